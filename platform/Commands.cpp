@@ -1,0 +1,94 @@
+#include "platform/Commands.h"
+
+#include <QAction>
+#include <QVariant>
+
+bool CommandTarget::RouteCommand(UINT id) {
+    for (CommandTarget* target = this; target; target = target->NextCommandTarget()) {
+        if (const Entry* entry = target->FindHandler(id)) {
+            entry->handler(id);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CommandTarget::RouteUpdate(CommandUI& ui) {
+    for (CommandTarget* target = this; target; target = target->NextCommandTarget()) {
+        if (const Entry* entry = target->FindUpdate(ui.id)) {
+            entry->update(ui);
+            return true;
+        }
+        if (target->FindHandler(ui.id))
+            return true;
+    }
+    ui.Enable(false);
+    return false;
+}
+
+void CommandTarget::MapCommand(UINT id, Handler handler, UpdateHandler update) {
+    MapCommandRange(id, id, std::move(handler), std::move(update));
+}
+
+void CommandTarget::MapCommandRange(UINT first, UINT last, Handler handler, UpdateHandler update) {
+    m_entries.push_back({first, last, std::move(handler), std::move(update)});
+}
+
+void CommandTarget::MapUpdate(UINT id, UpdateHandler update) {
+    m_entries.push_back({id, id, {}, std::move(update)});
+}
+
+const CommandTarget::Entry* CommandTarget::FindHandler(UINT id) const {
+    for (const Entry& entry : m_entries)
+        if (entry.handler && id >= entry.first && id <= entry.last)
+            return &entry;
+    return nullptr;
+}
+
+const CommandTarget::Entry* CommandTarget::FindUpdate(UINT id) const {
+    for (const Entry& entry : m_entries)
+        if (entry.update && id >= entry.first && id <= entry.last)
+            return &entry;
+    return nullptr;
+}
+
+CommandActions::CommandActions(std::function<CommandTarget*()> root, QObject* parent)
+    : QObject(parent), m_root(std::move(root)) {}
+
+void CommandActions::Bind(QAction* action, UINT id) {
+    action->setProperty("commandId", id);
+    m_actions.append(action);
+    connect(action, &QAction::triggered, this, [this, id] {
+        if (CommandTarget* root = m_root())
+            root->RouteCommand(id);
+    });
+}
+
+UINT CommandActions::CommandIdOf(const QAction* action) {
+    return action->property("commandId").toUInt();
+}
+
+void CommandActions::UpdateAll() {
+    m_actions.removeAll(nullptr);
+    QList<QAction*> actions;
+    for (const QPointer<QAction>& action : m_actions)
+        actions.append(action.data());
+    Update(actions);
+}
+
+void CommandActions::Update(const QList<QAction*>& actions) {
+    CommandTarget* root = m_root();
+    for (QAction* action : actions) {
+        const UINT id = CommandIdOf(action);
+        if (id == 0)
+            continue;
+        CommandUI ui(id);
+        if (!root || !root->RouteUpdate(ui))
+            ui.Enable(false);
+        action->setEnabled(ui.enabled);
+        if (action->isCheckable())
+            action->setChecked(ui.checked);
+        if (ui.hasText)
+            action->setText(ui.text);
+    }
+}

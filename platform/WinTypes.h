@@ -1,0 +1,36 @@
+#pragma once
+// The integer types that travel with window messages and command ids. Messages keep the codes
+// and argument meanings the program was designed with, so their arguments keep these widths.
+#include <cstdint>
+
+using UINT = unsigned int;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+
+// The answers of a message box, as the buttons that closed it.
+enum MessageBoxResult : int {
+    IDOK = 1,
+    IDCANCEL = 2,
+    IDABORT = 3,
+    IDRETRY = 4,
+    IDIGNORE = 5,
+    IDYES = 6,
+    IDNO = 7,
+};
+
+// Message box type flags: buttons in the low nibble, icon in the next, default button above.
+enum MessageBoxType : UINT {
+    MB_OK = 0x0000,
+    MB_OKCANCEL = 0x0001,
+    MB_ABORTRETRYIGNORE = 0x0002,
+    MB_YESNOCANCEL = 0x0003,
+    MB_YESNO = 0x0004,
+    MB_RETRYCANCEL = 0x0005,
+    MB_ICONSTOP = 0x0010,
+    MB_ICONQUESTION = 0x0020,
+    MB_ICONEXCLAMATION = 0x0030,
+    MB_ICONINFORMATION = 0x0040,
+    MB_DEFBUTTON2 = 0x0100,
+    MB_DEFBUTTON3 = 0x0200,
+};
