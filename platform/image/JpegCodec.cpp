@@ -414,7 +414,8 @@ bool UpdateExif(QByteArray& jpeg, int code, int newOrientation, const QSize& new
             const QByteArray oldBytes(reinterpret_cast<const char*>(old.pData_), int(old.size_));
             QByteArray newBytes;
             if (JpegCodec::Decode(oldBytes, 1, false, pixels, info, full, thumbError) &&
-                JpegCodec::Encode(TransformPixels(pixels, code), 90.0f, 0, 72, 72, newBytes, thumbError)) {
+                JpegCodec::Encode(TransformPixels(pixels, code), 90.0f, ENCODE_SUBSAMPLE_444, 72, 72,
+                                  newBytes, thumbError)) {
                 thumb.setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(newBytes.constData()),
                                        long(newBytes.size()));
             } else {
@@ -449,6 +450,11 @@ const ImageCodec* Codec() {
 bool ReadHeader(QIODevice& in, QSize& size, ImageCodecInfo& info, QString& error) {
     int components = 0;
     return ScanMarkers(in, size, info, components, error);
+}
+
+bool ReadHeader(const QByteArray& data, QSize& size, ImageCodecInfo& info, QString& error) {
+    int components = 0;
+    return ScanMarkers(data, size, info, components, error);
 }
 
 int ScaleDenomForBox(int fullWidth, int fullHeight, int boxWidth, int boxHeight) {
@@ -590,6 +596,34 @@ bool Encode(const QImage& pixels, float quality, quint32 option, int xDpi, int y
     return ok && !out.isEmpty();
 }
 
+bool ReadExifThumbnail(const QByteArray& jpeg, QByteArray& thumbnail) {
+    thumbnail.clear();
+    if (!HasExifSegment(jpeg))
+        return false;
+    InitialiseExiv2();
+    try {
+        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()),
+                                               long(jpeg.size()));
+        if (!image.get())
+            return false;
+        image->readMetadata();
+        Exiv2::ExifThumbC thumb(image->exifData());
+        const Exiv2::DataBuf data = thumb.copy();
+        if (data.size_ <= 0 || std::strcmp(thumb.mimeType(), "image/jpeg") != 0)
+            return false;
+        thumbnail = QByteArray(reinterpret_cast<const char*>(data.pData_), qsizetype(data.size_));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+int OrientationFromExif(const QByteArray& payload) {
+    if (payload.size() <= 6 || !payload.startsWith(QByteArray("Exif\0\0", 6)))
+        return 0;
+    return ExifOrientation(reinterpret_cast<const uchar*>(payload.constData()) + 6, payload.size() - 6);
+}
+
 int OrientationAfterTransform(int orientation, int code) {
     const Matrix t = TransformMatrix(code);
     const Matrix result = t * OrientationMatrix(orientation) * t.Inverse();
@@ -600,9 +634,19 @@ int OrientationAfterTransform(int orientation, int code) {
     return 1;
 }
 
+// The transform code whose result, shown with orientation 1, looks as the stored picture shown
+// with `orientation`.
+int TransformForOrientation(int orientation) {
+    for (int code = TRANSFORM_MIRROR; code <= TRANSFORM_ROTATE_LEFT; ++code) {
+        if (TransformMatrix(code) == OrientationMatrix(orientation))
+            return code;
+    }
+    return 0;
+}
+
 bool Transform(const QByteArray& in, int code, QByteArray& out, QString& error) {
     out.clear();
-    if (code < TRANSFORM_MIRROR || code > TRANSFORM_ROTATE_LEFT) {
+    if (code < 0 || code > TRANSFORM_ROTATE_LEFT) {
         error = QStringLiteral("Unknown transform %1.").arg(code);
         return false;
     }
@@ -611,6 +655,15 @@ bool Transform(const QByteArray& in, int code, QByteArray& out, QString& error) 
     int components = 0;
     if (!ScanMarkers(in, stored, info, components, error) || !CheckPixelCount(stored, error))
         return false;
+    int newOrientation = -1;
+    if (code == 0) {
+        if (info.orientation <= 1) {
+            out = in;
+            return true;
+        }
+        code = TransformForOrientation(info.orientation);
+        newOrientation = 1;
+    }
     TjHandle handle(tjInitTransform());
     if (!handle) {
         error = QStringLiteral("The JPEG transformer cannot start.");
@@ -645,7 +698,7 @@ bool Transform(const QByteArray& in, int code, QByteArray& out, QString& error) 
         out.clear();
         return false;
     }
-    if (!UpdateExif(out, code, -1, QSize(width, height), error)) {
+    if (!UpdateExif(out, code, newOrientation, QSize(width, height), error)) {
         out.clear();
         return false;
     }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "platform/image/ImageCodec.h"
+#include "platform/image/ImageFormats.h"
 
 class QIODevice;
 
@@ -20,6 +21,7 @@ const ImageCodec* Codec();
 
 // Header facts from the markers up to the frame header, reading nothing beyond it.
 bool ReadHeader(QIODevice& in, QSize& size, ImageCodecInfo& info, QString& error);
+bool ReadHeader(const QByteArray& data, QSize& size, ImageCodecInfo& info, QString& error);
 
 // The largest reduction 1/1, 1/2, 1/4 or 1/8 whose result still covers a box of w x h (both > 0).
 int ScaleDenomForBox(int fullWidth, int fullHeight, int boxWidth, int boxHeight);
@@ -38,9 +40,17 @@ bool Encode(const QImage& pixels, float quality, quint32 option, int xDpi, int y
             QString& error);
 
 // Lossless transform (code 1..7, ImageTransformCode) of a whole JPEG file in memory. Every marker
-// is kept; the EXIF orientation, pixel dimensions and embedded thumbnail are updated to match.
+// is kept; the EXIF pixel dimensions and embedded thumbnail are updated to match, and the EXIF
+// orientation so that the picture as shown turns as the stored one did. Code 0 turns the stored
+// picture upright by its EXIF orientation and sets the orientation to 1 (nothing to do: out = in).
 // Partial blocks at the right and bottom edges that the transform cannot move are trimmed.
 bool Transform(const QByteArray& in, int code, QByteArray& out, QString& error);
+
+// The thumbnail embedded in the EXIF block of a JPEG file (JPEG bytes); false when there is none.
+bool ReadExifThumbnail(const QByteArray& jpeg, QByteArray& thumbnail);
+
+// The orientation tag of an APP1 EXIF payload (starting with "Exif\0\0"); 0 when absent.
+int OrientationFromExif(const QByteArray& payload);
 
 // The EXIF orientation that shows the transformed picture as the original was shown transformed.
 int OrientationAfterTransform(int orientation, int code);
