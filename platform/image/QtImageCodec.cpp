@@ -67,16 +67,40 @@ bool CheckSize(const QSize& size, QString& error) {
     return true;
 }
 
+// Qt's BMP reader shows a file cut short as a picture with a grey end; refuse it instead when the
+// header says how many bytes the uncompressed rows take.
+bool BmpIsTruncated(const QByteArray& data) {
+    if (data.size() < 34)
+        return false; // Qt refuses it itself
+    const auto* d = reinterpret_cast<const uchar*>(data.constData());
+    auto u32 = [d](int at) {
+        return quint32(d[at]) | quint32(d[at + 1]) << 8 | quint32(d[at + 2]) << 16 | quint32(d[at + 3]) << 24;
+    };
+    const quint32 offset = u32(10), headerSize = u32(14);
+    if (headerSize < 40)
+        return false; // the old OS/2 header
+    const qint64 width = qint32(u32(18)), height = qAbs(qint64(qint32(u32(22))));
+    const int bits = d[28] | d[29] << 8;
+    const quint32 compression = u32(30);
+    if (compression != 0 && compression != 3)
+        return false; // run-length data has no fixed size
+    const qint64 stride = (width * bits + 31) / 32 * 4;
+    return qint64(offset) + stride * height > data.size();
+}
+
 template <int Id>
 bool QtDecode(const QByteArray& data, int frame, QImage& image, ImageCodecInfo& info, QString& error) {
     RaiseQtAllocationLimit();
+    if (Id == CXIMAGE_FORMAT_BMP && BmpIsTruncated(data)) {
+        error = QStringLiteral("The file is truncated.");
+        return false;
+    }
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, QtFormatName(Id));
     reader.setAutoTransform(false);
-    if (!CheckSize(reader.size(), error))
-        return false;
+    // Qt's TIFF reader counts its pages wrongly once size() has been asked: count first.
     info.numFrames = qMax(1, reader.imageCount());
     if (frame > 0 && !reader.jumpToImage(frame)) {
         // Readers without random access (GIF, MNG) step through the frames.
@@ -104,12 +128,12 @@ bool QtDecode(const QByteArray& data, int frame, QImage& image, ImageCodecInfo& 
 
 bool ReadHeaderWith(QImageReader& reader, QSize& size, ImageCodecInfo& info, QString& error) {
     reader.setAutoTransform(false);
+    info.numFrames = qMax(1, reader.imageCount()); // before size(), see QtDecode
     size = reader.size();
     if (!size.isValid()) {
         error = reader.errorString();
         return false;
     }
-    info.numFrames = qMax(1, reader.imageCount());
     return true;
 }
 

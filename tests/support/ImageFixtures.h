@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 #include <cstdlib>
@@ -129,6 +130,80 @@ inline double MeanDifference(const QImage& a, const QImage& b) {
         }
     }
     return sum / (3.0 * x.width() * x.height());
+}
+
+inline void PutLE16(QByteArray& b, int v) {
+    b += char(v & 0xFF);
+    b += char((v >> 8) & 0xFF);
+}
+inline void PutLE32(QByteArray& b, quint32 v) {
+    PutLE16(b, int(v & 0xFFFF));
+    PutLE16(b, int(v >> 16));
+}
+
+// An uncompressed RGB TIFF with one page per picture (all pictures of the same size).
+inline QByteArray MultiPageTiff(const QList<QImage>& pages) {
+    const int w = pages.first().width(), h = pages.first().height();
+    const quint32 stripBytes = quint32(w * h * 3);
+    constexpr int kEntries = 10;
+    const quint32 ifdBytes = 2 + kEntries * 12 + 4 + 6; // entries, next offset, bits-per-sample values
+    QByteArray file("II*\0", 4);
+    PutLE32(file, 8);
+    quint32 offset = 8;
+    for (int p = 0; p < pages.size(); ++p) {
+        const quint32 bitsAt = offset + 2 + kEntries * 12 + 4;
+        const quint32 stripAt = offset + ifdBytes;
+        const quint32 next = p + 1 < pages.size() ? stripAt + stripBytes : 0;
+        auto entry = [&](int tag, int type, quint32 count, quint32 value) {
+            PutLE16(file, tag);
+            PutLE16(file, type);
+            PutLE32(file, count);
+            PutLE32(file, value);
+        };
+        PutLE16(file, kEntries);
+        entry(256, 4, 1, quint32(w));
+        entry(257, 4, 1, quint32(h));
+        entry(258, 3, 3, bitsAt);
+        entry(259, 3, 1, 1);
+        entry(262, 3, 1, 2);
+        entry(273, 4, 1, stripAt);
+        entry(277, 3, 1, 3);
+        entry(278, 4, 1, quint32(h));
+        entry(279, 4, 1, stripBytes);
+        entry(284, 3, 1, 1);
+        PutLE32(file, next);
+        PutLE16(file, 8);
+        PutLE16(file, 8);
+        PutLE16(file, 8);
+        const QImage rgb = pages[p].convertToFormat(QImage::Format_RGB888);
+        for (int y = 0; y < h; ++y)
+            file.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), w * 3);
+        offset = stripAt + stripBytes;
+    }
+    return file;
+}
+
+// An uncompressed 24-bit TGA with the 2.0 footer.
+inline QByteArray Tga(const QImage& image) {
+    QByteArray file(18, '\0');
+    file[2] = 2; // true colour, uncompressed
+    file[12] = char(image.width() & 0xFF);
+    file[13] = char(image.width() >> 8);
+    file[14] = char(image.height() & 0xFF);
+    file[15] = char(image.height() >> 8);
+    file[16] = 24;
+    file[17] = 0x20; // top-left origin
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            file += char(qBlue(c));
+            file += char(qGreen(c));
+            file += char(qRed(c));
+        }
+    }
+    file += QByteArray(8, '\0');
+    file += QByteArray("TRUEVISION-XFILE.\0", 18);
+    return file;
 }
 
 } // namespace fixtures
