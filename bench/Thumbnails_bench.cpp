@@ -190,6 +190,15 @@ void BM_FullDecode24MP(benchmark::State& state) {
     }
 }
 
+// The same through the picture object, which allocates its pixels afresh each time.
+void BM_FullDecode24MPFreshPicture(benchmark::State& state) {
+    static const QByteArray photo = fixtures::EncodeJpeg(Photo(6000, 4000, 3), 0, 90);
+    for (auto _ : state) {
+        CxImage image;
+        benchmark::DoNotOptimize(image.Decode(photo, CXIMAGE_FORMAT_JPG));
+    }
+}
+
 void BM_LosslessRotate24MP(benchmark::State& state) {
     static const QByteArray photo = fixtures::WithExif(fixtures::EncodeJpeg(Photo(6000, 4000, 5), 0, 90),
                                                        fixtures::ExifSegment(1, QSize(6000, 4000)));
@@ -208,4 +217,5 @@ BENCHMARK(BM_BareTurboJpegEighthAllCores)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(BM_ThumbnailsAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExifThumbnailsOneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullDecode24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullDecode24MPFreshPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LosslessRotate24MP)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -201,6 +201,16 @@ const ImageCodec* QtImageCodec(int formatId) {
     }
 }
 
+int QtSniffFormat(const QByteArray& data) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    const QString name = QString::fromLatin1(QImageReader::imageFormat(&buffer));
+    if (name.isEmpty())
+        return CXIMAGE_FORMAT_UNKNOWN;
+    return name == QLatin1String("pbm") ? int(CXIMAGE_FORMAT_PNM) : CxImage::GetTypeIdFromName(name);
+}
+
 bool QtReadAnyHeader(QIODevice& in, QSize& size, ImageCodecInfo& info, int& formatId, QString& error) {
     QImageReader reader(&in);
     if (!ReadHeaderWith(reader, size, info, error))
