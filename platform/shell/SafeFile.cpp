@@ -80,7 +80,7 @@ bool WriteAll(int fd, const char* data, qint64 size) {
 
 // Copies the open source into the open target, then flushes and checks that the target holds
 // exactly as many bytes as the source had.
-bool CopyData(int in, int out, const QString& target, qint64 expected) {
+bool CopyData(int in, int out, const QString& target, qint64 expected, const CopyProgress& progress) {
     constexpr qint64 blockSize = 1 << 20;
     std::vector<char> buffer(blockSize);
     qint64 copied = 0;
@@ -100,6 +100,10 @@ bool CopyData(int in, int out, const QString& target, qint64 expected) {
         if (!WriteAll(out, buffer.data(), n))
             return false;
         copied += n;
+        if (progress && !progress(n)) {
+            errno = ECANCELED;
+            return false;
+        }
     }
     if (::fsync(out) != 0)
         return false;
@@ -150,7 +154,7 @@ bool CreateExclusive(const QString& path, unsigned mode) {
     return fd.get() >= 0 && fd.Close();
 }
 
-bool CopyFile(const QString& source, const QString& target, Place place) {
+bool CopyFile(const QString& source, const QString& target, Place place, const CopyProgress& progress) {
     Fd in(::open(Native(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         return false;
@@ -173,7 +177,7 @@ bool CopyFile(const QString& source, const QString& target, Place place) {
     Fd out(rawOut);
     const QByteArray nativeTemporary = Native(temporary);
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
-    if (!CopyData(in.get(), out.get(), target, info.st_size) ||
+    if (!CopyData(in.get(), out.get(), target, info.st_size, progress) ||
         ::fchmod(out.get(), info.st_mode & 07777) != 0 || ::futimens(out.get(), times) != 0 || !out.Close()) {
         RemoveKeepingErrno(nativeTemporary);
         return false;

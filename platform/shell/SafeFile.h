@@ -32,8 +32,10 @@ bool CreateExclusive(const QString& path, unsigned mode = 0600);
 // Copies the regular file source to target through a temporary file beside target: the data are
 // written, flushed to the disk and their size checked against the source before the temporary
 // file is renamed into place. Permissions and modification time follow the source. On failure
-// nothing is left at the temporary name and target is as it was.
-bool CopyFile(const QString& source, const QString& target, Place place);
+// nothing is left at the temporary name and target is as it was. progress, when given, is told the
+// size of each block written; returning false stops the copy (errno ECANCELED).
+using CopyProgress = std::function<bool(qint64 written)>;
+bool CopyFile(const QString& source, const QString& target, Place place, const CopyProgress& progress = {});
 
 // Renames source to target. With NoReplace an existing target is never replaced (renameat2's
 // no-replace flag, else link and unlink). Fails with EXDEV across file systems.
