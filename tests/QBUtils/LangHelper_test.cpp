@@ -33,7 +33,7 @@ protected:
                   "[IDSTR]\n"
                   "1=OK here\n"
                   "61002=from the file\n"
-                  "32771=Open the picture\\nOpen\n"
+                  "32771=Prompt\\nFrom IDSTR\n"
                   "[MENU]\n"
                   "ID_EDIT_MODE=Bearbeiten\n"
                   "ID_VIEW=Ansicht\n"
@@ -44,6 +44,7 @@ protected:
                   "1004=Grouped\n"
                   "2=Abbrechen\n"
                   "[MAINMENU]\n"
+                  "32771=Open the picture\\nOpen\n"
                   "32772=Prompt only\\n\n"
                   "32773=Close\n"
                   "32774=Zoom in\\nZoom &in\n");
@@ -190,7 +191,7 @@ TEST_F(LangHelperTest, TranslatesMenusByPopupTitleAndCommandNumber) {
     QMenu popup;
     QAction* openAgain = AddCommand(&popup, "Öffnen", 32771);
     LoadLangText(&popup, QString());
-    EXPECT_EQ(openAgain->text(), "Open");
+    EXPECT_EQ(openAgain->text(), "From IDSTR");
     LoadLangText(static_cast<QMenu*>(nullptr), "MAINMENU");
 }
 
