@@ -111,6 +111,10 @@ void CSettings::Load() {
 
     const QString gestureSections[2] = {QStringLiteral("MouseGestureB"), QStringLiteral("MouseGestureV")};
     for (int i = 0; i < 2; ++i) {
+        m_gestureList[i].SetSettingsFile(m_strSettingFile);
+        m_gestureList[i].SetSection(gestureSections[i], false);
+    }
+    for (int i = 0; i < 2; ++i) {
         m_nRMouseGesture[i] = int(GetSetting(gestureSections[i], QStringLiteral("RMouseGesture"), 1));
         m_nRMouseDrag[i] = int(GetSetting(gestureSections[i], QStringLiteral("RMouseDrag"), 0));
         m_nShowGesture[i] = int(GetSetting(gestureSections[i], QStringLiteral("ShowGesture"), 1));

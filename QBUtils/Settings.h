@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "QBUtils/Gesture.h"
 #include "platform/WinTypes.h"
 #include "platform/shell/ItemIdList.h"
 
@@ -116,11 +117,9 @@ public:
     int m_nLeftRight = 0;
     int m_nRightLeft = 0;
 
-    // GESTURE LISTS: the browser's ("MouseGestureB") and the viewer's ("MouseGestureV") lists
-    // join here with the gesture classes.
-
     // Index 0 the browser ("MouseGestureB"), 1 the picture viewer ("MouseGestureV").
     enum GestureContext { GESTURE_BROWSER, GESTURE_VIEWER };
+    CGestureList m_gestureList[2];
     int m_nRMouseGesture[2] = {1, 1};
     int m_nShowGesture[2] = {1, 1};
     int m_nShowTrail[2] = {1, 1};

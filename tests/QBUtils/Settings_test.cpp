@@ -298,9 +298,24 @@ TEST_F(SettingsTest, DefaultsOfAMissingFile) {
 }
 
 TEST_F(SettingsTest, GestureSectionsAreReadPerContext) {
-    WriteSettings("[MouseGestureB]\nRMouseGesture=0\nShowTrail=0\n[MouseGestureV]\nRMouseDrag=1\n"
+    WriteSettings("[MouseGestureB]\nRMouseGesture=0\nShowTrail=0\nN0=LR\nC0=101\nN1=UD\nC1=102\n"
+                  "[MouseGestureV]\nRMouseDrag=1\nN0=LR\nC0=201\n"
                   "[MouseGesture]\nLeftRight=33\n");
     m_settings.Load();
+    CGestureList& browser = m_settings.m_gestureList[CSettings::GESTURE_BROWSER];
+    CGestureList& viewer = m_settings.m_gestureList[CSettings::GESTURE_VIEWER];
+    EXPECT_EQ(browser.GetCount(), 2);
+    EXPECT_EQ(browser.GetCmdFromName(QStringLiteral("UD")), 102);
+    EXPECT_EQ(viewer.GetCount(), 1);
+    EXPECT_EQ(viewer.GetCmdFromName(QStringLiteral("LR")), 201);
+    // Loading again starts the lists afresh, and a saved list goes to the user file.
+    m_settings.Load();
+    EXPECT_EQ(browser.GetCount(), 2);
+    viewer.AddGesture(new CGesture(QStringLiteral("DU"), 202));
+    EXPECT_TRUE(viewer.SaveGestureList());
+    EXPECT_EQ(
+        GetPrivateProfileString(QStringLiteral("MouseGestureV"), QStringLiteral("C1"), QString(), m_file),
+        QStringLiteral("202"));
     EXPECT_EQ(m_settings.m_nRMouseGesture[CSettings::GESTURE_BROWSER], 0);
     EXPECT_EQ(m_settings.m_nRMouseGesture[CSettings::GESTURE_VIEWER], 1);
     EXPECT_EQ(m_settings.m_nShowTrail[CSettings::GESTURE_BROWSER], 0);
