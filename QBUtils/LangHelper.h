@@ -61,11 +61,12 @@ QString GetLangText(const QString& key, const QString& section = QString(),
 QString GetLangText(UINT id, const QString& section = QString(), const QString& defaultText = QString());
 
 // Translates a dialog-like window from its section: the title from "CAPTION" (set even when
-// empty), then every numbered control (platform/Controls.h). A control numbered 12 or above takes
-// the text of its number when there is one; a combo box is refilled with the lines of the text and
-// keeps its selected index. A control numbered 11 or below (the standard buttons) takes the text
-// of its number in the section, else in the identifier section, else the built-in string, and is
-// set even when that is empty. Nothing happens for a null window.
+// empty), then every numbered control (platform/Controls.h). A control's text is GetLangText of
+// its number in the section (which falls back to the built-in string of that number). A control
+// numbered 12 or above keeps its text when that is empty; a combo box is refilled with the lines of
+// the text and keeps its selected index. A control numbered 11 or below (the standard buttons)
+// tries the identifier section next and is set even when the text stays empty. Nothing happens for
+// a null window.
 void LoadLangText(QWidget* window, const QString& section);
 // Translates a menu tree: a popup from "MENU" "ID_<TITLE>" (the title without "&", blanks as "_",
 // upper case), a command from the text of its "commandId" in section (the part after the first

@@ -84,7 +84,7 @@ public:
         QByteArray out = m_bom;
         for (const Line& line : m_lines)
             out += line.raw;
-        return out;
+        return out + m_tail;
     }
 
     const Line* FindKey(const QString& section, const QString& key) const {
@@ -193,15 +193,18 @@ private:
     // line ending. Splitting by code units keeps UTF-16 lines on their byte pairs.
     void SplitLines(const QByteArray& body) {
         const qsizetype unit = UnitSize();
+        // A UTF-16 file cut after an odd byte keeps that byte at its very end, out of every line.
+        const qsizetype whole = body.size() - body.size() % unit;
+        m_tail = body.mid(whole);
         qsizetype start = 0;
-        for (qsizetype at = 0; at + unit <= body.size(); at += unit) {
+        for (qsizetype at = 0; at < whole; at += unit) {
             if (UnitIs(body, at, '\n')) {
                 AddLine(body.mid(start, at + unit - start));
                 start = at + unit;
             }
         }
-        if (start < body.size())
-            AddLine(body.mid(start));
+        if (start < whole)
+            AddLine(body.mid(start, whole - start));
     }
 
     void AddLine(const QByteArray& raw) {
@@ -298,6 +301,7 @@ private:
 
     Encoding m_encoding = Encoding::Utf8;
     QByteArray m_bom;
+    QByteArray m_tail;
     QString m_lineEnding = QStringLiteral("\n");
     std::vector<Line> m_lines;
     std::vector<SectionSpan> m_sections;

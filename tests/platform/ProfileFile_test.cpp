@@ -286,3 +286,33 @@ TEST_F(ProfileFileTest, ConcurrentWritersLoseNoKey) {
     EXPECT_EQ(GetPrivateProfileKeys("S", file).size(), 40);
     EXPECT_EQ(GetPrivateProfileInt("S", "k3_9", -1, file), 9);
 }
+
+TEST_F(ProfileFileTest, TruncatedUtf16KeepsItsOddByteAtTheEnd) {
+    const QByteArray original = "\xFF\xFE" + Utf16("[A]\nk=v", QStringConverter::Utf16LE) + "\x41";
+    const QString file = Make(original);
+    EXPECT_EQ(GetPrivateProfileString("A", "k", "", file), "v");
+    EXPECT_TRUE(WritePrivateProfileString("A", "n", "m", file));
+    EXPECT_EQ(Contents(file), "\xFF\xFE" + Utf16("[A]\nk=v\nn=m\n", QStringConverter::Utf16LE) + "\x41");
+    EXPECT_EQ(GetPrivateProfileString("A", "n", "", file), "m");
+}
+
+// Damaged files of every kind read without harm, and a key written into them reads back.
+TEST_F(ProfileFileTest, SurvivesRandomBytes) {
+    const QByteArray prefixes[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+    const char alphabet[] = "[]=;\r\n \t\"'kSs\x00\xFF\xC3\xA9";
+    quint32 seed = 12345;
+    for (int round = 0; round < 200; ++round) {
+        QByteArray data = prefixes[round % 4];
+        const int length = round * 3;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            data += alphabet[(seed >> 16) % (sizeof(alphabet) - 1)];
+        }
+        const QString file = Make(data);
+        GetPrivateProfileString("S", "k", "", file);
+        GetPrivateProfileKeys("s", file);
+        ASSERT_TRUE(WritePrivateProfileString("S", "k", "v", file)) << round;
+        EXPECT_EQ(GetPrivateProfileString("S", "k", "", file), "v")
+            << round << " " << data.toHex().constData();
+    }
+}
