@@ -91,7 +91,9 @@ bool ChooseTrash(const QString& path, QString& trash, QString& recordedPath) {
         return false;
     const QString home = Trash::HomeTrash();
     dev_t homeDevice = 0;
-    if (DeviceOf(ExistingAncestor(home), homeDevice) && homeDevice == device && PrepareTrash(home)) {
+    // The folder above the home trash ($XDG_DATA_HOME) may not exist yet on a new account.
+    if (DeviceOf(ExistingAncestor(home), homeDevice) && homeDevice == device &&
+        QDir().mkpath(QFileInfo(home).path()) && PrepareTrash(home)) {
         trash = home;
         recordedPath = path;
         return true;
