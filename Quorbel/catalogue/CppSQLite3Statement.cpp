@@ -48,8 +48,9 @@ void CppSQLite3Statement::CheckBind(int rc, const char* detail) const {
 
 void CppSQLite3Statement::BindText(int index, const QString& value) {
     CheckVM();
-    CheckBind(sqlite3_bind_text16(m_pVM, index, value.utf16(), int(value.size() * sizeof(char16_t)),
-                                  SQLITE_TRANSIENT),
+    CheckBind(sqlite3_bind_text16(m_pVM, index,
+                                  value.isNull() ? static_cast<const void*>(u"") : value.utf16(),
+                                  int(value.size() * sizeof(char16_t)), SQLITE_TRANSIENT),
               "Error binding string param");
 }
 
