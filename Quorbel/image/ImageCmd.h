@@ -188,7 +188,7 @@ public:
 
     qint32 width = 0;  // computed before applying
     qint32 height = 0; // computed before applying
-    bool keepAspect = false;
+    bool keepProportions = false;
     quint8 method = 0;
     qint32 resolution = 0; // dots per inch, computed before applying
     qint32 sizeMode = SIZE_OWN;

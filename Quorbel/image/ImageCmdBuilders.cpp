@@ -45,13 +45,13 @@ std::unique_ptr<CmdRotate> BuildRotateCmd(int degrees, qint32 backgroundColorRef
 }
 
 std::unique_ptr<CmdResample> BuildResampleCmd(qint32 sizeMode, qint32 value1, qint32 value2,
-                                              qint32 resolution, bool keepAspect, quint8 method) {
+                                              qint32 resolution, bool keepProportions, quint8 method) {
     auto command = std::make_unique<CmdResample>();
     command->sizeMode = sizeMode;
     command->sizeValue1 = value1;
     command->sizeValue2 = value2;
     command->requestedResolution = resolution;
-    command->keepAspect = keepAspect;
+    command->keepProportions = keepProportions;
     command->method = method;
     return command;
 }

@@ -17,7 +17,7 @@ qint32 HueOfColor(int red, int green, int blue);
 std::unique_ptr<CmdRotate> BuildRotateCmd(int degrees, qint32 backgroundColorRef);
 
 std::unique_ptr<CmdResample> BuildResampleCmd(qint32 sizeMode, qint32 value1, qint32 value2,
-                                              qint32 resolution, bool keepAspect, quint8 method);
+                                              qint32 resolution, bool keepProportions, quint8 method);
 
 std::unique_ptr<CmdCanvas> BuildCanvasCmd(quint32 colorRef, qint32 marginMode, qint32 left, qint32 top,
                                           qint32 right, qint32 bottom);

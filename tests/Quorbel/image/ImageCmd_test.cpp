@@ -135,7 +135,7 @@ TEST(ImageCmd, PanelBuilderValues) {
     EXPECT_EQ(resample->sizeValue1, 50);
     EXPECT_EQ(resample->sizeValue2, 40);
     EXPECT_EQ(resample->requestedResolution, 96);
-    EXPECT_TRUE(resample->keepAspect);
+    EXPECT_TRUE(resample->keepProportions);
     EXPECT_EQ(resample->method, 19);
     EXPECT_EQ(resample->width, 0);
     EXPECT_EQ(resample->resolution, 0);
