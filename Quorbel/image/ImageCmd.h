@@ -269,7 +269,8 @@ public:
         : ImageCmd(commandCode), ownerList(list) {}
     std::unique_ptr<ImageCmd> Clone() const override { return CloneAs(*this); }
 
-    // Weak: becomes null when the list closes while the job is still running.
+    // Weak: becomes null when the list closes while the job is still running. The list lives on
+    // the user-interface thread; a worker hands it back there rather than calling it.
     QPointer<QObject> ownerList;
 };
 

@@ -312,6 +312,15 @@ TEST(Quantizer, GradientReducedTo256ColoursStaysClose) {
     EXPECT_LE(worst, 24); // about half the step of a 256-colour cube
 }
 
+TEST(Quantizer, TopDownBitmapsAreWalkedInStoredOrder) {
+    QByteArray dib = MakeDib(1, 2, 24, {}, {Bgr({Rgb(200, 0, 0)}), Bgr({Rgb(0, 0, 200)})});
+    dib[8] = '\xfe'; // height -2
+    dib[9] = dib[10] = dib[11] = '\xff';
+    CQuantizer quantizer(256, 8);
+    ASSERT_TRUE(quantizer.BuildFromDib(dib));
+    EXPECT_EQ(quantizer.FillPalette(), (QList<ColorQuad>{Rgb(0, 0, 200), Rgb(200, 0, 0)}));
+}
+
 TEST(Quantizer, ColourBitsAboveSevenBecomeEight) {
     // With 8 bits two colours that differ only in the lowest bit stay apart; with 7 they share a leaf.
     for (const auto& [bits, leaves] : {std::pair{9u, 2u}, std::pair{8u, 2u}, std::pair{7u, 1u}}) {
@@ -319,4 +328,8 @@ TEST(Quantizer, ColourBitsAboveSevenBecomeEight) {
         ASSERT_TRUE(quantizer.BuildFromImage(Row({Rgb(10, 10, 10), Rgb(10, 10, 11)})));
         EXPECT_EQ(quantizer.GetLeafCount(), leaves) << bits;
     }
+    // No depth at all is taken as one level: only the top bit of each channel tells colours apart.
+    CQuantizer shallow(256, 0);
+    ASSERT_TRUE(shallow.BuildFromImage(Row({Rgb(10, 10, 10), Rgb(100, 10, 10), Rgb(200, 10, 10)})));
+    EXPECT_EQ(shallow.GetLeafCount(), 2u);
 }
