@@ -1,5 +1,7 @@
 #include "Quorbel/image/ExifTexts.h"
 
+#include "QBUtils/LangHelper.h"
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -7,10 +9,8 @@
 namespace {
 
 // The language text of an EXIF value in section "QUORBEL", with its English default.
-// TODO(language): route through GetLangText(key, "QUORBEL", english) once it is in QBUtils.
 QString ExifLangText(const char* key, const char* english) {
-    Q_UNUSED(key);
-    return QString::fromLatin1(english);
+    return GetLangText(QString::fromLatin1(key), QStringLiteral("QUORBEL"), QString::fromLatin1(english));
 }
 
 struct ValueText {

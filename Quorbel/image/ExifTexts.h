@@ -1,7 +1,8 @@
 #pragma once
 // The texts of a picture's EXIF record as the file list's EXIF columns, the item model's
 // comparisons, the folder's sorting and the camera line show them; and the item's metadata flag
-// word. No state: every function may run on any thread.
+// word. No state. The texts of enumerated values are language texts, so the text functions run
+// on the user-interface thread like every other language lookup; GetMetadataFlags runs anywhere.
 //
 // Every function that takes a record needs one; callers test for EXIF data first.
 #include <QString>
