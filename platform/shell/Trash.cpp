@@ -150,7 +150,9 @@ bool ReadEntry(const QString& trash, const QString& infoName, TrashEntry& entry)
         else if (inSection && line.startsWith("DeletionDate="))
             when = QDateTime::fromString(QString::fromLatin1(line.mid(13)), Qt::ISODate);
     }
-    if (recorded.isEmpty())
+    // A relative origin may not climb out of the volume whose trash names it.
+    if (recorded.isEmpty() || (!recorded.startsWith(QLatin1Char('/')) &&
+                               recorded.split(QLatin1Char('/')).contains(QLatin1String(".."))))
         return false;
     QString original = recorded;
     if (!recorded.startsWith(QLatin1Char('/'))) {
