@@ -68,7 +68,7 @@ bool PrepareTrash(const QString& trash) {
     return true;
 }
 
-// The trash folders at the top of the file system top, in the order the specification tries them.
+// The trash folders at the top of the file system top, in the order the desktops try them.
 QStringList VolumeTrashes(const QString& top) {
     const QString base = top == QLatin1String("/") ? QString() : top;
     const QString uid = QString::number(::getuid());
