@@ -338,18 +338,35 @@ bool CxImage::Decode(const QByteArray& data, int imageType) {
         SetLastError(error.isEmpty() ? QStringLiteral("The picture could not be decoded.") : error);
         return false;
     }
-    if (m_retrieveAllFrames && m_numFrames > 1) {
-        for (int i = 0; i < m_numFrames && !Escaped(); ++i) {
+    if (m_retrieveAllFrames && m_numFrames > 1)
+        DecodeAllFrames(*codec, data, imageType);
+    return true;
+}
+
+void CxImage::DecodeAllFrames(const ImageCodec& codec, const QByteArray& data, int imageType) {
+    QList<QImage> images;
+    QList<ImageCodecInfo> infos;
+    QString error;
+    if (codec.decodeFrames) {
+        codec.decodeFrames(data, images, infos, error);
+    } else {
+        qint64 pixels = 0;
+        for (int i = 0; i < m_numFrames && !Escaped() && pixels <= kMaxImagePixels; ++i) {
             QImage frameImage;
             ImageCodecInfo frameInfo;
-            if (!codec->decode(data, i, frameImage, frameInfo, error))
+            if (!codec.decode(data, i, frameImage, frameInfo, error))
                 break;
-            auto frameObject = std::make_unique<CxImage>();
-            frameObject->SetDecoded(std::move(frameImage), frameInfo, imageType);
-            m_frames.push_back(std::move(frameObject));
+            pixels += qint64(frameImage.width()) * frameImage.height();
+            images.append(frameImage);
+            infos.append(frameInfo);
         }
     }
-    return true;
+    // Frames that could not be read are left out; the picture itself stays frame m_frame.
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        auto frame = std::make_unique<CxImage>();
+        if (frame->SetDecoded(images[i], infos[i], imageType))
+            m_frames.push_back(std::move(frame));
+    }
 }
 
 bool CxImage::Encode(QByteArray& out, int imageType) const {

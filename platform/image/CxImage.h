@@ -203,6 +203,7 @@ private:
     void ResetFacts();
     bool Escaped() const { return GetEscape() != 0; }
     bool Transformed(const QTransform& t, CxImage* out);
+    void DecodeAllFrames(const ImageCodec& codec, const QByteArray& data, int imageType);
 
     QImage m_pixels;
     QImage m_selection;
