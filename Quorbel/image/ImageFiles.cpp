@@ -118,9 +118,12 @@ std::unique_ptr<CxImage> LoadImageFileFitted(const QString& path, int boxWidth, 
     if (formatId == CXIMAGE_FORMAT_JPG)
         image = LoadJpegFitted(target, boxWidth, boxHeight, &width, &height);
     if (!image) {
-        image = LoadWhole(target, formatId);
-        width = image ? image->GetWidth() : 0;
-        height = image ? image->GetHeight() : 0;
+        // Formats with a smaller rendition inside (camera files) give that; others load whole.
+        image = std::make_unique<CxImage>();
+        if (!image->LoadFitted(target, formatId, boxWidth, boxHeight, &width, &height)) {
+            image.reset();
+            width = height = 0;
+        }
     }
     if (fullWidth)
         *fullWidth = width;

@@ -304,6 +304,40 @@ bool CxImage::Load(const QString& fileName, int imageType) {
     return Decode(file.readAll(), imageType);
 }
 
+bool CxImage::LoadFitted(const QString& fileName, int imageType, int boxWidth, int boxHeight, int* fullWidth,
+                         int* fullHeight) {
+    const ImageCodec* codec = imageType == CXIMAGE_FORMAT_JPG ? nullptr : CodecFor(imageType, false);
+    if (codec && codec->decodeFitted) {
+        QFile file(fileName);
+        QImage image;
+        ImageCodecInfo info;
+        QSize full;
+        QString error;
+        Destroy();
+        bool ok = false;
+        try {
+            ok = file.open(QIODevice::ReadOnly) &&
+                 codec->decodeFitted(file.readAll(), QSize(boxWidth, boxHeight), image, info, full, error);
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        if (ok && SetDecoded(std::move(image), info, imageType)) {
+            if (fullWidth)
+                *fullWidth = full.width();
+            if (fullHeight)
+                *fullHeight = full.height();
+            return true;
+        }
+    }
+    if (!Load(fileName, imageType))
+        return false;
+    if (fullWidth)
+        *fullWidth = GetWidth();
+    if (fullHeight)
+        *fullHeight = GetHeight();
+    return true;
+}
+
 bool CxImage::Decode(const QByteArray& data, int imageType) {
     const int frame = m_frame;
     Destroy();

@@ -41,6 +41,11 @@ struct ImageCodec {
     // Encodes several pages into one file (multi-page formats only).
     bool (*encodePages)(const QList<QImage>& pages, const QList<ImageCodecInfo>& infos, quint32 codecOption,
                         QByteArray& out, QString& error) = nullptr;
+    // Decodes a picture that covers box (as stored), cheaper than the whole one when the file
+    // holds a smaller rendition (a camera file's embedded preview); fullSize is the stored size of
+    // the whole picture. Null: the whole picture is decoded.
+    bool (*decodeFitted)(const QByteArray& data, const QSize& box, QImage& image, ImageCodecInfo& info,
+                         QSize& fullSize, QString& error) = nullptr;
 };
 
 // The codec of platform/codecs/ for a format id, or null when that format has none there.
