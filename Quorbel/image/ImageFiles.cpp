@@ -270,6 +270,17 @@ bool SaveImageWithOptions(const QString& path, CxImage* image, const ImageSaveOp
     if (!image || formatId == CXIMAGE_FORMAT_UNKNOWN)
         return false;
     try {
+        const bool bilevelTiff =
+            formatId == CXIMAGE_FORMAT_TIF && (options.tiffCompression == 3 || options.tiffCompression == 4);
+        if (bilevelTiff) {
+            // The copy takes the options and loses the colours; the caller's picture keeps both.
+            CxImage copy(*image, true, true, true);
+            ApplySaveOptions(&copy, options);
+            if (ReduceColorsForFormat(formatId, &copy) && copy.Save(path, formatId))
+                return true;
+            image->SetLastError(copy.GetLastError());
+            return false;
+        }
         ApplySaveOptions(image, options);
         return SaveReduced(image, path, formatId);
     } catch (const std::exception&) {
