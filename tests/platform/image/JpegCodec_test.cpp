@@ -1,6 +1,7 @@
 #include <QBuffer>
 #include <QTransform>
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 #include "platform/image/CxExifInfo.h"
 #include "platform/image/JpegCodec.h"
@@ -78,7 +79,10 @@ TEST(JpegCodec, EncoderOptionsReachTheFile) {
         const QImage back = Decode(jpeg);
         ASSERT_EQ(back.size(), source.size());
         // Qt's own encoder gives the same error on this hard-edged fixture.
-        EXPECT_LT(MeanDifference(back, source), c.sampling == 0x22 ? 10 : c.sampling == 0x21 ? 6 : 3) << c.option;
+        EXPECT_LT(MeanDifference(back, source), c.sampling == 0x22   ? 10
+                                                : c.sampling == 0x21 ? 6
+                                                                     : 3)
+            << c.option;
     }
     EXPECT_LT(EncodeJpeg(source, ENCODE_OPTIMIZE).size(), EncodeJpeg(source, 0).size());
 }
@@ -210,4 +214,41 @@ TEST(JpegCodec, RefusesPicturesAboveThePixelCap) {
     QString error;
     EXPECT_FALSE(JpegCodec::Decode(jpeg, 8, true, pixels, info, full, error));
     EXPECT_TRUE(error.contains("too large")) << qPrintable(error);
+}
+
+TEST(JpegCodec, CmykFilesDecodeToTheirColours) {
+    // Inks as Adobe applications store them, inverted: 255 means no ink.
+    const struct {
+        uchar c, m, y, k;
+        QRgb expected;
+    } cases[] = {{255, 255, 255, 255, qRgb(255, 255, 255)},
+                 {255, 255, 255, 0, qRgb(0, 0, 0)},
+                 {0, 255, 255, 255, qRgb(0, 255, 255)},
+                 {255, 0, 255, 255, qRgb(255, 0, 255)}};
+    for (const auto& c : cases) {
+        constexpr int kSide = 16;
+        std::vector<unsigned char> inks(kSide * kSide * 4);
+        for (int i = 0; i < kSide * kSide; ++i) {
+            inks[size_t(i) * 4] = c.c;
+            inks[size_t(i) * 4 + 1] = c.m;
+            inks[size_t(i) * 4 + 2] = c.y;
+            inks[size_t(i) * 4 + 3] = c.k;
+        }
+        tjhandle handle = tjInitCompress();
+        unsigned char* out = nullptr;
+        unsigned long size = 0;
+        ASSERT_EQ(
+            tjCompress2(handle, inks.data(), kSide, 0, kSide, TJPF_CMYK, &out, &size, TJSAMP_444, 100, 0), 0);
+        const QByteArray jpeg(reinterpret_cast<const char*>(out), qsizetype(size));
+        tjFree(out);
+        tjDestroy(handle);
+        const QImage decoded = Decode(jpeg);
+        ASSERT_EQ(decoded.size(), QSize(kSide, kSide));
+        EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
+        const QRgb got = decoded.pixel(8, 8);
+        EXPECT_LE(qAbs(qRed(got) - qRed(c.expected)) + qAbs(qGreen(got) - qGreen(c.expected)) +
+                      qAbs(qBlue(got) - qBlue(c.expected)),
+                  12)
+            << int(c.c) << "," << int(c.m) << "," << int(c.y) << "," << int(c.k);
+    }
 }
