@@ -1,7 +1,11 @@
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/image/ImageFormatTable.h"
@@ -439,4 +443,30 @@ TEST_F(ImageFilesTest, TheUsersJpegOptionsReachTheFile) {
     ASSERT_TRUE(SaveImageWithOptions(Path("coarse.jpg"), &picture, options));
     EXPECT_FALSE(ReadFile(Path("coarse.jpg")).contains(QByteArray("\xFF\xC2", 2)));
     EXPECT_LT(ReadFile(Path("coarse.jpg")).size() * 2, ReadFile(Path("fine.jpg")).size());
+}
+
+TEST_F(ImageFilesTest, LoadersAndTransformsRunOnManyThreadsAtOnce) {
+    QByteArray thumb = EncodeJpeg(Gradient(16, 12));
+    const QString path = Jpeg("shared.jpg", Gradient(64, 48), 6, thumb);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            CxImage fill;
+            for (int i = 0; i < 20; ++i) {
+                int w = 0, h = 0;
+                if (!LoadJpegFittedFast(path, 16, 16, &w, &h, &fill) || fill.GetWidth() != 24)
+                    ++failures;
+                const QString out = Path(QString("turned%1.jpg").arg(t));
+                if (!TransformImageFile(out, path, 1 + i % 7))
+                    ++failures;
+                std::unique_ptr<CxImage> whole = LoadImageFile(out);
+                if (!whole || !ShrinkImageToFit(whole.get(), 10, 10))
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
 }
