@@ -34,3 +34,17 @@ enum MessageBoxType : UINT {
     MB_DEFBUTTON2 = 0x0100,
     MB_DEFBUTTON3 = 0x0200,
 };
+
+// Results of the shell's parsing and binding calls: negative values are failures.
+using HRESULT = std::int32_t;
+inline constexpr HRESULT S_OK = 0;
+inline constexpr HRESULT S_FALSE = 1;
+inline constexpr HRESULT E_FAIL = HRESULT(0x80004005u);
+inline constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057u);
+inline constexpr HRESULT E_OUTOFMEMORY = HRESULT(0x8007000Eu);
+inline constexpr bool SUCCEEDED(HRESULT result) {
+    return result >= 0;
+}
+inline constexpr bool FAILED(HRESULT result) {
+    return result < 0;
+}
