@@ -1,5 +1,5 @@
 #pragma once
-// Fitting a w x h picture into a rectangle without changing its aspect and without enlarging it.
+// Fitting a w x h picture into a rectangle keeping its proportions and never enlarging it.
 // Each function narrows `rc` to the picture's place; a side of the picture that is not smaller
 // than the rectangle's leaves that side of the rectangle as it was. A picture without area
 // (w or h of 0 or below) has no place and leaves `rc` unchanged.

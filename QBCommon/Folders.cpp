@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "QBCommon/Paths.h"
@@ -55,19 +56,27 @@ std::vector<FolderEntry> ListFolder(const QString& folder) {
         const QByteArray name(e->d_name);
         if (name == "." || name == "..")
             continue;
-        struct stat st;
-        if (::fstatat(::dirfd(dir), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        entries.push_back({QFile::decodeName(name), S_ISDIR(st.st_mode), st.st_dev});
+        // The entry's type comes with the listing on most file systems; only folders (for their
+        // device) and entries of unknown type need a look of their own.
+        FolderEntry entry{QFile::decodeName(name), e->d_type == DT_DIR, 0};
+        if (e->d_type == DT_DIR || e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            if (::fstatat(::dirfd(dir), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            entry.isFolder = S_ISDIR(st.st_mode);
+            entry.device = st.st_dev;
+        }
+        entries.push_back(std::move(entry));
     }
     ::closedir(dir);
     return entries;
 }
 
-// A tree the deletes may work on: an absolute path that is not the root and names its folder
-// without "." or ".." (which could name a folder far above the one meant).
+// A tree the deletes may work on: an absolute path that is not the root, not the network form
+// "//server/share" (a share is never a tree to delete), and names its folder without "." or ".."
+// (which could name a folder far above the one meant).
 bool IsDeletableTree(const QString& folder) {
-    if (!folder.startsWith(u'/'))
+    if (!folder.startsWith(u'/') || IsFileInServer(folder))
         return false;
     const QStringList parts = folder.split(u'/', Qt::SkipEmptyParts);
     if (parts.isEmpty() || parts.contains(u".") || parts.contains(u".."))
@@ -167,6 +176,9 @@ bool CreateFullPath(const QString& path) {
     const QString full = WithSeparator(path);
     if (full == u"/" || IsFolder(full))
         return true;
+    // The levels above a share cannot be made, so a network path gets its one folder only.
+    if (IsFileInServer(full))
+        return ::mkdir(Native(full).constData(), 0777) == 0;
     for (qsizetype i = 1; i < full.size(); ++i) {
         if (full[i] != u'/')
             continue;

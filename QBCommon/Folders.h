@@ -21,7 +21,8 @@ bool _IsPathExist(const QString& path, bool checkWritable = false);
 bool _IsDirectory(const QString& path);
 
 // Creates every missing folder of an absolute path; false for a relative or over-long path or
-// when one level cannot be created. Nothing created is removed again on failure.
+// when one level cannot be created. A network path ("//server/share/x") gets only its last
+// folder made. Nothing created is removed again on failure.
 bool CreateFullPath(const QString& path);
 bool MakeFullDirPath(const QString& path);
 // Creates a folder and, first, its missing parents; true at once when the path exists.
@@ -30,10 +31,10 @@ bool CreatePath(const QString& path);
 // false (out = path) for a path too short to have a parent.
 bool GetParentPath(const QString& path, QString& out);
 
-// Deletes a folder tree, or with `keepRoot` only what it holds. Refuses "", "/" and relative
-// paths. Links are deleted, not their targets, and folders on another file system (mount points)
-// are left alone. A link given as `folder` is itself deleted (refused with `keepRoot`). True when
-// the folder is gone, or with `keepRoot` empty.
+// Deletes a folder tree, or with `keepRoot` only what it holds. Refuses "", "/", relative paths,
+// network paths and paths with "." or ".." parts. Links are deleted, not their targets, and folders on
+// another file system (mount points) are left alone. A link given as `folder` is itself deleted (refused with
+// `keepRoot`). True when the folder is gone, or with `keepRoot` empty.
 bool DelWholeDir(const QString& folder, bool keepRoot);
 // Removes every sub-tree that holds no file other than hidden ones (which go with it), then the
 // folder itself when it is such a tree. Refuses what DelWholeDir refuses. True when the folder

@@ -9,7 +9,8 @@
 #include <QChar>
 #include <QString>
 
-// Removes one trailing "/" in place; returns 1.
+// Removes one trailing "/" in place; returns 1. A non-const argument picks this form: for a copy
+// of a variable, pass std::as_const(variable).
 int DelLastBackslash(QString& text);
 // The text without one trailing "/".
 QString DelLastBackslash(const QString& text);

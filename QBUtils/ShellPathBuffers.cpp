@@ -2,8 +2,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
+#include "QBCommon/Folders.h"
 #include "QBUtils/ShellHelper.h"
 
 namespace {
@@ -47,22 +47,11 @@ qsizetype CShellHelper::TCharReverseFind(const QString& buffer, QChar ch) {
 }
 
 bool CShellHelper::IsFileExist(const QString& path, bool writable) {
-    const QFileInfo info(path);
-    return info.exists() && (!writable || info.isWritable());
+    return _IsFileExist(path, writable);
 }
 
 bool CShellHelper::IsPathExist(const QString& path, bool checkWritable) {
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return false;
-    if (!checkWritable)
-        return true;
-    // The probe gets a name of its own, made exclusively, so that it can never clobber a file the
-    // user keeps there, and it is gone again when the probe ends.
-    QString folder = path;
-    while (folder.size() > 1 && folder.endsWith(u'/'))
-        folder.chop(1);
-    QTemporaryFile probe((folder == u'/' ? QString() : folder) + QStringLiteral("/~~~~~~~~.XXXXXX"));
-    return probe.open();
+    return _IsPathExist(path, checkWritable);
 }
 
 bool CShellHelper::CreatePath(const QString& path) {

@@ -48,3 +48,10 @@ inline constexpr bool SUCCEEDED(HRESULT result) {
 inline constexpr bool FAILED(HRESULT result) {
     return result < 0;
 }
+
+// A colour as the settings and drawing code keep it: red in the low byte, then green, then blue
+// (0x00BBGGRR).
+using COLORREF = std::uint32_t;
+inline constexpr COLORREF RGB(int red, int green, int blue) {
+    return COLORREF(red & 0xFF) | COLORREF(green & 0xFF) << 8 | COLORREF(blue & 0xFF) << 16;
+}

@@ -100,6 +100,12 @@ TEST_F(Folders, CreateFullPathMakesEveryLevel) {
     EXPECT_TRUE(MakeFullDirPath(Path("m/n")));
     EXPECT_TRUE(IsFolder(Path("m/n")));
 
+    // The network form gets its last folder only: the levels above a share cannot be made.
+    EXPECT_FALSE(CreateFullPath("/" + Path("net/share/x")));
+    EXPECT_FALSE(Exists(Path("net")));
+    EXPECT_TRUE(CreateFullPath("/" + Path("net")));
+    EXPECT_TRUE(IsFolder(Path("net")));
+
     WriteFile(Path("file"));
     EXPECT_FALSE(CreateFullPath(Path("file/x")));
     EXPECT_FALSE(CreateFullPath(Path("file")));
@@ -202,7 +208,15 @@ TEST_F(DeleteTree, DelWholeDirOfALinkDeletesOnlyTheLink) {
 TEST_F(DeleteTree, DeletesRefuseRootEmptyAndRelativePaths) {
     const QString cwd = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(Path("tree")));
-    const QString refused[] = {"", "/", "//", "sub", "./sub", Path("tree/sub/.."), Path("tree/./sub"), "/.."};
+    const QString refused[] = {"",
+                               "/",
+                               "//",
+                               "sub",
+                               "./sub",
+                               Path("tree/sub/.."),
+                               Path("tree/./sub"),
+                               "/..",
+                               "/" + Path("tree/sub")};
     for (const QString& folder : refused) {
         EXPECT_FALSE(DelWholeDir(folder, false)) << folder.toStdString();
         EXPECT_FALSE(DelWholeDir(folder, true)) << folder.toStdString();

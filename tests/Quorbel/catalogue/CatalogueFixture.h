@@ -4,10 +4,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CppSQLite3DB.h"
 #include "Quorbel/shell/QuorbelApp.h"
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 class CatalogueFixture : public ::testing::Test {
 protected:
