@@ -18,7 +18,8 @@ bool IsMountPoint(const QByteArray& native) {
         return false;
     if (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
         return sx.stx_attributes & STATX_ATTR_MOUNT_ROOT;
-    struct stat own {}, parent {};
+    struct stat own {
+    }, parent{};
     return ::stat(native.constData(), &own) == 0 && ::stat((native + "/..").constData(), &parent) == 0 &&
            (own.st_dev != parent.st_dev || own.st_ino == parent.st_ino);
 }
