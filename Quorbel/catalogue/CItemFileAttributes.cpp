@@ -119,6 +119,20 @@ void CItemFile::SetShellAttributes(quint32 attributes) {
 // Only a mount point is a drive, of the type of the file system mounted there; every other path,
 // a folder below one included, is none.
 int CItemFile::GetDriveType() {
+    {
+        QMutexLocker locker(&m_lock);
+        if (m_driveType >= 0)
+            return m_driveType;
+    }
+    const int type = ReadDriveType();
+    if (type == kDriveUnknown)
+        return type; // no path yet
+    QMutexLocker locker(&m_lock);
+    m_driveType = type;
+    return type;
+}
+
+int CItemFile::ReadDriveType() {
     const QString path = GetPath();
     if (path.isEmpty())
         return kDriveUnknown;
@@ -158,6 +172,7 @@ void CItemFile::RefreshStatus() {
     const bool read = ReadFileStatus(GetPath(), status);
     QMutexLocker locker(&m_lock);
     m_shellAttributes = 0;
+    m_driveType = -1;
     if (read)
         m_attributes = status.attributes;
 }

@@ -161,6 +161,7 @@ int CItemFile::Rename(const QString& newName) {
     m_fileName = newName;
     m_path.clear();
     m_displayName.clear();
+    m_driveType = -1;
     return 1;
 }
 
@@ -210,6 +211,7 @@ int CItemFile::RenameShellLocation(const QString& newName) {
     m_folder.clear();
     m_path.clear();
     m_displayName.clear();
+    m_driveType = -1;
     return 1;
 }
 
