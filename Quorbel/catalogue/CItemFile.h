@@ -73,18 +73,6 @@ public:
         kDriveFixed = 3,
         kDriveCdrom = 5,
     };
-    // Bits of the shell attribute word as our namespace answers them.
-    enum : quint32 {
-        kShellCanCopy = 0x00000001,
-        kShellCanMove = 0x00000002,
-        kShellCanRename = 0x00000010,
-        kShellCanDelete = 0x00000020,
-        kShellLink = 0x00010000,
-        kShellReadOnly = 0x00040000,
-        kShellHidden = 0x00080000,
-        kShellFolder = 0x20000000,
-        kShellFileSystem = 0x40000000,
-    };
     static constexpr quint64 kUnknownSize = ~quint64(0);
     static constexpr int kHistorySize = 12;
     static constexpr int kPartCount = 15;
