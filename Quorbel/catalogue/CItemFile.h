@@ -128,7 +128,8 @@ public:
     virtual QIcon GetSystemIcon(int listKind);
     virtual QIcon GetShellIcon(bool large);
     virtual int GetOverlayIndex(bool large);
-    virtual QPixmap GetShellIconBitmap(bool large);
+    // The item keeps the bitmap; null without an icon. User-interface thread only.
+    virtual QPixmap* GetShellIconBitmap(bool large);
     virtual int GetAuxValue();
     virtual void SetAuxValue(int value);
 
@@ -427,8 +428,9 @@ protected:
     QIcon m_pictureIcon;
     QIcon m_smallShellIcon;
     QIcon m_largeShellIcon;
-    QPixmap m_smallShellBitmap;
-    QPixmap m_largeShellBitmap;
+    // Pixmaps only exist on the user-interface thread once the application does, hence pointers.
+    std::unique_ptr<QPixmap> m_smallShellBitmap;
+    std::unique_ptr<QPixmap> m_largeShellBitmap;
     // 7.
     int m_auxValue = -1;
     // 8, 9. Thumbnail.

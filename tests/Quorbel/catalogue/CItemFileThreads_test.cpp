@@ -3,6 +3,7 @@
 // and atomics cover every shared field; in the normal build it checks that readers only ever see
 // whole values.
 #include <QSet>
+#include <QtGlobal>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -12,6 +13,13 @@
 #include "Quorbel/catalogue/CItemFile.h"
 
 namespace {
+
+// Qt's warnings, such as those of a pixmap made outside the user-interface thread.
+std::atomic<int> g_qtWarnings{0};
+void CountWarnings(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        ++g_qtWarnings;
+}
 
 constexpr int kItems = 4;
 constexpr int kWorkers = 8;
@@ -51,6 +59,8 @@ protected:
 } // namespace
 
 TEST_F(CItemFileThreads, WorkersReadWhileTheInterfaceThreadChangesTheItems) {
+    g_qtWarnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(CountWarnings);
     std::atomic<bool> stop{false};
     std::atomic<int> wrong{0};
     std::atomic<int> started{0};
@@ -88,6 +98,8 @@ TEST_F(CItemFileThreads, WorkersReadWhileTheInterfaceThreadChangesTheItems) {
                     item->GetImageEdited();
                     item->IsThumbnailDirty();
                     item->GetWidth();
+                    // Workers also make and drop copies, as the processing workers do.
+                    delete CItemFileCopy(*item);
                 }
             }
         });
@@ -113,7 +125,9 @@ TEST_F(CItemFileThreads, WorkersReadWhileTheInterfaceThreadChangesTheItems) {
     stop = true;
     for (auto& worker : workers)
         worker.join();
+    qInstallMessageHandler(previous);
     EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(g_qtWarnings.load(), 0);
     for (auto& item : m_items)
         EXPECT_EQ(item->GetDisplayName(), QStringLiteral("Shown %1").arg(round - 1));
 }
