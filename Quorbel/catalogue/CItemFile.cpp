@@ -296,6 +296,7 @@ void CItemFile::SetLocation(ShellLocation* location) {
     std::shared_ptr<ShellLocation> held(location, ReleaseShellLocation);
     QMutexLocker locker(&m_lock);
     m_location.swap(held);
+    ++m_nameGeneration;
     // The old record goes when the last reader lets go of it, outside the lock.
     locker.unlock();
 }

@@ -389,8 +389,8 @@ protected:
     friend CItemFile* CItemFileFromFolderSource(CItemFolderSQL*, const QString&, const QString&, QObject*);
     friend CItemFile* CItemFileFromShellLocation(CItemFolderSQL*, ShellLocation*, QObject*);
 
-    // Reads a cached text under the lock; computes it outside the lock when it is empty and stores
-    // it only when no other thread stored one meanwhile. Returns a copy of what the cache holds.
+    // Reads a cached name under the lock; computes it outside the lock when it is empty and stores
+    // it only when no other thread stored one and no name changed meanwhile. Returns a copy.
     template <typename Compute> QString CachedText(QString& cache, Compute compute);
     QString ReadLocked(const QString& field) const;
     std::shared_ptr<ShellLocation> Location() const;
@@ -441,7 +441,8 @@ protected:
     // 10. Positions.
     int m_position = -1;
     int m_stripPosition = -1;
-    // 11. Names.
+    // 11. Names, and a count of their changes (see CachedText).
+    quint32 m_nameGeneration = 0;
     QString m_folder;
     QString m_fileName;
     QString m_path;
@@ -541,13 +542,18 @@ CItemFile* CreateItemFromPath(const QString& path);
 CItemFile* CreateItemFromImage(CxImage* picture);
 
 template <typename Compute> QString CItemFile::CachedText(QString& cache, Compute compute) {
+    quint32 generation;
     {
         QMutexLocker locker(&m_lock);
         if (!cache.isEmpty())
             return cache;
+        generation = m_nameGeneration;
     }
     const QString value = compute();
     QMutexLocker locker(&m_lock);
+    // A name changed meanwhile: the value may come from the old one and is not kept.
+    if (m_nameGeneration != generation)
+        return value;
     if (cache.isEmpty())
         cache = value;
     return cache;

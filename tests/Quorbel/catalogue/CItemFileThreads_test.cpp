@@ -2,7 +2,9 @@
 // same time. Under ThreadSanitizer (the CItemFileThreadsTsan program) this shows the item's lock
 // and atomics cover every shared field; in the normal build it checks that readers only ever see
 // whole values.
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtGlobal>
 #include <atomic>
 #include <memory>
@@ -130,4 +132,41 @@ TEST_F(CItemFileThreads, WorkersReadWhileTheInterfaceThreadChangesTheItems) {
     EXPECT_EQ(g_qtWarnings.load(), 0);
     for (auto& item : m_items)
         EXPECT_EQ(item->GetDisplayName(), QStringLiteral("Shown %1").arg(round - 1));
+}
+
+// A path read by a worker while the interface thread renames the file must never be kept in
+// place of the new one.
+TEST(CItemFileRenameThreads, ThePathAfterTheLastRenameIsTheNewOne) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile(dir.filePath("n0.jpg")).open(QIODevice::WriteOnly);
+    std::unique_ptr<CItemFile> item(CItemFileFromFolderAndName(dir.path(), "n0.jpg"));
+    std::atomic<bool> stop{false};
+    std::atomic<int> started{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&] {
+            ++started;
+            while (!stop.load()) {
+                item->GetPath();
+                item->GetFileName();
+                item->GetDisplayName();
+            }
+        });
+    }
+    while (started.load() < kWorkers)
+        std::this_thread::yield();
+    int last = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+        ASSERT_EQ(item->Rename(QStringLiteral("n%1.jpg").arg(round)), 1);
+        last = round;
+    }
+    stop = true;
+    for (auto& worker : workers)
+        worker.join();
+    const QString name = QStringLiteral("n%1.jpg").arg(last);
+    EXPECT_EQ(item->GetPath(), dir.filePath(name));
+    EXPECT_EQ(item->GetFileName(), name);
+    EXPECT_EQ(item->GetDisplayName(), name);
+    EXPECT_TRUE(QFile::exists(dir.filePath(name)));
 }
