@@ -14,7 +14,8 @@
 // - the integer fields that workers write while the user interface reads them (edited mark,
 //   thumbnail-dirty flag and row id, picture facts) are relaxed atomics;
 // - everything else (positions, owner, ids, marks, stack fields) is changed on the user-interface
-//   thread only.
+//   thread only, and so are copies made (CItemFileCopy, CreateDerivedItem), as they read it all.
+//   Any thread may make and delete items of its own.
 //
 // Ownership: the item owns its shell location, bitmaps, pictures, edit history, current command
 // and backup item; the folder source and the owner window are not its own.

@@ -100,8 +100,8 @@ TEST_F(CItemFileThreads, WorkersReadWhileTheInterfaceThreadChangesTheItems) {
                     item->GetImageEdited();
                     item->IsThumbnailDirty();
                     item->GetWidth();
-                    // Workers also make and drop copies, as the processing workers do.
-                    delete CItemFileCopy(*item);
+                    // Workers also make and drop items of their own.
+                    delete CItemFileFromPath(item->GetPath(), nullptr);
                 }
             }
         });
