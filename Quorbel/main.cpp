@@ -10,10 +10,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quorbel");
     // Without its catalogues the program cannot keep what the user does: it ends silently.
-    if (!theApp.InitPaths() || !theApp.OpenCatalogues()) {
-        theApp.CloseCatalogues();
+    if (!theApp.InitPaths() || !theApp.OpenCatalogues())
         return 1;
-    }
     int result = 0;
     {
         CMainFrame frame;

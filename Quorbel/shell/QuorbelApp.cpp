@@ -103,9 +103,12 @@ bool CQuorbelApp::IsAudioFile(const QString& path) const {
 
 bool CQuorbelApp::OpenCatalogues() {
     CDBManager* older = CDBManager::GetInstance();
-    if (!older || !older->Load())
-        return false;
-    return CDBManager2::Initialize() != 0;
+    if (older && older->Load() && CDBManager2::Initialize())
+        return true;
+    // Nothing is written back: a file that could not be read must not be overwritten.
+    CDBManager::DeleteInstance();
+    CDBManager2::DeleteInstance();
+    return false;
 }
 
 void CQuorbelApp::CloseCatalogues() {

@@ -42,7 +42,8 @@ public:
     bool IsAudioFile(const QString& path) const;
 
     // The catalogue steps of start-up: the older archive catalogue, then "qb_main.db". FALSE when
-    // start-up must end (the older catalogue can be neither read nor created).
+    // start-up must end (the older catalogue can be neither read nor created); both catalogue
+    // objects are gone again then, and nothing was written.
     bool OpenCatalogues();
     // The catalogue steps of exit: the older catalogue written back with its backup, then both
     // catalogue objects deleted.

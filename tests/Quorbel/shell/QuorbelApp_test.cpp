@@ -73,5 +73,4 @@ TEST(QuorbelApp, CataloguesOpenAtStartAndTheOlderOneIsBackedUpAtExit) {
     blocker.close();
     theApp.SetUpPaths(dir.path(), dir.path() + "/cannot", "Halvenor", "Quorbel", "1.0");
     EXPECT_FALSE(theApp.OpenCatalogues());
-    theApp.CloseCatalogues();
 }
