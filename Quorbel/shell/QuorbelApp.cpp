@@ -57,12 +57,19 @@ void CQuorbelApp::SetUpPaths(const QString& programFolder, const QString& localD
     MakeFullDirPath(m_strDatabaseFolder);
 }
 
-bool CQuorbelApp::InitPaths() {
-    const QString programFolder = QCoreApplication::applicationDirPath();
+QString CQuorbelApp::ProgramDirectory() {
+    return QCoreApplication::applicationDirPath();
+}
+
+QString CQuorbelApp::LocalDataDirectory() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+bool CQuorbelApp::InitPaths(const QString& programFolder, const QString& localDataRoot) {
     if (programFolder.isEmpty())
         return false;
-    m_strConfigFile = programFolder + QStringLiteral("/Config/config.ini");
-    SetUpPaths(programFolder, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+    m_strConfigFile = DelLastBackslash(programFolder) + QStringLiteral("/Config/config.ini");
+    SetUpPaths(programFolder, localDataRoot,
                GetConfigString(QStringLiteral("Owner"), QStringLiteral("Halvenor")),
                GetConfigString(QStringLiteral("Name"), QStringLiteral("Quorbel")),
                GetConfigString(QStringLiteral("Version"), QStringLiteral("1.0")));

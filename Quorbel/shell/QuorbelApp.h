@@ -9,9 +9,10 @@
 class CQuorbelApp {
 public:
     // The paths the catalogues need, from the program's own folder, the branding values of
-    // "Config/config.ini" beside it (section "General") and the user's local data folder
-    // (~/.local/share). FALSE when the program's folder is unknown.
-    bool InitPaths();
+    // "Config/config.ini" in it (section "General") and the user's local data folder. FALSE when
+    // the program's folder is unknown.
+    bool InitPaths() { return InitPaths(ProgramDirectory(), LocalDataDirectory()); }
+    bool InitPaths(const QString& programFolder, const QString& localDataRoot);
     // A value of section "General" of the configuration file.
     QString GetConfigString(const QString& key, const QString& def = QString()) const;
 
@@ -50,6 +51,10 @@ public:
     void CloseCatalogues();
 
 private:
+    static QString ProgramDirectory();
+    // ~/.local/share: where the desktop keeps each user's application data.
+    static QString LocalDataDirectory();
+
     QString m_strProgramFolder;
     QString m_strConfigFile;
     QString m_strLocalDataRoot;

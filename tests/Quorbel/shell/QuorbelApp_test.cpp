@@ -1,4 +1,3 @@
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,13 +26,27 @@ TEST(QuorbelApp, PerUserPathsFollowTheBrandingValues) {
     EXPECT_EQ(app.DatabaseFolder(), dir.path() + "/prog/Database");
 }
 
-TEST(QuorbelApp, InitPathsReadsTheVersionFromTheConfiguration) {
+TEST(QuorbelApp, InitPathsTakesTheBrandingValuesFromTheConfiguration) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + "/prog/Config");
+    QFile config(dir.path() + "/prog/Config/config.ini");
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[General]\nOwner=Maker\nName=Viewer\nVersion=3.0\n");
+    config.close();
     CQuorbelApp app;
-    ASSERT_TRUE(app.InitPaths());
-    const QString config = QCoreApplication::applicationDirPath() + "/Config/config.ini";
-    const QString version = QFileInfo::exists(config) ? app.GetConfigString("Version", "1.0") : "1.0";
-    EXPECT_EQ(app.Version(), version);
-    EXPECT_TRUE(app.DatabaseFolder().endsWith("/Setting/Database"));
+    ASSERT_TRUE(app.InitPaths(dir.path() + "/prog/", dir.path() + "/local"));
+    EXPECT_EQ(app.Version(), "3.0");
+    EXPECT_EQ(app.GetConfigString("Name"), "Viewer");
+    EXPECT_EQ(app.GetConfigString("Missing"), "");
+    EXPECT_EQ(app.DatabaseFolder(), dir.path() + "/local/Maker/Viewer/3.0/Setting/Database");
+    EXPECT_TRUE(QFileInfo(app.DatabaseFolder()).isDir());
+
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[General]\n");
+    config.close();
+    ASSERT_TRUE(app.InitPaths(dir.path() + "/prog", dir.path() + "/local"));
+    EXPECT_EQ(app.SettingsFolder(), dir.path() + "/local/Halvenor/Quorbel/1.0/Setting/");
+    EXPECT_FALSE(app.InitPaths(QString(), dir.path()));
 }
 
 TEST(QuorbelApp, UntitledTitlesCountUp) {
