@@ -272,3 +272,18 @@ TEST_F(CatalogueSchema, UpgradeOfCatalogueWithoutFileTableThrows) {
     CDBManager2 manager(m_dir.path());
     EXPECT_THROW(manager.UpgradeSchema(db), CppSQLite3Exception);
 }
+
+TEST_F(CatalogueSchema, CreationThatFailsHalfWayLeavesNothingBehind) {
+    {
+        // A view holding a table's name makes that table's creation fail after the first ones.
+        CppSQLite3DB db;
+        db.Open(MainPath());
+        ASSERT_EQ(db.ExecUpdate("CREATE VIEW qb_tag AS SELECT 1 AS x;"), 0);
+    }
+    ASSERT_EQ(CDBManager2::Initialize(), 1);
+    EXPECT_FALSE(DB().InTransaction());
+    EXPECT_EQ(DB().ExecScalar("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table', 'index') AND name "
+                              "LIKE 'qb%';"),
+              0);
+    EXPECT_EQ(CDBManager2::GetInstance()->FindThumbDB(100, 50), nullptr);
+}
