@@ -1,0 +1,45 @@
+#include "Quorbel/catalogue/ShellLocation.h"
+
+#include "QBUtils/ShellHelper.h"
+#include "platform/shell/ShellFolder.h"
+
+ShellLocation* MakeShellLocation(LPCITEMIDLIST absolute) {
+    if (!absolute)
+        return nullptr;
+    auto* location = new ShellLocation;
+    location->absolute = g_oShellHelper.CopyITEMID(absolute);
+    LPITEMIDLIST parent = nullptr;
+    const int parentCount = g_oShellHelper.GetParentITEM(absolute, parent);
+    bool bound = true;
+    if (parentCount < 0) {
+        location->relative = g_oShellHelper.CopyITEMID(absolute);
+    } else {
+        location->relative = g_oShellHelper.GetRelativeITEM(absolute);
+        location->parentFolder = parentCount == 0 ? ShellFolder::Desktop() : ShellFolder::BindToList(parent);
+        bound = location->parentFolder != nullptr;
+    }
+    g_oShellHelper.FreeITEMID(parent);
+    if (!bound || !location->absolute || !location->relative) {
+        ReleaseShellLocation(location);
+        return nullptr;
+    }
+    return location;
+}
+
+ShellLocation* CopyShellLocation(const ShellLocation* location) {
+    if (!location)
+        return nullptr;
+    auto* copy = new ShellLocation;
+    copy->parentFolder = location->parentFolder;
+    copy->absolute = g_oShellHelper.CopyITEMID(location->absolute);
+    copy->relative = g_oShellHelper.CopyITEMID(location->relative);
+    return copy;
+}
+
+void ReleaseShellLocation(ShellLocation* location) {
+    if (!location)
+        return;
+    g_oShellHelper.FreeITEMID(location->absolute);
+    g_oShellHelper.FreeITEMID(location->relative);
+    delete location;
+}
