@@ -252,3 +252,23 @@ TEST(JpegCodec, CmykFilesDecodeToTheirColours) {
             << int(c.c) << "," << int(c.m) << "," << int(c.y) << "," << int(c.k);
     }
 }
+
+TEST(JpegCodec, TheExifBlockIsUpdatedInPlace) {
+    // Without a thumbnail to replace, only the changed values differ: the rest of the block (maker
+    // notes with their offsets included) stays byte for byte.
+    const QByteArray segment = ExifSegment(3, QSize(64, 48));
+    const QByteArray original = WithExif(EncodeJpeg(Gradient(64, 48)), segment);
+    QByteArray out;
+    QString error;
+    ASSERT_TRUE(JpegCodec::Transform(original, TRANSFORM_ROTATE_RIGHT, out, error)) << qPrintable(error);
+    const qsizetype at = out.indexOf(QByteArray("Exif\0\0", 6)) - 4;
+    ASSERT_GT(at, 0);
+    const QByteArray after = out.mid(at, segment.size());
+    ASSERT_EQ(after.size(), segment.size());
+    int differing = 0;
+    for (qsizetype i = 0; i < segment.size(); ++i)
+        differing += after[i] != segment[i];
+    EXPECT_GT(differing, 0);          // the pixel dimensions were exchanged
+    EXPECT_LE(differing, 4);          // 64 and 48 in the low bytes of two values
+    EXPECT_EQ(OrientationOf(out), 3); // a half turn looks the same after a quarter turn of the stored picture
+}
