@@ -443,6 +443,48 @@ bool CxImage::Save(const QString& fileName, int imageType) const {
     return true;
 }
 
+bool CxImage::EncodePages(const std::vector<const CxImage*>& pages, int imageType, QByteArray& out,
+                          QString* error) {
+    out.clear();
+    const ImageCodec* external = ExternalImageCodec(imageType);
+    const ImageCodec* qt = QtImageCodec(imageType);
+    const ImageCodec* codec = external && external->encodePages ? external
+                              : qt && qt->encodePages           ? qt
+                                                                : nullptr;
+    QString message;
+    bool ok = false;
+    if (pages.empty() ||
+        std::any_of(pages.cbegin(), pages.cend(), [](const CxImage* p) { return !p || !p->IsValid(); })) {
+        message = QStringLiteral("There is no picture to write.");
+    } else if (!codec) {
+        message = QStringLiteral("No encoder writes pages in %1.").arg(FormatLabel(imageType));
+    } else {
+        QList<QImage> images;
+        QList<ImageCodecInfo> infos;
+        for (const CxImage* page : pages) {
+            images.append(page->m_pixels);
+            infos.append(page->GetCodecInfo());
+        }
+        try {
+            ok = codec->encodePages(images, infos, pages.front()->GetCodecOption(imageType), out, message);
+        } catch (const std::exception& e) {
+            message = QString::fromLocal8Bit(e.what());
+        }
+    }
+    if (!ok) {
+        out.clear();
+        if (error)
+            *error = message.isEmpty() ? QStringLiteral("The pages could not be encoded.") : message;
+    }
+    return ok;
+}
+
+bool CxImage::SavePages(const std::vector<const CxImage*>& pages, const QString& fileName, int imageType,
+                        QString* error) {
+    QByteArray data;
+    return EncodePages(pages, imageType, data, error) && WriteFileReplacing(fileName, data, error);
+}
+
 bool CxImage::CheckFormat(QIODevice& in, int imageType) {
     Destroy();
     QSize size;

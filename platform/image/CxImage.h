@@ -78,6 +78,12 @@ public:
     // Writes through a temporary file beside the target, renamed over it only on success.
     bool Save(const QString& fileName, int imageType) const;
     bool Encode(QByteArray& out, int imageType) const;
+    // Writes pictures as the pages of one file (multi-page TIFF), with the codec option of the
+    // first; false with a reason when the format's codec cannot write pages.
+    static bool EncodePages(const std::vector<const CxImage*>& pages, int imageType, QByteArray& out,
+                            QString* error = nullptr);
+    static bool SavePages(const std::vector<const CxImage*>& pages, const QString& fileName, int imageType,
+                          QString* error = nullptr);
     // Reads the header only: afterwards GetWidth, GetHeight, GetType and GetNumFrames describe the
     // file but the picture holds no pixels (IsValid false).
     bool CheckFormat(QIODevice& in, int imageType = 0);

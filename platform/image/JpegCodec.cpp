@@ -513,7 +513,7 @@ bool Decode(const QByteArray& data, int scaleDenom, bool fast, QImage& pixels, I
     int components = 0;
     if (!ScanMarkers(data, fullSize, info, components, error))
         return false;
-    thread_local TjHandle handle(tjInitDecompress()); // one decoder per thread, reused
+    TjHandle handle(tjInitDecompress());
     if (!handle) {
         error = QStringLiteral("The JPEG decoder cannot start.");
         return false;

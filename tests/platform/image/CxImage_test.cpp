@@ -219,3 +219,14 @@ TEST(CxImage, AnimationsKeepEveryFrameWithItsDelay) {
     EXPECT_EQ(page.GetPixelColor(2, 0), qRgb(0, 0, 255));
     EXPECT_EQ(page.GetPixelColor(0, 1), qRgb(255, 0, 0));
 }
+
+TEST(CxImage, PagesNeedACodecThatWritesThem) {
+    CxImage page(Gradient(4, 4));
+    QByteArray out;
+    QString error;
+    // PNG has no pages: a clear refusal, never a file of one page.
+    EXPECT_FALSE(CxImage::EncodePages({&page, &page}, CXIMAGE_FORMAT_PNG, out, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_FALSE(CxImage::EncodePages({}, CXIMAGE_FORMAT_TIF, out, &error));
+}
