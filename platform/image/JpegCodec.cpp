@@ -693,26 +693,34 @@ bool Transform(const QByteArray& in, int code, QByteArray& out, QString& error) 
     tjtransform transform{};
     transform.op = code; // our codes are TurboJPEG's TJXOP values
     transform.options = TJXOPT_TRIM;
-    unsigned char* result = nullptr;
-    unsigned long resultSize = 0;
-    const int status =
-        tjTransform(handle.get(), reinterpret_cast<const unsigned char*>(in.constData()),
-                    static_cast<unsigned long>(in.size()), 1, &result, &resultSize, &transform, 0);
-    if (status != 0 && !AcceptableWarning(handle.get())) {
+    // The transform writes straight into the result, sized for the worst case of the pixels plus
+    // every marker of the source; only the pages it writes are ever touched.
+    int width = 0, height = 0, subsampling = 0, colourSpace = 0;
+    const auto* source = reinterpret_cast<const unsigned char*>(in.constData());
+    if (tjDecompressHeader3(handle.get(), source, static_cast<unsigned long>(in.size()), &width, &height,
+                            &subsampling, &colourSpace) != 0) {
         error = QStringLiteral("The JPEG data is damaged: %1").arg(TjError(handle.get()));
-        tjFree(result);
         return false;
     }
-    out = QByteArray(reinterpret_cast<const char*>(result), qsizetype(resultSize));
-    tjFree(result);
-    if (out.isEmpty()) {
-        error = QStringLiteral("The JPEG transform produced nothing.");
+    const unsigned long bound = tjBufSize(width, height, subsampling);
+    if (bound == static_cast<unsigned long>(-1)) {
+        error = TjError(handle.get());
         return false;
     }
+    out.resize(qsizetype(bound) + in.size());
+    auto* result = reinterpret_cast<unsigned char*>(out.data());
+    unsigned long resultSize = static_cast<unsigned long>(out.size());
+    const int status = tjTransform(handle.get(), source, static_cast<unsigned long>(in.size()), 1, &result,
+                                   &resultSize, &transform, TJFLAG_NOREALLOC);
+    if ((status != 0 && !AcceptableWarning(handle.get())) || resultSize == 0) {
+        error = QStringLiteral("The JPEG data is damaged: %1").arg(TjError(handle.get()));
+        out.clear();
+        return false;
+    }
+    out.resize(qsizetype(resultSize));
     qsizetype exifStart = 0, exifLength = 0;
     if (!FindExifSegment(out, exifStart, exifLength))
         return true;
-    int width = 0, height = 0, subsampling = 0, colourSpace = 0;
     if (tjDecompressHeader3(handle.get(), reinterpret_cast<const unsigned char*>(out.constData()),
                             static_cast<unsigned long>(out.size()), &width, &height, &subsampling,
                             &colourSpace) != 0) {
