@@ -470,3 +470,16 @@ TEST_F(ImageFilesTest, LoadersAndTransformsRunOnManyThreadsAtOnce) {
         thread.join();
     EXPECT_EQ(failures.load(), 0);
 }
+
+TEST_F(ImageFilesTest, ResolutionTravelsThroughTheFile) {
+    CxImage picture(Gradient(8, 8));
+    picture.SetXDPI(300);
+    picture.SetYDPI(150);
+    for (const char* name : {"dpi.jpg", "dpi.png", "dpi.bmp", "dpi.tif"}) {
+        ASSERT_TRUE(SaveImagePlain(&picture, Path(name))) << name;
+        std::unique_ptr<CxImage> back = LoadImageFile(Path(name));
+        ASSERT_TRUE(back) << name;
+        EXPECT_EQ(back->GetXDPI(), 300) << name;
+        EXPECT_EQ(back->GetYDPI(), 150) << name;
+    }
+}
