@@ -6,6 +6,7 @@
 // the user-interface thread and the workers: readers use it freely, every writer holds a
 // CDBMonitor for its whole run. The thumbnail definitions are loaded once at start-up and only
 // read afterwards; the connection-lock map is guarded for concurrent callers.
+#include <QList>
 #include <QMutex>
 #include <QSize>
 #include <QString>
@@ -89,6 +90,13 @@ public:
     bool StoreFolderSortKey(int column, qint64 folderId, bool bAscending);
     bool StoreCategorySortKey(int column, qint64 categoryId, bool bAscending);
     bool StoreTagSortKey(int column, qint64 tagId, bool bAscending);
+
+    // Categories and tags of one file, read on the catalogue connection without the lock
+    // (CDBManager2Marks.cpp). Both outputs are emptied first; true when the file has at least one.
+    // The category ids ascending, their decimal texts joined by ", ".
+    bool GetFileCategories(QList<qint64>& ids, qint64 fileId, QString& text);
+    // The tag ids in the order of the file's rows; the tag names sorted without case, joined by ", ".
+    bool GetFileTags(QList<qint64>& ids, qint64 fileId, QString& text);
 
 private:
     bool CopyPreviousVersion();
