@@ -233,3 +233,19 @@ TEST_F(FolderRecords, FolderItemsAreRenamedThroughTheirFolderRecords) {
     EXPECT_EQ(Manager().GetFolderPath(id), parent + "/after all");
     EXPECT_FALSE(Manager().RenameFolderItem(nullptr));
 }
+
+TEST_F(FolderRecords, ShellNamesKeepTheirRootAndBackslashes) {
+    const QString path = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}\\Drive\\Photos";
+    const qint64 id = Manager().GetFolderId(path, nullptr, true);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(Value("SELECT folder_root_path FROM qb_folder_root;"),
+              "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}");
+    EXPECT_EQ(Column("folder_name", "qb_folder", "folder_id"), QStringList({"Drive", "Photos"}));
+    EXPECT_EQ(Manager().GetFolderPath(id), path);
+    // A real folder whose name holds "::" is checked on disk like any other.
+    EXPECT_EQ(Manager().GetFolderId(m_dir.filePath("a::b"), nullptr, true), 0);
+    const QString colons = MakeDir("a::b");
+    const qint64 colonsId = Manager().GetFolderId(colons, nullptr, true);
+    ASSERT_NE(colonsId, 0);
+    EXPECT_EQ(Manager().GetFolderPath(colonsId), colons);
+}
