@@ -129,7 +129,8 @@ public:
     // The icon index of what the list stands for (the same for every list, so flags choose
     // nothing); -1 for a list that is not ours or a path that does not exist.
     int GetFolderIcon(LPCITEMIDLIST list, UINT flags);
-    // The small icon index of a well-known folder by its SpecialFolder position.
+    // The small icon index of a well-known folder by its SpecialFolder position: GetFolderIcon of
+    // its list, so -1 for one we have no folder for.
     int GetSpecialFolderIcon(int position);
     // The cached icon index of key, -1 when not cached. Keys compare exactly, case included.
     int GetFileIcon(const QString& key) const;

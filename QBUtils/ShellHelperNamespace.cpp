@@ -73,11 +73,8 @@ int CShellHelper::GetFolderIcon(LPCITEMIDLIST list, UINT) {
 int CShellHelper::GetSpecialFolderIcon(int position) {
     if (position < 0 || position >= SF_COUNT)
         return -1;
-    if (m_specialFolderIcons[position] == -2) {
-        // A folder we have none for, or one not made yet, shows the desktop's folder icon.
-        const int icon = GetFolderIcon(m_specialFolders[position], 0);
-        m_specialFolderIcons[position] = icon >= 0 ? icon : ShellIconIndex(QString(), true);
-    }
+    if (m_specialFolderIcons[position] == -2)
+        m_specialFolderIcons[position] = GetFolderIcon(m_specialFolders[position], 0);
     return m_specialFolderIcons[position];
 }
 

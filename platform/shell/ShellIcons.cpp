@@ -56,23 +56,30 @@ QString ShellMimeType(const QString& fileName, bool isFolder) {
 }
 
 QString ShellTypeName(const QString& fileName, bool isFolder) {
-    const QString type = ShellMimeType(fileName, isFolder);
-    TypeCache& cache = Cache();
-    QMutexLocker lock(&cache.mutex);
-    const auto found = cache.names.constFind(type);
-    if (found != cache.names.constEnd())
-        return *found;
-    // The description is read from the database's files on first use of each type, so it is kept.
-    const QString name = QMimeDatabase().mimeTypeForName(type).comment();
-    cache.names.insert(type, name);
-    return name;
+    return ShellTypeOf(fileName, isFolder).typeName;
 }
 
 int ShellIconIndex(const QString& fileName, bool isFolder) {
+    return ShellTypeOf(fileName, isFolder).iconIndex;
+}
+
+ShellTypeInfo ShellTypeOf(const QString& fileName, bool isFolder) {
+    // Matching the name against the database's patterns is the costly step, so it is made once.
     const QString type = ShellMimeType(fileName, isFolder);
     TypeCache& cache = Cache();
     QMutexLocker lock(&cache.mutex);
-    return IndexFor(cache, type, [&] { return IconOfType(QMimeDatabase().mimeTypeForName(type), isFolder); });
+    ShellTypeInfo info;
+    const auto found = cache.names.constFind(type);
+    if (found != cache.names.constEnd()) {
+        info.typeName = *found;
+    } else {
+        // The description is read from the database's files on first use of each type, so it is kept.
+        info.typeName = QMimeDatabase().mimeTypeForName(type).comment();
+        cache.names.insert(type, info.typeName);
+    }
+    info.iconIndex =
+        IndexFor(cache, type, [&] { return IconOfType(QMimeDatabase().mimeTypeForName(type), isFolder); });
+    return info;
 }
 
 int ShellNamedIconIndex(const QString& iconName) {

@@ -20,6 +20,14 @@ QString ShellTypeName(const QString& fileName, bool isFolder);
 // The index of the icon of the file's type in the image lists; every file of one type shares it.
 int ShellIconIndex(const QString& fileName, bool isFolder);
 
+// The type name and icon index together, for one look-up of the type per file where both are
+// wanted (a folder listing).
+struct ShellTypeInfo {
+    QString typeName;
+    int iconIndex = -1;
+};
+ShellTypeInfo ShellTypeOf(const QString& fileName, bool isFolder);
+
 // The index of an icon of the theme by its name (for the well-known folders), or of the generic
 // folder icon when the theme has none.
 int ShellNamedIconIndex(const QString& iconName);

@@ -95,8 +95,12 @@ TEST(ShellHelperIcons, CacheKeepsTheFirstIndexAndListsHaveTheirSizes) {
     EXPECT_EQ(g_oShellHelper.GetFolderIcon(file.get(), 0), ShellIconIndex("a.jpg", false));
     List folder = ListOf(dir.path());
     EXPECT_EQ(g_oShellHelper.GetFolderIcon(folder.get(), 0), ShellIconIndex("x", true));
-    for (int i = 0; i < CShellHelper::SF_COUNT; ++i)
-        EXPECT_GE(g_oShellHelper.GetSpecialFolderIcon(i), 0) << i;
+    EXPECT_GE(g_oShellHelper.GetSpecialFolderIcon(CShellHelper::SF_DESKTOP), 0);
+    EXPECT_EQ(g_oShellHelper.GetSpecialFolderIcon(CShellHelper::SF_MY_COMPUTER),
+              g_oShellHelper.GetFolderIcon(g_oShellHelper.m_specialFolders[CShellHelper::SF_MY_COMPUTER], 0));
+    EXPECT_GE(g_oShellHelper.GetSpecialFolderIcon(CShellHelper::SF_MY_COMPUTER), 0);
+    EXPECT_EQ(g_oShellHelper.GetSpecialFolderIcon(CShellHelper::SF_CONTROL_PANEL), -1);
+    EXPECT_EQ(g_oShellHelper.GetFolderIcon(nullptr, 0), -1);
 }
 
 TEST(ShellHelperShortcuts, LinksNamedByTheLanguageTexts) {
