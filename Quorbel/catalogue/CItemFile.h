@@ -417,6 +417,7 @@ protected:
     int RenameOnDisk(const QString& oldPath, const QString& newPath);
     int RenameShellLocation(const QString& newName);
     quint32 ReadShellAttributes();
+    int ReadDriveType();
     void FillCategories();
     void FillTags();
 
@@ -424,6 +425,9 @@ protected:
 
     // 1. Attributes.
     quint8 m_attributes = 0;
+    // The drive type of the path, asked once: IsFolder asks it of every file, and sorting a large
+    // folder asks IsFolder many times. -1 until asked; a refresh or a rename asks again.
+    int m_driveType = -1;
     // 2. Shell attribute word and whether it has been asked for.
     quint32 m_shellAttributes = 0;
     int m_shellAttributesValid = 0;

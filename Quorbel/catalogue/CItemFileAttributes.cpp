@@ -4,19 +4,13 @@
 #include <QFileInfo>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/sysmacros.h>
 
+#include "QBCommon/SystemQueries.h"
+#include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/FileStatus.h"
 
 namespace {
-
-// The text preview extensions of the settings' first extension list, as shipped.
-const QString kTextPreviewExtensions = QStringLiteral(".TXT, .INI");
-
-constexpr long kIso9660Magic = 0x9660;
-constexpr long kUdfMagic = 0x15013346;
 
 bool IsMountPoint(const QByteArray& native) {
     struct statx sx {};
@@ -28,17 +22,6 @@ bool IsMountPoint(const QByteArray& native) {
     }, parent{};
     return ::stat(native.constData(), &own) == 0 && ::stat((native + "/..").constData(), &parent) == 0 &&
            (own.st_dev != parent.st_dev || own.st_ino == parent.st_ino);
-}
-
-// A block device whose disk the kernel marks removable (a memory card, a USB stick).
-bool IsOnRemovableDisk(dev_t device) {
-    const QString block = QStringLiteral("/sys/dev/block/%1:%2").arg(major(device)).arg(minor(device));
-    for (const QString& file : {block + "/removable", block + "/../removable"}) {
-        QFile flag(file);
-        if (flag.open(QIODevice::ReadOnly))
-            return flag.read(1) == "1";
-    }
-    return false;
 }
 
 } // namespace
@@ -62,7 +45,7 @@ bool CItemFile::IsTextFile() {
     if (!IsFile())
         return false;
     const QString ext = GetExt().toUpper();
-    return !ext.isEmpty() && kTextPreviewExtensions.contains(ext);
+    return !ext.isEmpty() && theSettings.m_strPreviewText.contains(ext);
 }
 
 bool CItemFile::IsReadOnly() {
@@ -133,21 +116,33 @@ void CItemFile::SetShellAttributes(quint32 attributes) {
     m_shellAttributes = attributes;
 }
 
-// Only a mount point is a drive; every other path, a folder below one included, is none.
+// Only a mount point is a drive, of the type of the file system mounted there; every other path,
+// a folder below one included, is none.
 int CItemFile::GetDriveType() {
+    {
+        QMutexLocker locker(&m_lock);
+        if (m_driveType >= 0)
+            return m_driveType;
+    }
+    const int type = ReadDriveType();
+    if (type == kDriveUnknown)
+        return type; // no path yet
+    QMutexLocker locker(&m_lock);
+    m_driveType = type;
+    return type;
+}
+
+int CItemFile::ReadDriveType() {
     const QString path = GetPath();
     if (path.isEmpty())
         return kDriveUnknown;
     const QByteArray native = QFile::encodeName(path);
     if (!IsMountPoint(native))
         return kDriveNoRoot;
-    struct statfs fs {};
-    if (::statfs(native.constData(), &fs) == 0 && (fs.f_type == kIso9660Magic || fs.f_type == kUdfMagic))
-        return kDriveCdrom;
-    struct stat status {};
-    if (::stat(native.constData(), &status) == 0 && IsOnRemovableDisk(status.st_dev))
-        return kDriveRemovable;
-    return kDriveFixed;
+    QString fileSystem;
+    int type = kDriveUnknown;
+    GetDriveTypeInfo(path, fileSystem, &type);
+    return type;
 }
 
 // A name that begins with a dot is what hides an entry here; hiding one would rename it, which
@@ -177,6 +172,7 @@ void CItemFile::RefreshStatus() {
     const bool read = ReadFileStatus(GetPath(), status);
     QMutexLocker locker(&m_lock);
     m_shellAttributes = 0;
+    m_driveType = -1;
     if (read)
         m_attributes = status.attributes;
 }

@@ -9,6 +9,7 @@
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/ShellLocation.h"
+#include "Quorbel/shell/QuorbelApp.h"
 #include "platform/shell/SafeFile.h"
 
 namespace {
@@ -128,8 +129,7 @@ QString CItemFile::GetLabel() {
     QString label = GetDisplayName();
     if (label.isEmpty()) {
         AppServices* services = GetAppServices();
-        if (services)
-            label = services->GetNewDocTitle();
+        label = services ? services->GetNewDocTitle() : theApp.GetNewDocTitle();
     }
     return CanUndo() ? QStringLiteral("* ") + label : label;
 }
@@ -161,6 +161,7 @@ int CItemFile::Rename(const QString& newName) {
     m_fileName = newName;
     m_path.clear();
     m_displayName.clear();
+    m_driveType = -1;
     return 1;
 }
 
@@ -210,6 +211,7 @@ int CItemFile::RenameShellLocation(const QString& newName) {
     m_folder.clear();
     m_path.clear();
     m_displayName.clear();
+    m_driveType = -1;
     return 1;
 }
 

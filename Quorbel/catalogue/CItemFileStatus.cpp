@@ -72,6 +72,10 @@ int CItemFile::RefreshFileStatus() {
     FileStatus status;
     if (!ReadFileStatus(GetPath(), status))
         return 0;
+    {
+        QMutexLocker locker(&m_lock);
+        m_driveType = -1;
+    }
     if (!status.IsDirectory())
         SetFileSize(quint64(status.size));
     SetModifiedTime(status.modified);

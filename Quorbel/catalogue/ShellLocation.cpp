@@ -15,8 +15,14 @@ ShellLocation* MakeShellLocation(LPCITEMIDLIST absolute) {
             location->parentFolder = parent;
         location->relative = g_oShellHelper.GetRelativeITEM(absolute);
     }
-    const bool complete = location->absolute && location->relative &&
-                          (location->parentFolder || g_oShellHelper.GetITEMCount(absolute) == 0);
+    // A parent below the desktop must bind to a folder of ours: a list with foreign items gives
+    // no path and so no folder.
+    QString parentPath;
+    const UINT count = g_oShellHelper.GetITEMCount(absolute);
+    const bool bound =
+        count == 0 || (location->parentFolder &&
+                       (count == 1 || g_oShellHelper.GetPath(location->parentFolder, parentPath)));
+    const bool complete = location->absolute && location->relative && bound;
     if (!complete) {
         ReleaseShellLocation(location);
         return nullptr;

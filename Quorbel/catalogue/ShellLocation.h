@@ -17,7 +17,8 @@ struct ShellLocation {
 
 // A record for an absolute list, which stays the caller's: the empty list (the desktop) gives no
 // parent and the list as both lists; any other list gives its parent, its last item as the
-// relative list. Null for a null list or when the allocator fails.
+// relative list. Null for a null list, for a parent that names no folder of ours, or when the
+// allocator fails.
 ShellLocation* MakeShellLocation(LPCITEMIDLIST absolute);
 // A deep copy; null for null.
 ShellLocation* CopyShellLocation(const ShellLocation* location);
