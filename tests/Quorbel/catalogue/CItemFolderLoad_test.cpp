@@ -57,6 +57,12 @@ TEST_P(FilterTest, LoadAndRescanListTheSameChildren) {
     rescanned->SetOrderRecord(&m_record);
     ASSERT_TRUE(rescanned->Rescan(0, nullptr));
     EXPECT_EQ(Names(*rescanned), c.expected);
+
+    // So does a load for an order record, hidden files included.
+    auto viewed = OpenFolder(Root());
+    ASSERT_TRUE(viewed->LoadWithView(&m_record));
+    EXPECT_EQ(viewed->GetOrderRecord(), &m_record);
+    EXPECT_EQ(Names(*viewed), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,6 +121,12 @@ TEST_F(LoadFixture, LoadByExtensionKeepsOneExtensionAndMapsTheOthers) {
     keys.sort();
     EXPECT_EQ(keys, QStringList({"jpeg", "jpg", "mp3", "mp4", "txt"}));
     EXPECT_FALSE(folder->GetExtensionTypes().value("jpg").isEmpty());
+
+    // The refresh by extension keeps the same files and adds a new one of that extension only.
+    Make({"e.Jpg", "f.png"});
+    ASSERT_TRUE(folder->RescanByExtension(&extension));
+    EXPECT_EQ(Names(*folder), QStringList({"a.jpg", "b.JPG", "dot.dir", "sub", "e.Jpg"}));
+    EXPECT_TRUE(folder->GetExtensionTypes().contains("png"));
 }
 
 TEST_F(LoadFixture, AFileWithoutADotInADottedFolderHasNoExtension) {
