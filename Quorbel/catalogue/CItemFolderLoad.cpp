@@ -88,7 +88,7 @@ void CItemFolder::TakeFilterSettings() {
     else
         m_nEnumFlags &= ~quint32(kEnumFolders);
     m_nExtFilterActive = 0;
-    m_nameMap.clear();
+    m_nameMap.Clear();
 }
 
 bool CItemFolder::ApplyViewFilter(quint32 filter) {
@@ -138,7 +138,6 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
 
     const bool hiddenOn = theSettings.m_nFilterHidden != 0;
     const bool sysHiddenOn = theSettings.m_nFilterSysHidden != 0;
-    QStringList newKeys;
     for (const ShellChild& child : children) {
         LPITEMIDLIST relative = m_shellFolder->ChildList(child);
         if (!relative)
@@ -206,9 +205,7 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
         if (sortedRun) {
             AddItem(item);
         } else {
-            const QString key = item->GetUniqueKey(&m_nameMap);
-            m_nameMap.insert(key, item);
-            newKeys.append(key);
+            m_nameMap.Insert(item->GetUniqueKey(m_nameMap.Map()), item);
         }
     }
 
@@ -220,7 +217,7 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
     if (sortedRun)
         Sort(m_pOrderRecord->m_nFirst, m_pOrderRecord->m_nSecond != 0);
     else
-        PlaceInSavedOrder(newKeys);
+        PlaceInSavedOrder();
     return true;
 }
 
@@ -261,16 +258,16 @@ void CItemFolder::ReadItemFileStatus(CItemFile* item, LPCITEMIDLIST absolute) {
     item->SetAttributes(status.attributes);
 }
 
-void CItemFolder::PlaceInSavedOrder(const QStringList& newKeys) {
+void CItemFolder::PlaceInSavedOrder() {
     QSet<QString> placed;
     for (const QString& key : std::as_const(m_pOrderRecord->m_listTexts)) {
-        CItemFile* item = m_nameMap.value(key);
+        CItemFile* item = m_nameMap.Value(key);
         if (item && !placed.contains(key)) {
             AddItem(item);
             placed.insert(key);
         }
     }
-    for (const QString& key : newKeys)
+    for (const QString& key : m_nameMap.Keys())
         if (!placed.contains(key))
-            AddItem(m_nameMap.value(key));
+            AddItem(m_nameMap.Value(key));
 }

@@ -259,6 +259,9 @@ TEST_F(LoadFixture, FindItemByNameMatchesExactlyBeforeWithoutCase) {
     folder->SetOrderRecord(&m_record);
     ASSERT_TRUE(folder->Load(0x40, nullptr));
     ASSERT_EQ(folder->GetCount(), 3);
+    // Names equal but for case get keys of their own, in the order they were found.
+    EXPECT_EQ(folder->GetNameMap().Keys(), QStringList({"A.JPG", "A.JPG_1", "PHOTO.JPG"}));
+    EXPECT_EQ(folder->GetNameMap().Value("A.JPG_1"), folder->GetItemAt(1));
     EXPECT_EQ(folder->FindItemByName("a.jpg")->GetFileName(), "a.jpg");
     EXPECT_EQ(folder->FindItemByName("A.JPG")->GetFileName(), "A.JPG");
     EXPECT_EQ(folder->FindItemByName("PHOTO.jpg")->GetFileName(), "photo.JPG");
