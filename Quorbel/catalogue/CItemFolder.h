@@ -34,6 +34,7 @@ class CDBPath;
 class CItemFolderSQL;
 class QObject;
 class ShellFolder;
+struct ShellChild;
 struct ShellLocation;
 
 // An object the owner hands to the folder; the folder deletes it when it is destroyed.
@@ -248,6 +249,7 @@ protected:
     void AssertNoReaders() const;
     bool RunLoader(LoaderKind kind, quint32 filter, const QString* extension);
     void TakeFilterSettings();
+    bool PassesListingRules(const ShellChild& child, const QString& path) const;
     // Sets up a new item as a load does: icon index, display name, type name, file status.
     void SetUpNewItem(CItemFile* item, LPCITEMIDLIST absolute, const QString& extension, bool withDisplayName,
                       const QString* typeName);

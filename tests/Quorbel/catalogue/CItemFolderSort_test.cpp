@@ -129,8 +129,9 @@ void ExpectSorted(ExifFolder& folder, int column, bool ascending) {
                 const int order = ascending ? Expected(folder, column, previous, item)
                                             : Expected(folder, column, item, previous);
                 ASSERT_LE(order, 0) << "out of order at " << i;
-                if (order == 0 || !numbers)
+                if (order == 0 || !numbers) {
                     ASSERT_LT(previous->GetAuxValue(), item->GetAuxValue()) << "equal items swapped at " << i;
+                }
             }
             previous = item;
         }
