@@ -23,8 +23,10 @@ CItemFile::CItemFile(const CItemFile& other) : CItemFile() {
         m_pictureIcon = other.m_pictureIcon;
         m_smallShellIcon = other.m_smallShellIcon;
         m_largeShellIcon = other.m_largeShellIcon;
-        m_smallShellBitmap = other.m_smallShellBitmap.copy();
-        m_largeShellBitmap = other.m_largeShellBitmap.copy();
+        if (other.m_smallShellBitmap)
+            m_smallShellBitmap = std::make_unique<QPixmap>(other.m_smallShellBitmap->copy());
+        if (other.m_largeShellBitmap)
+            m_largeShellBitmap = std::make_unique<QPixmap>(other.m_largeShellBitmap->copy());
         m_folder = other.m_folder;
         m_fileName = other.m_fileName;
         m_path = other.m_path;
@@ -294,6 +296,7 @@ void CItemFile::SetLocation(ShellLocation* location) {
     std::shared_ptr<ShellLocation> held(location, ReleaseShellLocation);
     QMutexLocker locker(&m_lock);
     m_location.swap(held);
+    ++m_nameGeneration;
     // The old record goes when the last reader lets go of it, outside the lock.
     locker.unlock();
 }

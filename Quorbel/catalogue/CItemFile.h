@@ -73,18 +73,6 @@ public:
         kDriveFixed = 3,
         kDriveCdrom = 5,
     };
-    // Bits of the shell attribute word as our namespace answers them.
-    enum : quint32 {
-        kShellCanCopy = 0x00000001,
-        kShellCanMove = 0x00000002,
-        kShellCanRename = 0x00000010,
-        kShellCanDelete = 0x00000020,
-        kShellLink = 0x00010000,
-        kShellReadOnly = 0x00040000,
-        kShellHidden = 0x00080000,
-        kShellFolder = 0x20000000,
-        kShellFileSystem = 0x40000000,
-    };
     static constexpr quint64 kUnknownSize = ~quint64(0);
     static constexpr int kHistorySize = 12;
     static constexpr int kPartCount = 15;
@@ -140,7 +128,8 @@ public:
     virtual QIcon GetSystemIcon(int listKind);
     virtual QIcon GetShellIcon(bool large);
     virtual int GetOverlayIndex(bool large);
-    virtual QPixmap GetShellIconBitmap(bool large);
+    // The item keeps the bitmap; null without an icon. User-interface thread only.
+    virtual QPixmap* GetShellIconBitmap(bool large);
     virtual int GetAuxValue();
     virtual void SetAuxValue(int value);
 
@@ -400,8 +389,8 @@ protected:
     friend CItemFile* CItemFileFromFolderSource(CItemFolderSQL*, const QString&, const QString&, QObject*);
     friend CItemFile* CItemFileFromShellLocation(CItemFolderSQL*, ShellLocation*, QObject*);
 
-    // Reads a cached text under the lock; computes it outside the lock when it is empty and stores
-    // it only when no other thread stored one meanwhile. Returns a copy of what the cache holds.
+    // Reads a cached name under the lock; computes it outside the lock when it is empty and stores
+    // it only when no other thread stored one and no name changed meanwhile. Returns a copy.
     template <typename Compute> QString CachedText(QString& cache, Compute compute);
     QString ReadLocked(const QString& field) const;
     std::shared_ptr<ShellLocation> Location() const;
@@ -439,8 +428,9 @@ protected:
     QIcon m_pictureIcon;
     QIcon m_smallShellIcon;
     QIcon m_largeShellIcon;
-    QPixmap m_smallShellBitmap;
-    QPixmap m_largeShellBitmap;
+    // Pixmaps only exist on the user-interface thread once the application does, hence pointers.
+    std::unique_ptr<QPixmap> m_smallShellBitmap;
+    std::unique_ptr<QPixmap> m_largeShellBitmap;
     // 7.
     int m_auxValue = -1;
     // 8, 9. Thumbnail.
@@ -451,7 +441,8 @@ protected:
     // 10. Positions.
     int m_position = -1;
     int m_stripPosition = -1;
-    // 11. Names.
+    // 11. Names, and a count of their changes (see CachedText).
+    quint32 m_nameGeneration = 0;
     QString m_folder;
     QString m_fileName;
     QString m_path;
@@ -551,13 +542,18 @@ CItemFile* CreateItemFromPath(const QString& path);
 CItemFile* CreateItemFromImage(CxImage* picture);
 
 template <typename Compute> QString CItemFile::CachedText(QString& cache, Compute compute) {
+    quint32 generation;
     {
         QMutexLocker locker(&m_lock);
         if (!cache.isEmpty())
             return cache;
+        generation = m_nameGeneration;
     }
     const QString value = compute();
     QMutexLocker locker(&m_lock);
+    // A name changed meanwhile: the value may come from the old one and is not kept.
+    if (m_nameGeneration != generation)
+        return value;
     if (cache.isEmpty())
         cache = value;
     return cache;
