@@ -249,3 +249,22 @@ TEST_F(FolderRecords, ShellNamesKeepTheirRootAndBackslashes) {
     ASSERT_NE(colonsId, 0);
     EXPECT_EQ(Manager().GetFolderPath(colonsId), colons);
 }
+
+TEST_F(FolderRecords, LookUpsOfKnownRowsTakeNoLock) {
+    const QString path = MakeDir("known/deep");
+    const qint64 id = Manager().GetFolderId(path, nullptr, true);
+    DB().ExecUpdate(QString("INSERT INTO qb_file (file_name, file_folder_id) VALUES ('a.jpg', %1);").arg(id));
+    qint64 found = 0, created = 0, file = 0;
+    QString back;
+    // A worker holds the catalogue lock: none of these may wait for it.
+    EXPECT_TRUE(ReturnsWithoutTheLock([&] {
+        found = Manager().GetFolderId(path);
+        created = Manager().GetFolderId(path, nullptr, true);
+        back = Manager().GetFolderPath(id);
+        file = Manager().GetFileId(id, "a.jpg");
+    }));
+    EXPECT_EQ(found, id);
+    EXPECT_EQ(created, id);
+    EXPECT_EQ(back, path);
+    EXPECT_EQ(file, 1);
+}
