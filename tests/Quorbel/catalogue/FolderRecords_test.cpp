@@ -1,7 +1,7 @@
 #include <QStringList>
-#include <QThread>
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "CatalogueRowsFixture.h"
@@ -159,20 +159,17 @@ TEST_F(FolderRecords, EightThreadsMakingOneDeepPathLeaveOneChain) {
     constexpr int kThreads = 8;
     std::atomic<int> ready{0};
     std::vector<qint64> ids(kThreads, 0);
-    std::vector<QThread*> threads;
+    std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i) {
-        threads.push_back(QThread::create([&, i] {
+        threads.emplace_back([&, i] {
             ++ready;
             while (ready < kThreads)
-                QThread::yieldCurrentThread();
+                std::this_thread::yield();
             ids[size_t(i)] = Manager().GetFolderId(path, nullptr, true);
-        }));
-        threads.back()->start();
+        });
     }
-    for (QThread* thread : threads) {
-        thread->wait();
-        delete thread;
-    }
+    for (std::thread& thread : threads)
+        thread.join();
     for (qint64 id : ids)
         EXPECT_EQ(id, ids[0]);
     ASSERT_NE(ids[0], 0);
