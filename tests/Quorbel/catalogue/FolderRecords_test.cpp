@@ -265,3 +265,34 @@ TEST_F(FolderRecords, LookUpsOfKnownRowsTakeNoLock) {
     EXPECT_EQ(back, path);
     EXPECT_EQ(file, 1);
 }
+
+TEST_F(FolderRecords, ReadersOnWorkersShareTheConnectionWithAWriter) {
+    const QString path = MakeDir("shared/folder");
+    const qint64 id = Manager().GetFolderId(path, nullptr, true);
+    for (int i = 0; i < 20; ++i)
+        AddItem(QString("f%1.jpg").arg(i));
+    ASSERT_TRUE(Manager().InsertFolderFileRows(Source(), 0, 20));
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrongAnswers{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 4; ++r) {
+        readers.emplace_back([&] {
+            while (!stop) {
+                if (Manager().GetFolderPath(id) != path || Manager().GetFolderId(path) != id ||
+                    Manager().GetFileId(Source()->GetFolderId(), "f7.jpg") != 8)
+                    ++wrongAnswers;
+            }
+        });
+    }
+    // The writer makes new folders and renumbers the listed rows meanwhile.
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_NE(Manager().GetFolderId(MakeDir(QString("shared/new %1").arg(round)), nullptr, true), 0);
+        ASSERT_TRUE(Manager().SaveIndexRange(Source(), 0, 20));
+        ASSERT_TRUE(Manager().StoreFolderSortKey(round, id, true));
+    }
+    stop = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrongAnswers, 0);
+    EXPECT_EQ(Value(QString("SELECT folder_sort FROM qb_folder WHERE folder_id = %1;").arg(id)), "19");
+}
