@@ -26,8 +26,8 @@ inline constexpr qint64 kCodecMaxPixels = 256LL * 1024 * 1024;
 // samples (16-bit grey or colour) are reduced to 8 bits per channel; `bpp` keeps what the file held.
 struct CodecPicture {
     QImage image;
-    int bpp = 0;               // bits per pixel as stored in the file (1, 4, 8, 16, 24, 32, 48, 64...)
-    int dpiX = 0;              // resolution the file gives, 0 when it gives none
+    int bpp = 0;  // bits per pixel as stored in the file (1, 4, 8, 16, 24, 32, 48, 64...)
+    int dpiX = 0; // resolution the file gives, 0 when it gives none
     int dpiY = 0;
     int frameCount = 1;        // frames or pages in the file
     int transparentIndex = -1; // palette index shown as transparent, -1 when none
@@ -84,8 +84,8 @@ bool CodecDecodeFile(int formatId, const QString& path, int frame, CodecPicture&
 // failure never leaves a half-written file under the name.
 bool CodecEncode(int formatId, const QImage& image, const CodecOptions& options, QByteArray& out,
                  QString* error);
-bool CodecEncodeFile(int formatId, const QList<QImage>& pages, const QString& path, const CodecOptions& options,
-                     QString* error);
+bool CodecEncodeFile(int formatId, const QList<QImage>& pages, const QString& path,
+                     const CodecOptions& options, QString* error);
 
 // One pair per library; the data functions above dispatch to these.
 bool DecodeGif(const QByteArray& data, int frame, CodecPicture& out, QString* error);
