@@ -6,7 +6,8 @@
 
 #include "platform/codecs/Codec.h"
 
-int FeedDamagedCopies(const QByteArray& good, const DecodeBytes& decode, qsizetype mustFailBelow) {
+int FeedDamagedCopies(const QByteArray& good, const DecodeBytes& decode, qsizetype mustFailBelow,
+                      int flipCount) {
     int rejected = 0;
     auto feed = [&](const QByteArray& bytes, bool mustFail, const char* what, qsizetype where) {
         CodecPicture picture;
@@ -26,7 +27,7 @@ int FeedDamagedCopies(const QByteArray& good, const DecodeBytes& decode, qsizety
         feed(good.left(n), n <= mustFailBelow, "cut", n);
 
     std::mt19937 random(1234);
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < flipCount; ++i) {
         QByteArray bad = good;
         const int flips = 1 + int(random() % 4);
         for (int f = 0; f < flips; ++f) {
