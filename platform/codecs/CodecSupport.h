@@ -1,6 +1,7 @@
 #pragma once
 // What the codecs share: failure reporting, the size check, a bounds-checked byte reader and the
 // colour reductions that writers of palette and bilevel formats need. Internal to platform/codecs.
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -64,5 +65,13 @@ private:
     qsizetype m_pos = 0;
     bool m_ok = true;
 };
+
+} // namespace codec
+
+namespace codec {
+
+// True when `bytes` are a file of the format id that GraphicsMagick was asked to write, and not
+// the PNG it silently falls back to when it lacks a format.
+bool MagickWroteFormat(int formatId, const QByteArray& bytes);
 
 } // namespace codec
