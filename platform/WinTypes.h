@@ -34,3 +34,24 @@ enum MessageBoxType : UINT {
     MB_DEFBUTTON2 = 0x0100,
     MB_DEFBUTTON3 = 0x0200,
 };
+
+// Results of the shell's parsing and binding calls: negative values are failures.
+using HRESULT = std::int32_t;
+inline constexpr HRESULT S_OK = 0;
+inline constexpr HRESULT S_FALSE = 1;
+inline constexpr HRESULT E_FAIL = HRESULT(0x80004005u);
+inline constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057u);
+inline constexpr HRESULT E_OUTOFMEMORY = HRESULT(0x8007000Eu);
+inline constexpr bool SUCCEEDED(HRESULT result) {
+    return result >= 0;
+}
+inline constexpr bool FAILED(HRESULT result) {
+    return result < 0;
+}
+
+// A colour as the settings and drawing code keep it: red in the low byte, then green, then blue
+// (0x00BBGGRR).
+using COLORREF = std::uint32_t;
+inline constexpr COLORREF RGB(int red, int green, int blue) {
+    return COLORREF(red & 0xFF) | COLORREF(green & 0xFF) << 8 | COLORREF(blue & 0xFF) << 16;
+}

@@ -3,9 +3,17 @@
 // names, which GraphicsMagick would parse for format prefixes and frame ranges. GraphicsMagick
 // needs one initialisation per process, done on first use; its resource limits keep one picture
 // within our pixel cap.
+//
+// GraphicsMagick trusts the content over the format it is told: bytes that look like FIG, PostScript
+// or SVG go to those coders, some of which run external programs. So the content is checked with
+// GraphicsMagick's own detector first and must match the format asked for, running programs and
+// fetching URLs is denied for the whole process, and the decoded picture must come from the
+// expected coder.
 #include <QHash>
 
 #include <Magick++.h>
+#include <magick/confirm_access.h>
+#include <magick/magic.h>
 
 #include <cstring>
 #include <memory>
@@ -21,12 +29,22 @@ namespace {
 // Messages come back in each call's exception record; the global handlers would print them.
 void Silent(const MagickLib::ExceptionType, const char*, const char*) {}
 
+// Our pictures never need an external program or a URL; GraphicsMagick's temporary files are the
+// only files it opens, since we hand it memory.
+MagickPassFail ConfirmAccess(const MagickLib::ConfirmAccessMode mode, const char*,
+                             MagickLib::ExceptionInfo*) {
+    return mode == MagickLib::FileReadConfirmAccessMode || mode == MagickLib::FileWriteConfirmAccessMode
+               ? MagickPass
+               : MagickFail;
+}
+
 void InitialiseOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
         Magick::InitializeMagick(nullptr);
         MagickLib::SetErrorHandler(Silent);
         MagickLib::SetWarningHandler(Silent);
+        MagickLib::MagickSetConfirmAccessHandler(ConfirmAccess);
         MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, kCodecMaxPixels);
         MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, kCodecMaxPixels);
         MagickLib::SetMagickResourceLimit(MagickLib::HeightResource, kCodecMaxPixels);
@@ -51,6 +69,28 @@ const char* MagickName(int formatId) {
         return "WMF";
     default:
         return nullptr;
+    }
+}
+
+// The coder names that may decode a file of the format id.
+bool ExpectedCoder(int formatId, const QByteArray& coder) {
+    switch (formatId) {
+    case CodecFormat::Tga:
+        return coder == "TGA";
+    case CodecFormat::Pcx:
+        return coder == "PCX" || coder == "DCX";
+    case CodecFormat::Ras:
+        return coder == "SUN" || coder == "RAS";
+    case CodecFormat::Wbmp:
+        return coder == "WBMP";
+    case CodecFormat::Pnm:
+        return coder == "PNM" || coder == "PBM" || coder == "PGM" || coder == "PPM" || coder == "PAM";
+    case CodecFormat::Mng:
+        return coder == "MNG" || coder == "JNG" || coder == "PNG";
+    case CodecFormat::Wmf:
+        return coder == "WMF";
+    default:
+        return false;
     }
 }
 
@@ -185,6 +225,16 @@ bool DecodeMagick(int formatId, const QByteArray& data, int frame, CodecPicture&
     ImageInfoPtr info = NewInfo(magick);
     if (!info)
         return Fail(error, QStringLiteral("Not enough memory to read the picture."));
+    {
+        char detected[MaxTextExtent] = {};
+        Exception ex;
+        const size_t headerLength = size_t(qMin<qsizetype>(data.size(), 2 * MaxTextExtent));
+        if (MagickLib::GetMagickFileFormat(reinterpret_cast<const unsigned char*>(data.constData()),
+                                           headerLength, detected, sizeof detected, &ex.info) == MagickPass &&
+            detected[0] && !ExpectedCoder(formatId, QByteArray(detected)))
+            return Fail(error, QStringLiteral("The file is not a %1 picture (its content is %2).")
+                                   .arg(QString::fromLatin1(magick), QString::fromLatin1(detected)));
+    }
 
     // The size first, from the header alone.
     {
@@ -213,6 +263,8 @@ bool DecodeMagick(int formatId, const QByteArray& data, int frame, CodecPicture&
     if (!images || ex.failed())
         return Fail(error,
                     QStringLiteral("The %1 file is damaged: %2").arg(QString::fromLatin1(magick), ex.text()));
+    if (!ExpectedCoder(formatId, QByteArray(images->magick)))
+        return Fail(error, QStringLiteral("The file is not a %1 picture.").arg(QString::fromLatin1(magick)));
     out.frameCount = animated ? int(MagickLib::GetImageListLength(images.get())) : 1;
     if (frame >= out.frameCount)
         return Fail(error, QStringLiteral("The file has no frame %1.").arg(frame));

@@ -116,3 +116,20 @@ TEST(MagickCodec, DamagedFilesFailCleanly) {
             format == CodecFormat::Wbmp ? 2 : 12, 150);
     }
 }
+
+TEST(MagickCodec, ContentOfAnotherFormatIsRefusedBeforeItsCoderRuns) {
+    // GraphicsMagick would hand these to coders that start external programs or parse markup.
+    const QByteArray impostors[] = {
+        "#FIG 3.2\nLandscape\nCenter\nInches\nLetter\n100.00\nSingle\n-2\n1200 2\n",
+        "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 10 10\nshowpage\n",
+        "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>",
+    };
+    for (const QByteArray& content : impostors) {
+        for (int format : {CodecFormat::Tga, CodecFormat::Pcx, CodecFormat::Pnm, CodecFormat::Mng}) {
+            CodecPicture picture;
+            QString error;
+            EXPECT_FALSE(DecodeMagick(format, content, 0, picture, &error)) << content.left(8).constData();
+            EXPECT_TRUE(error.contains("is not a")) << qPrintable(error);
+        }
+    }
+}

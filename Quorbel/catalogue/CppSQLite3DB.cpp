@@ -1,0 +1,140 @@
+#include "Quorbel/catalogue/CppSQLite3DB.h"
+
+#include <cstdlib>
+#include <limits>
+#include <sqlite3.h>
+
+#include "Quorbel/catalogue/CppSQLite3Exception.h"
+
+namespace {
+
+QString LastError(sqlite3* db) {
+    return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(db)));
+}
+
+} // namespace
+
+CppSQLite3DB::CppSQLite3DB(int busyTimeoutMs) : m_nBusyTimeoutMs(busyTimeoutMs) {}
+
+CppSQLite3DB::~CppSQLite3DB() {
+    Close();
+}
+
+void CppSQLite3DB::Open(const QString& file) {
+    Close();
+    const int rc = sqlite3_open16(file.utf16(), &m_pDB);
+    if (rc != SQLITE_OK) {
+        // The half-opened handle stays until Close or the destructor, so its message can be read.
+        throw CppSQLite3Exception(rc, m_pDB ? LastError(m_pDB) : QString());
+    }
+    sqlite3_busy_timeout(m_pDB, m_nBusyTimeoutMs);
+}
+
+void CppSQLite3DB::Close() {
+    if (m_pDB) {
+        // close_v2 never refuses: a statement still alive keeps the handle until it is finalised.
+        sqlite3_close_v2(m_pDB);
+        m_pDB = nullptr;
+    }
+}
+
+void CppSQLite3DB::CheckDB() const {
+    if (!m_pDB)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, QStringLiteral("Database not open"));
+}
+
+sqlite3_stmt* CppSQLite3DB::Compile(const QString& sql) {
+    CheckDB();
+    sqlite3_stmt* vm = nullptr;
+    const void* tail = nullptr;
+    const int rc = sqlite3_prepare16_v2(m_pDB, sql.utf16(), -1, &vm, &tail);
+    if (rc != SQLITE_OK)
+        throw CppSQLite3Exception(rc, LastError(m_pDB));
+    return vm;
+}
+
+CppSQLite3Statement CppSQLite3DB::CompileStatement(const QString& sql) {
+    CheckDB();
+    return CppSQLite3Statement(m_pDB, Compile(sql));
+}
+
+int CppSQLite3DB::ExecUpdate(const QString& sql) {
+    CheckDB();
+    for (;;) {
+        sqlite3_stmt* vm = Compile(sql);
+        if (!vm)
+            return SQLITE_OK; // nothing but white space or comments
+        if (sqlite3_step(vm) == SQLITE_ERROR) {
+            const QString message = LastError(m_pDB);
+            sqlite3_finalize(vm);
+            throw CppSQLite3Exception(SQLITE_ERROR, message);
+        }
+        const int rc = sqlite3_finalize(vm);
+        if (rc != SQLITE_SCHEMA)
+            return rc;
+    }
+}
+
+CppSQLite3Query CppSQLite3DB::ExecQuery(const QString& sql) {
+    CheckDB();
+    for (;;) {
+        sqlite3_stmt* vm = Compile(sql);
+        if (!vm)
+            return CppSQLite3Query(m_pDB, nullptr, true, true);
+        const int step = sqlite3_step(vm);
+        if (step == SQLITE_DONE || step == SQLITE_ROW)
+            return CppSQLite3Query(m_pDB, vm, step == SQLITE_DONE, true);
+        const QString message = LastError(m_pDB);
+        const int rc = sqlite3_finalize(vm);
+        if (rc != SQLITE_SCHEMA)
+            throw CppSQLite3Exception(rc, message);
+    }
+}
+
+int CppSQLite3DB::ScalarOf(CppSQLite3Query& query) {
+    if (query.Eof() || query.NumFields() < 1)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, QStringLiteral("Invalid scalar query"));
+    // Leading decimal digits of the text, as the C library reads them; NULL has no text and is 0.
+    const QByteArray text = query.GetFieldText(0).toLatin1();
+    const long long value = std::strtoll(text.constData(), nullptr, 10);
+    if (value > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
+
+int CppSQLite3DB::ExecScalar(const QString& sql) {
+    CppSQLite3Query query = ExecQuery(sql);
+    const int value = ScalarOf(query);
+    query.Finalize();
+    return value;
+}
+
+bool CppSQLite3DB::TableExists(const QString& table) {
+    CppSQLite3Statement statement = CompileStatement(
+        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name=?1;"));
+    statement.BindText(1, table);
+    CppSQLite3Query query = statement.ExecQuery();
+    return ScalarOf(query) > 0;
+}
+
+bool CppSQLite3DB::ColumnExists(const QString& table, const QString& column) {
+    // The table's own column list, compared by exact name: searching the CREATE text would also
+    // find a column whose name merely contains the one asked for.
+    CppSQLite3Statement statement =
+        CompileStatement(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?1) WHERE name=?2;"));
+    statement.BindText(1, table);
+    statement.BindText(2, column);
+    CppSQLite3Query query = statement.ExecQuery();
+    return ScalarOf(query) > 0;
+}
+
+qint64 CppSQLite3DB::LastRowId() const {
+    CheckDB();
+    return sqlite3_last_insert_rowid(m_pDB);
+}
+
+bool CppSQLite3DB::InTransaction() const {
+    return m_pDB && !sqlite3_get_autocommit(m_pDB);
+}

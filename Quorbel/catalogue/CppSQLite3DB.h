@@ -1,0 +1,53 @@
+#pragma once
+// One connection to an SQLite database through SQLite's UTF-16 interface.
+//
+// SQL text is passed whole and values reach it only through bound parameters
+// (CompileStatement and the Bind* calls); no name or text is ever pasted into SQL. Every failure
+// throws CppSQLite3Exception, except the result codes that ExecUpdate returns, which callers
+// must check. A connection with its statements and queries is used by one thread at a time; the
+// catalogue lock and the thumbnail pool see to that.
+#include <QString>
+
+#include "Quorbel/catalogue/CppSQLite3Query.h"
+#include "Quorbel/catalogue/CppSQLite3Statement.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class CppSQLite3DB {
+public:
+    explicit CppSQLite3DB(int busyTimeoutMs = 60000);
+    CppSQLite3DB(const CppSQLite3DB&) = delete;
+    CppSQLite3DB& operator=(const CppSQLite3DB&) = delete;
+    virtual ~CppSQLite3DB();
+
+    // Opens (creating when missing) the file; a connection already open is closed first.
+    void Open(const QString& file);
+    void Close();
+    bool IsOpen() const { return m_pDB != nullptr; }
+
+    CppSQLite3Statement CompileStatement(const QString& sql);
+    // Runs one statement that yields no row. 0 when it ran; a busy, constraint or other SQLite
+    // code comes back as the result, and only SQLITE_ERROR throws.
+    int ExecUpdate(const QString& sql);
+    CppSQLite3Query ExecQuery(const QString& sql);
+    // The first column of the first row as a decimal number; "Invalid scalar query" without one.
+    int ExecScalar(const QString& sql);
+
+    bool TableExists(const QString& table);
+    // Whether the table has a column of exactly that name.
+    bool ColumnExists(const QString& table, const QString& column);
+
+    qint64 LastRowId() const;
+    // Whether an explicit transaction is open on the connection.
+    bool InTransaction() const;
+    int BusyTimeout() const { return m_nBusyTimeoutMs; }
+
+private:
+    void CheckDB() const;
+    sqlite3_stmt* Compile(const QString& sql);
+    int ScalarOf(CppSQLite3Query& query);
+
+    sqlite3* m_pDB = nullptr;
+    int m_nBusyTimeoutMs;
+};

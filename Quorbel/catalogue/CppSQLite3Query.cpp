@@ -1,0 +1,137 @@
+#include "Quorbel/catalogue/CppSQLite3Query.h"
+
+#include <sqlite3.h>
+#include <utility>
+
+#include "Quorbel/catalogue/CppSQLite3Exception.h"
+
+namespace {
+
+QString LastError(sqlite3* db) {
+    return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(db)));
+}
+
+} // namespace
+
+CppSQLite3Query::CppSQLite3Query(sqlite3* db, sqlite3_stmt* vm, bool eof, bool ownVM)
+    : m_pDB(db), m_pVM(vm), m_bEof(eof), m_nCols(vm ? sqlite3_column_count(vm) : 0), m_bOwnVM(ownVM) {}
+
+CppSQLite3Query::CppSQLite3Query(CppSQLite3Query&& other) noexcept
+    : m_pDB(other.m_pDB), m_pVM(std::exchange(other.m_pVM, nullptr)), m_bEof(other.m_bEof),
+      m_nCols(other.m_nCols), m_bOwnVM(std::exchange(other.m_bOwnVM, false)) {}
+
+CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) noexcept {
+    if (this != &other) {
+        try {
+            Finalize();
+        } catch (const CppSQLite3Exception&) {
+        }
+        m_pDB = other.m_pDB;
+        m_pVM = std::exchange(other.m_pVM, nullptr);
+        m_bEof = other.m_bEof;
+        m_nCols = other.m_nCols;
+        m_bOwnVM = std::exchange(other.m_bOwnVM, false);
+    }
+    return *this;
+}
+
+CppSQLite3Query::~CppSQLite3Query() {
+    try {
+        Finalize();
+    } catch (const CppSQLite3Exception&) {
+    }
+}
+
+void CppSQLite3Query::CheckVM() const {
+    if (!m_pVM)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, QStringLiteral("Null Virtual Machine pointer"));
+}
+
+void CppSQLite3Query::CheckIndex(int index) const {
+    CheckVM();
+    if (index < 0 || index >= m_nCols)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, QStringLiteral("Invalid field index requested"));
+}
+
+bool CppSQLite3Query::Eof() const {
+    CheckVM();
+    return m_bEof;
+}
+
+void CppSQLite3Query::NextRow() {
+    CheckVM();
+    const int rc = sqlite3_step(m_pVM);
+    if (rc == SQLITE_DONE) {
+        m_bEof = true;
+        return;
+    }
+    if (rc == SQLITE_ROW)
+        return;
+    // A borrowed statement belongs to its CppSQLite3Statement, which finalises it; here it is only
+    // reset so that the owner can run it again.
+    const int code = m_bOwnVM ? sqlite3_finalize(m_pVM) : sqlite3_reset(m_pVM);
+    m_pVM = nullptr;
+    m_bOwnVM = false;
+    throw CppSQLite3Exception(code, LastError(m_pDB));
+}
+
+int CppSQLite3Query::FieldIndex(const QString& name) const {
+    CheckVM();
+    if (!name.isNull()) {
+        for (int i = 0; i < m_nCols; ++i) {
+            const auto* column = static_cast<const char16_t*>(sqlite3_column_name16(m_pVM, i));
+            if (column && name == QStringView(column))
+                return i;
+        }
+    }
+    throw CppSQLite3Exception(CPPSQLITE_ERROR, QStringLiteral("Invalid field name requested"));
+}
+
+int CppSQLite3Query::GetFieldType(int index) const {
+    CheckIndex(index);
+    return sqlite3_column_type(m_pVM, index);
+}
+
+QString CppSQLite3Query::GetFieldText(int index) const {
+    CheckIndex(index);
+    const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(m_pVM, index));
+    if (!text)
+        return QString();
+    return QString::fromUtf16(text, sqlite3_column_bytes16(m_pVM, index) / 2);
+}
+
+int CppSQLite3Query::GetIntField(const QString& name, int nullValue) const {
+    const int index = FieldIndex(name);
+    if (GetFieldType(index) == SQLITE_NULL)
+        return nullValue;
+    return sqlite3_column_int(m_pVM, index);
+}
+
+qint64 CppSQLite3Query::GetInt64Field(const QString& name) const {
+    const int index = FieldIndex(name);
+    if (GetFieldType(index) == SQLITE_NULL)
+        return 0;
+    return sqlite3_column_int64(m_pVM, index);
+}
+
+QString CppSQLite3Query::GetStringField(const QString& name) const {
+    const int index = FieldIndex(name);
+    if (GetFieldType(index) == SQLITE_NULL)
+        return QStringLiteral("");
+    return GetFieldText(index);
+}
+
+const void* CppSQLite3Query::GetBlobField(int index, int& bytes) const {
+    CheckIndex(index);
+    const void* data = sqlite3_column_blob(m_pVM, index);
+    bytes = sqlite3_column_bytes(m_pVM, index);
+    return data;
+}
+
+void CppSQLite3Query::Finalize() {
+    if (!m_bOwnVM || !m_pVM)
+        return;
+    const int rc = sqlite3_finalize(std::exchange(m_pVM, nullptr));
+    if (rc != SQLITE_OK)
+        throw CppSQLite3Exception(rc, LastError(m_pDB));
+}

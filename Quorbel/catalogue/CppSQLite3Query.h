@@ -1,0 +1,49 @@
+#pragma once
+// The rows of one prepared statement, read forward only.
+//
+// A query made by CppSQLite3DB::ExecQuery owns its statement and finalises it; one made by
+// CppSQLite3Statement::ExecQuery borrows the statement, which must outlive it. Queries move but
+// are never copied. Texts and blobs read from a row stay valid until the next step.
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class CppSQLite3Query {
+public:
+    CppSQLite3Query(sqlite3* db, sqlite3_stmt* vm, bool eof, bool ownVM);
+    CppSQLite3Query(CppSQLite3Query&& other) noexcept;
+    CppSQLite3Query& operator=(CppSQLite3Query&& other) noexcept;
+    CppSQLite3Query(const CppSQLite3Query&) = delete;
+    CppSQLite3Query& operator=(const CppSQLite3Query&) = delete;
+    virtual ~CppSQLite3Query();
+
+    bool Eof() const;
+    void NextRow();
+    int NumFields() const { return m_nCols; }
+
+    // The first column whose name equals name exactly, case included.
+    int FieldIndex(const QString& name) const;
+    // SQLite's type of the column in the current row: 1 integer, 2 float, 3 text, 4 blob, 5 NULL.
+    int GetFieldType(int index) const;
+    bool FieldIsNull(int index) const { return GetFieldType(index) == 5; }
+    // The value as text; a null QString for NULL.
+    QString GetFieldText(int index) const;
+
+    int GetIntField(const QString& name, int nullValue = 0) const;
+    qint64 GetInt64Field(const QString& name) const;
+    QString GetStringField(const QString& name) const;
+    const void* GetBlobField(int index, int& bytes) const;
+
+    void Finalize();
+
+private:
+    void CheckVM() const;
+    void CheckIndex(int index) const;
+
+    sqlite3* m_pDB = nullptr;
+    sqlite3_stmt* m_pVM = nullptr;
+    bool m_bEof = true;
+    int m_nCols = 0;
+    bool m_bOwnVM = false;
+};

@@ -1,0 +1,57 @@
+#pragma once
+// The EXIF record of a picture and the wrapper that the item model keeps per picture.
+//
+// The text fields keep the fixed widths of the record the columns and the catalogue were designed
+// around: multibyte text (the locale's code page), zero-padded, and not necessarily terminated
+// when the camera filled the whole width. The ExifTexts functions turn them into display texts.
+#include <array>
+
+#include <QtGlobal>
+
+struct ExifInfo {
+    std::array<char, 5> version{};      // EXIF version, e.g. "0230"
+    std::array<char, 32> cameraMake{};  // camera make
+    std::array<char, 40> cameraModel{}; // camera model
+    std::array<char, 20> dateTime{};    // shot date as the camera wrote it, "YYYY:MM:DD HH:MM:SS"
+    qint32 width = 0;                   // pixel size the camera recorded
+    qint32 height = 0;
+    qint32 orientation = 0; // 1 to 8; 0 when the file gives none
+    float xResolution = 0.0f;
+    float yResolution = 0.0f;
+    qint32 resolutionUnit = 0; // 2 inches, 3 centimetres
+    qint32 flash = 0;          // bit 0 set: the flash fired
+    float focalLength = 0.0f;  // millimetres
+    float exposureTime = 0.0f; // seconds
+    float fNumber = 0.0f;
+    float exposureBias = 0.0f; // exposure value steps
+    qint32 lightSource = 0;    // white balance / light source code
+    qint32 meteringMode = 0;
+    qint32 exposureProgram = 0;
+    qint32 isoEquivalent = 0;
+    // The extended block: the lens, the author and the digitising date, and whether the picture
+    // carries its own colour profile.
+    quint8 extraFlag = 0; // non-zero: an embedded ICC colour profile
+    bool hasExtraBlock = false;
+    std::array<char, 31> extraText1{}; // lens model
+    std::array<char, 31> extraText2{}; // artist
+    std::array<char, 20> extraDate{};  // date of digitising
+    bool isExif = false;               // the file carried an EXIF block
+};
+
+// What is known about a picture's metadata: its EXIF record and which other blocks it carries.
+class ExifData {
+public:
+    ExifInfo info;
+
+    bool HasIPTC() const { return m_hasIptc; }
+    bool HasXMP() const { return m_hasXmp; }
+    bool HasGPS() const { return m_hasGps; }
+    bool HasThumbnail() const { return m_hasThumbnail; }
+
+private:
+    friend class ExifReader;
+    bool m_hasIptc = false;
+    bool m_hasXmp = false;
+    bool m_hasGps = false;
+    bool m_hasThumbnail = false;
+};

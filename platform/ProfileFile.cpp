@@ -1,0 +1,460 @@
+#include "platform/ProfileFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Encoding { Utf8, Utf16LE, Utf16BE };
+
+QStringConverter::Encoding ConverterFor(Encoding encoding) {
+    switch (encoding) {
+    case Encoding::Utf16LE:
+        return QStringConverter::Utf16LE;
+    case Encoding::Utf16BE:
+        return QStringConverter::Utf16BE;
+    default:
+        return QStringConverter::Utf8;
+    }
+}
+
+// One line of the file. `raw` keeps its bytes exactly, line ending included, so lines we do not
+// change are written back as they were read even when they do not decode cleanly.
+struct Line {
+    enum Kind { Blank, Other, Section, Key };
+    QByteArray raw;
+    qsizetype endingSize = 0; // bytes of the line ending at the end of raw
+    Kind kind = Blank;
+    QString name;   // section or key name as written, trimmed
+    QString folded; // name, case-folded for matching
+    QString value;  // key value, trimmed and unquoted
+};
+
+// Where one section lies: its header line and its last key line (the header when it has none).
+struct SectionSpan {
+    int header = 0;
+    int lastKey = 0;
+    QHash<QString, int> keys; // folded key name to its first line
+};
+
+QString Unquoted(const QString& value) {
+    if (value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\''))
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+class ProfileDocument {
+public:
+    void Parse(const QByteArray& data) {
+        QByteArray body = data;
+        if (data.startsWith("\xEF\xBB\xBF")) {
+            m_bom = data.left(3);
+        } else if (data.startsWith("\xFF\xFE")) {
+            m_encoding = Encoding::Utf16LE;
+            m_bom = data.left(2);
+        } else if (data.startsWith("\xFE\xFF")) {
+            m_encoding = Encoding::Utf16BE;
+            m_bom = data.left(2);
+        }
+        body.remove(0, m_bom.size());
+        SplitLines(body);
+        for (const Line& line : m_lines) {
+            if (line.endingSize > 0) {
+                m_lineEnding =
+                    line.endingSize == 2 * UnitSize() ? QStringLiteral("\r\n") : QStringLiteral("\n");
+                break;
+            }
+        }
+        Reindex();
+    }
+
+    QByteArray Serialize() const {
+        QByteArray out = m_bom;
+        for (const Line& line : m_lines)
+            out += line.raw;
+        return out + m_tail;
+    }
+
+    const Line* FindKey(const QString& section, const QString& key) const {
+        const SectionSpan* span = FindSection(section);
+        if (!span)
+            return nullptr;
+        const auto found = span->keys.constFind(key.trimmed().toCaseFolded());
+        return found == span->keys.cend() ? nullptr : &m_lines[found.value()];
+    }
+
+    QStringList Keys(const QString& section) const {
+        QStringList keys;
+        const SectionSpan* span = FindSection(section);
+        if (!span)
+            return keys;
+        for (int i = span->header + 1; i <= span->lastKey; ++i)
+            if (m_lines[i].kind == Line::Key && span->keys.value(m_lines[i].folded) == i)
+                keys.append(m_lines[i].name);
+        return keys;
+    }
+
+    // The edits below return whether the document changed.
+    bool SetValue(const QString& section, const QString& key, const QString& value) {
+        const SectionSpan* span = FindSection(section);
+        if (!span) {
+            AppendSection(section.trimmed(), key.trimmed(), value);
+        } else if (const auto found = span->keys.constFind(key.trimmed().toCaseFolded());
+                   found != span->keys.cend()) {
+            Line& line = m_lines[found.value()];
+            if (line.value == Unquoted(value.trimmed()))
+                return false;
+            const qsizetype valueStart = FindUnit(line.raw, '=') + UnitSize();
+            line.raw = line.raw.left(valueStart) + Encode(value) + line.raw.right(line.endingSize);
+            line.value = Unquoted(value.trimmed());
+        } else {
+            InsertLine(span->lastKey + 1, key.trimmed() + '=' + value);
+        }
+        Reindex();
+        return true;
+    }
+
+    bool DeleteKey(const QString& section, const QString& key) {
+        const SectionSpan* span = FindSection(section);
+        if (!span)
+            return false;
+        const QString folded = key.trimmed().toCaseFolded();
+        bool changed = false;
+        for (int i = span->lastKey; i > span->header; --i) {
+            if (m_lines[i].kind == Line::Key && m_lines[i].folded == folded) {
+                m_lines.erase(m_lines.begin() + i);
+                changed = true;
+            }
+        }
+        Reindex();
+        return changed;
+    }
+
+    // Deletes every occurrence of the section, from its header to its last key; comments and blank
+    // lines after the last key stay, as they usually introduce what follows.
+    bool DeleteSection(const QString& section) {
+        const QString folded = section.trimmed().toCaseFolded();
+        bool changed = false;
+        for (auto span = m_sections.crbegin(); span != m_sections.crend(); ++span) {
+            if (m_lines[span->header].folded == folded) {
+                m_lines.erase(m_lines.begin() + span->header, m_lines.begin() + span->lastKey + 1);
+                changed = true;
+            }
+        }
+        Reindex();
+        return changed;
+    }
+
+private:
+    qsizetype UnitSize() const { return m_encoding == Encoding::Utf8 ? 1 : 2; }
+
+    bool UnitIs(const QByteArray& bytes, qsizetype at, char c) const {
+        switch (m_encoding) {
+        case Encoding::Utf16LE:
+            return bytes[at] == c && bytes[at + 1] == 0;
+        case Encoding::Utf16BE:
+            return bytes[at] == 0 && bytes[at + 1] == c;
+        default:
+            return bytes[at] == c;
+        }
+    }
+
+    qsizetype FindUnit(const QByteArray& bytes, char c) const {
+        for (qsizetype at = 0; at + UnitSize() <= bytes.size(); at += UnitSize())
+            if (UnitIs(bytes, at, c))
+                return at;
+        return -1;
+    }
+
+    QByteArray Encode(const QString& text) const {
+        QStringEncoder encoder(ConverterFor(m_encoding), QStringConverter::Flag::Stateless);
+        return encoder.encode(text);
+    }
+
+    QString Decode(const QByteArray& bytes) const {
+        QStringDecoder decoder(ConverterFor(m_encoding),
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        return decoder.decode(bytes);
+    }
+
+    // Lines end at a line-feed code unit; the line-feed and a carriage return before it form the
+    // line ending. Splitting by code units keeps UTF-16 lines on their byte pairs.
+    void SplitLines(const QByteArray& body) {
+        const qsizetype unit = UnitSize();
+        // A UTF-16 file cut after an odd byte keeps that byte at its very end, out of every line.
+        const qsizetype whole = body.size() - body.size() % unit;
+        m_tail = body.mid(whole);
+        qsizetype start = 0;
+        for (qsizetype at = 0; at < whole; at += unit) {
+            if (UnitIs(body, at, '\n')) {
+                AddLine(body.mid(start, at + unit - start));
+                start = at + unit;
+            }
+        }
+        if (start < whole)
+            AddLine(body.mid(start, whole - start));
+    }
+
+    void AddLine(const QByteArray& raw) {
+        Line line;
+        line.raw = raw;
+        const qsizetype unit = UnitSize();
+        if (raw.size() >= unit && UnitIs(raw, raw.size() - unit, '\n')) {
+            line.endingSize = unit;
+            if (raw.size() >= 2 * unit && UnitIs(raw, raw.size() - 2 * unit, '\r'))
+                line.endingSize += unit;
+        }
+        Classify(line, Decode(raw.left(raw.size() - line.endingSize)));
+        m_lines.push_back(std::move(line));
+    }
+
+    static void Classify(Line& line, const QString& text) {
+        const QString trimmed = text.trimmed();
+        if (trimmed.isEmpty()) {
+            line.kind = Line::Blank;
+            return;
+        }
+        line.kind = Line::Other;
+        if (trimmed.startsWith(';'))
+            return;
+        if (trimmed.startsWith('[')) {
+            const qsizetype close = trimmed.indexOf(']');
+            if (close < 0)
+                return;
+            line.kind = Line::Section;
+            line.name = trimmed.mid(1, close - 1).trimmed();
+        } else {
+            const qsizetype equals = trimmed.indexOf('=');
+            const QString name = trimmed.left(equals).trimmed();
+            if (equals < 0 || name.isEmpty())
+                return;
+            line.kind = Line::Key;
+            line.name = name;
+            line.value = Unquoted(trimmed.mid(equals + 1).trimmed());
+        }
+        line.folded = line.name.toCaseFolded();
+    }
+
+    // The first section and the first key of a name win, as they did on the platform.
+    void Reindex() {
+        m_sections.clear();
+        m_firstSection.clear();
+        for (int i = 0; i < static_cast<int>(m_lines.size()); ++i) {
+            const Line& line = m_lines[i];
+            if (line.kind == Line::Section) {
+                m_sections.push_back({i, i, {}});
+                if (!m_firstSection.contains(line.folded))
+                    m_firstSection.insert(line.folded, static_cast<int>(m_sections.size()) - 1);
+            } else if (line.kind == Line::Key && !m_sections.empty()) {
+                SectionSpan& span = m_sections.back();
+                span.lastKey = i;
+                if (!span.keys.contains(line.folded))
+                    span.keys.insert(line.folded, i);
+            }
+        }
+    }
+
+    const SectionSpan* FindSection(const QString& section) const {
+        const auto found = m_firstSection.constFind(section.trimmed().toCaseFolded());
+        return found == m_firstSection.cend() ? nullptr : &m_sections[found.value()];
+    }
+
+    // Gives the line before `at` a line ending when it is the last line and has none.
+    void EndLineBefore(int at) {
+        if (at == 0 || at != static_cast<int>(m_lines.size()))
+            return;
+        Line& previous = m_lines[at - 1];
+        if (previous.endingSize == 0) {
+            const QByteArray ending = Encode(m_lineEnding);
+            previous.raw += ending;
+            previous.endingSize = ending.size();
+        }
+    }
+
+    void InsertLine(int at, const QString& text) {
+        EndLineBefore(at);
+        Line line;
+        line.raw = Encode(text + m_lineEnding);
+        line.endingSize = Encode(m_lineEnding).size();
+        Classify(line, text);
+        m_lines.insert(m_lines.begin() + at, std::move(line));
+    }
+
+    void AppendSection(const QString& section, const QString& key, const QString& value) {
+        if (!m_lines.empty() && m_lines.back().kind != Line::Blank)
+            InsertLine(static_cast<int>(m_lines.size()), QString());
+        InsertLine(static_cast<int>(m_lines.size()), '[' + section + ']');
+        InsertLine(static_cast<int>(m_lines.size()), key + '=' + value);
+    }
+
+    Encoding m_encoding = Encoding::Utf8;
+    QByteArray m_bom;
+    QByteArray m_tail;
+    QString m_lineEnding = QStringLiteral("\n");
+    std::vector<Line> m_lines;
+    std::vector<SectionSpan> m_sections;
+    QHash<QString, int> m_firstSection;
+};
+
+// What tells us that a file changed under our cached copy. A rename over the file (how we and most
+// editors save) gives a new inode even when size and time happen to match.
+struct FileStamp {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const QString& file) {
+    struct stat info {};
+    FileStamp stamp;
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.size = info.st_size;
+    stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.inode = info.st_ino;
+    stamp.device = info.st_dev;
+    return stamp;
+}
+
+struct CacheEntry {
+    FileStamp stamp;
+    std::shared_ptr<const ProfileDocument> document;
+};
+
+// One lock for the cache and for every write, so that two threads writing the same file in this
+// process never lose each other's keys.
+QMutex& CacheMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+QHash<QString, CacheEntry>& Cache() {
+    static QHash<QString, CacheEntry> cache;
+    return cache;
+}
+
+ProfileWriteHook& WriteHook() {
+    static ProfileWriteHook hook;
+    return hook;
+}
+
+// The parsed file, read again when it changed on disk. Call with the cache mutex held.
+std::shared_ptr<const ProfileDocument> Document(const QString& file) {
+    const FileStamp stamp = StampOf(file);
+    CacheEntry& entry = Cache()[file];
+    if (entry.document && entry.stamp == stamp)
+        return entry.document;
+    auto document = std::make_shared<ProfileDocument>();
+    QFile input(file);
+    if (stamp.exists && input.open(QIODevice::ReadOnly))
+        document->Parse(input.readAll());
+    entry = {stamp, document};
+    return document;
+}
+
+void SyncFolder(const QString& file) {
+    const int folder =
+        ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0)
+        return;
+    ::fsync(folder);
+    ::close(folder);
+}
+
+bool Save(const QString& file, const ProfileDocument& document) {
+    QSaveFile output(file);
+    if (!output.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray data = document.Serialize();
+    // An uncommitted QSaveFile removes its temporary file and leaves the old file alone.
+    if (output.write(data) != data.size() || (WriteHook() && !WriteHook()(file)) || !output.commit())
+        return false;
+    SyncFolder(file);
+    return true;
+}
+
+template <typename Edit> bool EditFile(const QString& file, Edit edit) {
+    QMutexLocker lock(&CacheMutex());
+    auto document = std::make_shared<ProfileDocument>(*Document(file));
+    if (!edit(*document))
+        return true;
+    if (!Save(file, *document))
+        return false;
+    Cache()[file] = {StampOf(file), document};
+    return true;
+}
+
+bool BreaksLine(const QString& text) {
+    return text.contains('\n') || text.contains('\r');
+}
+
+} // namespace
+
+QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
+                                const QString& file) {
+    QMutexLocker lock(&CacheMutex());
+    const Line* line = Document(file)->FindKey(section, key);
+    return line ? line->value : defaultValue;
+}
+
+int GetPrivateProfileInt(const QString& section, const QString& key, int defaultValue, const QString& file) {
+    const QString text = GetPrivateProfileString(section, key, QString(), file);
+    if (text.isNull())
+        return defaultValue;
+    qsizetype at = 0;
+    const bool negative = text.startsWith('-');
+    if (negative || text.startsWith('+'))
+        ++at;
+    // Unsigned arithmetic wraps as the platform's reader did, so an unsigned value written in
+    // decimal (4294967295) reads back as the same 32 bits (-1).
+    quint32 result = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        result = result * 10 + quint32(text[at].unicode() - '0');
+    return static_cast<int>(negative ? 0u - result : result);
+}
+
+bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
+                               const QString& file) {
+    const QString sectionName = section.trimmed();
+    if (sectionName.isEmpty() || BreaksLine(sectionName) || sectionName.contains(']'))
+        return false;
+    if (key.isNull())
+        return EditFile(file, [&](ProfileDocument& document) { return document.DeleteSection(sectionName); });
+    const QString keyName = key.trimmed();
+    if (keyName.isEmpty() || BreaksLine(keyName) || keyName.contains('=') || keyName.startsWith('[') ||
+        keyName.startsWith(';'))
+        return false;
+    if (value.isNull())
+        return EditFile(file,
+                        [&](ProfileDocument& document) { return document.DeleteKey(sectionName, keyName); });
+    if (BreaksLine(value))
+        return false;
+    return EditFile(
+        file, [&](ProfileDocument& document) { return document.SetValue(sectionName, keyName, value); });
+}
+
+QStringList GetPrivateProfileKeys(const QString& section, const QString& file) {
+    QMutexLocker lock(&CacheMutex());
+    return Document(file)->Keys(section);
+}
+
+void SetProfileWriteHook(ProfileWriteHook hook) {
+    QMutexLocker lock(&CacheMutex());
+    WriteHook() = std::move(hook);
+}

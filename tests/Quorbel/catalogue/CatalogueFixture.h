@@ -1,0 +1,46 @@
+#pragma once
+// A per-user folder tree in a temporary folder, with the application's paths pointing into it
+// and the catalogue object deleted after each test.
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <ostream>
+
+#include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/catalogue/CppSQLite3DB.h"
+#include "Quorbel/shell/QuorbelApp.h"
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+class CatalogueFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        SetVersion(QStringLiteral("1.0"));
+    }
+    void TearDown() override {
+        CDBManager2::DeleteInstance();
+        theApp.SetLangTextLookup({});
+    }
+
+    void SetVersion(const QString& version) {
+        theApp.SetUpPaths(m_dir.path(), m_dir.filePath("data"), "Halvenor", "Quorbel", version);
+    }
+    QString MainPath() const { return theApp.DatabaseFolder() + "/qb_main.db"; }
+    CppSQLite3DB& DB() { return CDBManager2::GetInstance()->GetDB(); }
+
+    static QByteArray Bytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void Write(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir m_dir;
+};
