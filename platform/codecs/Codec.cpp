@@ -114,6 +114,39 @@ bool CodecDecodeFile(int formatId, const QString& path, int frame, CodecPicture&
     return CodecDecode(formatId, data, frame, out, error);
 }
 
+bool CodecReadHeader(int formatId, const QByteArray& data, QSize& size, int& frameCount, QString* error) {
+    frameCount = 1;
+    switch (formatId) {
+    case CodecFormat::Gif:
+        return ReadGifHeader(data, size, error);
+    case CodecFormat::Tiff:
+        return ReadTiffHeader(data, size, frameCount, error);
+    case CodecFormat::Jp2:
+    case CodecFormat::Jpc:
+        return ReadJpeg2000Header(data, size, error);
+    case CodecFormat::Jbg:
+        return ReadJbigHeader(data, size, error);
+    case CodecFormat::Psd:
+        return ReadPsdHeader(data, size, error);
+    case CodecFormat::Raw:
+        return ReadRawHeader(data, size, error);
+    case CodecFormat::Pgx: {
+        // The header is text of no fixed length; the samples are few enough to decode.
+        CodecPicture picture;
+        if (!DecodePgx(data, picture, error))
+            return false;
+        size = picture.image.size();
+        return true;
+    }
+    case CodecFormat::Wmf:
+        return ReadMagickHeader(formatId, data, size, error);
+    default:
+        if (IsMagickFormat(formatId))
+            return ReadMagickHeader(formatId, data, size, error);
+        return Fail(error, Unsupported(formatId, "read"));
+    }
+}
+
 bool CodecEncode(int formatId, const QImage& image, const CodecOptions& options, QByteArray& out,
                  QString* error) {
     switch (formatId) {

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 // Pictures larger than this are refused before any pixel buffer is allocated: 256 megapixels is
@@ -79,6 +80,9 @@ bool CodecCanEncode(int formatId);
 bool CodecDecode(int formatId, const QByteArray& data, int frame, CodecPicture& out, QString* error);
 bool CodecDecodeFile(int formatId, const QString& path, int frame, CodecPicture& out, QString* error);
 
+// The picture's size and frame or page count from as little of the data as the format allows.
+bool CodecReadHeader(int formatId, const QByteArray& data, QSize& size, int& frameCount, QString* error);
+
 // Encodes one picture, or several pages where the format holds pages (TIFF; the others take the
 // first). The file is written through a temporary file beside it and renamed only on success, so a
 // failure never leaves a half-written file under the name.
@@ -89,29 +93,37 @@ bool CodecEncodeFile(int formatId, const QList<QImage>& pages, const QString& pa
 
 // One pair per library; the data functions above dispatch to these.
 bool DecodeGif(const QByteArray& data, int frame, CodecPicture& out, QString* error);
+bool ReadGifHeader(const QByteArray& data, QSize& size, QString* error);
 bool EncodeGif(const QImage& image, const CodecOptions& options, QByteArray& out, QString* error);
 
 bool DecodeTiff(const QByteArray& data, int page, CodecPicture& out, QString* error);
+bool ReadTiffHeader(const QByteArray& data, QSize& size, int& pageCount, QString* error);
 bool EncodeTiff(const QList<QImage>& pages, const CodecOptions& options, QByteArray& out, QString* error);
 
 // JP2 files and bare J2K/JPC code streams, told apart by their signature.
 bool DecodeJpeg2000(const QByteArray& data, CodecPicture& out, QString* error);
+bool ReadJpeg2000Header(const QByteArray& data, QSize& size, QString* error);
 bool EncodeJpeg2000(const QImage& image, bool jp2Container, const CodecOptions& options, QByteArray& out,
                     QString* error);
 
 bool DecodeJbig(const QByteArray& data, CodecPicture& out, QString* error);
+bool ReadJbigHeader(const QByteArray& data, QSize& size, QString* error);
 bool EncodeJbig(const QImage& image, QByteArray& out, QString* error);
 
 // GraphicsMagick, for TGA, PCX, RAS, WBMP, PNM and MNG (read and write) and WMF (read).
 bool DecodeMagick(int formatId, const QByteArray& data, int frame, CodecPicture& out, QString* error);
+bool ReadMagickHeader(int formatId, const QByteArray& data, QSize& size, QString* error);
 bool EncodeMagick(int formatId, const QImage& image, QByteArray& out, QString* error);
 
 // Camera RAW through LibRaw: the full development, or the preview the camera embedded (its
 // `fullSize` is the sensor picture's size; `orientation` says how to turn the preview upright).
 bool DecodeRaw(const QByteArray& data, CodecPicture& out, QString* error);
 bool DecodeRawPreview(const QByteArray& data, CodecPicture& out, QString* error);
+// The size of the developed (upright) picture.
+bool ReadRawHeader(const QByteArray& data, QSize& size, QString* error);
 
 // Written here: the composite picture of a PSD/PSB file, and PGX.
 bool DecodePsd(const QByteArray& data, CodecPicture& out, QString* error);
+bool ReadPsdHeader(const QByteArray& data, QSize& size, QString* error);
 bool DecodePgx(const QByteArray& data, CodecPicture& out, QString* error);
 bool EncodePgx(const QImage& image, QByteArray& out, QString* error);

@@ -245,6 +245,17 @@ bool DecodeGif(const QByteArray& data, int frame, CodecPicture& out, QString* er
     return true;
 }
 
+bool ReadGifHeader(const QByteArray& data, QSize& size, QString* error) {
+    ReadCursor cursor{&data};
+    int code = 0;
+    std::unique_ptr<GifFileType, CloseDecoder> gif(DGifOpen(&cursor, ReadBytes, &code));
+    if (!gif)
+        return Fail(error,
+                    code == D_GIF_ERR_NOT_GIF_FILE ? QStringLiteral("Not a GIF file.") : GifError(code));
+    size = QSize(gif->SWidth, gif->SHeight);
+    return codec::CheckSize(size.width(), size.height(), error);
+}
+
 bool EncodeGif(const QImage& image, const CodecOptions& options, QByteArray& out, QString* error) {
     if (image.isNull())
         return Fail(error, QStringLiteral("There is no picture to save."));

@@ -26,9 +26,8 @@ struct Decoder {
 
 } // namespace
 
-bool DecodeJbig(const QByteArray& data, CodecPicture& out, QString* error) {
-    out = CodecPicture();
-    // The 20-byte header gives planes, width and height: check them before jbigkit allocates.
+bool ReadJbigHeader(const QByteArray& data, QSize& size, QString* error) {
+    // The 20-byte header gives planes, width and height.
     if (data.size() < 20)
         return Fail(error, QStringLiteral("Not a JBIG file."));
     codec::ByteReader header(data.constData(), 20);
@@ -41,6 +40,18 @@ bool DecodeJbig(const QByteArray& data, CodecPicture& out, QString* error) {
         return Fail(error, QStringLiteral("JBIG pictures of %1 bit planes are not supported.").arg(planes));
     if (!codec::CheckSize(width, height, error))
         return false;
+    size = QSize(int(width), int(height));
+    return true;
+}
+
+bool DecodeJbig(const QByteArray& data, CodecPicture& out, QString* error) {
+    out = CodecPicture();
+    // The header is checked before jbigkit allocates anything.
+    QSize size;
+    if (!ReadJbigHeader(data, size, error))
+        return false;
+    const quint32 width = quint32(size.width());
+    const quint32 height = quint32(size.height());
 
     Decoder decoder;
     jbg_dec_maxsize(&decoder.state, width, height);

@@ -13,6 +13,8 @@ using codec::Fail;
 
 namespace {
 
+const char kJp2Signature[] = "\x00\x00\x00\x0cjP  \r\n\x87\n";
+
 struct Stream {
     QByteArray* bytes = nullptr;      // the encoder's output
     const QByteArray* data = nullptr; // the decoder's input
@@ -131,9 +133,8 @@ struct Plane {
 
 bool DecodeJpeg2000(const QByteArray& data, CodecPicture& out, QString* error) {
     out = CodecPicture();
-    static const char jp2Signature[] = "\x00\x00\x00\x0cjP  \r\n\x87\n";
     OPJ_CODEC_FORMAT format;
-    if (data.startsWith(QByteArray(jp2Signature, 12)))
+    if (data.startsWith(QByteArray(kJp2Signature, 12)))
         format = OPJ_CODEC_JP2;
     else if (data.startsWith(QByteArray("\xff\x4f\xff\x51", 4)))
         format = OPJ_CODEC_J2K;
@@ -216,6 +217,38 @@ bool DecodeJpeg2000(const QByteArray& data, CodecPicture& out, QString* error) {
     }
     out.image = result;
     out.bpp = int(image->comps[0].prec <= 8 ? 8 : 16) * n;
+    return true;
+}
+
+bool ReadJpeg2000Header(const QByteArray& data, QSize& size, QString* error) {
+    OPJ_CODEC_FORMAT format;
+    if (data.startsWith(QByteArray(kJp2Signature, 12)))
+        format = OPJ_CODEC_JP2;
+    else if (data.startsWith(QByteArray("\xff\x4f\xff\x51", 4)))
+        format = OPJ_CODEC_J2K;
+    else
+        return Fail(error, QStringLiteral("Not a JPEG 2000 file."));
+    Stream s;
+    s.data = &data;
+    OwnedStream stream = MakeStream(s, true);
+    OwnedCodec codec(opj_create_decompress(format));
+    if (!stream || !codec)
+        return Fail(error, QStringLiteral("Not enough memory for the JPEG 2000 decoder."));
+    SetHandlers(codec.get(), s);
+    opj_dparameters_t parameters;
+    opj_set_default_decoder_parameters(&parameters);
+    opj_image_t* header = nullptr;
+    if (!opj_setup_decoder(codec.get(), &parameters) ||
+        !opj_read_header(stream.get(), codec.get(), &header)) {
+        opj_image_destroy(header);
+        return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 header is damaged.")));
+    }
+    OwnedImage image(header);
+    const qint64 width = qint64(image->x1) - image->x0;
+    const qint64 height = qint64(image->y1) - image->y0;
+    if (!codec::CheckSize(width, height, error))
+        return false;
+    size = QSize(int(width), int(height));
     return true;
 }
 

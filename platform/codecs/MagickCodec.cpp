@@ -212,7 +212,11 @@ bool MagickWroteFormat(int formatId, const QByteArray& bytes) {
 
 } // namespace codec
 
-bool DecodeMagick(int formatId, const QByteArray& data, int frame, CodecPicture& out, QString* error) {
+namespace {
+
+// A decode that stops after the header when `headerSize` is given.
+bool DecodeMagickUpTo(int formatId, const QByteArray& data, int frame, CodecPicture& out, QSize* headerSize,
+                      QString* error) {
     out = CodecPicture();
     const char* magick = MagickName(formatId);
     if (!magick)
@@ -251,6 +255,13 @@ bool DecodeMagick(int formatId, const QByteArray& data, int frame, CodecPicture&
                 QStringLiteral("The %1 file is damaged: %2").arg(QString::fromLatin1(magick), ex.text()));
         if (!codec::CheckSize(qint64(header->columns), qint64(header->rows), error))
             return false;
+        if (!ExpectedCoder(formatId, QByteArray(header->magick)))
+            return Fail(error,
+                        QStringLiteral("The file is not a %1 picture.").arg(QString::fromLatin1(magick)));
+        if (headerSize) {
+            *headerSize = QSize(int(header->columns), int(header->rows));
+            return true;
+        }
     }
     // Only MNG holds frames worth counting; the rest are read one frame at a time.
     const bool animated = formatId == CodecFormat::Mng;
@@ -280,6 +291,17 @@ bool DecodeMagick(int formatId, const QByteArray& data, int frame, CodecPicture&
         out.dpiY = qRound(wanted->y_resolution * scale);
     }
     return true;
+}
+
+} // namespace
+
+bool DecodeMagick(int formatId, const QByteArray& data, int frame, CodecPicture& out, QString* error) {
+    return DecodeMagickUpTo(formatId, data, frame, out, nullptr, error);
+}
+
+bool ReadMagickHeader(int formatId, const QByteArray& data, QSize& size, QString* error) {
+    CodecPicture unused;
+    return DecodeMagickUpTo(formatId, data, 0, unused, &size, error);
 }
 
 bool EncodeMagick(int formatId, const QImage& image, QByteArray& out, QString* error) {

@@ -269,6 +269,15 @@ QImage Compose(const PsdHeader& h, int colour, bool alpha, const std::vector<std
 
 } // namespace
 
+bool ReadPsdHeader(const QByteArray& data, QSize& size, QString* error) {
+    ByteReader in(data.constData(), data.size());
+    PsdHeader h;
+    if (!ReadHeader(in, h, error))
+        return false;
+    size = QSize(int(h.width), int(h.height));
+    return true;
+}
+
 bool DecodePsd(const QByteArray& data, CodecPicture& out, QString* error) {
     out = CodecPicture();
     ByteReader in(data.constData(), data.size());

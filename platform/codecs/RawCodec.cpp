@@ -83,6 +83,17 @@ QImage FromBitmap(const libraw_processed_image_t& p) {
 
 } // namespace
 
+bool ReadRawHeader(const QByteArray& data, QSize& size, QString* error) {
+    std::unique_ptr<GuardedLibRaw> raw = Open(data, error);
+    if (!raw)
+        return false;
+    const libraw_image_sizes_t& s = raw->imgdata.sizes;
+    // The development turns the picture upright; so does the size it reports.
+    const bool turned = s.flip == 5 || s.flip == 6;
+    size = turned ? QSize(s.height, s.width) : QSize(s.width, s.height);
+    return codec::CheckSize(size.width(), size.height(), error);
+}
+
 bool DecodeRaw(const QByteArray& data, CodecPicture& out, QString* error) {
     out = CodecPicture();
     std::unique_ptr<GuardedLibRaw> raw = Open(data, error);

@@ -242,6 +242,22 @@ bool DecodeTiff(const QByteArray& data, int page, CodecPicture& out, QString* er
     return true;
 }
 
+bool ReadTiffHeader(const QByteArray& data, QSize& size, int& pageCount, QString* error) {
+    MemoryFile file;
+    file.data = &data;
+    TiffPtr tif = Open(file, "r");
+    if (!tif)
+        return Fail(error, Reason(file, QStringLiteral("Not a readable TIFF file.")));
+    uint32_t width = 0, height = 0;
+    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
+    if (!codec::CheckSize(width, height, error))
+        return false;
+    size = QSize(int(width), int(height));
+    pageCount = TIFFNumberOfDirectories(tif.get());
+    return true;
+}
+
 namespace {
 
 bool IsGreyRamp(const QImage& indexed) {
