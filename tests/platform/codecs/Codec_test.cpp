@@ -3,6 +3,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "CodecFixture.h"
 #include "platform/codecs/Codec.h"
 
@@ -159,4 +163,37 @@ TEST(Codec, WhatIsNotReadHereFailsWithAReason) {
     ASSERT_TRUE(EncodePgx(Palette(4, 4, true), pgx, nullptr));
     EXPECT_TRUE(CodecDecode(CodecFormat::Pgx, pgx, 0, picture, &error));
     EXPECT_FALSE(CodecDecode(CodecFormat::Pgx, pgx, 1, picture, &error));
+}
+
+TEST(Codec, DecodersRunOnManyThreadsAtOnce) {
+    // Every library under the codecs is used from several threads at once.
+    const QImage image = Colour(48, 32);
+    CodecOptions lossless;
+    lossless.quality = 100;
+    std::vector<std::pair<int, QByteArray>> files;
+    for (int format : {CodecFormat::Gif, CodecFormat::Tiff, CodecFormat::Jp2, CodecFormat::Jbg,
+                       CodecFormat::Pgx, CodecFormat::Tga, CodecFormat::Mng}) {
+        QByteArray bytes;
+        ASSERT_TRUE(CodecEncode(format, image, lossless, bytes, nullptr)) << format;
+        files.emplace_back(format, bytes);
+    }
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&files, &failures, t] {
+            for (int round = 0; round < 10; ++round) {
+                for (size_t i = 0; i < files.size(); ++i) {
+                    const auto& [format, bytes] = files[(i + size_t(t)) % files.size()];
+                    CodecPicture picture;
+                    QString error;
+                    if (!CodecDecode(format, bytes, 0, picture, &error) ||
+                        picture.image.size() != QSize(48, 32))
+                        ++failures;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
 }
