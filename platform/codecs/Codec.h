@@ -33,6 +33,7 @@ struct CodecPicture {
     int frameCount = 1;        // frames or pages in the file
     int transparentIndex = -1; // palette index shown as transparent, -1 when none
     int compression = 0;       // the file's own compression code where the format has one (TIFF tag)
+    int frameDelayMs = 0;      // how long an animation shows this frame, 0 when it says nothing
     int orientation = 1;       // EXIF orientation still to apply to `image` (1 = already upright)
     QSize fullSize;            // size of the picture in the file when `image` is a reduced preview
 };

@@ -30,6 +30,7 @@ bool Decode(const QByteArray& data, int frame, QImage& image, ImageCodecInfo& in
     info.yDpi = picture.dpiY;
     info.transIndex = picture.transparentIndex;
     info.orientation = picture.orientation > 1 ? picture.orientation : 0;
+    info.frameDelayMs = picture.frameDelayMs;
     image = std::move(picture.image);
     return true;
 }

@@ -77,6 +77,7 @@ struct Frame {
     int bits = 8;
     int transparent = -1;
     int disposal = 0;
+    int delayMs = 0;
     std::vector<uint8_t> pixels; // rect.width() x rect.height() indices
 };
 
@@ -120,6 +121,7 @@ bool DecodeGif(const QByteArray& data, int frame, CodecPicture& out, QString* er
     int frames = 0;
     int pendingTransparent = -1;
     int pendingDisposal = 0;
+    int pendingDelay = 0;
     GifRecordType record;
     do {
         if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR)
@@ -132,6 +134,7 @@ bool DecodeGif(const QByteArray& data, int frame, CodecPicture& out, QString* er
             if (extCode == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4) {
                 pendingDisposal = (ext[1] >> 2) & 7;
                 pendingTransparent = (ext[1] & 1) ? ext[4] : -1;
+                pendingDelay = (ext[2] | ext[3] << 8) * 10; // hundredths of a second
             }
             while (ext) {
                 if (DGifGetExtensionNext(gif.get(), &ext) == GIF_ERROR)
@@ -154,6 +157,7 @@ bool DecodeGif(const QByteArray& data, int frame, CodecPicture& out, QString* er
                 }
                 pendingTransparent = -1;
                 pendingDisposal = 0;
+                pendingDelay = 0;
                 continue;
             }
             if (!codec::CheckSize(desc.Width, desc.Height, error))
@@ -164,6 +168,8 @@ bool DecodeGif(const QByteArray& data, int frame, CodecPicture& out, QString* er
             f.bits = desc.ColorMap ? desc.ColorMap->BitsPerPixel : globalBits;
             f.transparent = pendingTransparent;
             f.disposal = pendingDisposal;
+            f.delayMs = pendingDelay;
+            pendingDelay = 0;
             pendingTransparent = -1;
             pendingDisposal = 0;
             if (f.palette.isEmpty())
@@ -209,6 +215,7 @@ bool DecodeGif(const QByteArray& data, int frame, CodecPicture& out, QString* er
                                        : QStringLiteral("The GIF file has no frame %1.").arg(frame));
     out.frameCount = frames;
     out.bpp = StoredBpp(wanted.bits);
+    out.frameDelayMs = wanted.delayMs;
     if (frame == 0) {
         // The first frame keeps its palette; the screen around a smaller frame shows through.
         QList<QRgb> palette = wanted.palette;

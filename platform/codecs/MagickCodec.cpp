@@ -285,6 +285,7 @@ bool DecodeMagickUpTo(int formatId, const QByteArray& data, int frame, CodecPict
     out.image = Export(wanted, &out.bpp, error);
     if (out.image.isNull())
         return false;
+    out.frameDelayMs = int(qMin<unsigned long>(wanted->delay, 1000000)) * 10; // hundredths of a second
     const double scale = wanted->units == MagickLib::PixelsPerCentimeterResolution ? 2.54 : 1.0;
     if (wanted->units != MagickLib::UndefinedResolution) {
         out.dpiX = qRound(wanted->x_resolution * scale);

@@ -100,12 +100,15 @@ TEST(GifCodec, AnimationFramesBuildUpAndAreCounted) {
     ASSERT_EQ(frame2[0], ',');
     qToLittleEndian<quint16>(2, frame2.data() + 1);
     qToLittleEndian<quint16>(3, frame2.data() + 3);
-    const QByteArray animation = a.left(a.size() - 1) + frame2 + ';';
+    // The second frame shows for 0.25 s: a graphic control block before its image block.
+    const QByteArray control("\x21\xf9\x04\x00\x19\x00\x00\x00", 8);
+    const QByteArray animation = a.left(a.size() - 1) + control + frame2 + ';';
 
     CodecPicture picture;
     QString error;
     ASSERT_TRUE(DecodeGif(animation, 1, picture, &error)) << qPrintable(error);
     EXPECT_EQ(picture.frameCount, 2);
+    EXPECT_EQ(picture.frameDelayMs, 250);
     EXPECT_EQ(picture.image.size(), QSize(10, 8));
     EXPECT_EQ(picture.image.pixel(0, 0), first.color(1));
     EXPECT_EQ(picture.image.pixel(2, 3), first.color(2));
