@@ -221,8 +221,9 @@ bool DecodeTiff(const QByteArray& data, int page, CodecPicture& out, QString* er
         const QImage indexed = ToIndexed(image, ColourMap(tif.get(), bits));
         if (!indexed.isNull())
             image = indexed;
-    } else if (!alpha && samples == 1 && bits <= 8 &&
+    } else if (!alpha && samples == 1 && bits <= 16 &&
                (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE)) {
+        // Grey stays grey, 16-bit samples included: libtiff has already reduced them to 8 bits.
         const QImage indexed = ToIndexed(image, codec::GreyPalette());
         if (!indexed.isNull())
             image = indexed;
