@@ -300,12 +300,20 @@ bool DecodePsd(const QByteArray& data, CodecPicture& out, QString* error) {
     if (resources)
         ReadResources(ByteReader(reinterpret_cast<const char*>(resources), resourcesLength), out);
     const quint64 layersLength = h.large ? in.U64BE() : in.U32BE();
-    in.Skip(layersLength);
+    const uint8_t* layers = in.Take(layersLength);
     if (!in.ok())
         return Fail(error, QStringLiteral("The PSD file is truncated."));
 
-    // The channel after the colour ones is the composite's transparency.
-    const bool alpha = h.mode != Bitmap && h.channels > colour;
+    // Extra channels are usually saved selections. Only a negative layer count says that the first
+    // of them is the transparency of the composite.
+    bool mergedAlpha = false;
+    if (layers) {
+        ByteReader section(reinterpret_cast<const char*>(layers), qsizetype(layersLength));
+        const quint64 infoLength = h.large ? section.U64BE() : section.U32BE();
+        const int16_t layerCount = int16_t(section.U16BE());
+        mergedAlpha = section.ok() && infoLength >= 2 && layerCount < 0;
+    }
+    const bool alpha = h.mode != Bitmap && h.channels > colour && mergedAlpha;
     std::vector<std::vector<uint8_t>> planes;
     if (!ReadPlanes(in, h, colour + (alpha ? 1 : 0), planes, error))
         return false;

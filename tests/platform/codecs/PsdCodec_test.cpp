@@ -20,6 +20,7 @@ struct PsdSpec {
     QByteArray palette;
     int dpi = 0;
     int transparentIndex = -1;
+    bool mergedAlpha = false; // a negative layer count: the first extra channel is transparency
 };
 
 void Put16(QByteArray& b, int v) {
@@ -101,8 +102,13 @@ QByteArray BuildPsd(const PsdSpec& s) {
     Put32(b, quint32(resources.size()));
     b.append(resources);
 
-    // A layer section the reader must skip.
-    const QByteArray layers(10, '\x55');
+    // A layer section the reader must skip but for the sign of its layer count.
+    QByteArray layers;
+    if (s.version == 2)
+        Put32(layers, 0);
+    Put32(layers, 8);
+    Put16(layers, s.mergedAlpha ? 0xffff : 1);
+    layers.append(6, '\x55');
     if (s.version == 2)
         Put32(b, 0);
     Put32(b, quint32(layers.size()));
@@ -144,6 +150,7 @@ int To8(int v, int depth) {
 struct PsdCase {
     const char* name;
     int version, mode, depth, channels, compression;
+    bool mergedAlpha = false;
 };
 
 class PsdDecode : public ::testing::TestWithParam<PsdCase> {};
@@ -157,6 +164,7 @@ TEST_P(PsdDecode, CompositeComesOutWithTheStoredColours) {
     s.mode = c.mode;
     s.depth = c.depth;
     s.compression = c.compression;
+    s.mergedAlpha = c.mergedAlpha;
     s.width = 300; // wider than one PackBits run
     s.height = 4;
     const int maxValue = c.depth == 16 ? 65535 : 255;
@@ -173,8 +181,8 @@ TEST_P(PsdDecode, CompositeComesOutWithTheStoredColours) {
     ASSERT_TRUE(DecodePsd(file, picture, &error)) << qPrintable(error);
     ASSERT_EQ(picture.image.size(), QSize(s.width, s.height));
     const int colour = c.mode == 3 ? 3 : c.mode == 4 ? 4 : 1;
-    const bool alpha = c.channels > colour;
-    EXPECT_EQ(picture.bpp, c.depth * c.channels);
+    const bool alpha = c.channels > colour && c.mergedAlpha;
+    EXPECT_EQ(picture.bpp, c.depth * (colour + (alpha ? 1 : 0)));
     EXPECT_EQ(picture.image.hasAlphaChannel(), alpha);
     if (c.mode == 1 || c.mode == 2) {
         EXPECT_EQ(picture.image.format(), alpha ? QImage::Format_ARGB32 : QImage::Format_Indexed8);
@@ -207,11 +215,12 @@ TEST_P(PsdDecode, CompositeComesOutWithTheStoredColours) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, PsdDecode,
     ::testing::Values(PsdCase{"Rgb8Raw", 1, 3, 8, 3, 0}, PsdCase{"Rgb8Rle", 1, 3, 8, 3, 1},
-                      PsdCase{"Rgba8Rle", 1, 3, 8, 4, 1}, PsdCase{"Rgb16Raw", 1, 3, 16, 3, 0},
+                      PsdCase{"Rgba8Rle", 1, 3, 8, 4, 1, true}, PsdCase{"Rgb16Raw", 1, 3, 16, 3, 0},
                       PsdCase{"Rgb16Rle", 1, 3, 16, 3, 1}, PsdCase{"Grey8Rle", 1, 1, 8, 1, 1},
-                      PsdCase{"Grey16Raw", 1, 1, 16, 1, 0}, PsdCase{"GreyAlpha8Raw", 1, 1, 8, 2, 0},
+                      PsdCase{"Grey16Raw", 1, 1, 16, 1, 0}, PsdCase{"GreyAlpha8Raw", 1, 1, 8, 2, 0, true},
                       PsdCase{"Indexed8Rle", 1, 2, 8, 1, 1}, PsdCase{"Cmyk8Raw", 1, 4, 8, 4, 0},
-                      PsdCase{"Cmyk16Rle", 1, 4, 16, 4, 1}, PsdCase{"PsbRgb8Rle", 2, 3, 8, 3, 1}),
+                      PsdCase{"RgbWithSelection8Raw", 1, 3, 8, 5, 0}, PsdCase{"Cmyk16Rle", 1, 4, 16, 4, 1},
+                      PsdCase{"PsbRgb8Rle", 2, 3, 8, 3, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PsdDecode, BitmapKeepsOneBitAndBlackIsOne) {
@@ -335,6 +344,7 @@ TEST(PsdDecode, DamagedFilesFailCleanly) {
         s.compression = compression;
         s.width = 40;
         s.height = 6;
+        s.mergedAlpha = true;
         s.planes = {Pattern(40, 6, 1, 255), Pattern(40, 6, 2, 255), Pattern(40, 6, 3, 255),
                     Pattern(40, 6, 4, 255)};
         const QByteArray file = BuildPsd(s);
