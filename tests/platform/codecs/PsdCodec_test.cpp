@@ -9,7 +9,7 @@
 namespace {
 
 // Builds a PSD (or PSB) file in memory from planes of samples, raw or PackBits-compressed.
-struct PsdSpec {
+struct PsdLayout {
     int version = 1;
     int mode = 3;
     int depth = 8;
@@ -54,7 +54,7 @@ QByteArray PackBits(const QByteArray& row) {
     return out;
 }
 
-QByteArray Row(const PsdSpec& s, const std::vector<int>& plane, int y) {
+QByteArray Row(const PsdLayout& s, const std::vector<int>& plane, int y) {
     QByteArray row;
     const int samples = s.depth == 1 ? (s.width + 7) / 8 : s.width;
     for (int x = 0; x < samples; ++x) {
@@ -67,7 +67,7 @@ QByteArray Row(const PsdSpec& s, const std::vector<int>& plane, int y) {
     return row;
 }
 
-QByteArray BuildPsd(const PsdSpec& s) {
+QByteArray BuildPsd(const PsdLayout& s) {
     QByteArray b("8BPS");
     Put16(b, s.version);
     b.append(6, '\0');
@@ -159,7 +159,7 @@ class PsdDecode : public ::testing::TestWithParam<PsdCase> {};
 
 TEST_P(PsdDecode, CompositeComesOutWithTheStoredColours) {
     const PsdCase c = GetParam();
-    PsdSpec s;
+    PsdLayout s;
     s.version = c.version;
     s.mode = c.mode;
     s.depth = c.depth;
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PsdDecode, BitmapKeepsOneBitAndBlackIsOne) {
-    PsdSpec s;
+    PsdLayout s;
     s.mode = 0;
     s.depth = 1;
     s.width = 10;
@@ -243,7 +243,7 @@ TEST(PsdDecode, BitmapKeepsOneBitAndBlackIsOne) {
 }
 
 TEST(PsdDecode, ResourcesGiveResolutionAndTransparentIndex) {
-    PsdSpec s;
+    PsdLayout s;
     s.mode = 2;
     s.planes = {Pattern(s.width, s.height, 1, 255)};
     s.palette = QByteArray(768, '\x20');
@@ -262,12 +262,12 @@ TEST(PsdDecode, ResourcesGiveResolutionAndTransparentIndex) {
 TEST(PsdDecode, RefusesWhatItCannotShow) {
     struct Bad {
         const char* name;
-        PsdSpec spec;
+        PsdLayout layout;
     };
-    PsdSpec base;
+    PsdLayout base;
     base.planes = {Pattern(5, 3, 1, 255), Pattern(5, 3, 2, 255), Pattern(5, 3, 3, 255)};
     std::vector<Bad> cases;
-    PsdSpec s = base;
+    PsdLayout s = base;
     s.depth = 32;
     cases.push_back({"32-bit floats", s});
     s = base;
@@ -289,14 +289,14 @@ TEST(PsdDecode, RefusesWhatItCannotShow) {
     for (const Bad& bad : cases) {
         CodecPicture picture;
         QString error;
-        EXPECT_FALSE(DecodePsd(BuildPsd(bad.spec), picture, &error)) << bad.name;
+        EXPECT_FALSE(DecodePsd(BuildPsd(bad.layout), picture, &error)) << bad.name;
         EXPECT_FALSE(error.isEmpty()) << bad.name;
     }
 }
 
 TEST(PsdDecode, HugeHeadersAreRefusedBeforeAllocating) {
     // A header that claims a picture far larger than the bytes that follow.
-    PsdSpec s;
+    PsdLayout s;
     s.planes = {{0}, {0}, {0}};
     s.width = 1;
     s.height = 1;
@@ -340,7 +340,7 @@ TEST(PsdDecode, HugeHeadersAreRefusedBeforeAllocating) {
 
 TEST(PsdDecode, DamagedFilesFailCleanly) {
     for (int compression : {0, 1}) {
-        PsdSpec s;
+        PsdLayout s;
         s.compression = compression;
         s.width = 40;
         s.height = 6;
