@@ -9,8 +9,8 @@
 //
 // Hostile input: every decoder checks the picture's size against `kCodecMaxPixels` before it
 // allocates pixels, never reads past the data it was given, and reports every failure as false with
-// a reason in *error (error may be null). A decoder that fails leaves `out` in an unspecified but
-// valid state.
+// a reason in *error (error may be null). A decoder that fails leaves `out` valid, its content
+// meaningless.
 #include <QByteArray>
 #include <QImage>
 #include <QList>

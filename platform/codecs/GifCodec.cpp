@@ -304,7 +304,7 @@ bool EncodeGif(const QImage& image, const CodecOptions& options, QByteArray& out
     EGifSetGifVersion(gif, transparent >= 0);
     ok = EGifPutScreenDesc(gif, indexed.width(), indexed.height(), bits, 0, map) != GIF_ERROR;
     if (ok && transparent >= 0) {
-        GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, transparent};
+        GraphicsControlBlock gcb{0, false, 0, transparent}; // no disposal, no delay
         GifByteType ext[4];
         const size_t length = EGifGCBToExtension(&gcb, ext);
         ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), ext) != GIF_ERROR;
