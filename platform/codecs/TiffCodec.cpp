@@ -332,6 +332,10 @@ bool WritePage(TIFF* tif, const QImage& source, int pageIndex, int pageCount, co
         const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(1), &extra);
     }
+    // Differencing neighbouring samples first makes smooth pictures compress far better.
+    const bool predicts = compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE;
+    if (predicts && kind != Bilevel && kind != Palette)
+        TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
     if (jpeg) {
         TIFFSetField(tif, TIFFTAG_JPEGQUALITY, qBound(1, options.quality, 100));
         if (kind == Rgb) {

@@ -71,8 +71,24 @@ TEST(TiffCodec, LosslessCompressionsRoundTripEveryKindOfPicture) {
             EXPECT_EQ(picture.image.format(), kind.format) << kind.name;
             EXPECT_EQ(picture.frameCount, 1);
             EXPECT_TRUE(SamePixels(picture.image, kind.image)) << kind.name << " compression " << compression;
+            // Another reader agrees, so the files are not ones only we understand.
+            if (!kind.image.hasAlphaChannel()) {
+                EXPECT_TRUE(SamePixels(QImage::fromData(file, "TIFF"), kind.image)) << kind.name << " in Qt";
+            }
         }
     }
+}
+
+TEST(TiffCodec, SmoothPicturesCompressWell) {
+    QImage gradient(256, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 256; ++x)
+            gradient.setPixel(x, y, qRgb(x, (x + y) % 256, y * 4));
+    CodecOptions options;
+    options.tiffCompression = 5;
+    QByteArray lzw;
+    ASSERT_TRUE(EncodeTiff({gradient}, options, lzw, nullptr));
+    EXPECT_LT(lzw.size(), 256 * 64 * 3 / 4);
 }
 
 TEST(TiffCodec, BilevelCodecsReduceACopyToOneBit) {
