@@ -2,6 +2,7 @@
 // its codec interface to the functions of Codec.h. A format without a case here is read and
 // written by Qt's image plugins where Qt has one, and is refused otherwise.
 #include <QIODevice>
+#include <QTransform>
 
 #include "platform/codecs/Codec.h"
 #include "platform/image/ImageCodec.h"
@@ -73,9 +74,60 @@ bool EncodeTiffPages(const QList<QImage>& pages, const QList<ImageCodecInfo>& in
     return EncodeTiff(pages, OptionsFor(CodecFormat::Tiff, infos.value(0), codecOption), out, &error);
 }
 
+// A camera file's embedded preview when it covers the box, turned upright as the developed
+// picture comes out; fullSize is the developed picture's size. Otherwise false, and the picture
+// object develops the whole file.
+bool DecodeRawFitted(const QByteArray& data, const QSize& box, QImage& image, ImageCodecInfo& info,
+                     QSize& fullSize, QString& error) {
+    CodecPicture preview;
+    if (!DecodeRawPreview(data, preview, &error))
+        return false;
+    const bool sideways = preview.orientation >= 5 && preview.orientation <= 8;
+    QImage upright = preview.image;
+    switch (preview.orientation) {
+    case 2:
+        upright = upright.mirrored(true, false);
+        break;
+    case 3:
+        upright = upright.transformed(QTransform().rotate(180));
+        break;
+    case 4:
+        upright = upright.mirrored(false, true);
+        break;
+    case 5:
+        upright = upright.mirrored(true, false).transformed(QTransform().rotate(-90));
+        break;
+    case 6:
+        upright = upright.transformed(QTransform().rotate(90));
+        break;
+    case 7:
+        upright = upright.mirrored(true, false).transformed(QTransform().rotate(90));
+        break;
+    case 8:
+        upright = upright.transformed(QTransform().rotate(-90));
+        break;
+    default:
+        break;
+    }
+    if (upright.width() < box.width() || upright.height() < box.height()) {
+        error = QStringLiteral("The embedded preview is smaller than asked.");
+        return false;
+    }
+    const QSize stored = preview.fullSize.isValid() ? preview.fullSize : preview.image.size();
+    fullSize = sideways ? stored.transposed() : stored;
+    info = ImageCodecInfo();
+    info.bpp = 24;
+    image = upright;
+    return true;
+}
+
 template <int Id> const ImageCodec* CodecOf() {
-    static const ImageCodec codec{&Decode<Id>, &ReadHeader<Id>, CodecCanEncode(Id) ? &Encode<Id> : nullptr,
-                                  Id == CodecFormat::Tiff ? &EncodeTiffPages : nullptr};
+    static const ImageCodec codec{&Decode<Id>,
+                                  &ReadHeader<Id>,
+                                  CodecCanEncode(Id) ? &Encode<Id> : nullptr,
+                                  Id == CodecFormat::Tiff ? &EncodeTiffPages : nullptr,
+                                  nullptr,
+                                  Id == CodecFormat::Raw ? &DecodeRawFitted : nullptr};
     return &codec;
 }
 

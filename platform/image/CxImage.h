@@ -71,8 +71,8 @@ public:
     bool Load(const QString& fileName, int imageType = 0);
     // imageType 0 takes the format from the content.
     bool Decode(const QByteArray& data, int imageType);
-    // A picture at least boxWidth x boxHeight where the format's codec can decode a smaller
-    // rendition, else the whole picture; fullWidth/fullHeight receive the stored full size.
+    // A smaller rendition of at least boxWidth x boxHeight, upright, where the format's codec has
+    // one (camera files), else the whole picture; fullWidth/fullHeight receive the full size.
     bool LoadFitted(const QString& fileName, int imageType, int boxWidth, int boxHeight, int* fullWidth,
                     int* fullHeight);
     // Writes through a temporary file beside the target, renamed over it only on success.

@@ -41,9 +41,9 @@ struct ImageCodec {
     // before it); null: CxImage calls decode per frame. Stops at kMaxImagePixels in total.
     bool (*decodeFrames)(const QByteArray& data, QList<QImage>& frames, QList<ImageCodecInfo>& infos,
                          QString& error) = nullptr;
-    // Decodes a picture that covers box (as stored), cheaper than the whole one when the file
-    // holds a smaller rendition (a camera file's embedded preview); fullSize is the stored size of
-    // the whole picture. Null: the whole picture is decoded.
+    // Decodes a smaller rendition that the file holds (a camera file's embedded preview), turned
+    // upright, when it covers box; fullSize is the size of the whole picture as shown. False or
+    // null: the whole picture is decoded.
     bool (*decodeFitted)(const QByteArray& data, const QSize& box, QImage& image, ImageCodecInfo& info,
                          QSize& fullSize, QString& error) = nullptr;
 };

@@ -483,3 +483,19 @@ TEST_F(ImageFilesTest, ResolutionTravelsThroughTheFile) {
         EXPECT_EQ(back->GetYDPI(), 150) << name;
     }
 }
+
+TEST_F(ImageFilesTest, FittedLoadsOfOtherFormatsGiveTheWholePicture) {
+    CxImage png(Gradient(30, 20));
+    ASSERT_TRUE(SaveImagePlain(&png, Path("whole.png")));
+    int w = 0, h = 0;
+    std::unique_ptr<CxImage> fitted = LoadImageFileFitted(Path("whole.png"), 8, 8, &w, &h);
+    ASSERT_TRUE(fitted);
+    EXPECT_EQ(QSize(w, h), QSize(30, 20));
+    EXPECT_EQ(fitted->GetWidth(), 30);
+    std::unique_ptr<CxImage> scaled = LoadImageFileScaled(Path("whole.png"), 0.25, &w, &h);
+    ASSERT_TRUE(scaled);
+    EXPECT_EQ(QSize(w, h), QSize(30, 20));
+    // A camera file that is no such thing fails, preview or not.
+    ASSERT_TRUE(WriteFile(Path("fake.nef"), QByteArray(4096, 'x')));
+    EXPECT_FALSE(LoadImageFileFitted(Path("fake.nef"), 8, 8, &w, &h));
+}
