@@ -381,8 +381,12 @@ void CxImage::DecodeAllFrames(const ImageCodec& codec, const QByteArray& data, i
     QList<QImage> images;
     QList<ImageCodecInfo> infos;
     QString error;
-    if (codec.decodeFrames) {
-        codec.decodeFrames(data, images, infos, error);
+    // Decoding frame n alone builds the animation up to n, so frame by frame costs n squared:
+    // a one-pass decoder is taken from Qt's plugin when the format's codec has none.
+    const ImageCodec* qt = QtImageCodec(imageType);
+    const auto decodeFrames = codec.decodeFrames ? codec.decodeFrames : qt ? qt->decodeFrames : nullptr;
+    if (decodeFrames) {
+        decodeFrames(data, images, infos, error);
     } else {
         qint64 pixels = 0;
         for (int i = 0; i < m_numFrames && !Escaped() && pixels <= kMaxImagePixels; ++i) {
