@@ -6,6 +6,7 @@
 // the user-interface thread and the workers: readers use it freely, every writer holds a
 // CDBMonitor for its whole run. The thumbnail definitions are loaded once at start-up and only
 // read afterwards; the connection-lock map is guarded for concurrent callers.
+#include <QList>
 #include <QMutex>
 #include <QSize>
 #include <QString>
@@ -63,6 +64,13 @@ public:
     void ReleaseThumbConnection(const QSize& size, CppSQLite3DB* connection);
     // The lock object of a pooled connection, made on first use; null for none.
     CMutexWrapper* GetThumbLock(CppSQLite3DB* connection);
+
+    // Categories and tags of one file, read on the catalogue connection without the lock
+    // (CDBManager2Marks.cpp). Both outputs are emptied first; true when the file has at least one.
+    // The category ids ascending, their decimal texts joined by ", ".
+    bool GetFileCategories(QList<qint64>& ids, qint64 fileId, QString& text);
+    // The tag ids in the order of the file's rows; the tag names sorted without case, joined by ", ".
+    bool GetFileTags(QList<qint64>& ids, qint64 fileId, QString& text);
 
 private:
     bool CopyPreviousVersion();

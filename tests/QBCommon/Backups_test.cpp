@@ -1,0 +1,95 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "QBCommon/Backups.h"
+#include "platform/shell/HiddenNames.h"
+#include "platform/shell/SafeFile.h"
+
+namespace {
+
+void Write(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+class Backups : public ::testing::Test {
+protected:
+    void TearDown() override { SafeFile::SetWriteHook({}); }
+    QTemporaryDir dir;
+    QString File(const QString& name) const { return dir.path() + "/" + name; }
+};
+
+} // namespace
+
+TEST(BackupPaths, BackupLivesInTheBackupFolderBesideTheFile) {
+    EXPECT_EQ(GetBackupDir(), "[QuorbelBackups]");
+    EXPECT_EQ(GetBackupFile("/pics/a b/x.jpg"), "/pics/a b/[QuorbelBackups]/x.jpg");
+    EXPECT_EQ(GetBackupFile("/x.jpg"), "/[QuorbelBackups]/x.jpg");
+}
+
+TEST_F(Backups, SecondBackupReplacesTheFirstAndFolderIsHidden) {
+    const QString file = File("p.jpg");
+    Write(file, "first");
+    ASSERT_TRUE(BackupFile(file));
+    Write(file, "second");
+    ASSERT_TRUE(BackupFile(file));
+    EXPECT_EQ(Read(GetBackupFile(file)), "second");
+    EXPECT_EQ(Read(file), "second");
+    EXPECT_TRUE(ReadHiddenNames(dir.path()).contains("[QuorbelBackups]"));
+    EXPECT_EQ(Entries(File("[QuorbelBackups]")), QStringList{"p.jpg"});
+}
+
+TEST_F(Backups, RestoreCopiesBackBackAndKeepsTheBackup) {
+    const QString file = File("p.jpg");
+    Write(file, "original");
+    ASSERT_TRUE(BackupFile(file));
+    Write(file, "edited");
+    ASSERT_TRUE(RestoreFile(file));
+    EXPECT_EQ(Read(file), "original");
+    EXPECT_EQ(Read(GetBackupFile(file)), "original");
+}
+
+TEST_F(Backups, RestoreWithoutBackupFailsAndLeavesFile) {
+    const QString file = File("p.jpg");
+    Write(file, "edited");
+    EXPECT_FALSE(RestoreFile(file));
+    EXPECT_EQ(Read(file), "edited");
+}
+
+TEST_F(Backups, FailedBackupKeepsTheOldBackupAndLeavesNoTemporaryFile) {
+    const QString file = File("p.jpg");
+    Write(file, "first");
+    ASSERT_TRUE(BackupFile(file));
+    Write(file, "second");
+    SafeFile::SetWriteHook([](const QString&, qint64) { return false; });
+    EXPECT_FALSE(BackupFile(file));
+    EXPECT_EQ(Read(GetBackupFile(file)), "first");
+    EXPECT_EQ(Entries(File("[QuorbelBackups]")), QStringList{"p.jpg"});
+}
+
+TEST_F(Backups, FailedRestoreLeavesTheFileWhole) {
+    const QString file = File("p.jpg");
+    Write(file, "original");
+    ASSERT_TRUE(BackupFile(file));
+    Write(file, "edited");
+    SafeFile::SetWriteHook([](const QString&, qint64) { return false; });
+    EXPECT_FALSE(RestoreFile(file));
+    EXPECT_EQ(Read(file), "edited");
+    EXPECT_EQ(Entries(dir.path()), (QStringList{".hidden", "[QuorbelBackups]", "p.jpg"}));
+}
+
+TEST_F(Backups, MissingFileGivesFalse) {
+    EXPECT_FALSE(BackupFile(File("none.jpg")));
+}
