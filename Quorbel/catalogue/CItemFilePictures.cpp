@@ -8,6 +8,7 @@
 #include "Quorbel/catalogue/EditState.h"
 #include "Quorbel/catalogue/ItemOwner.h"
 #include "Quorbel/catalogue/ItemPictureServices.h"
+#include "Quorbel/image/ExifInfo.h"
 #include "Quorbel/image/ImageCmd.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "platform/image/CxImage.h"
