@@ -38,6 +38,7 @@ CShellHelper::CShellHelper() {
 }
 
 CShellHelper::~CShellHelper() {
+    EndFileOperation();
     for (LPITEMIDLIST& list : m_specialFolders) {
         FreeITEMID(list);
         list = nullptr;

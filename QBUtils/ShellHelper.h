@@ -6,13 +6,27 @@
 // `g_oShellHelper` is made when the library loads. Item-ID list arithmetic only uses the shell
 // allocator and may run on any thread; everything else belongs to the user-interface thread.
 // Every list handed out comes from the shell allocator; the caller frees it with FreeITEMID.
+#include <QHash>
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
+#include <vector>
 
 #include "platform/WinTypes.h"
 #include "platform/shell/ItemIdList.h"
 
 class QDataStream;
+class QObject;
+class QWidget;
+class ShellFolder;
+class ShellImageList;
+
+// A list of paths handed between owners (the operated-file block, the clipboard's file list):
+// each path followed by a zero character, the whole list by one more. Whoever holds the pointer
+// owns the block.
+struct OperatedFileBlock {
+    std::vector<char16_t> chars; // its capacity; zero where nothing is written
+};
 
 class CShellHelper {
 public:
@@ -103,9 +117,97 @@ public:
     static void* Alloc(std::size_t bytes) { return ShellAlloc(bytes); }
     static void Free(void* block) { ShellFree(block); }
 
+    // --- Image lists and icons (ShellHelperNamespace.cpp) ---
+    // An icon has the same index in every list. Icons need the application object, so the lists
+    // and indexes are made on first use rather than when the library loads.
+    ShellImageList* GetSysImageList(bool large);
+    QSize GetSysImageSize(bool large);
+    // The list of that size again, its icon size stored in the size fields.
+    ShellImageList* GetShellImageList(bool large);
+    // The extra-large list (48 x 48), obtained on the first call.
+    ShellImageList* GetTileImageList();
+    // The icon index of what the list stands for (the same for every list, so flags choose
+    // nothing); -1 for a list that is not ours or a path that does not exist.
+    int GetFolderIcon(LPCITEMIDLIST list, UINT flags);
+    // The small icon index of a well-known folder by its SpecialFolder position: GetFolderIcon of
+    // its list, so -1 for one we have no folder for.
+    int GetSpecialFolderIcon(int position);
+    // The cached icon index of key, -1 when not cached. Keys compare exactly, case included.
+    int GetFileIcon(const QString& key) const;
+    // Stores index under key unless the key is cached already (the first value stays).
+    void AddFileIcon(const QString& key, int index);
+
+    // --- Names and lists from names (ShellHelperNamespace.cpp) ---
+    // The name of relative in folder (the desktop for null) with nameFlags, else with the normal
+    // flags; false (out empty) when neither gives one.
+    bool GetFolderName(const ShellFolder* folder, LPCITEMIDLIST relative, quint32 nameFlags, QString& out);
+    // The parsing name of the list through its parent folder; the path for null or the empty list.
+    bool GetParsingPath(LPCITEMIDLIST list, QString& out);
+    // The parsing name of the whole list in the desktop; false for null.
+    bool GetParsingPathEx(LPCITEMIDLIST list, QString& out);
+    void GetDesktopFolderName(QString& out, quint32 nameFlags);
+    // The same pointer, or the same parsing name (compared exactly).
+    bool IsSameFolder(LPCITEMIDLIST a, LPCITEMIDLIST b);
+    // folder (the desktop for null) parses name into out.
+    HRESULT GetIDListFromName(const QString& name, LPITEMIDLIST& out, const ShellFolder* folder = nullptr);
+    // The same, narrowing attributes to those that hold; false for an empty name.
+    bool GetIDListFromName(const QString& name, LPITEMIDLIST& out, quint32& attributes,
+                           const ShellFolder* folder = nullptr);
+    // The absolute list of relative in folder, parsed again from its parsing name; null on failure.
+    LPITEMIDLIST GetFullyQualPidl(const ShellFolder* folder, LPCITEMIDLIST relative);
+
+    // --- Shortcuts: symbolic links (ShellHelperNamespace.cpp) ---
+    // True when file is a link: outTarget (when given) receives its target, outDescription (when
+    // given) is emptied; otherwise false and outTarget = file.
+    static bool ResolveShortcut(const QString& file, QString* outTarget, QString* outDescription);
+    // Makes a link to target (itself resolved) in folder (resolved) named by the language texts
+    // "ID_SHORTCUT_NAME" and "ID_SHORTCUT_NAME2" of section "LIST"; see CreateSymbolicShortcut.
+    static bool CreateShortcut(const QString& target, const QString& folder, QString* outLink,
+                               QString* outName);
+
+    // --- Folder picker (ShellHelperNamespace.cpp) ---
+    // The chosen folder's list (the caller frees it), null when cancelled. initial is selected
+    // when the picker opens; flags and ignored are kept for the callers and change nothing.
+    LPITEMIDLIST BrowseForFolder(QWidget* owner, LPCITEMIDLIST initial, const QString& title, UINT flags,
+                                 int* ignored);
+
+    // --- File operations (ShellHelperFileOps.cpp) ---
+    // Drops the current block and makes one for count paths (count x 260 + 1 characters); false
+    // for 0.
+    bool InitFileOperation(UINT count);
+    // Appends path and its terminator; false when it does not fit with the list's final zero.
+    bool PrepareFileOperation(const QString& path);
+    // Runs operation (FO_MOVE, FO_COPY, FO_DELETE, FO_RENAME of platform/shell/FileOperation.h)
+    // on the block's paths: sends UM_BEFORE_FILE_OPERATION to notify, runs it with progress, undo
+    // through the trash, rename on collision and confirmation as asked, and sends
+    // UM_AFTER_FILE_OPERATION when it succeeded. The result is the error code, else 1 when the user
+    // aborted some or all of the work, else 0. The block stays filled.
+    int DoFileOperation(const QString& to, UINT operation, QObject* notify, bool allowUndo,
+                        bool renameOnCollision, bool confirm);
+    // The index-th path (from 0); false (out empty) when there is none or it is empty.
+    bool GetOperatedFile(UINT index, QString& out) const;
+    void EndFileOperation();
+    // Hands the block to the caller, who owns it from then on; null when there is none.
+    OperatedFileBlock* DetachOperatedFile();
+    // Drops the current block and takes over block, counting its used characters.
+    void AttachOperatedFile(OperatedFileBlock* block);
+    // The block's capacity in bytes.
+    quint32 GetOperatedBufferSize() const;
+
     // The well-known folders' lists in SpecialFolder order, read at construction; null for those
     // we have no folder for. The main program reads them directly.
     LPITEMIDLIST m_specialFolders[SF_COUNT] = {};
+
+private:
+    // The operated-file block and the characters used in it.
+    OperatedFileBlock* m_operatedBlock = nullptr;
+    std::size_t m_operatedUsed = 0;
+    // The icon cache and the lists' icon sizes.
+    QHash<QString, int> m_iconCache;
+    QSize m_largeIconSize;
+    QSize m_smallIconSize;
+    ShellImageList* m_tileImageList = nullptr;
+    int m_specialFolderIcons[SF_COUNT] = {-2, -2, -2, -2, -2, -2, -2, -2, -2, -2}; // -2: not read yet
 };
 
 extern CShellHelper g_oShellHelper;

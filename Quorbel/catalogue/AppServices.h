@@ -30,6 +30,7 @@ public:
     virtual void UpdateHistogramPane(CItemFile*) {}
 };
 
-// The installed services, not owned; null (the default) makes the callers use their fallbacks.
+// The installed services, not owned; while none are installed (null, the default) the callers ask
+// theApp directly.
 void SetAppServices(AppServices* services);
 AppServices* GetAppServices();

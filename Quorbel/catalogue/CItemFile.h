@@ -74,18 +74,6 @@ public:
         kDriveFixed = 3,
         kDriveCdrom = 5,
     };
-    // Bits of the shell attribute word as our namespace answers them.
-    enum : quint32 {
-        kShellCanCopy = 0x00000001,
-        kShellCanMove = 0x00000002,
-        kShellCanRename = 0x00000010,
-        kShellCanDelete = 0x00000020,
-        kShellLink = 0x00010000,
-        kShellReadOnly = 0x00040000,
-        kShellHidden = 0x00080000,
-        kShellFolder = 0x20000000,
-        kShellFileSystem = 0x40000000,
-    };
     static constexpr quint64 kUnknownSize = ~quint64(0);
     static constexpr int kHistorySize = 12;
     static constexpr int kPartCount = 15;
@@ -420,6 +408,7 @@ protected:
     int RenameOnDisk(const QString& oldPath, const QString& newPath);
     int RenameShellLocation(const QString& newName);
     quint32 ReadShellAttributes();
+    int ReadDriveType();
     void FillCategories();
     void FillTags();
 
@@ -444,6 +433,9 @@ protected:
 
     // 1. Attributes.
     quint8 m_attributes = 0;
+    // The drive type of the path, asked once: IsFolder asks it of every file, and sorting a large
+    // folder asks IsFolder many times. -1 until asked; a refresh or a rename asks again.
+    int m_driveType = -1;
     // 2. Shell attribute word and whether it has been asked for.
     quint32 m_shellAttributes = 0;
     int m_shellAttributesValid = 0;

@@ -1,22 +1,19 @@
 // Attributes, drives, shell attributes and icons of a file item.
 #include <QFile>
-#include <QFileIconProvider>
-#include <QFileInfo>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/sysmacros.h>
 
+#include "QBCommon/Paths.h"
+#include "QBCommon/SystemQueries.h"
+#include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/FileStatus.h"
+#include "Quorbel/catalogue/ShellLocation.h"
+#include "platform/shell/HiddenNames.h"
+#include "platform/shell/ShellFolder.h"
+#include "platform/shell/ShellIcons.h"
 
 namespace {
-
-// The text preview extensions of the settings' first extension list, as shipped.
-const QString kTextPreviewExtensions = QStringLiteral(".TXT, .INI");
-
-constexpr long kIso9660Magic = 0x9660;
-constexpr long kUdfMagic = 0x15013346;
 
 bool IsMountPoint(const QByteArray& native) {
     struct statx sx {};
@@ -28,17 +25,6 @@ bool IsMountPoint(const QByteArray& native) {
     }, parent{};
     return ::stat(native.constData(), &own) == 0 && ::stat((native + "/..").constData(), &parent) == 0 &&
            (own.st_dev != parent.st_dev || own.st_ino == parent.st_ino);
-}
-
-// A block device whose disk the kernel marks removable (a memory card, a USB stick).
-bool IsOnRemovableDisk(dev_t device) {
-    const QString block = QStringLiteral("/sys/dev/block/%1:%2").arg(major(device)).arg(minor(device));
-    for (const QString& file : {block + "/removable", block + "/../removable"}) {
-        QFile flag(file);
-        if (flag.open(QIODevice::ReadOnly))
-            return flag.read(1) == "1";
-    }
-    return false;
 }
 
 } // namespace
@@ -62,7 +48,7 @@ bool CItemFile::IsTextFile() {
     if (!IsFile())
         return false;
     const QString ext = GetExt().toUpper();
-    return !ext.isEmpty() && kTextPreviewExtensions.contains(ext);
+    return !ext.isEmpty() && theSettings.m_strPreviewText.contains(ext);
 }
 
 bool CItemFile::IsReadOnly() {
@@ -91,7 +77,7 @@ bool CItemFile::IsCdromDrive() {
 }
 
 bool CItemFile::IsLink() {
-    return GetShellAttributes() & kShellLink;
+    return GetShellAttributes() & SFGAO_LINK;
 }
 
 bool CItemFile::IsDisplayable() {
@@ -124,8 +110,16 @@ quint32 CItemFile::GetShellAttributes() {
     return m_shellAttributes;
 }
 
+// Everything the shell knows of the entry except whether a folder has sub-folders, which costs a
+// look inside it.
 quint32 CItemFile::ReadShellAttributes() {
-    return ReadShellAttributeWord(GetPath());
+    constexpr quint32 wanted = ~quint32(SFGAO_HASSUBFOLDER);
+    if (const auto location = Location())
+        return location->parentFolder ? location->parentFolder->GetAttributesOf(location->relative, wanted)
+                                      : 0;
+    const QString path = GetPath();
+    return path.isEmpty() ? 0
+                          : ShellFolder::AttributesOfPath(path, ReadHiddenNames(_GetPathName(path)), wanted);
 }
 
 void CItemFile::SetShellAttributes(quint32 attributes) {
@@ -133,21 +127,33 @@ void CItemFile::SetShellAttributes(quint32 attributes) {
     m_shellAttributes = attributes;
 }
 
-// Only a mount point is a drive; every other path, a folder below one included, is none.
+// Only a mount point is a drive, of the type of the file system mounted there; every other path,
+// a folder below one included, is none.
 int CItemFile::GetDriveType() {
+    {
+        QMutexLocker locker(&m_lock);
+        if (m_driveType >= 0)
+            return m_driveType;
+    }
+    const int type = ReadDriveType();
+    if (type == kDriveUnknown)
+        return type; // no path yet
+    QMutexLocker locker(&m_lock);
+    m_driveType = type;
+    return type;
+}
+
+int CItemFile::ReadDriveType() {
     const QString path = GetPath();
     if (path.isEmpty())
         return kDriveUnknown;
     const QByteArray native = QFile::encodeName(path);
     if (!IsMountPoint(native))
         return kDriveNoRoot;
-    struct statfs fs {};
-    if (::statfs(native.constData(), &fs) == 0 && (fs.f_type == kIso9660Magic || fs.f_type == kUdfMagic))
-        return kDriveCdrom;
-    struct stat status {};
-    if (::stat(native.constData(), &status) == 0 && IsOnRemovableDisk(status.st_dev))
-        return kDriveRemovable;
-    return kDriveFixed;
+    QString fileSystem;
+    int type = kDriveUnknown;
+    GetDriveTypeInfo(path, fileSystem, &type);
+    return type;
 }
 
 // A name that begins with a dot is what hides an entry here; hiding one would rename it, which
@@ -177,6 +183,7 @@ void CItemFile::RefreshStatus() {
     const bool read = ReadFileStatus(GetPath(), status);
     QMutexLocker locker(&m_lock);
     m_shellAttributes = 0;
+    m_driveType = -1;
     if (read)
         m_attributes = status.attributes;
 }
@@ -194,12 +201,16 @@ void CItemFile::SetPictureIcon(const QIcon& icon) {
     m_pictureIcon = icon;
 }
 
-// Our platform keeps no system image list to draw an index from; the shell icons below stand in.
-QIcon CItemFile::GetSystemIcon(int) {
-    return QIcon();
+// listKind is the image list's size (SHIL_LARGE or SHIL_SMALL).
+QIcon CItemFile::GetSystemIcon(int listKind) {
+    const int index = GetIconIndex();
+    if (index < 0)
+        return QIcon();
+    return ShellImageList::Get(listKind == SHIL_LARGE ? SHIL_LARGE : SHIL_SMALL)->Icon(index);
 }
 
-// Icons are made on the user-interface thread only (Qt draws them with the GUI's pixmaps).
+// The icon of the entry's type from the icon theme. Icons are made on the user-interface thread
+// only, as Qt draws them with the GUI's pixmaps.
 QIcon CItemFile::GetShellIcon(bool large) {
     {
         QMutexLocker locker(&m_lock);
@@ -207,10 +218,13 @@ QIcon CItemFile::GetShellIcon(bool large) {
         if (!cached.isNull())
             return cached;
     }
-    const QString path = GetPath();
-    if (path.isEmpty())
+    const QString name = GetFileName();
+    if (name.isEmpty() && GetPath().isEmpty())
         return QIcon();
-    const QIcon icon = QFileIconProvider().icon(QFileInfo(path));
+    const int index = ShellIconIndex(name, IsFolder());
+    if (index < 0)
+        return QIcon();
+    const QIcon icon = ShellImageList::Get(large ? SHIL_LARGE : SHIL_SMALL)->Icon(index);
     QMutexLocker locker(&m_lock);
     QIcon& cached = large ? m_largeShellIcon : m_smallShellIcon;
     if (cached.isNull())

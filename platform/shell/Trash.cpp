@@ -68,7 +68,7 @@ bool PrepareTrash(const QString& trash) {
     return true;
 }
 
-// The trash folders at the top of the file system top, in the order the specification tries them.
+// The trash folders at the top of the file system top, in the order the desktops try them.
 QStringList VolumeTrashes(const QString& top) {
     const QString base = top == QLatin1String("/") ? QString() : top;
     const QString uid = QString::number(::getuid());
@@ -91,7 +91,9 @@ bool ChooseTrash(const QString& path, QString& trash, QString& recordedPath) {
         return false;
     const QString home = Trash::HomeTrash();
     dev_t homeDevice = 0;
-    if (DeviceOf(ExistingAncestor(home), homeDevice) && homeDevice == device && PrepareTrash(home)) {
+    // The folder above the home trash ($XDG_DATA_HOME) may not exist yet on a new account.
+    if (DeviceOf(ExistingAncestor(home), homeDevice) && homeDevice == device &&
+        QDir().mkpath(QFileInfo(home).path()) && PrepareTrash(home)) {
         trash = home;
         recordedPath = path;
         return true;
@@ -148,7 +150,9 @@ bool ReadEntry(const QString& trash, const QString& infoName, TrashEntry& entry)
         else if (inSection && line.startsWith("DeletionDate="))
             when = QDateTime::fromString(QString::fromLatin1(line.mid(13)), Qt::ISODate);
     }
-    if (recorded.isEmpty())
+    // A relative origin may not climb out of the volume whose trash names it.
+    if (recorded.isEmpty() || (!recorded.startsWith(QLatin1Char('/')) &&
+                               recorded.split(QLatin1Char('/')).contains(QLatin1String(".."))))
         return false;
     QString original = recorded;
     if (!recorded.startsWith(QLatin1Char('/'))) {

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop's trash, as the freedesktop.org trash specification lays it out: the home trash
+// The desktop's trash, in the freedesktop.org layout every desktop shares: the home trash
 // ($XDG_DATA_HOME/Trash, by default ~/.local/share/Trash) for files on the home file system, and
 // ".Trash/<uid>" or ".Trash-<uid>" at the top of any other file system. Each trashed file sits in
 // the trash's "files" folder with a "<name>.trashinfo" beside it in "info" telling where it came

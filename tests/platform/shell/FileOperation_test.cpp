@@ -289,3 +289,16 @@ TEST_F(FileOperationTest, TrashOfAnotherFileSystemIsAtItsTop) {
     if (!hadTrash)
         QDir(trash).removeRecursively();
 }
+
+TEST_F(FileOperationTest, TrashEntryNamingAPlaceOutsideItsVolumeIsIgnored) {
+    Write("data/Trash/files/evil", "x");
+    Write("data/Trash/info/evil.trashinfo",
+          "[Trash Info]\nPath=../outside/a.jpg\nDeletionDate=2026-01-01T10:00:00\n");
+    Write("data/Trash/files/fine", "y");
+    Write("data/Trash/info/fine.trashinfo", "[Trash Info]\nPath=" + QFile::encodeName(Path("fine%20name")) +
+                                                "\nDeletionDate=2026-01-01T10:00:00\n");
+    EXPECT_TRUE(Trash::EntriesFor(Path("outside/a.jpg")).isEmpty());
+    const QList<TrashEntry> fine = Trash::EntriesFor(Path("fine name"));
+    ASSERT_EQ(fine.size(), 1);
+    EXPECT_EQ(fine.first().deletionDate, QDateTime(QDate(2026, 1, 1), QTime(10, 0)));
+}

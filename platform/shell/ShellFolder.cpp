@@ -1,0 +1,274 @@
+#include "platform/shell/ShellFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/shell/HiddenNames.h"
+
+namespace {
+
+const quint8* Bytes(LPCITEMIDLIST list) {
+    return reinterpret_cast<const quint8*>(list);
+}
+
+// The bytes of a list's items, its terminator excluded.
+std::size_t ItemsSize(LPCITEMIDLIST list) {
+    std::size_t size = 0;
+    for (const quint8* item = Bytes(list); ReadItemSize(item) != 0; item += ReadItemSize(item))
+        size += ReadItemSize(item);
+    return size;
+}
+
+LPITEMIDLIST Concat(LPCITEMIDLIST a, LPCITEMIDLIST b) {
+    const std::size_t sizeA = ItemsSize(a);
+    const std::size_t sizeB = ItemsSize(b);
+    auto* block = static_cast<quint8*>(ShellAlloc(sizeA + sizeB + 2));
+    if (!block)
+        return nullptr;
+    std::memcpy(block, a, sizeA);
+    std::memcpy(block + sizeA, b, sizeB);
+    return reinterpret_cast<LPITEMIDLIST>(block);
+}
+
+LPITEMIDLIST Copy(LPCITEMIDLIST list) {
+    return Concat(list, reinterpret_cast<LPCITEMIDLIST>("\0\0"));
+}
+
+QString Join(const QString& folder, const QString& name) {
+    return folder == QLatin1String("/") ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+bool HasSubFolder(const QString& folder) {
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!std::strcmp(entry->d_name, ".") || !std::strcmp(entry->d_name, ".."))
+            continue;
+        struct stat info {};
+        if (entry->d_type == DT_DIR ||
+            ((entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) &&
+             ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode))) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// Attributes from what lstat (and, for a link, stat) say of an item.
+quint32 Attributes(const struct stat& own, const struct stat* followed, bool hidden, bool parentWritable,
+                   bool writable) {
+    const bool isLink = S_ISLNK(own.st_mode);
+    const bool isFolder = S_ISDIR(own.st_mode) || (isLink && followed && S_ISDIR(followed->st_mode));
+    quint32 attributes = SFGAO_FILESYSTEM | SFGAO_CANCOPY;
+    attributes |= isFolder ? (SFGAO_FOLDER | SFGAO_FILESYSANCESTOR) : SFGAO_STREAM;
+    if (isLink)
+        attributes |= SFGAO_LINK;
+    if (hidden)
+        attributes |= SFGAO_HIDDEN;
+    if (parentWritable)
+        attributes |= SFGAO_CANRENAME | SFGAO_CANMOVE | SFGAO_CANDELETE;
+    if (!writable)
+        attributes |= SFGAO_READONLY;
+    return attributes;
+}
+
+} // namespace
+
+ShellFolder::ShellFolder(const QString& path, LPITEMIDLIST list) : m_path(path), m_list(list) {}
+
+ShellFolder::~ShellFolder() {
+    ShellFree(m_list);
+}
+
+std::unique_ptr<ShellFolder> ShellFolder::Desktop() {
+    auto* empty = static_cast<LPITEMIDLIST>(ShellAlloc(2));
+    return empty ? std::unique_ptr<ShellFolder>(new ShellFolder(QString(), empty)) : nullptr;
+}
+
+std::unique_ptr<ShellFolder> ShellFolder::BindToPath(const QString& given) {
+    if (!given.startsWith(QLatin1Char('/')))
+        return nullptr;
+    const QString path = QDir::cleanPath(given);
+    if (!QFileInfo(path).isDir())
+        return nullptr;
+    LPITEMIDLIST list = FolderIDListFromPath(path);
+    return list ? std::unique_ptr<ShellFolder>(new ShellFolder(path, list)) : nullptr;
+}
+
+std::unique_ptr<ShellFolder> ShellFolder::BindToList(LPCITEMIDLIST absolute) {
+    if (!absolute)
+        return nullptr;
+    if (ReadItemSize(absolute) == 0)
+        return Desktop();
+    QString path;
+    return PathFromIDList(absolute, path) ? BindToPath(path) : nullptr;
+}
+
+std::unique_ptr<ShellFolder> ShellFolder::BindToObject(LPCITEMIDLIST relative) const {
+    const QString path = PathOf(relative);
+    return path.isEmpty() ? nullptr : BindToPath(path);
+}
+
+LPITEMIDLIST ShellFolder::AbsoluteList() const {
+    return Copy(m_list);
+}
+
+QString ShellFolder::PathOf(LPCITEMIDLIST relative) const {
+    if (!relative || ReadItemSize(relative) == 0)
+        return m_path;
+    LPITEMIDLIST absolute = Concat(m_list, relative);
+    QString path;
+    if (absolute)
+        PathFromIDList(absolute, path);
+    ShellFree(absolute);
+    return path;
+}
+
+QList<ShellChild> ShellFolder::EnumObjects(quint32 flags) const {
+    QList<ShellChild> children;
+    if (IsDesktop()) {
+        struct stat info {};
+        if ((flags & SHCONTF_FOLDERS) && ::stat("/", &info) == 0)
+            children << ShellChild{QStringLiteral("/"), Attributes(info, &info, false, false, true), 0,
+                                   info.st_mtime};
+        return children;
+    }
+    DIR* dir = ::opendir(QFile::encodeName(m_path).constData());
+    if (!dir)
+        return children;
+    const QSet<QString> hiddenNames = ReadHiddenNames(m_path);
+    const bool parentWritable = ::access(QFile::encodeName(m_path).constData(), W_OK) == 0;
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!std::strcmp(entry->d_name, ".") || !std::strcmp(entry->d_name, ".."))
+            continue;
+        struct stat own {};
+        if (::fstatat(fd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        struct stat followed = own;
+        const bool isLink = S_ISLNK(own.st_mode);
+        const bool resolved = !isLink || ::fstatat(fd, entry->d_name, &followed, 0) == 0;
+        ShellChild child;
+        child.name = QFile::decodeName(entry->d_name);
+        const bool hidden = IsHiddenName(child.name, hiddenNames);
+        if (hidden && !(flags & SHCONTF_INCLUDEHIDDEN))
+            continue;
+        const bool writable = ::faccessat(fd, entry->d_name, W_OK, AT_EACCESS) == 0;
+        child.attributes = Attributes(own, resolved ? &followed : nullptr, hidden, parentWritable, writable);
+        const bool isFolder = child.attributes & SFGAO_FOLDER;
+        if (!(flags & (isFolder ? SHCONTF_FOLDERS : SHCONTF_NONFOLDERS)))
+            continue;
+        child.size = isFolder ? 0 : followed.st_size;
+        child.modified = followed.st_mtime;
+        children << child;
+    }
+    ::closedir(dir);
+    std::sort(children.begin(), children.end(),
+              [](const ShellChild& a, const ShellChild& b) { return a.name < b.name; });
+    return children;
+}
+
+LPITEMIDLIST ShellFolder::ChildList(const ShellChild& child) const {
+    if (IsDesktop())
+        return FolderIDListFromPath(QStringLiteral("/"));
+    // One item in the layout of ItemIdList.h: its count, its kind, its name in UTF-8.
+    const QByteArray name = child.name.toUtf8();
+    if (name.isEmpty() || name.size() > 0xFFFF - 3)
+        return nullptr;
+    auto* block = static_cast<quint8*>(ShellAlloc(3 + name.size() + 2));
+    if (!block)
+        return nullptr;
+    WriteItemSize(block, quint16(3 + name.size()));
+    block[2] = (child.attributes & SFGAO_FOLDER) ? ShellItemFolder : ShellItemFile;
+    std::memcpy(block + 3, name.constData(), name.size());
+    return reinterpret_cast<LPITEMIDLIST>(block);
+}
+
+quint32 ShellFolder::AttributesOfPath(const QString& path, const QSet<QString>& hiddenNames, quint32 wanted) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat own {};
+    if (::lstat(native.constData(), &own) != 0)
+        return 0;
+    struct stat followed {};
+    const bool resolved = ::stat(native.constData(), &followed) == 0;
+    const QString parent = QFileInfo(path).path();
+    const bool isRoot = path == QLatin1String("/");
+    const bool parentWritable = !isRoot && ::access(QFile::encodeName(parent).constData(), W_OK) == 0;
+    const bool hidden = !isRoot && IsHiddenName(QFileInfo(path).fileName(), hiddenNames);
+    quint32 attributes = Attributes(own, resolved ? &followed : nullptr, hidden, parentWritable,
+                                    ::access(native.constData(), W_OK) == 0);
+    if ((wanted & SFGAO_HASSUBFOLDER) && (attributes & SFGAO_FOLDER) && HasSubFolder(path))
+        attributes |= SFGAO_HASSUBFOLDER;
+    return attributes & wanted;
+}
+
+quint32 ShellFolder::GetAttributesOf(LPCITEMIDLIST relative, quint32 wanted) const {
+    const QString path = PathOf(relative);
+    if (path.isEmpty())
+        return 0;
+    return AttributesOfPath(path, ReadHiddenNames(QFileInfo(path).path()), wanted);
+}
+
+bool ShellFolder::GetDisplayNameOf(LPCITEMIDLIST relative, quint32 flags, QString& out) const {
+    out.clear();
+    if (!relative)
+        return false;
+    if (IsDesktop() && ReadItemSize(relative) == 0)
+        return DisplayNameFromIDList(relative, out);
+    const QString path = PathOf(relative);
+    if (path.isEmpty())
+        return false;
+    if ((flags & SHGDN_FORPARSING) && !(flags & SHGDN_INFOLDER)) {
+        out = path;
+    } else if ((flags & SHGDN_FORPARSING) && !IsDesktop()) {
+        out = path.mid(m_path.size() + (m_path == QLatin1String("/") ? 0 : 1));
+    } else {
+        out = path == QLatin1String("/") ? path : QFileInfo(path).fileName();
+    }
+    return true;
+}
+
+HRESULT ShellFolder::ParseDisplayName(const QString& name, LPITEMIDLIST& relative,
+                                      quint32* attributes) const {
+    relative = nullptr;
+    if (name.isEmpty())
+        return E_INVALIDARG;
+    QString path;
+    if (IsDesktop()) {
+        if (!name.startsWith(QLatin1Char('/')))
+            return E_INVALIDARG;
+        path = QDir::cleanPath(name);
+    } else {
+        if (name.startsWith(QLatin1Char('/')))
+            return E_INVALIDARG;
+        path = QDir::cleanPath(Join(m_path, name));
+        // ".." may not climb out of the folder the name is parsed in.
+        if (!path.startsWith(m_path == QLatin1String("/") ? m_path : m_path + QLatin1Char('/')) ||
+            path == m_path)
+            return E_INVALIDARG;
+    }
+    LPITEMIDLIST absolute = nullptr;
+    const HRESULT result = IDListFromPath(path, absolute);
+    if (FAILED(result))
+        return result;
+    const std::size_t skip = ItemsSize(m_list);
+    relative = Copy(reinterpret_cast<LPCITEMIDLIST>(Bytes(absolute) + skip));
+    ShellFree(absolute);
+    if (!relative)
+        return E_OUTOFMEMORY;
+    if (attributes)
+        *attributes = AttributesOfPath(path, ReadHiddenNames(QFileInfo(path).path()), *attributes);
+    return S_OK;
+}

@@ -1,0 +1,129 @@
+#include "platform/shell/ShellIcons.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QMimeDatabase>
+#include <QMutex>
+#include <QStyle>
+
+namespace {
+
+const QString kFolderType = QStringLiteral("inode/directory");
+
+struct TypeCache {
+    QMutex mutex;
+    QHash<QString, QString> names;  // MIME type name to its description
+    QHash<QString, int> iconByType; // MIME type or icon name to the icon's index
+    QList<QIcon> icons;
+};
+
+TypeCache& Cache() {
+    static TypeCache cache;
+    return cache;
+}
+
+QIcon FallbackIcon(bool isFolder) {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return app->style()->standardIcon(isFolder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+    return QIcon();
+}
+
+QIcon IconOfType(const QMimeType& type, bool isFolder) {
+    QIcon icon = QIcon::fromTheme(type.iconName());
+    if (icon.isNull())
+        icon = QIcon::fromTheme(type.genericIconName());
+    return icon.isNull() ? FallbackIcon(isFolder) : icon;
+}
+
+// The index of the icon under key, made by make when the key is new. Caller holds the mutex.
+template <typename Make> int IndexFor(TypeCache& cache, const QString& key, Make make) {
+    const auto found = cache.iconByType.constFind(key);
+    if (found != cache.iconByType.constEnd())
+        return *found;
+    cache.icons << make();
+    const int index = int(cache.icons.size() - 1);
+    cache.iconByType.insert(key, index);
+    return index;
+}
+
+} // namespace
+
+QString ShellMimeType(const QString& fileName, bool isFolder) {
+    if (isFolder)
+        return kFolderType;
+    static const QMimeDatabase database;
+    return database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name();
+}
+
+QString ShellTypeName(const QString& fileName, bool isFolder) {
+    return ShellTypeOf(fileName, isFolder).typeName;
+}
+
+int ShellIconIndex(const QString& fileName, bool isFolder) {
+    return ShellTypeOf(fileName, isFolder).iconIndex;
+}
+
+ShellTypeInfo ShellTypeOf(const QString& fileName, bool isFolder) {
+    // Matching the name against the database's patterns is the costly step, so it is made once.
+    const QString type = ShellMimeType(fileName, isFolder);
+    TypeCache& cache = Cache();
+    QMutexLocker lock(&cache.mutex);
+    ShellTypeInfo info;
+    const auto found = cache.names.constFind(type);
+    if (found != cache.names.constEnd()) {
+        info.typeName = *found;
+    } else {
+        // The description is read from the database's files on first use of each type, so it is kept.
+        info.typeName = QMimeDatabase().mimeTypeForName(type).comment();
+        cache.names.insert(type, info.typeName);
+    }
+    info.iconIndex =
+        IndexFor(cache, type, [&] { return IconOfType(QMimeDatabase().mimeTypeForName(type), isFolder); });
+    return info;
+}
+
+int ShellNamedIconIndex(const QString& iconName) {
+    TypeCache& cache = Cache();
+    QMutexLocker lock(&cache.mutex);
+    return IndexFor(cache, QStringLiteral("icon:") + iconName, [&] {
+        const QIcon icon = QIcon::fromTheme(iconName);
+        return icon.isNull() ? FallbackIcon(true) : icon;
+    });
+}
+
+ShellImageList* ShellImageList::Get(ShellImageListSize size) {
+    static ShellImageList large(QSize(32, 32));
+    static ShellImageList small(QSize(16, 16));
+    static ShellImageList extraLarge(QSize(48, 48));
+    switch (size) {
+    case SHIL_SMALL:
+        return &small;
+    case SHIL_EXTRALARGE:
+        return &extraLarge;
+    default:
+        return &large;
+    }
+}
+
+int ShellImageList::Count() const {
+    TypeCache& cache = Cache();
+    QMutexLocker lock(&cache.mutex);
+    return int(cache.icons.size());
+}
+
+QIcon ShellImageList::Icon(int index) const {
+    TypeCache& cache = Cache();
+    QMutexLocker lock(&cache.mutex);
+    return index >= 0 && index < cache.icons.size() ? cache.icons[index] : QIcon();
+}
+
+QPixmap ShellImageList::Pixmap(int index) {
+    const QIcon icon = Icon(index);
+    if (icon.isNull())
+        return QPixmap();
+    if (index >= m_pixmaps.size())
+        m_pixmaps.resize(index + 1);
+    if (m_pixmaps[index].isNull())
+        m_pixmaps[index] = icon.pixmap(m_size);
+    return m_pixmaps[index];
+}

@@ -1,0 +1,175 @@
+#include <QFile>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "ShellFixture.h"
+#include "platform/shell/ShellFolder.h"
+#include "platform/shell/ShellIcons.h"
+
+namespace {
+
+struct ListDeleter {
+    void operator()(ITEMIDLIST* list) const { ShellFree(list); }
+};
+using List = std::unique_ptr<ITEMIDLIST, ListDeleter>;
+
+class ShellFolderTest : public ShellSandbox {};
+
+QStringList Names(const QList<ShellChild>& children) {
+    QStringList names;
+    for (const ShellChild& child : children)
+        names << child.name;
+    return names;
+}
+
+const ShellChild* Find(const QList<ShellChild>& children, const QString& name) {
+    for (const ShellChild& child : children) {
+        if (child.name == name)
+            return &child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ShellFolderTest, EnumerationIsStableAndMarksFoldersHiddenAndLinks) {
+    MakeFolder("tree/b-folder/inner");
+    Write("tree/a.jpg", "a");
+    Write("tree/C.png", "c");
+    Write("tree/.secret", "s");
+    Write("tree/listed.txt", "l");
+    Write("tree/.hidden", "listed.txt\n");
+    MakeLink("a.jpg", "tree/link");
+    MakeLink("b-folder", "tree/folder-link");
+    auto folder = ShellFolder::BindToPath(Path("tree"));
+    ASSERT_TRUE(folder);
+
+    const quint32 all = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN;
+    const QList<ShellChild> children = folder->EnumObjects(all);
+    EXPECT_EQ(Names(children), (QStringList{".hidden", ".secret", "C.png", "a.jpg", "b-folder", "folder-link",
+                                            "link", "listed.txt"}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Names(folder->EnumObjects(all)), Names(children));
+
+    EXPECT_EQ(Names(folder->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS)),
+              (QStringList{"C.png", "a.jpg", "b-folder", "folder-link", "link"}));
+    EXPECT_EQ(Names(folder->EnumObjects(SHCONTF_FOLDERS)), (QStringList{"b-folder", "folder-link"}));
+
+    struct Expect {
+        QString name;
+        quint32 set;
+        quint32 clear;
+    };
+    for (const Expect& e : {
+             Expect{"a.jpg", SFGAO_FILESYSTEM | SFGAO_STREAM | SFGAO_CANRENAME,
+                    SFGAO_FOLDER | SFGAO_HIDDEN | SFGAO_LINK},
+             Expect{"b-folder", SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_CANRENAME, SFGAO_HIDDEN | SFGAO_LINK},
+             Expect{".secret", SFGAO_HIDDEN, SFGAO_FOLDER},
+             Expect{"listed.txt", SFGAO_HIDDEN, SFGAO_FOLDER},
+             Expect{"link", SFGAO_LINK, SFGAO_FOLDER},
+             Expect{"folder-link", SFGAO_LINK | SFGAO_FOLDER, SFGAO_HIDDEN},
+         }) {
+        const ShellChild* child = Find(children, e.name);
+        ASSERT_TRUE(child) << e.name.toStdString();
+        EXPECT_EQ(child->attributes & e.set, e.set) << e.name.toStdString();
+        EXPECT_EQ(child->attributes & e.clear, 0u) << e.name.toStdString();
+        List relative(folder->ChildList(*child));
+        EXPECT_EQ(folder->PathOf(relative.get()), Path("tree/" + e.name));
+        EXPECT_EQ(folder->GetAttributesOf(relative.get(), e.set | e.clear), e.set) << e.name.toStdString();
+    }
+    List inner(folder->ChildList(*Find(children, "b-folder")));
+    EXPECT_TRUE(folder->GetAttributesOf(inner.get(), SFGAO_HASSUBFOLDER));
+    EXPECT_EQ(Find(children, "a.jpg")->size, 1);
+}
+
+TEST_F(ShellFolderTest, ParsePathParseRoundTripForAwkwardNames) {
+    MakeFolder("round");
+    const QStringList names{"two  blanks .jpg",   "time 12:30.png", "back\\slash",
+                            "Ærø ñandú 写真.jpg", " lead",          "trail "};
+    for (const QString& name : names)
+        Write("round/" + name, "x");
+    MakeFolder("round/sub: dir\\x");
+    const auto desktop = ShellFolder::Desktop();
+    const auto folder = ShellFolder::BindToPath(Path("round"));
+    ASSERT_TRUE(desktop && folder);
+    const QStringList all = QStringList(names) << "sub: dir\\x";
+    for (const QString& name : all) {
+        const QString path = Path("round/" + name);
+        LPITEMIDLIST raw = nullptr;
+        ASSERT_EQ(desktop->ParseDisplayName(path, raw), S_OK) << path.toStdString();
+        List absolute(raw);
+        QString parsing;
+        ASSERT_TRUE(desktop->GetDisplayNameOf(absolute.get(), SHGDN_FORPARSING, parsing));
+        EXPECT_EQ(parsing, path);
+        ASSERT_EQ(desktop->ParseDisplayName(parsing, raw), S_OK);
+        List again(raw);
+        EXPECT_EQ(CompareIDLists(absolute.get(), again.get()), 0);
+
+        ASSERT_EQ(folder->ParseDisplayName(name, raw), S_OK);
+        List relative(raw);
+        QString inFolder;
+        ASSERT_TRUE(folder->GetDisplayNameOf(relative.get(), SHGDN_NORMAL, inFolder));
+        EXPECT_EQ(inFolder, name);
+        ASSERT_TRUE(folder->GetDisplayNameOf(relative.get(), SHGDN_FORPARSING, parsing));
+        EXPECT_EQ(parsing, path);
+    }
+}
+
+TEST_F(ShellFolderTest, ParsingRefusesNamesThatLeaveTheFolderOrDoNotExist) {
+    Write("outside.jpg", "x");
+    MakeFolder("in");
+    const auto folder = ShellFolder::BindToPath(Path("in"));
+    LPITEMIDLIST raw = nullptr;
+    EXPECT_EQ(folder->ParseDisplayName("../outside.jpg", raw), E_INVALIDARG);
+    EXPECT_EQ(folder->ParseDisplayName(Path("outside.jpg"), raw), E_INVALIDARG);
+    EXPECT_EQ(folder->ParseDisplayName("none.jpg", raw), E_FAIL);
+    EXPECT_EQ(ShellFolder::Desktop()->ParseDisplayName("relative/x", raw), E_INVALIDARG);
+    EXPECT_EQ(raw, nullptr);
+    EXPECT_FALSE(ShellFolder::BindToPath(Path("outside.jpg")));
+}
+
+TEST_F(ShellFolderTest, DesktopHoldsTheRootAndBindsFoldersByList) {
+    const auto desktop = ShellFolder::Desktop();
+    const QList<ShellChild> top = desktop->EnumObjects(SHCONTF_FOLDERS);
+    ASSERT_EQ(top.size(), 1);
+    List root(desktop->ChildList(top.first()));
+    EXPECT_EQ(desktop->PathOf(root.get()), "/");
+    QString name;
+    EXPECT_TRUE(desktop->GetDisplayNameOf(root.get(), SHGDN_NORMAL, name));
+    EXPECT_EQ(name, "/");
+
+    MakeFolder("deep/er");
+    const auto folder = ShellFolder::BindToPath(Path("deep"));
+    List absolute(folder->AbsoluteList());
+    const auto again = ShellFolder::BindToList(absolute.get());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Path(), Path("deep"));
+    const QList<ShellChild> children = again->EnumObjects(SHCONTF_FOLDERS);
+    ASSERT_EQ(children.size(), 1);
+    List child(again->ChildList(children.first()));
+    const auto sub = again->BindToObject(child.get());
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->Path(), Path("deep/er"));
+}
+
+TEST(ShellIcons, TypeNamesComeFromTheMimeDatabaseAndIconsAreSharedPerType) {
+    EXPECT_EQ(ShellMimeType("a.jpg", false), "image/jpeg");
+    EXPECT_EQ(ShellMimeType("x", true), "inode/directory");
+    EXPECT_FALSE(ShellTypeName("a.jpg", false).isEmpty());
+    EXPECT_NE(ShellTypeName("a.jpg", false), ShellTypeName("a.png", false));
+    const int jpeg = ShellIconIndex("a.jpg", false);
+    EXPECT_GE(jpeg, 0);
+    EXPECT_EQ(ShellIconIndex("b.JPEG", false), jpeg);
+    EXPECT_NE(ShellIconIndex("a.png", false), jpeg);
+    EXPECT_NE(ShellIconIndex("folder", true), jpeg);
+    for (ShellImageListSize size : {SHIL_SMALL, SHIL_LARGE, SHIL_EXTRALARGE}) {
+        ShellImageList* list = ShellImageList::Get(size);
+        EXPECT_GT(list->Count(), jpeg);
+        const QPixmap pixmap = list->Pixmap(jpeg);
+        EXPECT_FALSE(pixmap.isNull());
+        EXPECT_LE(pixmap.width(), list->IconSize().width());
+        EXPECT_TRUE(list->Pixmap(-1).isNull());
+    }
+    EXPECT_EQ(ShellImageList::Get(SHIL_SMALL)->IconSize(), QSize(16, 16));
+    EXPECT_EQ(ShellImageList::Get(SHIL_EXTRALARGE)->IconSize(), QSize(48, 48));
+}
