@@ -10,7 +10,6 @@
 
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/ItemOwner.h"
-#include "Quorbel/catalogue/UiThread.h"
 #include "Quorbel/image/ExifInfo.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/image/ImageFormatTable.h"
@@ -26,12 +25,11 @@ QPixmap* BitmapOf(const CxImage* picture) {
 void NotifyFilmStrip(int stripPosition) {
     if (stripPosition == -1)
         return;
-    QPointer<QObject> strip;
-    RunOnUiThread([&] {
-        if (AppServices* services = GetAppServices())
-            strip = services->GetFilmStripWindow();
-    });
-    SendNotifyToOwner(strip, UM_ITEM_UPDATED, WPARAM(stripPosition));
+    AppServices* services = GetAppServices();
+    if (!services)
+        return;
+    SendNotifyToOwner(QPointer<QObject>(services->GetFilmStripWindow()), UM_ITEM_UPDATED,
+                      WPARAM(stripPosition));
 }
 
 } // namespace
