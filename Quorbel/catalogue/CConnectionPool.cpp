@@ -85,14 +85,27 @@ CConnectionPool::Attempt CConnectionPool::TryAcquire(CppSQLite3DB*& connection) 
 }
 
 void CConnectionPool::Release(CppSQLite3DB* connection) {
-    if (!connection)
+    if (!connection || !Owns(connection))
         return;
+    try {
+        // The pass's thumbnails go from the log into the file now, before another holder can
+        // take the connection; PASSIVE copies what it can without waiting for the others.
+        if (!connection->InTransaction())
+            connection->ExecQuery(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE);")).Finalize();
+    } catch (const CppSQLite3Exception&) {
+    }
     m_lock.Lock();
-    const bool ours = std::any_of(m_connections.begin(), m_connections.end(),
-                                  [&](const auto& owned) { return owned.get() == connection; });
-    if (ours && std::find(m_free.begin(), m_free.end(), connection) == m_free.end())
+    if (std::find(m_free.begin(), m_free.end(), connection) == m_free.end())
         m_free.push_back(connection);
     m_lock.Unlock();
+}
+
+bool CConnectionPool::Owns(CppSQLite3DB* connection) const {
+    m_lock.Lock();
+    const bool owns = std::any_of(m_connections.begin(), m_connections.end(),
+                                  [&](const auto& owned) { return owned.get() == connection; });
+    m_lock.Unlock();
+    return owns;
 }
 
 std::unique_ptr<CppSQLite3DB> CConnectionPool::OpenConnection() {
@@ -125,6 +138,10 @@ std::unique_ptr<CppSQLite3DB> CConnectionPool::OpenConnection() {
 std::unique_ptr<CppSQLite3DB> CConnectionPool::OpenFile() {
     auto db = std::make_unique<CppSQLite3DB>(60000);
     OpenDatabaseFile(*db, m_strPath);
+    // A pass writes its thumbnails in one transaction; copying them from the log into the file
+    // at its commit would make the pass wait for that copy and its flush to disk. The copy is
+    // made when the connection comes back instead (Release), after the pass.
+    db->ExecQuery(QStringLiteral("PRAGMA wal_autocheckpoint=0;")).Finalize();
     const bool hasTable = db->TableExists(QStringLiteral("qb_thumb"));
     // The index serves the thumbnail cache's look-up by file id; it changes no stored format.
     const bool hasIndex =

@@ -29,7 +29,8 @@ public:
     // steps until a holder gives one back; when the database cannot be opened and no connection
     // exists that could come back, it gives up at once. Null when it got none.
     CppSQLite3DB* Acquire(bool wait);
-    // Gives a connection back; the one released last is handed out next.
+    // Gives a connection back after copying its pass's writes from the log into the file; the
+    // one released last is handed out next.
     void Release(CppSQLite3DB* connection);
 
     int CreatedCount() const;
@@ -37,6 +38,7 @@ public:
 private:
     enum class Attempt { Got, AllInUse, CannotOpen };
     Attempt TryAcquire(CppSQLite3DB*& connection);
+    bool Owns(CppSQLite3DB* connection) const;
     std::unique_ptr<CppSQLite3DB> OpenConnection();
     std::unique_ptr<CppSQLite3DB> OpenFile();
     int UpgradeSchema(CppSQLite3DB& connection);

@@ -57,7 +57,8 @@ public:
     // 1 when the table has the full column set; an SQL exception passes to the caller.
     int UpgradeSchema(CppSQLite3DB& db);
 
-    // Thumbnail databases, one per qb_thumbdef row in row order.
+    // Thumbnail databases, one per qb_thumbdef row in row order. Loaded at start-up, before any
+    // thumbnail connection is taken: loading again deletes the pools. 1, or 0 after an SQL error.
     int LoadThumbDBs();
     CDBThumb* FindThumbDB(int width, int height) const;
     CppSQLite3DB* AcquireThumbConnection(const QSize& size);

@@ -4,10 +4,10 @@
 // constraints below; only white space may change.
 #include <QStringList>
 
+#include "QBUtils/LangHelper.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CDBMonitor.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
-#include "Quorbel/shell/QuorbelApp.h"
 
 namespace {
 
@@ -183,7 +183,7 @@ int CDBManager2::InsertDefaultCategories() {
     };
     QStringList names;
     for (const Category& category : categories)
-        names << theApp.GetLangText(QString::fromLatin1(category.key));
+        names << GetLangText(QString::fromLatin1(category.key));
     CDBMonitor guard(&m_db);
     try {
         CppSQLite3Statement insert = m_db.CompileStatement(
@@ -207,7 +207,7 @@ int CDBManager2::InsertDefaultTags() {
                                        "ID_TAG_SEA",  "ID_TAG_SUNRISE", "ID_TAG_FLOWER"};
     QStringList names;
     for (const char* key : keys)
-        names << theApp.GetLangText(QString::fromLatin1(key));
+        names << GetLangText(QString::fromLatin1(key));
     CDBMonitor guard(&m_db);
     try {
         CppSQLite3Statement insert =

@@ -18,7 +18,8 @@ public:
     // Commits once; TRUE when committed, or when nested inside an open transaction. FALSE when
     // the transaction could not begin or commit; it is then rolled back.
     bool Commit();
-    // Undoes everything since the begin; for steps that must be all or nothing.
+    // Undoes everything since the begin, for steps that must be all or nothing. A nested guard
+    // cannot undo its part alone: it only makes its own Commit report FALSE.
     void Rollback();
     bool Begun() const { return m_bBegun; }
 

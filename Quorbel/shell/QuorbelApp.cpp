@@ -1,6 +1,14 @@
 #include "Quorbel/shell/QuorbelApp.h"
 
-#include <QDir>
+#include <QCoreApplication>
+#include <QStandardPaths>
+
+#include "QBCommon/Folders.h"
+#include "QBCommon/Paths.h"
+#include "QBUtils/LangHelper.h"
+#include "Quorbel/catalogue/CDBManager.h"
+#include "Quorbel/catalogue/CDBManager2.h"
+#include "platform/ProfileFile.h"
 
 CQuorbelApp theApp;
 
@@ -20,15 +28,9 @@ QString JoinPath(const QStringList& parts) {
     return path;
 }
 
-// The text after the last "." of the file name; empty when the name has none.
-QString ExtensionOf(const QString& path) {
-    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot + 1);
-}
-
+// A substring test, as the lists are plain texts: "MP" also matches a list holding "MP3".
 bool ExtensionListed(const QString& path, const QString& list) {
-    const QString ext = ExtensionOf(path);
+    const QString ext = _GetExtName(path);
     return !ext.isEmpty() && list.contains(ext.toUpper());
 }
 
@@ -51,8 +53,33 @@ void CQuorbelApp::SetUpPaths(const QString& programFolder, const QString& localD
     m_strOlderCataloguePath = m_strSettingsFolder + QStringLiteral("quorbel.db");
     m_strDatabaseFolder = m_strSettingsFolder + QStringLiteral("Database");
     // Failures are not errors here: the catalogues report their own when they cannot open.
-    QDir().mkpath(m_strSettingsFolder);
-    QDir().mkpath(m_strDatabaseFolder);
+    MakeFullDirPath(DelLastBackslash(std::as_const(m_strSettingsFolder)));
+    MakeFullDirPath(m_strDatabaseFolder);
+}
+
+QString CQuorbelApp::ProgramDirectory() {
+    return QCoreApplication::applicationDirPath();
+}
+
+QString CQuorbelApp::LocalDataDirectory() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+bool CQuorbelApp::InitPaths(const QString& programFolder, const QString& localDataRoot) {
+    if (programFolder.isEmpty())
+        return false;
+    m_strConfigFile = DelLastBackslash(programFolder) + QStringLiteral("/Config/config.ini");
+    SetUpPaths(programFolder, localDataRoot,
+               GetConfigString(QStringLiteral("Owner"), QStringLiteral("Halvenor")),
+               GetConfigString(QStringLiteral("Name"), QStringLiteral("Quorbel")),
+               GetConfigString(QStringLiteral("Version"), QStringLiteral("1.0")));
+    return true;
+}
+
+QString CQuorbelApp::GetConfigString(const QString& key, const QString& def) const {
+    return GetPrivateProfileString(QStringLiteral("General"), key, def.isNull() ? QStringLiteral("") : def,
+                                   m_strConfigFile)
+        .left(519);
 }
 
 QString CQuorbelApp::GetDatabaseFolder(const QString& version) const {
@@ -64,7 +91,7 @@ QString CQuorbelApp::GetDatabaseFolder(const QString& version) const {
 
 QString CQuorbelApp::GetNewDocTitle() {
     const QString untitled =
-        GetLangText(QStringLiteral("ID_UNTITLED"), QStringLiteral("QUORBEL"), QStringLiteral("Untitled"));
+        ::GetLangText(QStringLiteral("ID_UNTITLED"), QStringLiteral("QUORBEL"), QStringLiteral("Untitled"));
     return QStringLiteral("%1 %2").arg(untitled).arg(m_nUntitledCount++);
 }
 
@@ -81,11 +108,19 @@ bool CQuorbelApp::IsAudioFile(const QString& path) const {
     return ExtensionListed(path, m_strAudioExtensions);
 }
 
-QString CQuorbelApp::GetLangText(const QString& key, const QString& section, const QString& def) const {
-    if (m_langTextLookup) {
-        const QString text = m_langTextLookup(key, section);
-        if (!text.isNull())
-            return text;
-    }
-    return def;
+bool CQuorbelApp::OpenCatalogues() {
+    CDBManager* older = CDBManager::GetInstance();
+    if (older && older->Load() && CDBManager2::Initialize())
+        return true;
+    // Nothing is written back: a file that could not be read must not be overwritten.
+    CDBManager::DeleteInstance();
+    CDBManager2::DeleteInstance();
+    return false;
+}
+
+void CQuorbelApp::CloseCatalogues() {
+    if (CDBManager* older = CDBManager::GetInstance())
+        older->Save(true);
+    CDBManager::DeleteInstance();
+    CDBManager2::DeleteInstance();
 }

@@ -2,15 +2,19 @@
 // The application object's per-user paths and the small questions other subsystems ask it.
 //
 // The start-up path step fills the paths before either catalogue is opened; afterwards they are
-// read from any thread and never change. The untitled counter and the language-text look-up are
-// used on the user-interface thread only.
+// read from any thread and never change. The untitled counter is used on the user-interface
+// thread only.
 #include <QString>
-#include <functional>
 
 class CQuorbelApp {
 public:
-    // Finds a language text by key and section; a null text when the language has none.
-    using LangTextLookup = std::function<QString(const QString& key, const QString& section)>;
+    // The paths the catalogues need, from the program's own folder, the branding values of
+    // "Config/config.ini" in it (section "General") and the user's local data folder. FALSE when
+    // the program's folder is unknown.
+    bool InitPaths() { return InitPaths(ProgramDirectory(), LocalDataDirectory()); }
+    bool InitPaths(const QString& programFolder, const QString& localDataRoot);
+    // A value of section "General" of the configuration file.
+    QString GetConfigString(const QString& key, const QString& def = QString()) const;
 
     // Builds every per-user path below localDataRoot (the program folder when it is empty) from
     // the branding values, and creates the settings folder and the database folder.
@@ -38,13 +42,21 @@ public:
     bool IsVideoFile(const QString& path) const;
     bool IsAudioFile(const QString& path) const;
 
-    void SetLangTextLookup(LangTextLookup lookup) { m_langTextLookup = std::move(lookup); }
-    // The language text of key in section (the main section when empty), or def.
-    QString GetLangText(const QString& key, const QString& section = QString(),
-                        const QString& def = QString()) const;
+    // The catalogue steps of start-up: the older archive catalogue, then "qb_main.db". FALSE when
+    // start-up must end (the older catalogue can be neither read nor created); both catalogue
+    // objects are gone again then, and nothing was written.
+    bool OpenCatalogues();
+    // The catalogue steps of exit: the older catalogue written back with its backup, then both
+    // catalogue objects deleted.
+    void CloseCatalogues();
 
 private:
+    static QString ProgramDirectory();
+    // ~/.local/share: where the desktop keeps each user's application data.
+    static QString LocalDataDirectory();
+
     QString m_strProgramFolder;
+    QString m_strConfigFile;
     QString m_strLocalDataRoot;
     QString m_strOwner = QStringLiteral("Halvenor");
     QString m_strName = QStringLiteral("Quorbel");
@@ -55,7 +67,6 @@ private:
     QString m_strAudioExtensions;
     QString m_strVideoExtensions;
     int m_nUntitledCount = 1;
-    LangTextLookup m_langTextLookup;
 };
 
 extern CQuorbelApp theApp;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+#include "QBUtils/LangHelper.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CppSQLite3DB.h"
 #include "Quorbel/shell/QuorbelApp.h"
@@ -23,7 +24,7 @@ protected:
     }
     void TearDown() override {
         CDBManager2::DeleteInstance();
-        theApp.SetLangTextLookup({});
+        g_oLangHelper.InitLanguage(QString(), QString(), QString());
     }
 
     void SetVersion(const QString& version) {

@@ -165,7 +165,16 @@ TEST_F(CatalogueSchema, FreshCatalogueHasExactlyTheTablesAndColumns) {
 }
 
 TEST_F(CatalogueSchema, FreshCatalogueHasTheDefaultRows) {
-    theApp.SetLangTextLookup([](const QString& key, const QString&) { return "name of " + key; });
+    QByteArray language = "[QUORBEL]\n";
+    for (const char* key :
+         {"ID_CATEGORIES_ALBUMS", "ID_CATEGORIES_AUDIOS", "ID_CATEGORIES_DRAWINGS", "ID_CATEGORIES_VIDEOS",
+          "ID_CATEGORIES_ALBUMS_ANIMALS", "ID_CATEGORIES_ALBUMS_FAMILY", "ID_CATEGORIES_ALBUMS_FRIENDS",
+          "ID_CATEGORIES_ALBUMS_LANDSCAPES", "ID_CATEGORIES_ALBUMS_PETS", "ID_CATEGORIES_ALBUMS_PORTRAITS",
+          "ID_CATEGORIES_ALBUMS_TRAVEL", "ID_TAG_BABY", "ID_TAG_SMILE", "ID_TAG_BUILDING", "ID_TAG_SEA",
+          "ID_TAG_SUNRISE", "ID_TAG_FLOWER"})
+        language += QByteArray(key) + "=name of " + key + "\n";
+    Write(m_dir.filePath("language.ini"), language);
+    ASSERT_TRUE(g_oLangHelper.InitLanguage(m_dir.filePath("language.ini"), "QUORBEL", "IDSTR"));
     ASSERT_EQ(CDBManager2::Initialize(), 1);
     CppSQLite3DB& db = DB();
     EXPECT_EQ(Rows(db, "SELECT * FROM qb_thumbdef ORDER BY thumbdef_id;"),
@@ -194,6 +203,8 @@ TEST_F(CatalogueSchema, FreshCatalogueHasTheDefaultRows) {
 }
 
 TEST_F(CatalogueSchema, MissingLanguageTextsGiveEmptyNames) {
+    Write(m_dir.filePath("language.ini"), "[QUORBEL]\nID_OTHER=x\n");
+    ASSERT_TRUE(g_oLangHelper.InitLanguage(m_dir.filePath("language.ini"), "QUORBEL", "IDSTR"));
     ASSERT_EQ(CDBManager2::Initialize(), 1);
     EXPECT_EQ(DB().ExecScalar("SELECT COUNT(*) FROM qb_category WHERE category_name='';"), 11);
     EXPECT_EQ(DB().ExecScalar("SELECT COUNT(*) FROM qb_tag WHERE tag_name='';"), 6);
@@ -260,4 +271,19 @@ TEST_F(CatalogueSchema, UpgradeOfCatalogueWithoutFileTableThrows) {
     db.Open(m_dir.filePath("bare.db"));
     CDBManager2 manager(m_dir.path());
     EXPECT_THROW(manager.UpgradeSchema(db), CppSQLite3Exception);
+}
+
+TEST_F(CatalogueSchema, CreationThatFailsHalfWayLeavesNothingBehind) {
+    {
+        // A view holding a table's name makes that table's creation fail after the first ones.
+        CppSQLite3DB db;
+        db.Open(MainPath());
+        ASSERT_EQ(db.ExecUpdate("CREATE VIEW qb_tag AS SELECT 1 AS x;"), 0);
+    }
+    ASSERT_EQ(CDBManager2::Initialize(), 1);
+    EXPECT_FALSE(DB().InTransaction());
+    EXPECT_EQ(DB().ExecScalar("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table', 'index') AND name "
+                              "LIKE 'qb%';"),
+              0);
+    EXPECT_EQ(CDBManager2::GetInstance()->FindThumbDB(100, 50), nullptr);
 }
