@@ -56,7 +56,7 @@ bool CItemFile::HasListImage() {
 }
 
 void CItemFile::SetThumbnail(CxImage* picture, bool deleteOld) {
-    if (deleteOld)
+    if (deleteOld && picture != m_thumbnail)
         delete m_thumbnail;
     m_thumbnail = nullptr;
     delete std::exchange(m_thumbBitmap, nullptr);
@@ -266,7 +266,7 @@ void CItemFile::RefreshImageInfo() {
 }
 
 void CItemFile::CopyImageInfo(CItemFile* other) {
-    if (!other)
+    if (!other || other == this)
         return;
     SetWidth(other->GetWidth());
     SetHeight(other->GetHeight());
