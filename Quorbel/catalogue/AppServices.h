@@ -11,6 +11,7 @@ public:
     virtual QString GetNewDocTitle() = 0;
 };
 
-// The installed services, not owned; null (the default) makes the callers use their fallbacks.
+// The installed services, not owned; while none are installed (null, the default) the callers ask
+// theApp directly.
 void SetAppServices(AppServices* services);
 AppServices* GetAppServices();

@@ -1,6 +1,7 @@
 #include <QStringList>
 #include <QThread>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "CatalogueRowsFixture.h"
@@ -184,4 +185,67 @@ TEST_F(FolderRecords, EightThreadsMakingOneDeepPathLeaveOneChain) {
               0);
     EXPECT_EQ(DB().ExecScalar("SELECT COUNT(*) FROM qb_folder WHERE folder_parent_id = 0;"), 1);
     EXPECT_EQ(Manager().GetFolderPath(ids[0]), path);
+}
+
+TEST_F(FolderRecords, RenamingAStackStoresEachMembersNameUnderItsOwnId) {
+    CItemFile* plain = AddItem("plain.jpg");
+    CItemFileStack* stack = AddStack({0, 0, 0});
+    ASSERT_TRUE(Manager().InsertFolderFileRows(Source(), 0, 2));
+    ASSERT_EQ(Column("file_name"), QStringList({"plain.jpg", "m0.jpg", "m0.jpg", "m0.jpg"}));
+    for (int i = 0; i < 3; ++i)
+        stack->GetMember(i)->SetFileName(QString("renamed %1.jpg").arg(i));
+    ASSERT_TRUE(Manager().RenameFileItem(stack));
+    EXPECT_EQ(Column("file_name"),
+              QStringList({"plain.jpg", "renamed 0.jpg", "renamed 1.jpg", "renamed 2.jpg"}));
+    plain->SetFileName("Plain.JPG");
+    stack->GetMember(1)->SetFileName("again.jpg");
+    ASSERT_TRUE(Manager().RenameFileItems({plain, stack}));
+    EXPECT_EQ(Column("file_name"), QStringList({"Plain.JPG", "renamed 0.jpg", "again.jpg", "renamed 2.jpg"}));
+    EXPECT_TRUE(Manager().RenameFileItems({}));
+    EXPECT_FALSE(Manager().RenameFileItem(nullptr));
+}
+
+TEST_F(FolderRecords, FolderItemsAreRenamedThroughTheirFolderRecords) {
+    const QString parent = MakeDir("parent");
+    const QString before = MakeDir("parent/before");
+    const qint64 id = Manager().GetFolderId(before, nullptr, true);
+    std::unique_ptr<CItemFile> folder(CItemFileFromFolderAndName(parent, "before"));
+    folder->SetAttributes(CItemFile::kAttrDirectory);
+    std::unique_ptr<CItemFile> unrecorded(CItemFileFromFolderAndName(parent, "elsewhere"));
+    unrecorded->SetAttributes(CItemFile::kAttrDirectory);
+    std::unique_ptr<CItemFile> file(CItemFileFromFolderAndName(parent, "before"));
+    file->SetFolderRecordId(id); // a file never renames a folder row
+    ASSERT_TRUE(Manager().AssignFolderIds(folder.get()));
+    ASSERT_TRUE(Manager().AssignFolderIds(unrecorded.get()));
+    EXPECT_FALSE(Manager().AssignFolderIds(nullptr));
+    EXPECT_EQ(folder->GetFolderRecordId(), id);
+    EXPECT_EQ(unrecorded->GetFolderRecordId(), 0);
+    const int folders = Count("qb_folder");
+
+    ASSERT_TRUE(QDir().rename(before, parent + "/after"));
+    folder->SetFileName("after");
+    ASSERT_TRUE(Manager().RenameFolderItems({folder.get(), unrecorded.get(), file.get()}));
+    EXPECT_EQ(Manager().GetFolderPath(id), parent + "/after");
+    EXPECT_EQ(Manager().GetFolderId(parent + "/after"), id);
+    EXPECT_EQ(Count("qb_folder"), folders);
+    folder->SetFileName("after all");
+    ASSERT_TRUE(Manager().RenameFolderItem(folder.get()));
+    EXPECT_EQ(Manager().GetFolderPath(id), parent + "/after all");
+    EXPECT_FALSE(Manager().RenameFolderItem(nullptr));
+}
+
+TEST_F(FolderRecords, ShellNamesKeepTheirRootAndBackslashes) {
+    const QString path = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}\\Drive\\Photos";
+    const qint64 id = Manager().GetFolderId(path, nullptr, true);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(Value("SELECT folder_root_path FROM qb_folder_root;"),
+              "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}");
+    EXPECT_EQ(Column("folder_name", "qb_folder", "folder_id"), QStringList({"Drive", "Photos"}));
+    EXPECT_EQ(Manager().GetFolderPath(id), path);
+    // A real folder whose name holds "::" is checked on disk like any other.
+    EXPECT_EQ(Manager().GetFolderId(m_dir.filePath("a::b"), nullptr, true), 0);
+    const QString colons = MakeDir("a::b");
+    const qint64 colonsId = Manager().GetFolderId(colons, nullptr, true);
+    ASSERT_NE(colonsId, 0);
+    EXPECT_EQ(Manager().GetFolderPath(colonsId), colons);
 }
