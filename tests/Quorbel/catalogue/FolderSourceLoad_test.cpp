@@ -265,3 +265,18 @@ TEST_F(FolderSourceLoad, AnExtensionFilterListsOnlyThatExtension) {
     EXPECT_TRUE(folder->IsExtensionFilterActive());
     EXPECT_EQ(folder->GetExtensionTypes().size(), 2);
 }
+
+// A listing query that fails ends the load with false; the files are still listed.
+TEST_F(FolderSourceLoad, AnSqlErrorEndsTheLoadWithTheDiskListed) {
+    Picture("a.jpg");
+    Picture("b.jpg");
+    Load();
+    Sql("ALTER TABLE qb_file ADD COLUMN spare INTEGER;");
+    Sql("CREATE TABLE qb_file_copy AS SELECT file_id, file_folder_id, file_index FROM qb_file;");
+    Sql("DROP TABLE qb_file;");
+    Sql("CREATE TABLE qb_file AS SELECT * FROM qb_file_copy;");
+    CItemFolderSQL* folder = Open();
+    EXPECT_FALSE(folder->Load(0x20 | 0x40, nullptr));
+    EXPECT_EQ(Names(folder), QStringList({"a.jpg", "b.jpg"}));
+    EXPECT_FALSE(folder->Reload(0x20 | 0x40, nullptr));
+}
