@@ -6,6 +6,7 @@
 // the user-interface thread and the workers: readers use it freely, every writer holds a
 // CDBMonitor for its whole run. The thumbnail definitions are loaded once at start-up and only
 // read afterwards; the connection-lock map is guarded for concurrent callers.
+#include <QList>
 #include <QMutex>
 #include <QSize>
 #include <QString>
@@ -16,6 +17,8 @@
 #include "Quorbel/catalogue/CppSQLite3DB.h"
 
 class CDBThumb;
+class CItemFile;
+class CItemFolderSQL;
 class CMutexWrapper;
 
 class CDBManager2 {
@@ -64,6 +67,37 @@ public:
     void ReleaseThumbConnection(const QSize& size, CppSQLite3DB* connection);
     // The lock object of a pooled connection, made on first use; null for none.
     CMutexWrapper* GetThumbLock(CppSQLite3DB* connection);
+
+    // Folder records (CDBManager2Folders.cpp). An absolute path is its root row "/" and one
+    // qb_folder row per component ("/" alone is one row named "/"); "//server/share" has the
+    // root "//server", and "::name\rest" the root "::name" with "\" between its components.
+    // Look-ups take no lock; each find-or-insert of a row holds CDBMonitor, the insert's new id
+    // read inside it, so first visits from several threads at once make one chain. Names match
+    // exactly, case included. Look-ups give 0 or "" for none and on an SQL error.
+    qint64 GetFolderId(const QString& path, int* pSort = nullptr, bool bCreate = false);
+    qint64 GetRootId(const QString& path, bool bCreate);
+    qint64 GetFolderRow(const QString& name, qint64 rootId, qint64 parentId, bool bCreate);
+    qint64 GetFileId(qint64 folderId, const QString& name);
+    // The path the rows of the folder were made from; "" for 0, a missing row or a damaged chain.
+    QString GetFolderPath(qint64 folderId);
+    QString ReadFolderRow(qint64 folderId, qint64& rootId, qint64& parentId);
+    QString ReadRootName(qint64 rootId);
+    bool RenameFileById(const QString& name, qint64 fileId);
+    bool RenameFolderById(const QString& name, qint64 folderId);
+
+    // Sort keys and list clauses (CDBManager2Clauses.cpp). The builders touch no database.
+    static bool BuildOrderClause(int column, QString& clause, bool bAscending);
+    static bool BuildFilterClause(quint32 filter, QString& clause);
+    bool StoreFolderSortKey(int column, qint64 folderId, bool bAscending);
+    bool StoreCategorySortKey(int column, qint64 categoryId, bool bAscending);
+    bool StoreTagSortKey(int column, qint64 tagId, bool bAscending);
+
+    // Categories and tags of one file, read on the catalogue connection without the lock
+    // (CDBManager2Marks.cpp). Both outputs are emptied first; true when the file has at least one.
+    // The category ids ascending, their decimal texts joined by ", ".
+    bool GetFileCategories(QList<qint64>& ids, qint64 fileId, QString& text);
+    // The tag ids in the order of the file's rows; the tag names sorted without case, joined by ", ".
+    bool GetFileTags(QList<qint64>& ids, qint64 fileId, QString& text);
 
 private:
     bool CopyPreviousVersion();

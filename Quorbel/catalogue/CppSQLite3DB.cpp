@@ -22,7 +22,11 @@ CppSQLite3DB::~CppSQLite3DB() {
 
 void CppSQLite3DB::Open(const QString& file) {
     Close();
-    const int rc = sqlite3_open16(file.utf16(), &m_pDB);
+    // Serialized: the catalogue's one connection is shared by the user-interface thread and the
+    // workers, whatever threading mode the library was built with.
+    const int rc =
+        sqlite3_open_v2(file.toUtf8().constData(), &m_pDB,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         // The half-opened handle stays until Close or the destructor, so its message can be read.
         throw CppSQLite3Exception(rc, m_pDB ? LastError(m_pDB) : QString());

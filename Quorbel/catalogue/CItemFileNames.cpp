@@ -1,0 +1,263 @@
+// Names, paths, keys, labels, renaming and the shell location of a file item.
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "QBCommon/Paths.h"
+#include "QBUtils/ShellHelper.h"
+#include "Quorbel/catalogue/AppServices.h"
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/catalogue/ShellLocation.h"
+#include "platform/shell/SafeFile.h"
+
+namespace {
+
+QString JoinPath(const QString& folder, const QString& name) {
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+// A new name may only name an entry in the same folder.
+bool IsAcceptableNewName(const QString& name) {
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
+           !name.contains(QChar(u'\0'));
+}
+
+bool IsSameEntry(const QString& a, const QString& b) {
+    struct stat sa {
+    }, sb{};
+    return ::lstat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::lstat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+} // namespace
+
+QString CItemFile::GetPath() {
+    return CachedText(m_path, [this] {
+        QString path;
+        if (const auto location = Location()) {
+            g_oShellHelper.GetPath(location->absolute, path);
+            return path;
+        }
+        QMutexLocker locker(&m_lock);
+        if (!m_folder.isEmpty())
+            path = JoinPath(m_folder, m_fileName);
+        return path;
+    });
+}
+
+QString CItemFile::GetFileName() {
+    return CachedText(m_fileName, [this] { return _GetNoPathName(GetPath()); });
+}
+
+QString CItemFile::GetFolder() {
+    return CachedText(m_folder, [this] {
+        const QString path = GetPath();
+        return path.isEmpty() ? QString() : _GetPathName(path);
+    });
+}
+
+QString CItemFile::GetDisplayName() {
+    return CachedText(m_displayName, [this] {
+        QString name;
+        if (const auto location = Location())
+            g_oShellHelper.GetName(location->absolute, name);
+        else
+            name = ReadLocked(m_fileName);
+        return name;
+    });
+}
+
+QString CItemFile::GetShellName() {
+    // The parsing name of an entry of our namespace is its path; the desktop and the root have
+    // only their display names.
+    const auto location = Location();
+    QString name;
+    if (location)
+        g_oShellHelper.GetPathOrName(location->absolute, name);
+    return name;
+}
+
+QString CItemFile::GetTitle() {
+    return _GetNoExtName(GetFileName());
+}
+
+// The extension is that of the entry's own name: a dot in a folder name above it is no extension.
+QString CItemFile::GetExt() {
+    return _GetExtName(GetFileName());
+}
+
+QString CItemFile::GetDotExt() {
+    return _GetDotExtName(GetFileName());
+}
+
+QString CItemFile::GetLinkTarget() {
+    if (!IsLink())
+        return QString();
+    return QFileInfo(GetPath()).symLinkTarget();
+}
+
+QString CItemFile::GetTargetPath() {
+    return IsLink() ? GetLinkTarget() : GetPath();
+}
+
+QString CItemFile::GetKeyName() {
+    const QString name = GetFileName();
+    return name.isEmpty() ? GetShellName() : name;
+}
+
+QString CItemFile::GetUniqueKey(const ItemKeyMap* map) {
+    {
+        QMutexLocker locker(&m_lock);
+        if (!m_uniqueKey.isEmpty())
+            return m_uniqueKey;
+    }
+    const QString base = GetKeyName().toUpper();
+    QString key = base;
+    if (map)
+        for (int number = 1; map->contains(key); ++number)
+            key = QStringLiteral("%1_%2").arg(base).arg(number);
+    QMutexLocker locker(&m_lock);
+    if (m_uniqueKey.isEmpty())
+        m_uniqueKey = key;
+    return m_uniqueKey;
+}
+
+QString CItemFile::GetLabel() {
+    QString label = GetDisplayName();
+    if (label.isEmpty()) {
+        AppServices* services = GetAppServices();
+        if (services)
+            label = services->GetNewDocTitle();
+    }
+    return CanUndo() ? QStringLiteral("* ") + label : label;
+}
+
+void CItemFile::SetDisplayName(const QString& text) {
+    WriteLocked(m_displayName, text);
+}
+
+void CItemFile::SetFileName(const QString& text) {
+    WriteLocked(m_fileName, text);
+}
+
+int CItemFile::Rename(const QString& newName) {
+    if (!IsAcceptableNewName(newName))
+        return 0;
+    if (Location())
+        return RenameShellLocation(newName);
+    QString folder, name;
+    {
+        QMutexLocker locker(&m_lock);
+        folder = m_folder;
+        name = m_fileName;
+    }
+    if (folder.isEmpty() || name.isEmpty())
+        return 0;
+    if (!RenameOnDisk(JoinPath(folder, name), JoinPath(folder, newName)))
+        return 0;
+    QMutexLocker locker(&m_lock);
+    m_fileName = newName;
+    m_path.clear();
+    m_displayName.clear();
+    return 1;
+}
+
+int CItemFile::RenameOnDisk(const QString& oldPath, const QString& newPath) {
+    if (oldPath == newPath)
+        return 0;
+    if (SafeFile::Rename(oldPath, newPath, SafeFile::Place::NoReplace))
+        return 1;
+    // A volume that folds case sees "a.jpg" and "A.jpg" as one entry and refuses the rename as
+    // onto an existing one; through a free name in between the new spelling is stored. An entry
+    // that is really there under the other name stays where it is and is never replaced.
+    if (errno != EEXIST || !IsSameEntry(oldPath, newPath))
+        return 0;
+    const QString between = SafeFile::TemporaryNameBeside(newPath);
+    if (!SafeFile::Rename(oldPath, between, SafeFile::Place::NoReplace))
+        return 0;
+    if (SafeFile::Rename(between, newPath, SafeFile::Place::NoReplace))
+        return 1;
+    SafeFile::Rename(between, oldPath, SafeFile::Place::NoReplace);
+    return 0;
+}
+
+int CItemFile::RenameShellLocation(const QString& newName) {
+    const auto location = Location();
+    QString oldName, parentPath, oldPath;
+    if (!location->parentFolder || !g_oShellHelper.GetName(location->absolute, oldName) ||
+        !g_oShellHelper.GetPath(location->parentFolder, parentPath) ||
+        !g_oShellHelper.GetPath(location->absolute, oldPath))
+        return 0;
+    // The shell shows the entry by the name it already has: nothing to do.
+    if (oldName == newName)
+        return 0;
+    const QString newPath = JoinPath(parentPath, newName);
+    if (!RenameOnDisk(oldPath, newPath))
+        return 0;
+    LPITEMIDLIST absolute = nullptr;
+    if (FAILED(g_oShellHelper.GetIDListFromPath(newPath, absolute)) || !absolute) {
+        // The entry has moved on disk; only its lists could not be built again.
+        absolute = g_oShellHelper.ConcatPidls(location->parentFolder, location->relative);
+    }
+    ShellLocation* renamed = MakeShellLocation(absolute);
+    g_oShellHelper.FreeITEMID(absolute);
+    if (renamed)
+        SetLocation(renamed);
+    QMutexLocker locker(&m_lock);
+    m_fileName.clear();
+    m_folder.clear();
+    m_path.clear();
+    m_displayName.clear();
+    return 1;
+}
+
+int CItemFile::CanRename() {
+    const auto location = Location();
+    if (!location || !location->parentFolder)
+        return 1;
+    return (GetShellAttributes() & kShellCanRename) ? 1 : 0;
+}
+
+ShellLocation* CItemFile::CreatePidl() {
+    if (const auto location = Location())
+        return location.get();
+    return CreatePidlFromPath();
+}
+
+ShellLocation* CItemFile::CreatePidlFromPath() {
+    if (const auto location = Location())
+        return location.get();
+    const QString path = GetPath();
+    if (path.isEmpty())
+        return nullptr;
+    LPITEMIDLIST list = nullptr;
+    if (FAILED(g_oShellHelper.GetIDListFromPath(path, list)) || !list)
+        return nullptr;
+    SetLocation(MakeShellLocation(list));
+    g_oShellHelper.FreeITEMID(list);
+    return Location().get();
+}
+
+LPCITEMIDLIST CItemFile::GetAbsolutePidl() {
+    const auto location = Location();
+    return location ? location->absolute : nullptr;
+}
+
+LPCITEMIDLIST CItemFile::GetRelativePidl() {
+    const auto location = Location();
+    return location ? location->relative : nullptr;
+}
+
+LPITEMIDLIST CItemFile::GetParentPidl() {
+    const auto location = Location();
+    if (!location || !location->absolute)
+        return nullptr;
+    LPITEMIDLIST parent = nullptr;
+    if (g_oShellHelper.GetParentITEM(location->absolute, parent) < 0) {
+        g_oShellHelper.FreeITEMID(parent);
+        return nullptr;
+    }
+    return parent;
+}

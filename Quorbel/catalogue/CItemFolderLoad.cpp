@@ -1,0 +1,276 @@
+// Listing a folder: the loaders, the rescans and the view filter.
+//
+// Every loader keeps a child by the same rules, in this order: the hidden rule, the folder rule,
+// the type rule (a file stays when the type filter names its kind), and for the extension loaders
+// the extension. A refresh therefore lists exactly what a fresh load of the folder lists.
+#include <QByteArray>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSet>
+#include <cstring>
+
+#include "QBUtils/Settings.h"
+#include "QBUtils/ShellHelper.h"
+#include "Quorbel/catalogue/CDBPath.h"
+#include "Quorbel/catalogue/CItemFolder.h"
+#include "Quorbel/catalogue/FileStatus.h"
+#include "Quorbel/catalogue/ShellLocation.h"
+#include "Quorbel/shell/QuorbelApp.h"
+#include "platform/shell/ShellFolder.h"
+#include "platform/shell/ShellIcons.h"
+
+namespace {
+
+// Windows attribute bits that the rules ask of a file. Linux has neither: no file is a system
+// file and none carries the archive bit.
+constexpr quint8 kAttrSystem = 0x04;
+constexpr quint8 kAttrArchive = 0x20;
+
+// The extension of a name: the text after its last dot, "" when it has none.
+QString ExtensionOf(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+// Pictures are the files whose extension a picture reader of ours takes.
+bool IsPictureName(const QString& name) {
+    static const QSet<QByteArray> formats = [] {
+        const QList<QByteArray> list = QImageReader::supportedImageFormats();
+        return QSet<QByteArray>(list.begin(), list.end());
+    }();
+    const QString extension = ExtensionOf(name).toLower();
+    return !extension.isEmpty() && formats.contains(extension.toUtf8());
+}
+
+quint8 FileAttributesOf(const QString& path) {
+    FileStatus status;
+    return ReadFileStatus(path, status) ? status.attributes : 0;
+}
+
+// The bytes of the first item of a list, its count included; empty for the empty list.
+QByteArray FirstItemBytes(LPCITEMIDLIST list) {
+    if (!list)
+        return QByteArray();
+    const quint16 size = ReadItemSize(list);
+    return QByteArray(reinterpret_cast<const char*>(list), size);
+}
+
+} // namespace
+
+bool CItemFolder::Load(quint32 filter, const QString*) {
+    return RunLoader(LoaderKind::Load, filter, nullptr);
+}
+
+bool CItemFolder::LoadByExtension(const QString* extension) {
+    return RunLoader(LoaderKind::LoadByExtension, 0, extension);
+}
+
+bool CItemFolder::LoadWithView(CDBPath* record) {
+    m_pOrderRecord = record;
+    return RunLoader(LoaderKind::LoadWithView, 0, nullptr);
+}
+
+bool CItemFolder::Rescan(quint32, const QString*) {
+    return RunLoader(LoaderKind::Rescan, 0, nullptr);
+}
+
+bool CItemFolder::RescanByExtension(const QString* extension) {
+    return RunLoader(LoaderKind::RescanByExtension, 0, extension);
+}
+
+void CItemFolder::TakeFilterSettings() {
+    if (theSettings.m_nFilterHidden || theSettings.m_nFilterSysHidden)
+        m_nEnumFlags |= kEnumIncludeHidden;
+    else
+        m_nEnumFlags &= ~quint32(kEnumIncludeHidden);
+    if (theSettings.m_nFilterFolders)
+        m_nEnumFlags |= kEnumFolders;
+    else
+        m_nEnumFlags &= ~quint32(kEnumFolders);
+    m_nExtFilterActive = 0;
+    m_nameMap.clear();
+}
+
+bool CItemFolder::ApplyViewFilter(quint32 filter) {
+    m_nTypeFilter = filter;
+    TakeFilterSettings();
+    m_extTypes.clear();
+    return true;
+}
+
+bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* extension) {
+    if (!m_pOrderRecord || !m_shellFolder)
+        return false;
+    AssertNoReaders();
+    const bool byExtension = kind == LoaderKind::LoadByExtension || kind == LoaderKind::RescanByExtension;
+    const bool rescan = kind == LoaderKind::Rescan || kind == LoaderKind::RescanByExtension;
+
+    m_nTypeFilter = kind == LoaderKind::Load ? filter : quint32(theSettings.m_nFilter);
+    TakeFilterSettings();
+    if (byExtension)
+        m_extTypes.clear();
+    const bool sortedRun =
+        (kind == LoaderKind::Load || kind == LoaderKind::LoadByExtension) && m_pOrderRecord->m_nFirst >= 0;
+
+    // The items present before a rescan, by the bytes of their relative list's first item: a
+    // child matches the earliest remembered item whose list starts with exactly its item, which
+    // is an exact-name match (names that differ in case are different files here).
+    QList<CItemFile*> remembered;
+    QHash<QByteArray, QList<int>> rememberedByItem;
+    if (rescan) {
+        for (int position = 0; position < GetCount(); ++position) {
+            CItemFile* item = GetItemAt(position);
+            remembered.append(item);
+            const QByteArray first = FirstItemBytes(item->GetRelativePidl());
+            if (!first.isEmpty())
+                rememberedByItem[first].append(position);
+        }
+    }
+
+    // The shell folder answers a folder it cannot read with no children; that must not pass for
+    // an empty folder, or a rescan would drop every item of a folder that is only unreachable.
+    if (!m_shellFolder->IsDesktop()) {
+        const QFileInfo folder(m_shellFolder->Path());
+        if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable())
+            return false;
+    }
+    const QList<ShellChild> children = m_shellFolder->EnumObjects(m_nEnumFlags);
+
+    const bool hiddenOn = theSettings.m_nFilterHidden != 0;
+    const bool sysHiddenOn = theSettings.m_nFilterSysHidden != 0;
+    QStringList newKeys;
+    for (const ShellChild& child : children) {
+        LPITEMIDLIST relative = m_shellFolder->ChildList(child);
+        if (!relative)
+            continue;
+        // The list is freed on every way out of this child.
+        std::unique_ptr<ITEMIDLIST, void (*)(void*)> relativeOwner(relative, ShellFree);
+        QString path;
+        if (!g_oShellHelper.GetFolderName(m_shellFolder.get(), relative, SHGDN_FORPARSING, path) ||
+            path.isEmpty())
+            continue;
+        const quint32 attributes = child.attributes & (SFGAO_HIDDEN | SFGAO_FOLDER | SFGAO_FILESYSTEM);
+        const bool isFolder = attributes & SFGAO_FOLDER;
+
+        if (attributes & SFGAO_HIDDEN) {
+            if (!(m_nEnumFlags & kEnumIncludeHidden))
+                continue;
+            if (hiddenOn != sysHiddenOn) {
+                const bool system = FileAttributesOf(path) & kAttrSystem;
+                if (hiddenOn ? system : !system)
+                    continue;
+            }
+        }
+        if (isFolder && !(m_nEnumFlags & kEnumFolders))
+            continue;
+        if (!isFolder && !(m_nTypeFilter & kFilterAllFiles)) {
+            const bool keep = ((m_nTypeFilter & kFilterPictures) && IsPictureName(child.name)) ||
+                              ((m_nTypeFilter & kFilterVideos) && theApp.IsVideoFile(child.name)) ||
+                              ((m_nTypeFilter & kFilterSounds) && theApp.IsAudioFile(child.name)) ||
+                              ((m_nTypeFilter & kFilterArchive) && (FileAttributesOf(path) & kAttrArchive));
+            if (!keep)
+                continue;
+        }
+        if (rescan) {
+            auto match = rememberedByItem.find(FirstItemBytes(relative));
+            if (match != rememberedByItem.end() && !match->isEmpty()) {
+                remembered[match->takeFirst()] = nullptr;
+                continue;
+            }
+        }
+
+        LPITEMIDLIST absolute = g_oShellHelper.ConcatPidls(m_folderList, relative);
+        if (!absolute)
+            continue;
+        std::unique_ptr<ITEMIDLIST, void (*)(void*)> absoluteOwner(absolute, ShellFree);
+        QString typeName;
+        QString lowerExtension;
+        if (byExtension) {
+            typeName = ShellTypeName(child.name, isFolder);
+            lowerExtension = ExtensionOf(child.name).toLower();
+            if (extension && !isFolder) {
+                m_nExtFilterActive = 1;
+                if (!m_extTypes.contains(lowerExtension))
+                    m_extTypes.insert(lowerExtension, typeName);
+                if (lowerExtension.compare(*extension, Qt::CaseInsensitive) != 0)
+                    continue;
+            }
+        }
+        ShellLocation* location = MakeShellLocation(absolute);
+        if (!location)
+            continue;
+        CItemFile* item = CItemFileFromShellLocation(GetFolderSource(), location, m_owner);
+        // Only a file's icon stands for its extension: a folder named "a.b" is no "b" file.
+        SetUpNewItem(item, absolute, byExtension && !isFolder ? lowerExtension : QString(),
+                     kind != LoaderKind::LoadWithView, byExtension ? &typeName : nullptr);
+        if (sortedRun) {
+            AddItem(item);
+        } else {
+            const QString key = item->GetUniqueKey(&m_nameMap);
+            m_nameMap.insert(key, item);
+            newKeys.append(key);
+        }
+    }
+
+    if (rescan) {
+        for (CItemFile* gone : std::as_const(remembered))
+            if (gone)
+                RemoveItem(gone);
+    }
+    if (sortedRun)
+        Sort(m_pOrderRecord->m_nFirst, m_pOrderRecord->m_nSecond != 0);
+    else
+        PlaceInSavedOrder(newKeys);
+    return true;
+}
+
+void CItemFolder::SetUpNewItem(CItemFile* item, LPCITEMIDLIST absolute, const QString& extension,
+                               bool withDisplayName, const QString* typeName) {
+    const int icon = g_oShellHelper.GetFolderIcon(absolute, 0xC009);
+    item->SetIconIndex(icon);
+    if (!extension.isNull())
+        g_oShellHelper.AddFileIcon(extension, icon);
+    if (withDisplayName) {
+        QString name;
+        g_oShellHelper.GetName(absolute, name);
+        item->SetDisplayName(name);
+    }
+    if (typeName) {
+        item->SetTypeName(*typeName);
+    } else {
+        QString path;
+        g_oShellHelper.GetPath(absolute, path);
+        item->SetTypeName(path.isEmpty() ? QString()
+                                         : ShellTypeName(item->GetFileName(), QFileInfo(path).isDir()));
+    }
+    ReadItemFileStatus(item, absolute);
+}
+
+void CItemFolder::ReadItemFileStatus(CItemFile* item, LPCITEMIDLIST absolute) {
+    if (item->IsRemovableDrive())
+        return;
+    QString path;
+    FileStatus status;
+    if (!g_oShellHelper.GetPath(absolute, path) || !ReadFileStatus(path, status))
+        return;
+    if (!status.IsDirectory())
+        item->SetFileSize(quint64(status.size));
+    item->SetModifiedTime(status.modified);
+    item->SetCreatedTime(status.created);
+    item->SetAccessedTime(status.accessed);
+    item->SetAttributes(status.attributes);
+}
+
+void CItemFolder::PlaceInSavedOrder(const QStringList& newKeys) {
+    QSet<QString> placed;
+    for (const QString& key : std::as_const(m_pOrderRecord->m_listTexts)) {
+        CItemFile* item = m_nameMap.value(key);
+        if (item && !placed.contains(key)) {
+            AddItem(item);
+            placed.insert(key);
+        }
+    }
+    for (const QString& key : newKeys)
+        if (!placed.contains(key))
+            AddItem(m_nameMap.value(key));
+}

@@ -1,0 +1,83 @@
+#include "Quorbel/catalogue/FileStatus.h"
+
+#include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/catalogue/FileFindData.h"
+
+namespace {
+
+bool IsDotName(const QString& path) {
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    return name.startsWith(u'.') && name != u"." && name != u"..";
+}
+
+} // namespace
+
+bool ReadFileStatus(const QString& path, FileStatus& status) {
+    if (path.isEmpty())
+        return false;
+    const QByteArray native = QFile::encodeName(path);
+    struct statx sx {};
+    if (::statx(AT_FDCWD, native.constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+        return false;
+    FileStatus read;
+    if (!(sx.stx_mode & S_IWUSR))
+        read.attributes |= 0x01;
+    if (IsDotName(path))
+        read.attributes |= 0x02;
+    if (S_ISDIR(sx.stx_mode))
+        read.attributes |= 0x10;
+    read.size = static_cast<qint64>(sx.stx_size);
+    read.modified = sx.stx_mtime.tv_sec;
+    read.accessed = sx.stx_atime.tv_sec;
+    read.created = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : 0;
+    status = read;
+    return true;
+}
+
+bool ReadFileFindData(const QString& path, FileFindData& record) {
+    FileStatus status;
+    if (!ReadFileStatus(path, status))
+        return false;
+    record.attributes = status.attributes;
+    record.creationTime = status.created;
+    record.lastAccessTime = status.accessed;
+    record.lastWriteTime = status.modified;
+    const quint64 size = status.IsDirectory() ? 0 : static_cast<quint64>(status.size);
+    record.sizeHigh = static_cast<quint32>(size >> 32);
+    record.sizeLow = static_cast<quint32>(size);
+    record.name = path.mid(path.lastIndexOf(u'/') + 1);
+    return true;
+}
+
+quint32 ReadShellAttributeWord(const QString& path) {
+    if (path.isEmpty())
+        return 0;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat own {};
+    if (::lstat(native.constData(), &own) != 0)
+        return 0;
+    quint32 word = CItemFile::kShellFileSystem | CItemFile::kShellCanCopy;
+    struct stat target = own;
+    if (S_ISLNK(own.st_mode)) {
+        word |= CItemFile::kShellLink;
+        if (::stat(native.constData(), &target) != 0)
+            target = own;
+    }
+    if (S_ISDIR(target.st_mode))
+        word |= CItemFile::kShellFolder;
+    if (!(target.st_mode & S_IWUSR))
+        word |= CItemFile::kShellReadOnly;
+    if (IsDotName(path))
+        word |= CItemFile::kShellHidden;
+    // Renaming, moving and deleting change the folder that holds the entry, not the entry.
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString parent = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    if (path != u"/" && ::access(QFile::encodeName(parent).constData(), W_OK | X_OK) == 0)
+        word |= CItemFile::kShellCanRename | CItemFile::kShellCanMove | CItemFile::kShellCanDelete;
+    return word;
+}

@@ -1,0 +1,187 @@
+#include <QStringList>
+#include <QThread>
+#include <atomic>
+#include <vector>
+
+#include "CatalogueRowsFixture.h"
+
+namespace {
+
+int ComponentCount(const QString& path) {
+    return int(path.split(u'/', Qt::SkipEmptyParts).size());
+}
+
+} // namespace
+
+class FolderRecords : public CatalogueRowsFixture {};
+
+TEST_F(FolderRecords, FirstVisitWritesTheChainAndASecondFindsIt) {
+    const QString path = MakeDir("Photos/2009");
+    const qint64 id = Manager().GetFolderId(path, nullptr, true);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(Count("qb_folder_root"), 1);
+    EXPECT_EQ(Value("SELECT folder_root_name || '|' || folder_root_path || '|' || folder_root_disc || "
+                    "folder_root_type || folder_root_vol || folder_root_fs FROM qb_folder_root;"),
+              "/|/|");
+    EXPECT_EQ(Count("qb_folder"), ComponentCount(path));
+    // Each row points at the one above it; the first at 0.
+    qint64 expectedParent = 0;
+    for (const QString& name : path.split(u'/', Qt::SkipEmptyParts)) {
+        CppSQLite3Statement s = DB().CompileStatement("SELECT folder_id, folder_parent_id, folder_sort, "
+                                                      "folder_type FROM qb_folder WHERE folder_name = ?1;");
+        s.BindText(1, name);
+        CppSQLite3Query q = s.ExecQuery();
+        ASSERT_FALSE(q.Eof()) << name.toStdString();
+        EXPECT_EQ(q.GetInt64Field("folder_parent_id"), expectedParent);
+        EXPECT_EQ(q.GetIntField("folder_sort", -1), 0);
+        EXPECT_EQ(q.GetIntField("folder_type", -1), 0);
+        expectedParent = q.GetInt64Field("folder_id");
+    }
+    EXPECT_EQ(expectedParent, id);
+
+    const int folders = Count("qb_folder");
+    EXPECT_EQ(Manager().GetFolderId(path, nullptr, true), id);
+    EXPECT_EQ(Manager().GetFolderId(path + "/", nullptr, false), id);
+    EXPECT_EQ(Count("qb_folder"), folders);
+    EXPECT_EQ(Count("qb_folder_root"), 1);
+    EXPECT_EQ(Manager().GetFolderPath(id), path);
+}
+
+TEST_F(FolderRecords, NothingIsWrittenWithoutCreateOrForAPathNotOnDisk) {
+    const QString path = MakeDir("Photos");
+    struct Case {
+        QString path;
+        bool create;
+    };
+    const Case cases[] = {
+        {path, false},           {path + "/missing", true},   {"", true},
+        {"relative/path", true}, {path + "/../Photos", true}, {m_dir.path() + "//Photos", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Manager().GetFolderId(c.path, nullptr, c.create), 0) << c.path.toStdString();
+        EXPECT_EQ(Count("qb_folder_root"), 0);
+        EXPECT_EQ(Count("qb_folder"), 0);
+    }
+}
+
+TEST_F(FolderRecords, PathsComeBackExactlyAsTheyWentIn) {
+    const QStringList paths = {
+        MakeDir("Photos 2009"),  MakeDir("Ann's pictures/it's 'quoted'"),
+        MakeDir("Ünïcode/日本"), MakeDir("Photos"),
+        MakeDir("photos"),
+    };
+    QList<qint64> ids;
+    for (const QString& path : paths) {
+        const qint64 id = Manager().GetFolderId(path, nullptr, true);
+        ASSERT_NE(id, 0) << path.toStdString();
+        EXPECT_EQ(Manager().GetFolderPath(id), path);
+        EXPECT_EQ(Manager().GetFolderId(path), id);
+        EXPECT_FALSE(ids.contains(id)) << path.toStdString();
+        ids << id;
+    }
+    EXPECT_EQ(DB().ExecScalar("SELECT COUNT(*) FROM qb_folder WHERE folder_name IN ('Photos', 'photos');"),
+              2);
+    EXPECT_EQ(Manager().GetFolderPath(0), QString());
+}
+
+TEST_F(FolderRecords, TheRootIsOneRowNamedSlash) {
+    const qint64 id = Manager().GetFolderId("/", nullptr, true);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(Value("SELECT folder_name FROM qb_folder;"), "/");
+    EXPECT_EQ(Manager().GetFolderPath(id), "/");
+    EXPECT_EQ(Manager().GetFolderId("/"), id);
+}
+
+TEST_F(FolderRecords, SortKeyIsReadWithTheId) {
+    const QString path = MakeDir("sorted");
+    const qint64 id = Manager().GetFolderId(path, nullptr, true);
+    ASSERT_TRUE(Manager().StoreFolderSortKey(5, id, false));
+    int sort = 99;
+    EXPECT_EQ(Manager().GetFolderId(path, &sort), id);
+    EXPECT_EQ(sort, -5);
+    DB().ExecUpdate("UPDATE qb_folder SET folder_sort = NULL;");
+    EXPECT_EQ(Manager().GetFolderId(path, &sort), id);
+    EXPECT_EQ(sort, 0);
+    sort = 7;
+    EXPECT_EQ(Manager().GetFolderId(path + "/none", &sort), 0);
+    EXPECT_EQ(sort, 7);
+}
+
+TEST_F(FolderRecords, ADamagedChainGivesNoPath) {
+    const qint64 id = Manager().GetFolderId(MakeDir("a/b"), nullptr, true);
+    qint64 root = 0, parent = 0;
+    Manager().ReadFolderRow(id, root, parent);
+    // The parent of b's parent made b itself: a cycle.
+    CppSQLite3Statement cycle =
+        DB().CompileStatement("UPDATE qb_folder SET folder_parent_id = ?1 WHERE folder_id = ?2;");
+    cycle.BindInt64(1, id);
+    cycle.BindInt64(2, parent);
+    ASSERT_EQ(cycle.ExecUpdate(), 1);
+    EXPECT_EQ(Manager().GetFolderPath(id), QString());
+    EXPECT_EQ(Manager().GetFolderPath(id + 1000), QString());
+}
+
+TEST_F(FolderRecords, FileIdsAreFoundByFolderAndExactName) {
+    const qint64 folder = Manager().GetFolderId(MakeDir("f"), nullptr, true);
+    CppSQLite3Statement insert =
+        DB().CompileStatement("INSERT INTO qb_file (file_name, file_folder_id) VALUES (?1, ?2);");
+    for (const char* name : {"a.jpg", "A.JPG", "it's.jpg"}) {
+        insert.BindText(1, name);
+        insert.BindInt64(2, folder);
+        insert.ExecUpdate();
+    }
+    EXPECT_EQ(Manager().GetFileId(folder, "a.jpg"), 1);
+    EXPECT_EQ(Manager().GetFileId(folder, "A.JPG"), 2);
+    EXPECT_EQ(Manager().GetFileId(folder, "it's.jpg"), 3);
+    EXPECT_EQ(Manager().GetFileId(folder, "A.jpg"), 0);
+    EXPECT_EQ(Manager().GetFileId(folder + 1, "a.jpg"), 0);
+    EXPECT_EQ(Manager().GetFileId(0, "a.jpg"), 0);
+    EXPECT_EQ(Manager().GetFileId(folder, ""), 0);
+}
+
+TEST_F(FolderRecords, RenamesByIdStoreTheNewName) {
+    const QString path = MakeDir("old");
+    const qint64 folder = Manager().GetFolderId(path, nullptr, true);
+    DB().ExecUpdate("INSERT INTO qb_file (file_name) VALUES ('x.jpg');");
+    EXPECT_TRUE(Manager().RenameFileById("Y'.jpg", 1));
+    EXPECT_EQ(Value("SELECT file_name FROM qb_file WHERE file_id = 1;"), "Y'.jpg");
+    EXPECT_TRUE(Manager().RenameFolderById("new", folder));
+    EXPECT_EQ(Manager().GetFolderPath(folder), m_dir.filePath("new"));
+    EXPECT_FALSE(Manager().RenameFileById("z.jpg", 0));
+    EXPECT_FALSE(Manager().RenameFileById("", 1));
+    EXPECT_FALSE(Manager().RenameFolderById("", folder));
+    EXPECT_EQ(Value("SELECT file_name FROM qb_file WHERE file_id = 1;"), "Y'.jpg");
+}
+
+TEST_F(FolderRecords, EightThreadsMakingOneDeepPathLeaveOneChain) {
+    const QString path = MakeDir("t/u/v/w/x/y/z/deep");
+    constexpr int kThreads = 8;
+    std::atomic<int> ready{0};
+    std::vector<qint64> ids(kThreads, 0);
+    std::vector<QThread*> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.push_back(QThread::create([&, i] {
+            ++ready;
+            while (ready < kThreads)
+                QThread::yieldCurrentThread();
+            ids[size_t(i)] = Manager().GetFolderId(path, nullptr, true);
+        }));
+        threads.back()->start();
+    }
+    for (QThread* thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+    for (qint64 id : ids)
+        EXPECT_EQ(id, ids[0]);
+    ASSERT_NE(ids[0], 0);
+    EXPECT_EQ(Count("qb_folder_root"), 1);
+    EXPECT_EQ(Count("qb_folder"), ComponentCount(path));
+    // Every parent id names an existing row of the same root, and the chain gives the path.
+    EXPECT_EQ(DB().ExecScalar("SELECT COUNT(*) FROM qb_folder f WHERE f.folder_parent_id <> 0 AND NOT EXISTS "
+                              "(SELECT 1 FROM qb_folder p WHERE p.folder_id = f.folder_parent_id AND "
+                              "p.folder_root_id = f.folder_root_id);"),
+              0);
+    EXPECT_EQ(DB().ExecScalar("SELECT COUNT(*) FROM qb_folder WHERE folder_parent_id = 0;"), 1);
+    EXPECT_EQ(Manager().GetFolderPath(ids[0]), path);
+}
