@@ -1,0 +1,455 @@
+#include "Quorbel/image/ImageFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+
+#include "platform/image/CxExifInfo.h"
+#include "platform/image/CxImageJPG.h"
+#include "platform/image/SafeFileWrite.h"
+
+namespace {
+
+// The file a path names: a symbolic link gives its target. Empty when nothing is there.
+QString ExistingTarget(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QString();
+    return info.isSymLink() ? info.symLinkTarget() : path;
+}
+
+std::unique_ptr<CxImage> LoadWhole(const QString& path, int formatId) {
+    try {
+        auto image = std::make_unique<CxImage>(path, formatId);
+        if (!image->IsValid())
+            return nullptr;
+        return image;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+// The reduced JPEG loaders' common end: turn upright and describe the full size as shown.
+template <typename Image> Image Upright(Image image, int* fullWidth, int* fullHeight) {
+    if (!image)
+        return image;
+    const int orientation = image->GetOrientation();
+    if (orientation > 1) {
+        ApplyExifOrientation(&*image, orientation);
+        if (orientation >= 5 && orientation <= 8 && fullWidth && fullHeight)
+            std::swap(*fullWidth, *fullHeight);
+    }
+    return image;
+}
+
+bool IsJpegPath(const QString& path) {
+    return ImageTypeFromPath(path) == CXIMAGE_FORMAT_JPG;
+}
+
+// A picture as the format needs it: the picture itself when nothing is lost, else a reduced copy
+// held by `copy`, so the caller's picture keeps its colours.
+const CxImage* ReducedForFormat(int formatId, CxImage* image, std::unique_ptr<CxImage>& copy) {
+    if (!NeedsColorReduction(formatId, image))
+        return image;
+    copy = std::make_unique<CxImage>(*image);
+    if (!ReduceColorsForFormat(formatId, copy.get())) {
+        image->SetLastError(copy->GetLastError());
+        return nullptr;
+    }
+    return copy.get();
+}
+
+bool SaveReduced(CxImage* image, const QString& path, int formatId) {
+    std::unique_ptr<CxImage> copy;
+    const CxImage* toWrite = ReducedForFormat(formatId, image, copy);
+    if (!toWrite)
+        return false;
+    if (toWrite->Save(path, formatId))
+        return true;
+    if (copy)
+        image->SetLastError(copy->GetLastError());
+    return false;
+}
+
+} // namespace
+
+int ImageTypeFromPath(const QString& path) {
+    return CxImage::GetTypeIdFromName(QFileInfo(path).suffix());
+}
+
+bool IsBasicImageFormat(const QString& path) {
+    switch (ImageTypeFromPath(path)) {
+    case CXIMAGE_FORMAT_BMP:
+    case CXIMAGE_FORMAT_GIF:
+    case CXIMAGE_FORMAT_JPG:
+    case CXIMAGE_FORMAT_PNG:
+    case CXIMAGE_FORMAT_TIF:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString StripExtension(const QString& name) {
+    // A dot in a folder name is no extension: look in the last component only.
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > slash ? name.left(dot) : name;
+}
+
+std::unique_ptr<CxImage> LoadImageFile(const QString& path) {
+    const QString target = ExistingTarget(path);
+    if (target.isEmpty())
+        return nullptr;
+    const int formatId = ImageTypeFromPath(target);
+    if (formatId == CXIMAGE_FORMAT_UNKNOWN)
+        return nullptr;
+    return LoadWhole(target, formatId);
+}
+
+std::unique_ptr<CxImage> LoadImageFileFitted(const QString& path, int boxWidth, int boxHeight, int* fullWidth,
+                                             int* fullHeight) {
+    const QString target = ExistingTarget(path);
+    const int formatId = target.isEmpty() ? 0 : ImageTypeFromPath(target);
+    if (formatId == CXIMAGE_FORMAT_UNKNOWN)
+        return nullptr;
+    int width = 0, height = 0;
+    std::unique_ptr<CxImage> image;
+    if (formatId == CXIMAGE_FORMAT_JPG)
+        image = LoadJpegFitted(target, boxWidth, boxHeight, &width, &height);
+    if (!image) {
+        image = LoadWhole(target, formatId);
+        width = image ? image->GetWidth() : 0;
+        height = image ? image->GetHeight() : 0;
+    }
+    if (fullWidth)
+        *fullWidth = width;
+    if (fullHeight)
+        *fullHeight = height;
+    return image;
+}
+
+std::unique_ptr<CxImage> LoadImageFileScaled(const QString& path, double zoom, int* fullWidth,
+                                             int* fullHeight) {
+    const QString target = ExistingTarget(path);
+    const int formatId = target.isEmpty() ? 0 : ImageTypeFromPath(target);
+    if (formatId == CXIMAGE_FORMAT_UNKNOWN)
+        return nullptr;
+    int width = 0, height = 0;
+    std::unique_ptr<CxImage> image;
+    if (formatId == CXIMAGE_FORMAT_JPG) {
+        double scale = 1;
+        image = LoadJpegScaled(target, zoom, &scale, &width, &height);
+    }
+    if (!image) {
+        image = LoadWhole(target, formatId);
+        width = image ? image->GetWidth() : 0;
+        height = image ? image->GetHeight() : 0;
+    }
+    if (fullWidth)
+        *fullWidth = width;
+    if (fullHeight)
+        *fullHeight = height;
+    return image;
+}
+
+std::unique_ptr<CxImage> LoadJpegFitted(const QString& path, int boxWidth, int boxHeight, int* fullWidth,
+                                        int* fullHeight) {
+    if (!IsJpegPath(path))
+        return nullptr;
+    std::unique_ptr<CxImage> image(CxImageJPG::LoadImageW(path, boxWidth, boxHeight, fullWidth, fullHeight));
+    return Upright(std::move(image), fullWidth, fullHeight);
+}
+
+std::unique_ptr<CxImage> LoadJpegScaled(const QString& path, double zoom, double* scale, int* fullWidth,
+                                        int* fullHeight) {
+    if (!IsJpegPath(path))
+        return nullptr;
+    std::unique_ptr<CxImage> image(CxImageJPG::LoadImageW(path, zoom, scale, fullWidth, fullHeight));
+    return Upright(std::move(image), fullWidth, fullHeight);
+}
+
+CxImage* LoadJpegFittedFast(const QString& path, int boxWidth, int boxHeight, int* fullWidth, int* fullHeight,
+                            CxImage* fill) {
+    if (!IsJpegPath(path))
+        return nullptr;
+    return Upright(CxImageJPG::LoadImage4Raw(path, boxWidth, boxHeight, fullWidth, fullHeight, fill),
+                   fullWidth, fullHeight);
+}
+
+CxImage* LoadJpegScaledFast(const QString& path, double zoom, double* scale, int* fullWidth, int* fullHeight,
+                            CxImage* fill) {
+    if (!IsJpegPath(path))
+        return nullptr;
+    return Upright(CxImageJPG::LoadImage4Raw(path, zoom, scale, fullWidth, fullHeight, fill), fullWidth,
+                   fullHeight);
+}
+
+bool ReadImageSize(const QString& path, int* width, int* height) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    CxImage header;
+    // The extension names the reader first: sniffing alone takes TGA files for icons.
+    bool ok = header.CheckFormat(file, ImageTypeFromPath(path));
+    if (!ok && file.seek(0))
+        ok = header.CheckFormat(file, CXIMAGE_FORMAT_UNKNOWN);
+    if (!ok)
+        return false;
+    if (width)
+        *width = header.GetWidth();
+    if (height)
+        *height = header.GetHeight();
+    return header.GetWidth() != 0 && header.GetHeight() != 0;
+}
+
+std::unique_ptr<CxImage> ShrinkImageToFit(CxImage* source, int width, int height) {
+    if (!source)
+        return nullptr;
+    auto result = std::make_unique<CxImage>(CXIMAGE_FORMAT_JPG);
+    const int sw = source->GetWidth(), sh = source->GetHeight();
+    if (sw > 0 && sh > 0) {
+        const double sx = double(width) / sw, sy = double(height) / sh;
+        const int tw = sy <= sx ? int(sw * sy) : width;
+        const int th = sy <= sx ? height : int(sh * sx);
+        if (source->QIShrink(tw, th, result.get()))
+            return result;
+    }
+    result->Copy(*source, true, true, true);
+    return result;
+}
+
+long DrawImageFitted(QPainter* painter, const CxImage* image, const QBRect& rect) {
+    if (!painter || !image || image->GetWidth() <= 0 || image->GetHeight() <= 0)
+        return 0;
+    const float scale = qMin(float(rect.Width()) / float(image->GetWidth()),
+                             float(rect.Height()) / float(image->GetHeight()));
+    int width = image->GetWidth(), height = image->GetHeight();
+    if (scale < 1) {
+        width = int(float(width) * scale);
+        height = int(float(height) * scale);
+    }
+    QBRect target = rect;
+    if (width < target.Width()) {
+        target.left += (target.Width() - width) / 2;
+        target.right = target.left + width;
+    }
+    if (height < target.Height()) {
+        target.top += (target.Height() - height) / 2;
+        target.bottom = target.top + height;
+    }
+    return image->Draw2(painter, target);
+}
+
+void ApplySaveOptions(CxImage* image, const ImageSaveOptions& options) {
+    if (!image)
+        return;
+    image->SetJpegQualityF(options.jpegQuality);
+    image->SetCodecOption(options.jpegOptions, CXIMAGE_FORMAT_JPG);
+    image->SetCodecOption(options.tiffCompression, CXIMAGE_FORMAT_TIF);
+    image->SetCodecOption(options.gifCompression, CXIMAGE_FORMAT_GIF);
+    image->SetCodecOption(options.pngInterlace, CXIMAGE_FORMAT_PNG);
+}
+
+bool SaveImagePlain(CxImage* image, const QString& path) {
+    const int formatId = ImageTypeFromPath(path);
+    if (!image || formatId == CXIMAGE_FORMAT_UNKNOWN)
+        return false;
+    try {
+        return image->Save(path, formatId);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool SaveImageWithOptions(const QString& path, CxImage* image, const ImageSaveOptions& options) {
+    const int formatId = ImageTypeFromPath(path);
+    if (!image || formatId == CXIMAGE_FORMAT_UNKNOWN)
+        return false;
+    try {
+        ApplySaveOptions(image, options);
+        return SaveReduced(image, path, formatId);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool SaveJpegWithExif(CxImage* image, const QString& path, CxExifInfo* exif,
+                      const ImageSaveOptions& options) {
+    if (!exif)
+        return false;
+    exif->DiscardAllButExif();
+    const int formatId = ImageTypeFromPath(path);
+    if (!image || formatId == CXIMAGE_FORMAT_UNKNOWN)
+        return false;
+    // The whole file is put together in memory and replaces the old one only when complete.
+    ApplySaveOptions(image, options);
+    QByteArray encoded;
+    if (!image->Encode(encoded, formatId))
+        return false;
+    if (!exif->DecodeExif(encoded, CxExifInfo::EXIF_READ_IMAGE)) {
+        exif->DiscardData();
+        return false;
+    }
+    QByteArray whole;
+    QString error;
+    const bool ok = exif->EncodeExif(whole) && WriteFileReplacing(path, whole, &error);
+    if (!error.isEmpty())
+        image->SetLastError(error);
+    exif->DiscardAllButExif();
+    return ok;
+}
+
+void DeleteExifInfo(CxExifInfo* exif) {
+    delete exif;
+}
+
+bool NeedsColorReduction(int formatId, const CxImage* image) {
+    if (!image)
+        return false;
+    const int bpp = image->GetBpp();
+    switch (formatId) {
+    case CXIMAGE_FORMAT_TIF: {
+        const quint32 option = image->GetCodecOption(CXIMAGE_FORMAT_TIF);
+        return (option == 3 || option == 4) && bpp != 0 && bpp != 1;
+    }
+    case CXIMAGE_FORMAT_GIF:
+    case CXIMAGE_FORMAT_SKA:
+        return bpp > 8;
+    case CXIMAGE_FORMAT_WBMP:
+    case CXIMAGE_FORMAT_JBG:
+        return bpp != 0 && bpp != 1;
+    case CXIMAGE_FORMAT_PGX:
+        return !image->IsGrayScale();
+    default:
+        return false;
+    }
+}
+
+bool ReduceColorsForFormat(int formatId, CxImage* image) {
+    if (!image || !NeedsColorReduction(formatId, image))
+        return true;
+    switch (formatId) {
+    case CXIMAGE_FORMAT_GIF:
+    case CXIMAGE_FORMAT_SKA:
+        return image->DecreaseBpp(8, true);
+    case CXIMAGE_FORMAT_PGX:
+        return image->GrayScale();
+    default:
+        return image->DecreaseBpp(1, true);
+    }
+}
+
+bool ConvertImageFile(const QString& target, const QString& source, const ImageSaveOptions& options) {
+    const int targetId = ImageTypeFromPath(target);
+    const int sourceId = ImageTypeFromPath(source);
+    if (targetId == CXIMAGE_FORMAT_UNKNOWN || sourceId == CXIMAGE_FORMAT_UNKNOWN)
+        return false;
+    try {
+        if (targetId == sourceId) {
+            QFile in(source);
+            if (!in.open(QIODevice::ReadOnly))
+                return false;
+            return WriteFileReplacing(target, in.readAll());
+        }
+        std::unique_ptr<CxImage> image = LoadImageFile(source);
+        if (!image)
+            return false;
+        ApplySaveOptions(image.get(), options);
+        if (!SaveReduced(image.get(), target, targetId))
+            return false;
+        if (sourceId == CXIMAGE_FORMAT_TIF && image->GetNumFrames() > 1) {
+            const QString stem = StripExtension(target);
+            const QString extension = QFileInfo(target).suffix();
+            for (int page = 1; page < image->GetNumFrames(); ++page) {
+                CxImage next;
+                next.SetFrame(page);
+                if (!next.Load(source, CXIMAGE_FORMAT_TIF) || !next.IsValid())
+                    continue; // a damaged later page does not undo the pages written
+                ApplySaveOptions(&next, options);
+                SaveReduced(&next, QStringLiteral("%1-%2.%3").arg(stem).arg(page).arg(extension), targetId);
+            }
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TransformImageFile(const QString& outPath, const QString& path, int code) {
+    const int formatId = ImageTypeFromPath(path);
+    if (formatId == CXIMAGE_FORMAT_UNKNOWN)
+        return false;
+    if (formatId == CXIMAGE_FORMAT_JPG)
+        return CxImageJPG::LosslessTranforms(path, code, outPath);
+    std::unique_ptr<CxImage> image = LoadImageFile(path);
+    if (!image || !ApplyTransform(image.get(), code))
+        return false;
+    // Writing one turned page over a file of several would lose the others.
+    if (outPath.isEmpty() && image->GetNumFrames() > 1) {
+        image->SetLastError(QStringLiteral("A picture of several pages cannot be turned in place."));
+        return false;
+    }
+    return SaveImagePlain(image.get(), outPath.isEmpty() ? path : outPath);
+}
+
+bool ApplyTransform(CxImage* image, int code) {
+    if (!image)
+        return false;
+    switch (code) {
+    case TRANSFORM_MIRROR:
+        return image->Mirror();
+    case TRANSFORM_FLIP:
+        return image->Flip();
+    case TRANSFORM_TRANSPOSE:
+        return image->Mirror() && image->RotateLeft();
+    case TRANSFORM_TRANSVERSE:
+        return image->Mirror() && image->RotateRight();
+    case TRANSFORM_ROTATE_RIGHT:
+        return image->RotateRight();
+    case TRANSFORM_ROTATE_180:
+        return image->Rotate180();
+    case TRANSFORM_ROTATE_LEFT:
+        return image->RotateLeft();
+    default:
+        return false;
+    }
+}
+
+bool ApplyExifOrientation(CxImage* image, int orientation) {
+    if (!image)
+        return false;
+    switch (orientation) {
+    case 2:
+        return image->Mirror();
+    case 3:
+        return image->Rotate180();
+    case 4:
+        return image->Flip();
+    case 5:
+        return image->Mirror() && image->RotateLeft();
+    case 6:
+        return image->RotateRight();
+    case 7:
+        return image->Mirror() && image->RotateRight();
+    case 8:
+        return image->RotateLeft();
+    default:
+        return true;
+    }
+}
+
+qint64 GetImageMemorySize(const CxImage* image) {
+    if (!image)
+        return 0;
+    const qint64 area = qint64(image->GetWidth()) * image->GetHeight();
+    qint64 bytes = image->GetSize() + qint64(sizeof(CxImage));
+    if (image->SelectionIsValid())
+        bytes += area;
+    if (image->AlphaIsValid())
+        bytes += area;
+    qint64 megabytes = bytes >> 20;
+    for (const auto& frame : image->Frames())
+        megabytes += GetImageMemorySize(frame.get());
+    return megabytes;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The picture formats the program offers, in the order of the open and save dialogs, and the
+// lookups on them. Row 0 stands for every supported picture and is marked writable although it is
+// no format: GetWritableFormatType counts it, so a 1-based save filter index n gives the n-th
+// listed writable format.
+#include <QString>
+
+#include <functional>
+
+struct ImageFormatRow {
+    int id; // format id, -1 for the two group rows
+    bool canRead;
+    bool canWrite;
+    const char* key;         // language key in section "FORMATS"
+    const char* description; // used when the language file has no text
+    const char* pattern;     // "*.ext" entries joined by ";"
+};
+
+constexpr int kImageFormatRows = 22;
+extern const ImageFormatRow ImageFormatTable[kImageFormatRows];
+
+// The name of a format id 1..20 ("BMP", "JPEG", ...), "" otherwise.
+QString GetImageFormatName(int formatId);
+// The pattern of the first of rows 0..20 with that id; "" when none.
+QString GetFormatExtensions(int formatId);
+// The id of the n-th (from 0) of rows 0..20 whose write flag is set; -1 past the end.
+int GetWritableFormatType(int index);
+
+// Looks up a language text: (section, key, default) -> text. The default returns the default.
+using LangTextLookup =
+    std::function<QString(const QString& section, const QString& key, const QString& fallback)>;
+
+// The file-dialog filter as NUL-separated pairs: readable rows as "description (pattern)" and
+// pattern, or the writable rows but row 0 as description and pattern.
+QString GetImageFileFilter(bool readable, const LangTextLookup& lang = {});

@@ -1,0 +1,115 @@
+#include "platform/image/CxImageJPG.h"
+
+#include <QFile>
+
+#include <memory>
+#include <utility>
+
+#include "platform/image/CxImage.h"
+#include "platform/image/JpegCodec.h"
+#include "platform/image/SafeFileWrite.h"
+
+namespace {
+
+bool ReadWholeFile(const QString& path, QByteArray& data, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    data = file.readAll();
+    if (data.isEmpty()) {
+        error = QStringLiteral("The file is empty.");
+        return false;
+    }
+    return true;
+}
+
+// Decodes path at the reduction that chooseDenom picks from the stored size and orientation.
+template <typename Choose>
+CxImage* LoadReduced(const QString& path, bool fast, int* fullWidth, int* fullHeight, CxImage* fill,
+                     Choose chooseDenom) {
+    QByteArray data;
+    QString error;
+    QSize stored;
+    ImageCodecInfo header;
+    if (!ReadWholeFile(path, data, error) || !JpegCodec::ReadHeader(data, stored, header, error)) {
+        if (fill) {
+            fill->Destroy();
+            fill->SetLastError(error);
+        }
+        return nullptr;
+    }
+    const int denom = chooseDenom(stored, header.orientation);
+    std::unique_ptr<CxImage> made;
+    CxImage* target = fill;
+    if (!target) {
+        made = std::make_unique<CxImage>();
+        target = made.get();
+    }
+    QImage pixels = std::exchange(target->QImagePixels(), QImage()); // keeps its buffer for reuse
+    ImageCodecInfo info;
+    QSize full;
+    if (!JpegCodec::Decode(data, denom, fast, pixels, info, full, error) ||
+        !target->SetDecoded(std::move(pixels), info, CXIMAGE_FORMAT_JPG)) {
+        target->Destroy();
+        target->SetLastError(error);
+        return nullptr;
+    }
+    if (fullWidth)
+        *fullWidth = full.width();
+    if (fullHeight)
+        *fullHeight = full.height();
+    made.release();
+    return target;
+}
+
+auto FitBox(int boxWidth, int boxHeight) {
+    return [=](const QSize& stored, int orientation) {
+        const bool sideways = orientation >= 5 && orientation <= 8;
+        return JpegCodec::ScaleDenomForBox(stored.width(), stored.height(), sideways ? boxHeight : boxWidth,
+                                           sideways ? boxWidth : boxHeight);
+    };
+}
+
+auto FitZoom(double zoom, double* scale) {
+    return [=](const QSize&, int) {
+        const int denom = JpegCodec::ScaleDenomForZoom(zoom);
+        if (scale)
+            *scale = 1.0 / denom;
+        return denom;
+    };
+}
+
+} // namespace
+
+CxImage* CxImageJPG::LoadImageW(const QString& path, int boxWidth, int boxHeight, int* fullWidth,
+                                int* fullHeight) {
+    return LoadReduced(path, false, fullWidth, fullHeight, nullptr, FitBox(boxWidth, boxHeight));
+}
+
+CxImage* CxImageJPG::LoadImageW(const QString& path, double zoom, double* scale, int* fullWidth,
+                                int* fullHeight) {
+    return LoadReduced(path, false, fullWidth, fullHeight, nullptr, FitZoom(zoom, scale));
+}
+
+CxImage* CxImageJPG::LoadImage4Raw(const QString& path, int boxWidth, int boxHeight, int* fullWidth,
+                                   int* fullHeight, CxImage* fill) {
+    return LoadReduced(path, true, fullWidth, fullHeight, fill, FitBox(boxWidth, boxHeight));
+}
+
+CxImage* CxImageJPG::LoadImage4Raw(const QString& path, double zoom, double* scale, int* fullWidth,
+                                   int* fullHeight, CxImage* fill) {
+    return LoadReduced(path, true, fullWidth, fullHeight, fill, FitZoom(zoom, scale));
+}
+
+bool CxImageJPG::LosslessTranforms(const QString& path, int code, const QString& outPath, QString* error) {
+    QByteArray in;
+    QByteArray out;
+    QString message;
+    const bool ok = ReadWholeFile(path, in, message) && JpegCodec::Transform(in, code, out, message) &&
+                    WriteFileReplacing(outPath.isEmpty() ? path : outPath, out, &message);
+    if (!ok && error)
+        *error = message;
+    return ok;
+}

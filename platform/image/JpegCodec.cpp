@@ -1,0 +1,708 @@
+#include "platform/image/JpegCodec.h"
+
+#include <QBuffer>
+#include <QTransform>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include <exiv2/exiv2.hpp>
+#include <jpeglib.h>
+#include <turbojpeg.h>
+
+#include "platform/image/CxImage.h"
+
+namespace {
+
+struct TjHandleDeleter {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+using TjHandle = std::unique_ptr<void, TjHandleDeleter>;
+
+QString TjError(tjhandle handle) {
+    return QString::fromLocal8Bit(tjGetErrorStr2(handle));
+}
+
+// libjpeg reports damaged data as warnings and carries on with grey blocks. We refuse such a
+// picture, except for stray bytes between markers, which many cameras write into sound files.
+bool AcceptableWarning(tjhandle handle) {
+    return tjGetErrorCode(handle) == TJERR_WARNING &&
+           std::strstr(tjGetErrorStr2(handle), "extraneous bytes before marker") != nullptr;
+}
+
+// ---- markers ----
+
+quint16 Get16(const uchar* p, bool bigEndian) {
+    return bigEndian ? quint16(p[0] << 8 | p[1]) : quint16(p[1] << 8 | p[0]);
+}
+
+quint32 Get32(const uchar* p, bool bigEndian) {
+    return bigEndian ? quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]
+                     : quint32(p[3]) << 24 | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0];
+}
+
+// The orientation tag of IFD0 in an APP1 EXIF payload (after "Exif\0\0"); 0 when absent.
+int ExifOrientation(const uchar* tiff, qint64 size) {
+    if (size < 8)
+        return 0;
+    bool big;
+    if (tiff[0] == 'I' && tiff[1] == 'I')
+        big = false;
+    else if (tiff[0] == 'M' && tiff[1] == 'M')
+        big = true;
+    else
+        return 0;
+    const quint32 ifd = Get32(tiff + 4, big);
+    if (ifd > quint64(size) - 2)
+        return 0;
+    const int count = Get16(tiff + ifd, big);
+    for (int i = 0; i < count; ++i) {
+        const quint64 entry = quint64(ifd) + 2 + quint64(i) * 12;
+        if (entry + 12 > quint64(size))
+            return 0;
+        if (Get16(tiff + entry, big) == 0x0112) {
+            const int value = Get16(tiff + entry + 8, big);
+            return value >= 1 && value <= 8 ? value : 0;
+        }
+    }
+    return 0;
+}
+
+bool IsFrameMarker(int marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// Walks the markers up to the frame header: size, components, resolution and orientation.
+bool ScanMarkers(QIODevice& in, QSize& size, ImageCodecInfo& info, int& components, QString& error) {
+    uchar b[2];
+    if (in.read(reinterpret_cast<char*>(b), 2) != 2 || b[0] != 0xFF || b[1] != 0xD8) {
+        error = QStringLiteral("Not a JPEG file.");
+        return false;
+    }
+    for (;;) {
+        int marker;
+        do {
+            if (in.read(reinterpret_cast<char*>(b), 1) != 1) {
+                error = QStringLiteral("The JPEG file ends before its frame header.");
+                return false;
+            }
+        } while (b[0] != 0xFF);
+        do {
+            if (in.read(reinterpret_cast<char*>(b), 1) != 1) {
+                error = QStringLiteral("The JPEG file ends before its frame header.");
+                return false;
+            }
+        } while (b[0] == 0xFF);
+        marker = b[0];
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue; // markers without a length
+        if (marker == 0xD9 || marker == 0xDA) {
+            error = QStringLiteral("The JPEG file has no frame header.");
+            return false;
+        }
+        if (in.read(reinterpret_cast<char*>(b), 2) != 2) {
+            error = QStringLiteral("The JPEG file is truncated.");
+            return false;
+        }
+        const int length = (b[0] << 8 | b[1]) - 2;
+        if (length < 0) {
+            error = QStringLiteral("The JPEG file has a damaged marker.");
+            return false;
+        }
+        const bool wanted = IsFrameMarker(marker) || marker == 0xE0 || marker == 0xE1;
+        if (!wanted) {
+            if (!in.skip(length) && length > 0) {
+                error = QStringLiteral("The JPEG file is truncated.");
+                return false;
+            }
+            continue;
+        }
+        const QByteArray segment = in.read(length);
+        if (segment.size() != length) {
+            error = QStringLiteral("The JPEG file is truncated.");
+            return false;
+        }
+        const uchar* s = reinterpret_cast<const uchar*>(segment.constData());
+        if (IsFrameMarker(marker)) {
+            if (length < 6) {
+                error = QStringLiteral("The JPEG frame header is damaged.");
+                return false;
+            }
+            size = QSize(s[3] << 8 | s[4], s[1] << 8 | s[2]);
+            components = s[5];
+            info.bpp = components == 1 ? 8 : 24;
+            if (size.isEmpty()) {
+                error = QStringLiteral("The JPEG frame header gives no size.");
+                return false;
+            }
+            return true;
+        }
+        if (marker == 0xE0 && length >= 12 && std::memcmp(s, "JFIF\0", 5) == 0) {
+            const int unit = s[7], x = s[8] << 8 | s[9], y = s[10] << 8 | s[11];
+            if (unit == 1 || unit == 2) {
+                info.xDpi = unit == 1 ? x : qRound(x * 2.54);
+                info.yDpi = unit == 1 ? y : qRound(y * 2.54);
+            }
+        } else if (marker == 0xE1 && length > 6 && std::memcmp(s, "Exif\0\0", 6) == 0 &&
+                   info.orientation == 0) {
+            info.orientation = ExifOrientation(s + 6, length - 6);
+        }
+    }
+}
+
+bool ScanMarkers(const QByteArray& data, QSize& size, ImageCodecInfo& info, int& components, QString& error) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return ScanMarkers(buffer, size, info, components, error);
+}
+
+bool CheckPixelCount(const QSize& size, QString& error) {
+    if (qint64(size.width()) * size.height() > kMaxImagePixels) {
+        error =
+            QStringLiteral("The picture is too large (%1 x %2 pixels).").arg(size.width()).arg(size.height());
+        return false;
+    }
+    return true;
+}
+
+QVector<QRgb> GreyTable() {
+    QVector<QRgb> table(256);
+    for (int i = 0; i < 256; ++i)
+        table[i] = qRgb(i, i, i);
+    return table;
+}
+
+// Gives `pixels` the wanted size and format, keeping its buffer when it already has them.
+bool PrepareTarget(QImage& pixels, const QSize& size, QImage::Format format) {
+    if (pixels.size() != size || pixels.format() != format || !pixels.isDetached()) {
+        pixels = QImage(size, format);
+        if (pixels.isNull())
+            return false;
+    }
+    if (format == QImage::Format_Indexed8 && pixels.colorCount() != 256)
+        pixels.setColorTable(GreyTable());
+    return true;
+}
+
+// ---- encoding (libjpeg; no C++ object lives across its setjmp) ----
+
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void ErrorExit(j_common_ptr cinfo) {
+    auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, manager->message);
+    std::longjmp(manager->jump, 1);
+}
+
+void SilentMessage(j_common_ptr) {}
+
+struct EncodeJob {
+    const uchar* rows; // first row
+    qsizetype stride;
+    int width;
+    int height;
+    bool grey;
+    int quality;
+    quint32 option;
+    int xDpi;
+    int yDpi;
+    unsigned char* out; // malloc'd by libjpeg, freed by the caller
+    unsigned long outSize;
+    char message[JMSG_LENGTH_MAX];
+};
+
+bool CompressRaw(EncodeJob* job) {
+    jpeg_compress_struct cinfo;
+    ErrorManager manager;
+    cinfo.err = jpeg_std_error(&manager.base);
+    manager.base.error_exit = ErrorExit;
+    manager.base.output_message = SilentMessage;
+    manager.message[0] = 0;
+    if (setjmp(manager.jump)) {
+        std::memcpy(job->message, manager.message, sizeof job->message);
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &job->out, &job->outSize);
+    cinfo.image_width = JDIMENSION(job->width);
+    cinfo.image_height = JDIMENSION(job->height);
+    cinfo.input_components = job->grey ? 1 : 4;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    cinfo.in_color_space = job->grey ? JCS_GRAYSCALE : JCS_EXT_BGRX;
+#else
+    cinfo.in_color_space = job->grey ? JCS_GRAYSCALE : JCS_EXT_XRGB;
+#endif
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, job->quality, TRUE);
+    if (!job->grey) {
+        const bool full = job->option & ENCODE_SUBSAMPLE_444;
+        const bool half = job->option & ENCODE_SUBSAMPLE_422;
+        cinfo.comp_info[0].h_samp_factor = full ? 1 : 2;
+        cinfo.comp_info[0].v_samp_factor = full || half ? 1 : 2;
+    }
+    if (job->option & ENCODE_OPTIMIZE)
+        cinfo.optimize_coding = TRUE;
+    if (job->option & ENCODE_PROGRESSIVE)
+        jpeg_simple_progression(&cinfo);
+    cinfo.write_JFIF_header = TRUE;
+    cinfo.density_unit = 1;
+    cinfo.X_density = UINT16(qBound(1, job->xDpi, 65535));
+    cinfo.Y_density = UINT16(qBound(1, job->yDpi, 65535));
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(job->rows + qsizetype(cinfo.next_scanline) * job->stride);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+// ---- codec table entries ----
+
+bool CodecDecode(const QByteArray& data, int frame, QImage& image, ImageCodecInfo& info, QString& error) {
+    if (frame > 0) {
+        error = QStringLiteral("A JPEG file has one picture.");
+        return false;
+    }
+    QSize full;
+    return JpegCodec::Decode(data, 1, false, image, info, full, error);
+}
+
+bool CodecEncode(const QImage& image, const ImageCodecInfo& info, quint32 option, QByteArray& out,
+                 QString& error) {
+    return JpegCodec::Encode(image, 90.0f, option, info.xDpi, info.yDpi, out, error);
+}
+
+// ---- transforms ----
+
+// A transform as a 2 x 2 integer matrix acting on pixel offsets from the centre (y downwards).
+struct Matrix {
+    int a, b, c, d;
+    Matrix operator*(const Matrix& o) const {
+        return {a * o.a + b * o.c, a * o.b + b * o.d, c * o.a + d * o.c, c * o.b + d * o.d};
+    }
+    Matrix Inverse() const { return {a, c, b, d}; } // orthogonal
+    bool operator==(const Matrix&) const = default;
+};
+
+constexpr Matrix kIdentity{1, 0, 0, 1};
+constexpr Matrix kMirror{-1, 0, 0, 1};
+constexpr Matrix kFlip{1, 0, 0, -1};
+constexpr Matrix kRight{0, -1, 1, 0};
+constexpr Matrix kLeft{0, 1, -1, 0};
+constexpr Matrix kHalf{-1, 0, 0, -1};
+
+// EXIF orientation 1..8: from the stored picture to the picture as shown.
+Matrix OrientationMatrix(int orientation) {
+    switch (orientation) {
+    case 2:
+        return kMirror;
+    case 3:
+        return kHalf;
+    case 4:
+        return kFlip;
+    case 5:
+        return kLeft * kMirror;
+    case 6:
+        return kRight;
+    case 7:
+        return kRight * kMirror;
+    case 8:
+        return kLeft;
+    default:
+        return kIdentity;
+    }
+}
+
+Matrix TransformMatrix(int code) {
+    switch (code) {
+    case TRANSFORM_MIRROR:
+        return kMirror;
+    case TRANSFORM_FLIP:
+        return kFlip;
+    case TRANSFORM_TRANSPOSE:
+        return kLeft * kMirror;
+    case TRANSFORM_TRANSVERSE:
+        return kRight * kMirror;
+    case TRANSFORM_ROTATE_RIGHT:
+        return kRight;
+    case TRANSFORM_ROTATE_180:
+        return kHalf;
+    case TRANSFORM_ROTATE_LEFT:
+        return kLeft;
+    default:
+        return kIdentity;
+    }
+}
+
+QImage TransformPixels(const QImage& image, int code) {
+    switch (code) {
+    case TRANSFORM_MIRROR:
+        return image.mirrored(true, false);
+    case TRANSFORM_FLIP:
+        return image.mirrored(false, true);
+    case TRANSFORM_TRANSPOSE:
+        return image.mirrored(true, false).transformed(QTransform().rotate(-90));
+    case TRANSFORM_TRANSVERSE:
+        return image.mirrored(true, false).transformed(QTransform().rotate(90));
+    case TRANSFORM_ROTATE_RIGHT:
+        return image.transformed(QTransform().rotate(90));
+    case TRANSFORM_ROTATE_180:
+        return image.transformed(QTransform().rotate(180));
+    case TRANSFORM_ROTATE_LEFT:
+        return image.transformed(QTransform().rotate(-90));
+    default:
+        return image;
+    }
+}
+
+void InitialiseExiv2() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::XmpParser::initialize();
+    });
+}
+
+bool HasExifSegment(const QByteArray& jpeg) {
+    // The EXIF block sits among the first markers; a bounded look is enough.
+    return jpeg.left(128 * 1024).contains(QByteArrayLiteral("Exif\0\0"));
+}
+
+// Brings orientation, pixel dimensions and thumbnail of the EXIF block in line with pixels that
+// went through `code`; newOrientation < 0 keeps the orientation as the transform implies.
+bool UpdateExif(QByteArray& jpeg, int code, int newOrientation, const QSize& newSize, QString& error) {
+    InitialiseExiv2();
+    try {
+        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()),
+                                               long(jpeg.size()));
+        if (!image.get()) {
+            error = QStringLiteral("The EXIF block cannot be read.");
+            return false;
+        }
+        image->readMetadata();
+        Exiv2::ExifData& exif = image->exifData();
+        if (exif.empty())
+            return true;
+        auto orientation = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+        const int before = orientation != exif.end() ? int(orientation->toLong()) : 1;
+        const int after =
+            newOrientation > 0 ? newOrientation : JpegCodec::OrientationAfterTransform(before, code);
+        if (orientation != exif.end() || after != 1)
+            exif["Exif.Image.Orientation"] = uint16_t(after);
+        if (exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension")) != exif.end())
+            exif["Exif.Photo.PixelXDimension"] = uint32_t(newSize.width());
+        if (exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelYDimension")) != exif.end())
+            exif["Exif.Photo.PixelYDimension"] = uint32_t(newSize.height());
+        Exiv2::ExifThumb thumb(exif);
+        const Exiv2::DataBuf old = thumb.copy();
+        if (old.size_ > 0 && std::strcmp(thumb.mimeType(), "image/jpeg") == 0) {
+            QImage pixels;
+            ImageCodecInfo info;
+            QSize full;
+            QString thumbError;
+            const QByteArray oldBytes(reinterpret_cast<const char*>(old.pData_), int(old.size_));
+            QByteArray newBytes;
+            if (JpegCodec::Decode(oldBytes, 1, false, pixels, info, full, thumbError) &&
+                JpegCodec::Encode(TransformPixels(pixels, code), 90.0f, ENCODE_SUBSAMPLE_444, 72, 72,
+                                  newBytes, thumbError)) {
+                thumb.setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(newBytes.constData()),
+                                       long(newBytes.size()));
+            } else {
+                thumb.erase(); // a thumbnail that no longer matches is worse than none
+            }
+        }
+        image->writeMetadata();
+        Exiv2::BasicIo& io = image->io();
+        io.seek(0, Exiv2::BasicIo::beg);
+        const Exiv2::DataBuf all = io.read(long(io.size()));
+        if (all.size_ <= 0) {
+            error = QStringLiteral("The EXIF block could not be written.");
+            return false;
+        }
+        jpeg = QByteArray(reinterpret_cast<const char*>(all.pData_), int(all.size_));
+        return true;
+    } catch (const std::exception& e) {
+        error = QStringLiteral("The EXIF block cannot be updated: %1").arg(QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+}
+
+} // namespace
+
+namespace JpegCodec {
+
+const ImageCodec* Codec() {
+    static const ImageCodec codec{&CodecDecode, &ReadHeader, &CodecEncode, nullptr};
+    return &codec;
+}
+
+bool ReadHeader(QIODevice& in, QSize& size, ImageCodecInfo& info, QString& error) {
+    int components = 0;
+    return ScanMarkers(in, size, info, components, error);
+}
+
+bool ReadHeader(const QByteArray& data, QSize& size, ImageCodecInfo& info, QString& error) {
+    int components = 0;
+    return ScanMarkers(data, size, info, components, error);
+}
+
+int ScaleDenomForBox(int fullWidth, int fullHeight, int boxWidth, int boxHeight) {
+    for (int denom : {8, 4, 2}) {
+        if ((fullWidth + denom - 1) / denom >= boxWidth && (fullHeight + denom - 1) / denom >= boxHeight)
+            return denom;
+    }
+    return 1;
+}
+
+int ScaleDenomForZoom(double zoom) {
+    if (zoom <= 0 || zoom >= 1)
+        return 1;
+    for (int denom : {8, 4, 2}) {
+        if (1.0 / denom >= zoom)
+            return denom;
+    }
+    return 1;
+}
+
+bool Decode(const QByteArray& data, int scaleDenom, bool fast, QImage& pixels, ImageCodecInfo& info,
+            QSize& fullSize, QString& error) {
+    if (scaleDenom != 1 && scaleDenom != 2 && scaleDenom != 4 && scaleDenom != 8) {
+        error = QStringLiteral("Unsupported JPEG scale 1/%1.").arg(scaleDenom);
+        return false;
+    }
+    int components = 0;
+    if (!ScanMarkers(data, fullSize, info, components, error))
+        return false;
+    TjHandle handle(tjInitDecompress());
+    if (!handle) {
+        error = QStringLiteral("The JPEG decoder cannot start.");
+        return false;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
+    const unsigned long length = static_cast<unsigned long>(data.size());
+    int width = 0, height = 0, subsampling = 0, colourSpace = 0;
+    if (tjDecompressHeader3(handle.get(), bytes, length, &width, &height, &subsampling, &colourSpace) != 0) {
+        error = TjError(handle.get());
+        return false;
+    }
+    fullSize = QSize(width, height);
+    // A progressive file needs memory for all its coefficients at any scale: cap the stored size.
+    if (!CheckPixelCount(fullSize, error))
+        return false;
+    const tjscalingfactor factor{1, scaleDenom};
+    const QSize size(TJSCALED(width, factor), TJSCALED(height, factor));
+    const int flags = fast ? TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE : 0;
+    const bool grey = colourSpace == TJCS_GRAY;
+    const bool cmyk = colourSpace == TJCS_CMYK || colourSpace == TJCS_YCCK;
+    if (!PrepareTarget(pixels, size, grey ? QImage::Format_Indexed8 : QImage::Format_RGB32)) {
+        error =
+            QStringLiteral("Not enough memory for a %1 x %2 picture.").arg(size.width()).arg(size.height());
+        return false;
+    }
+    int result;
+    if (cmyk) {
+        // TurboJPEG does not turn CMYK into RGB: decode the inks and convert (Adobe files store
+        // them inverted, which is what every CMYK JPEG in the wild does).
+        std::vector<unsigned char> inks(size_t(size.width()) * size_t(size.height()) * 4);
+        result = tjDecompress2(handle.get(), bytes, length, inks.data(), size.width(), size.width() * 4,
+                               size.height(), TJPF_CMYK, flags);
+        if (result == 0 || AcceptableWarning(handle.get())) {
+            for (int y = 0; y < size.height(); ++y) {
+                const unsigned char* s = inks.data() + size_t(y) * size_t(size.width()) * 4;
+                QRgb* d = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+                for (int x = 0; x < size.width(); ++x, s += 4)
+                    d[x] = qRgb(s[0] * s[3] / 255, s[1] * s[3] / 255, s[2] * s[3] / 255);
+            }
+        }
+    } else {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        const int format = grey ? TJPF_GRAY : TJPF_BGRX;
+#else
+        const int format = grey ? TJPF_GRAY : TJPF_XRGB;
+#endif
+        result = tjDecompress2(handle.get(), bytes, length, pixels.bits(), size.width(),
+                               int(pixels.bytesPerLine()), size.height(), format, flags);
+        if (!grey && (result == 0 || AcceptableWarning(handle.get()))) {
+            // TurboJPEG leaves the X byte undefined; RGB32 needs it opaque.
+            for (int y = 0; y < size.height(); ++y) {
+                QRgb* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+                for (int x = 0; x < size.width(); ++x)
+                    line[x] |= 0xff000000u;
+            }
+        }
+    }
+    if (result != 0 && !AcceptableWarning(handle.get())) {
+        error = QStringLiteral("The JPEG data is damaged: %1").arg(TjError(handle.get()));
+        pixels = QImage();
+        return false;
+    }
+    info.bpp = grey ? 8 : 24;
+    info.numFrames = 1;
+    return true;
+}
+
+bool Encode(const QImage& pixels, float quality, quint32 option, int xDpi, int yDpi, QByteArray& out,
+            QString& error) {
+    out.clear();
+    if (pixels.isNull()) {
+        error = QStringLiteral("There is no picture to write.");
+        return false;
+    }
+    QImage source;
+    bool grey = false;
+    if (pixels.format() == QImage::Format_Indexed8 || pixels.format() == QImage::Format_Grayscale8) {
+        bool isGrey = pixels.format() == QImage::Format_Grayscale8;
+        if (!isGrey) {
+            isGrey = pixels.allGray();
+        }
+        if (isGrey) {
+            source = pixels.convertToFormat(QImage::Format_Grayscale8);
+            grey = true;
+        }
+    }
+    if (!grey)
+        source = pixels.convertToFormat(QImage::Format_RGB32);
+    if (source.isNull()) {
+        error = QStringLiteral("Not enough memory to write the picture.");
+        return false;
+    }
+    EncodeJob job{};
+    job.rows = source.constBits();
+    job.stride = source.bytesPerLine();
+    job.width = source.width();
+    job.height = source.height();
+    job.grey = grey;
+    job.quality = qBound(1, int(quality + 0.5f), 100);
+    job.option = option;
+    job.xDpi = xDpi > 0 ? xDpi : 96;
+    job.yDpi = yDpi > 0 ? yDpi : 96;
+    const bool ok = CompressRaw(&job);
+    if (ok)
+        out = QByteArray(reinterpret_cast<const char*>(job.out), qsizetype(job.outSize));
+    else
+        error = QStringLiteral("The JPEG encoder failed: %1").arg(QString::fromLocal8Bit(job.message));
+    std::free(job.out);
+    return ok && !out.isEmpty();
+}
+
+bool ReadExifThumbnail(const QByteArray& jpeg, QByteArray& thumbnail) {
+    thumbnail.clear();
+    if (!HasExifSegment(jpeg))
+        return false;
+    InitialiseExiv2();
+    try {
+        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()),
+                                               long(jpeg.size()));
+        if (!image.get())
+            return false;
+        image->readMetadata();
+        Exiv2::ExifThumbC thumb(image->exifData());
+        const Exiv2::DataBuf data = thumb.copy();
+        if (data.size_ <= 0 || std::strcmp(thumb.mimeType(), "image/jpeg") != 0)
+            return false;
+        thumbnail = QByteArray(reinterpret_cast<const char*>(data.pData_), qsizetype(data.size_));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+int OrientationFromExif(const QByteArray& payload) {
+    if (payload.size() <= 6 || !payload.startsWith(QByteArray("Exif\0\0", 6)))
+        return 0;
+    return ExifOrientation(reinterpret_cast<const uchar*>(payload.constData()) + 6, payload.size() - 6);
+}
+
+int OrientationAfterTransform(int orientation, int code) {
+    const Matrix t = TransformMatrix(code);
+    const Matrix result = t * OrientationMatrix(orientation) * t.Inverse();
+    for (int o = 1; o <= 8; ++o) {
+        if (OrientationMatrix(o) == result)
+            return o;
+    }
+    return 1;
+}
+
+// The transform code whose result, shown with orientation 1, looks as the stored picture shown
+// with `orientation`.
+int TransformForOrientation(int orientation) {
+    for (int code = TRANSFORM_MIRROR; code <= TRANSFORM_ROTATE_LEFT; ++code) {
+        if (TransformMatrix(code) == OrientationMatrix(orientation))
+            return code;
+    }
+    return 0;
+}
+
+bool Transform(const QByteArray& in, int code, QByteArray& out, QString& error) {
+    out.clear();
+    if (code < 0 || code > TRANSFORM_ROTATE_LEFT) {
+        error = QStringLiteral("Unknown transform %1.").arg(code);
+        return false;
+    }
+    QSize stored;
+    ImageCodecInfo info;
+    int components = 0;
+    if (!ScanMarkers(in, stored, info, components, error) || !CheckPixelCount(stored, error))
+        return false;
+    int newOrientation = -1;
+    if (code == 0) {
+        if (info.orientation <= 1) {
+            out = in;
+            return true;
+        }
+        code = TransformForOrientation(info.orientation);
+        newOrientation = 1;
+    }
+    TjHandle handle(tjInitTransform());
+    if (!handle) {
+        error = QStringLiteral("The JPEG transformer cannot start.");
+        return false;
+    }
+    tjtransform transform{};
+    transform.op = code; // our codes are TurboJPEG's TJXOP values
+    transform.options = TJXOPT_TRIM;
+    unsigned char* result = nullptr;
+    unsigned long resultSize = 0;
+    const int status =
+        tjTransform(handle.get(), reinterpret_cast<const unsigned char*>(in.constData()),
+                    static_cast<unsigned long>(in.size()), 1, &result, &resultSize, &transform, 0);
+    if (status != 0 && !AcceptableWarning(handle.get())) {
+        error = QStringLiteral("The JPEG data is damaged: %1").arg(TjError(handle.get()));
+        tjFree(result);
+        return false;
+    }
+    out = QByteArray(reinterpret_cast<const char*>(result), qsizetype(resultSize));
+    tjFree(result);
+    if (out.isEmpty()) {
+        error = QStringLiteral("The JPEG transform produced nothing.");
+        return false;
+    }
+    if (!HasExifSegment(out))
+        return true;
+    int width = 0, height = 0, subsampling = 0, colourSpace = 0;
+    if (tjDecompressHeader3(handle.get(), reinterpret_cast<const unsigned char*>(out.constData()),
+                            static_cast<unsigned long>(out.size()), &width, &height, &subsampling,
+                            &colourSpace) != 0) {
+        error = TjError(handle.get());
+        out.clear();
+        return false;
+    }
+    if (!UpdateExif(out, code, newOrientation, QSize(width, height), error)) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace JpegCodec

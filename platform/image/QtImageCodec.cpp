@@ -1,0 +1,210 @@
+#include "platform/image/QtImageCodec.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <mutex>
+
+#include "platform/image/CxImage.h"
+
+namespace {
+
+const char* QtFormatName(int formatId) {
+    switch (formatId) {
+    case CXIMAGE_FORMAT_BMP:
+        return "bmp";
+    case CXIMAGE_FORMAT_GIF:
+        return "gif";
+    case CXIMAGE_FORMAT_PNG:
+        return "png";
+    case CXIMAGE_FORMAT_ICO:
+        return "ico";
+    case CXIMAGE_FORMAT_TIF:
+        return "tiff";
+    case CXIMAGE_FORMAT_TGA:
+        return "tga";
+    case CXIMAGE_FORMAT_WBMP:
+        return "wbmp";
+    case CXIMAGE_FORMAT_PNM:
+        return "ppm";
+    case CXIMAGE_FORMAT_MNG:
+        return "mng";
+    default:
+        return nullptr;
+    }
+}
+
+bool QtWrites(int formatId) {
+    return formatId == CXIMAGE_FORMAT_BMP || formatId == CXIMAGE_FORMAT_PNG ||
+           formatId == CXIMAGE_FORMAT_ICO || formatId == CXIMAGE_FORMAT_TIF ||
+           formatId == CXIMAGE_FORMAT_WBMP || formatId == CXIMAGE_FORMAT_PNM;
+}
+
+// Qt's own allocation limit (256 MB by default) would refuse large 32-bit pictures below our
+// pixel cap; our cap is checked from the header before Qt allocates.
+void RaiseQtAllocationLimit() {
+    static std::once_flag once;
+    std::call_once(once,
+                   [] { QImageReader::setAllocationLimit(int(kMaxImagePixels * 4 / (1024 * 1024)) + 16); });
+}
+
+// Bits per pixel of the file as Qt describes its pixels.
+int BppOfQImage(const QImage& image) {
+    if (image.colorCount() > 0 && image.depth() <= 8)
+        return image.colorCount() <= 2 ? 1 : image.colorCount() <= 16 ? 4 : 8;
+    if (image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16)
+        return 8;
+    return 24;
+}
+
+bool CheckSize(const QSize& size, QString& error) {
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxImagePixels) {
+        error =
+            QStringLiteral("The picture is too large (%1 x %2 pixels).").arg(size.width()).arg(size.height());
+        return false;
+    }
+    return true;
+}
+
+// Qt's BMP reader shows a file cut short as a picture with a grey end; refuse it instead when the
+// header says how many bytes the uncompressed rows take.
+bool BmpIsTruncated(const QByteArray& data) {
+    if (data.size() < 34)
+        return false; // Qt refuses it itself
+    const auto* d = reinterpret_cast<const uchar*>(data.constData());
+    auto u32 = [d](int at) {
+        return quint32(d[at]) | quint32(d[at + 1]) << 8 | quint32(d[at + 2]) << 16 | quint32(d[at + 3]) << 24;
+    };
+    const quint32 offset = u32(10), headerSize = u32(14);
+    if (headerSize < 40)
+        return false; // the old OS/2 header
+    const qint64 width = qint32(u32(18)), height = qAbs(qint64(qint32(u32(22))));
+    const int bits = d[28] | d[29] << 8;
+    const quint32 compression = u32(30);
+    if (compression != 0 && compression != 3)
+        return false; // run-length data has no fixed size
+    const qint64 stride = (width * bits + 31) / 32 * 4;
+    return qint64(offset) + stride * height > data.size();
+}
+
+template <int Id>
+bool QtDecode(const QByteArray& data, int frame, QImage& image, ImageCodecInfo& info, QString& error) {
+    RaiseQtAllocationLimit();
+    if (Id == CXIMAGE_FORMAT_BMP && BmpIsTruncated(data)) {
+        error = QStringLiteral("The file is truncated.");
+        return false;
+    }
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, QtFormatName(Id));
+    reader.setAutoTransform(false);
+    // Qt's TIFF reader counts its pages wrongly once size() has been asked: count first.
+    info.numFrames = qMax(1, reader.imageCount());
+    if (frame > 0 && !reader.jumpToImage(frame)) {
+        // Readers without random access (GIF, MNG) step through the frames.
+        for (int i = 0; i < frame; ++i) {
+            if (!reader.read(&image)) {
+                error = QStringLiteral("The file has no frame %1.").arg(frame);
+                return false;
+            }
+        }
+    }
+    if (!CheckSize(reader.size(), error))
+        return false;
+    if (!reader.read(&image) || image.isNull()) {
+        error = reader.errorString();
+        return false;
+    }
+    info.bpp = BppOfQImage(image);
+    info.frameDelayMs = reader.nextImageDelay();
+    if (image.dotsPerMeterX() > 0)
+        info.xDpi = qRound(image.dotsPerMeterX() * 0.0254);
+    if (image.dotsPerMeterY() > 0)
+        info.yDpi = qRound(image.dotsPerMeterY() * 0.0254);
+    return true;
+}
+
+bool ReadHeaderWith(QImageReader& reader, QSize& size, ImageCodecInfo& info, QString& error) {
+    reader.setAutoTransform(false);
+    info.numFrames = qMax(1, reader.imageCount()); // before size(), see QtDecode
+    size = reader.size();
+    if (!size.isValid()) {
+        error = reader.errorString();
+        return false;
+    }
+    return true;
+}
+
+template <int Id> bool QtReadHeader(QIODevice& in, QSize& size, ImageCodecInfo& info, QString& error) {
+    QImageReader reader(&in, QtFormatName(Id));
+    return ReadHeaderWith(reader, size, info, error);
+}
+
+template <int Id>
+bool QtEncode(const QImage& image, const ImageCodecInfo& info, quint32 codecOption, QByteArray& out,
+              QString& error) {
+    QImage pixels = image;
+    QByteArray format = QtFormatName(Id);
+    if (Id == CXIMAGE_FORMAT_PNM)
+        format = info.bpp == 1 ? "pbm" : image.allGray() ? "pgm" : "ppm";
+    if (Id == CXIMAGE_FORMAT_TIF && info.bpp == 1)
+        pixels = image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    if (info.xDpi > 0)
+        pixels.setDotsPerMeterX(qRound(info.xDpi / 0.0254));
+    if (info.yDpi > 0)
+        pixels.setDotsPerMeterY(qRound(info.yDpi / 0.0254));
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (Id == CXIMAGE_FORMAT_TIF && codecOption != 0)
+        writer.setCompression(codecOption == 1 ? 0 : 1); // Qt knows only none and LZW
+    if (!writer.write(pixels)) {
+        error = writer.errorString();
+        return false;
+    }
+    return true;
+}
+
+template <int Id> const ImageCodec* MakeCodec() {
+    static const ImageCodec codec{&QtDecode<Id>, &QtReadHeader<Id>, QtWrites(Id) ? &QtEncode<Id> : nullptr,
+                                  nullptr};
+    return &codec;
+}
+
+} // namespace
+
+const ImageCodec* QtImageCodec(int formatId) {
+    switch (formatId) {
+    case CXIMAGE_FORMAT_BMP:
+        return MakeCodec<CXIMAGE_FORMAT_BMP>();
+    case CXIMAGE_FORMAT_GIF:
+        return MakeCodec<CXIMAGE_FORMAT_GIF>();
+    case CXIMAGE_FORMAT_PNG:
+        return MakeCodec<CXIMAGE_FORMAT_PNG>();
+    case CXIMAGE_FORMAT_ICO:
+        return MakeCodec<CXIMAGE_FORMAT_ICO>();
+    case CXIMAGE_FORMAT_TIF:
+        return MakeCodec<CXIMAGE_FORMAT_TIF>();
+    case CXIMAGE_FORMAT_TGA:
+        return MakeCodec<CXIMAGE_FORMAT_TGA>();
+    case CXIMAGE_FORMAT_WBMP:
+        return MakeCodec<CXIMAGE_FORMAT_WBMP>();
+    case CXIMAGE_FORMAT_PNM:
+        return MakeCodec<CXIMAGE_FORMAT_PNM>();
+    case CXIMAGE_FORMAT_MNG:
+        return MakeCodec<CXIMAGE_FORMAT_MNG>();
+    default:
+        return nullptr;
+    }
+}
+
+bool QtReadAnyHeader(QIODevice& in, QSize& size, ImageCodecInfo& info, int& formatId, QString& error) {
+    QImageReader reader(&in);
+    if (!ReadHeaderWith(reader, size, info, error))
+        return false;
+    const QString name = QString::fromLatin1(reader.format());
+    formatId = name == QLatin1String("pbm") ? int(CXIMAGE_FORMAT_PNM) : CxImage::GetTypeIdFromName(name);
+    return true;
+}

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "Quorbel/image/ImageFiles.h"
+#include "Quorbel/image/ImageFormatTable.h"
+
+namespace {
+
+QStringList Pairs(const QString& filter) {
+    QStringList parts = filter.split(QChar(u'\0'));
+    EXPECT_TRUE(parts.last().isEmpty()); // every part ends with a NUL
+    parts.removeLast();
+    return parts;
+}
+
+} // namespace
+
+TEST(ImageFormatTable, WritableFormatTypesCountRowZero) {
+    const struct {
+        int index;
+        int id;
+    } cases[] = {
+        {0, -1}, {1, CXIMAGE_FORMAT_BMP}, {5, CXIMAGE_FORMAT_MNG}, {17, CXIMAGE_FORMAT_SKA}, {18, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetWritableFormatType(c.index), c.id) << c.index;
+}
+
+TEST(ImageFormatTable, ExtensionsAndNames) {
+    EXPECT_TRUE(GetFormatExtensions(-1).startsWith("*.bmp;*.gif;*.jpg;"));
+    EXPECT_TRUE(GetFormatExtensions(-1).endsWith(";*.orf;*.psd"));
+    EXPECT_EQ(GetFormatExtensions(0), "");
+    EXPECT_EQ(GetFormatExtensions(CXIMAGE_FORMAT_JPG), "*.jpg;*.jpeg");
+    EXPECT_EQ(GetFormatExtensions(CXIMAGE_FORMAT_MNG), "*.mng;*.jng;*.png");
+    EXPECT_EQ(GetImageFormatName(CXIMAGE_FORMAT_JPG), "JPEG");
+    EXPECT_EQ(GetImageFormatName(CXIMAGE_FORMAT_JP2), "J2K");
+    EXPECT_EQ(GetImageFormatName(20), "PSD");
+    EXPECT_EQ(GetImageFormatName(0), "");
+    EXPECT_EQ(GetImageFormatName(21), "");
+}
+
+TEST(ImageFormatTable, SaveFilterHasSeventeenPairsAndOpenFilterTwentyTwo) {
+    const QStringList save = Pairs(GetImageFileFilter(false));
+    ASSERT_EQ(save.size(), 17 * 2);
+    EXPECT_EQ(save[0], "BMP - Windows Bitmap");
+    EXPECT_EQ(save[1], "*.bmp");
+    EXPECT_EQ(save[32], "SKA - SKA");
+    EXPECT_FALSE(save.contains("*.psd"));
+    const QStringList open = Pairs(GetImageFileFilter(true));
+    ASSERT_EQ(open.size(), 22 * 2);
+    EXPECT_EQ(open[2], "BMP - Windows Bitmap (*.bmp)");
+    EXPECT_EQ(open[42], "All Files (*.*)");
+    EXPECT_EQ(open[43], "*.*");
+    // The n-th listed writable format (1-based) is GetWritableFormatType(n).
+    for (int n = 1; n <= 17; ++n)
+        EXPECT_EQ(save[(n - 1) * 2 + 1], GetFormatExtensions(GetWritableFormatType(n))) << n;
+}
+
+TEST(ImageFormatTable, DescriptionsComeFromTheLanguageLookup) {
+    const QString filter =
+        GetImageFileFilter(false, [](const QString& section, const QString& key, const QString& d) {
+            return section == "FORMATS" && key == "ID_FORMAT_BMP" ? QString("Bitmap") : d;
+        });
+    EXPECT_TRUE(filter.startsWith(QString("Bitmap") + QChar(u'\0') + "*.bmp"));
+}
+
+TEST(ImageFiles, NamesOfPaths) {
+    EXPECT_EQ(ImageTypeFromPath("/a/b/photo.JPG"), CXIMAGE_FORMAT_JPG);
+    EXPECT_EQ(ImageTypeFromPath("/a.png/readme"), CXIMAGE_FORMAT_UNKNOWN);
+    EXPECT_EQ(ImageTypeFromPath("scan.tiff"), CXIMAGE_FORMAT_TIF);
+    EXPECT_EQ(ImageTypeFromPath("x.txt"), CXIMAGE_FORMAT_UNKNOWN);
+    EXPECT_TRUE(IsBasicImageFormat("a.gif"));
+    EXPECT_FALSE(IsBasicImageFormat("a.tga"));
+    EXPECT_EQ(StripExtension("a.b/c"), "a.b/c"); // a dot in a folder is no extension
+    EXPECT_EQ(StripExtension("/x/a.b/c.d.jpg"), "/x/a.b/c.d");
+    EXPECT_EQ(StripExtension("abc"), "abc");
+}
