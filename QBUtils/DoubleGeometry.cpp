@@ -2,10 +2,12 @@
 
 #include <utility>
 
-CDoubleRect::CDoubleRect(const QBRect& rect) : left(rect.left), top(rect.top), right(rect.right), bottom(rect.bottom) {}
+CDoubleRect::CDoubleRect(const QBRect& rect)
+    : left(rect.left), top(rect.top), right(rect.right), bottom(rect.bottom) {}
 
 QBRect CDoubleRect::CreateRect() const {
-    return QBRect(RoundCoordinate(left), RoundCoordinate(top), RoundCoordinate(right), RoundCoordinate(bottom));
+    return QBRect(RoundCoordinate(left), RoundCoordinate(top), RoundCoordinate(right),
+                  RoundCoordinate(bottom));
 }
 
 void CDoubleRect::CopyTo(QBRect& rect) const {

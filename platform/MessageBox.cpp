@@ -25,7 +25,8 @@ std::vector<ButtonChoice> ButtonsFor(UINT type) {
     case MB_OKCANCEL:
         return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
     case MB_ABORTRETRYIGNORE:
-        return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+        return {
+            {QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
     case MB_YESNOCANCEL:
         return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
     case MB_YESNO:
@@ -53,7 +54,8 @@ QMessageBox::Icon IconFor(UINT type) {
 }
 
 int RunDialog(const MessageBoxRequest& request) {
-    QMessageBox box(IconFor(request.type), request.caption, request.text, QMessageBox::NoButton, request.owner);
+    QMessageBox box(IconFor(request.type), request.caption, request.text, QMessageBox::NoButton,
+                    request.owner);
     const std::vector<ButtonChoice> choices = ButtonsFor(request.type);
     QMessageBox::StandardButtons buttons;
     for (const ButtonChoice& choice : choices)

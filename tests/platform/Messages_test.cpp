@@ -1,6 +1,6 @@
+#include <QCoreApplication>
 #include <QObject>
 #include <QThread>
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include "platform/Commands.h"
@@ -76,7 +76,8 @@ TEST(Commands, RoutesDownTheChainAndAsksTheHandlersUpdate) {
     Chained frame(nullptr);
     Chained view(&frame);
     std::vector<UINT> ran;
-    view.MapCommand(100, [&](UINT id) { ran.push_back(id); }, [](CommandUI& ui) { ui.SetCheck(); });
+    view.MapCommand(
+        100, [&](UINT id) { ran.push_back(id); }, [](CommandUI& ui) { ui.SetCheck(); });
     frame.MapCommandRange(200, 210, [&](UINT id) { ran.push_back(id); });
     view.MapUpdate(205, [](CommandUI& ui) { ui.Enable(false); });
 
