@@ -89,6 +89,45 @@ public:
     QString ReadRootName(qint64 rootId);
     bool RenameFileById(const QString& name, qint64 fileId);
     bool RenameFolderById(const QString& name, qint64 folderId);
+    // Store the items' file names (a stack's through its members) under their file ids; the
+    // folder forms store the names of folder items under their folder record ids. One guard per
+    // call; true also for an empty list.
+    bool RenameFileItem(CItemFile* item);
+    bool RenameFileItems(const QList<CItemFile*>& items);
+    bool RenameFolderItem(CItemFile* item);
+    bool RenameFolderItems(const QList<CItemFile*>& items);
+    // Gives each folder item (or folder member of a stack) the id of its folder record, 0 when
+    // the catalogue has none; called before the folders are renamed on disk.
+    bool AssignFolderIds(CItemFile* item);
+
+    // File rows (CDBManager2Files.cpp). Every writer holds CDBMonitor for its whole run and
+    // gives false at once, without a transaction, where nothing is to be done; an SQL error ends
+    // it with false, the rows written before it staying committed. A stack is written through
+    // its members. Items and lists stay the caller's; inserts give each item its new file id.
+    bool InsertFileRow(CItemFile* item);
+    // The items at positions first to end - 1; false for no source or one without a folder id.
+    bool InsertFolderFileRows(CItemFolderSQL* source, int first, int end);
+    bool UpdateChangedFiles(const QList<CItemFile*>& items);
+    bool SaveItemAttributes(CItemFile* item);
+    bool SaveItemsAttributes(const QList<CItemFile*>& items);
+    bool MarkFilesRemoved(const QList<qint64>& fileIds);
+
+    // Stored order and stack links (CDBManager2Order.cpp), of file rows and of tag and category
+    // map rows (the items of those listings are CMapRowItems). The frame is that of the file
+    // rows; the one-item forms give false for no item and SaveItemsStackLinks for an empty list,
+    // the others write nothing and give true. Range positions without an item are passed over.
+    bool SaveItemsIndex(const QList<CItemFile*>& items);
+    bool SaveTagItemsIndex(const QList<CItemFile*>& items);
+    bool SaveCategoryItemsIndex(const QList<CItemFile*>& items);
+    bool SaveIndexRange(CItemFolder* source, int first, int end);
+    bool SaveTagIndexRange(CItemFolder* source, int first, int end);
+    bool SaveCategoryIndexRange(CItemFolder* source, int first, int end);
+    bool SaveItemStackLinks(CItemFile* item);
+    bool SaveTagItemStackLinks(CItemFile* item);
+    bool SaveCategoryItemStackLinks(CItemFile* item);
+    bool SaveItemsStackLinks(const QList<CItemFile*>& items);
+    bool SaveTagItemsStackLinks(const QList<CItemFile*>& items);
+    bool SaveCategoryItemsStackLinks(const QList<CItemFile*>& items);
 
     // Sort keys and list clauses (CDBManager2Clauses.cpp). The builders touch no database.
     static bool BuildOrderClause(int column, QString& clause, bool bAscending);

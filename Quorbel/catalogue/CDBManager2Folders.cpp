@@ -6,6 +6,7 @@
 #include "QBCommon/Paths.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CDBMonitor.h"
+#include "Quorbel/catalogue/CatalogueWrites.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 
 namespace {
@@ -233,27 +234,84 @@ QString CDBManager2::GetFolderPath(qint64 folderId) {
 
 namespace {
 
-bool RenameById(CppSQLite3DB& db, const char* sql, const QString& name, qint64 id) {
+const QString kRenameFile = QStringLiteral("UPDATE qb_file SET file_name = ?1 WHERE file_id = ?2;");
+const QString kRenameFolder = QStringLiteral("UPDATE qb_folder SET folder_name = ?1 WHERE folder_id = ?2;");
+
+bool RenameById(CppSQLite3DB& db, const QString& sql, const QString& name, qint64 id) {
     if (id == 0 || name.isEmpty())
         return false;
-    CDBMonitor guard(&db);
-    try {
-        CppSQLite3Statement update = db.CompileStatement(QString::fromLatin1(sql));
+    return WriteRows(db, sql, [&](CppSQLite3Statement& update) {
         update.BindText(1, name);
         update.BindInt64(2, id);
         update.ExecUpdate();
-    } catch (const CppSQLite3Exception&) {
-        return false;
-    }
-    return guard.Commit();
+    });
 }
 
 } // namespace
 
 bool CDBManager2::RenameFileById(const QString& name, qint64 fileId) {
-    return RenameById(m_db, "UPDATE qb_file SET file_name = ?1 WHERE file_id = ?2;", name, fileId);
+    return RenameById(m_db, kRenameFile, name, fileId);
 }
 
 bool CDBManager2::RenameFolderById(const QString& name, qint64 folderId) {
-    return RenameById(m_db, "UPDATE qb_folder SET folder_name = ?1 WHERE folder_id = ?2;", name, folderId);
+    return RenameById(m_db, kRenameFolder, name, folderId);
+}
+
+namespace {
+
+void StoreFileName(CppSQLite3Statement& update, CItemFile* item) {
+    ForEachRowItem(item, [&](CItemFile* row) {
+        update.BindText(1, row->GetFileName());
+        update.BindInt64(2, row->GetFileId());
+        update.ExecUpdate();
+    });
+}
+
+void StoreFolderName(CppSQLite3Statement& update, CItemFile* item) {
+    ForEachRowItem(item, [&](CItemFile* row) {
+        if (!row->IsFolder() || row->GetFolderRecordId() == 0)
+            return;
+        update.BindText(1, row->GetFileName());
+        update.BindInt64(2, row->GetFolderRecordId());
+        update.ExecUpdate();
+    });
+}
+
+} // namespace
+
+bool CDBManager2::RenameFileItem(CItemFile* item) {
+    if (!item)
+        return false;
+    return WriteRows(m_db, kRenameFile, [&](CppSQLite3Statement& update) { StoreFileName(update, item); });
+}
+
+bool CDBManager2::RenameFileItems(const QList<CItemFile*>& items) {
+    return WriteRows(m_db, kRenameFile, [&](CppSQLite3Statement& update) {
+        for (CItemFile* item : items)
+            StoreFileName(update, item);
+    });
+}
+
+bool CDBManager2::RenameFolderItem(CItemFile* item) {
+    if (!item)
+        return false;
+    return WriteRows(m_db, kRenameFolder,
+                     [&](CppSQLite3Statement& update) { StoreFolderName(update, item); });
+}
+
+bool CDBManager2::RenameFolderItems(const QList<CItemFile*>& items) {
+    return WriteRows(m_db, kRenameFolder, [&](CppSQLite3Statement& update) {
+        for (CItemFile* item : items)
+            StoreFolderName(update, item);
+    });
+}
+
+bool CDBManager2::AssignFolderIds(CItemFile* item) {
+    if (!item)
+        return false;
+    ForEachRowItem(item, [&](CItemFile* row) {
+        if (row->IsFolder())
+            row->SetFolderRecordId(GetFolderId(row->GetPath()));
+    });
+    return true;
 }

@@ -1,6 +1,7 @@
 #include <QStringList>
 #include <QThread>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "CatalogueRowsFixture.h"
@@ -184,4 +185,51 @@ TEST_F(FolderRecords, EightThreadsMakingOneDeepPathLeaveOneChain) {
               0);
     EXPECT_EQ(DB().ExecScalar("SELECT COUNT(*) FROM qb_folder WHERE folder_parent_id = 0;"), 1);
     EXPECT_EQ(Manager().GetFolderPath(ids[0]), path);
+}
+
+TEST_F(FolderRecords, RenamingAStackStoresEachMembersNameUnderItsOwnId) {
+    CItemFile* plain = AddItem("plain.jpg");
+    CItemFileStack* stack = AddStack({0, 0, 0});
+    ASSERT_TRUE(Manager().InsertFolderFileRows(Source(), 0, 2));
+    ASSERT_EQ(Column("file_name"), QStringList({"plain.jpg", "m0.jpg", "m0.jpg", "m0.jpg"}));
+    for (int i = 0; i < 3; ++i)
+        stack->GetMember(i)->SetFileName(QString("renamed %1.jpg").arg(i));
+    ASSERT_TRUE(Manager().RenameFileItem(stack));
+    EXPECT_EQ(Column("file_name"),
+              QStringList({"plain.jpg", "renamed 0.jpg", "renamed 1.jpg", "renamed 2.jpg"}));
+    plain->SetFileName("Plain.JPG");
+    stack->GetMember(1)->SetFileName("again.jpg");
+    ASSERT_TRUE(Manager().RenameFileItems({plain, stack}));
+    EXPECT_EQ(Column("file_name"), QStringList({"Plain.JPG", "renamed 0.jpg", "again.jpg", "renamed 2.jpg"}));
+    EXPECT_TRUE(Manager().RenameFileItems({}));
+    EXPECT_FALSE(Manager().RenameFileItem(nullptr));
+}
+
+TEST_F(FolderRecords, FolderItemsAreRenamedThroughTheirFolderRecords) {
+    const QString parent = MakeDir("parent");
+    const QString before = MakeDir("parent/before");
+    const qint64 id = Manager().GetFolderId(before, nullptr, true);
+    std::unique_ptr<CItemFile> folder(CItemFileFromFolderAndName(parent, "before"));
+    folder->SetAttributes(CItemFile::kAttrDirectory);
+    std::unique_ptr<CItemFile> unrecorded(CItemFileFromFolderAndName(parent, "elsewhere"));
+    unrecorded->SetAttributes(CItemFile::kAttrDirectory);
+    std::unique_ptr<CItemFile> file(CItemFileFromFolderAndName(parent, "before"));
+    file->SetFolderRecordId(id); // a file never renames a folder row
+    ASSERT_TRUE(Manager().AssignFolderIds(folder.get()));
+    ASSERT_TRUE(Manager().AssignFolderIds(unrecorded.get()));
+    EXPECT_FALSE(Manager().AssignFolderIds(nullptr));
+    EXPECT_EQ(folder->GetFolderRecordId(), id);
+    EXPECT_EQ(unrecorded->GetFolderRecordId(), 0);
+    const int folders = Count("qb_folder");
+
+    ASSERT_TRUE(QDir().rename(before, parent + "/after"));
+    folder->SetFileName("after");
+    ASSERT_TRUE(Manager().RenameFolderItems({folder.get(), unrecorded.get(), file.get()}));
+    EXPECT_EQ(Manager().GetFolderPath(id), parent + "/after");
+    EXPECT_EQ(Manager().GetFolderId(parent + "/after"), id);
+    EXPECT_EQ(Count("qb_folder"), folders);
+    folder->SetFileName("after all");
+    ASSERT_TRUE(Manager().RenameFolderItem(folder.get()));
+    EXPECT_EQ(Manager().GetFolderPath(id), parent + "/after all");
+    EXPECT_FALSE(Manager().RenameFolderItem(nullptr));
 }
