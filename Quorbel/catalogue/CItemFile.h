@@ -24,6 +24,7 @@
 #include <QMutex>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <atomic>
@@ -40,7 +41,7 @@ class ImageCmd;
 class QObject;
 struct EditState;
 struct ExifInfo;
-class ExifReader;
+class ExifData;
 struct FileFindData;
 struct SelectionCatalogInfo;
 struct SelectionFileInfo;
@@ -72,18 +73,6 @@ public:
         kDriveRemovable = 2,
         kDriveFixed = 3,
         kDriveCdrom = 5,
-    };
-    // Bits of the shell attribute word as our namespace answers them.
-    enum : quint32 {
-        kShellCanCopy = 0x00000001,
-        kShellCanMove = 0x00000002,
-        kShellCanRename = 0x00000010,
-        kShellCanDelete = 0x00000020,
-        kShellLink = 0x00010000,
-        kShellReadOnly = 0x00040000,
-        kShellHidden = 0x00080000,
-        kShellFolder = 0x20000000,
-        kShellFileSystem = 0x40000000,
     };
     static constexpr quint64 kUnknownSize = ~quint64(0);
     static constexpr int kHistorySize = 12;
@@ -195,8 +184,10 @@ public:
     virtual int GetFrameCount();
     virtual int GetOrientation();
     virtual void CopyImageInfo(CItemFile* other);
-    virtual ExifReader* ReadExif();
-    virtual ExifReader* GetExifInfo();
+    // The EXIF record of a JPEG file, read on first use; null for other files and without EXIF.
+    virtual ExifInfo* ReadExif();
+    // The metadata read with the record (its EXIF reader); read on first use like ReadExif.
+    virtual ExifData* GetExifInfo();
     virtual QString GetCameraText();
     virtual bool HasExifRecord();
     virtual int GetMetadataFlags();
@@ -249,7 +240,7 @@ public:
     // --- Pictures, edit history and owner notifications ---
     virtual void FreePictures(bool dropThumbnail, bool resetFacts);
     virtual void ResetImageFacts();
-    virtual void EnsureImageSize();
+    virtual bool EnsureImageSize();
     virtual bool SaveImage(bool clear);
     virtual CxImage* LoadImage();
     virtual CxImage* GetFullImage();
@@ -299,8 +290,8 @@ public:
     virtual int SetImageMode(int mode);
     virtual int IsFullSizeEdit();
     virtual void SetFullSizeEdit(int flag);
-    virtual void RebaseEditHistory(CxImage* picture, int mode);
-    virtual void ReapplyEdits(CxImage* picture);
+    virtual CxImage* RebaseEditHistory(CxImage* picture, int mode);
+    virtual int ReapplyEdits(CxImage* picture);
     virtual void SetCached(int flag);
     virtual int IsCached();
     virtual void SetWindowFlag(int flag);
@@ -417,13 +408,34 @@ protected:
     int RenameOnDisk(const QString& oldPath, const QString& newPath);
     int RenameShellLocation(const QString& newName);
     quint32 ReadShellAttributes();
+    int ReadDriveType();
     void FillCategories();
     void FillTags();
+
+    // --- Pictures and their hand-over to the owner window ---
+    // The copy constructor's part: thumbnail, pictures, edit history and current command.
+    void CopyPicturesFrom(const CItemFile& other);
+    // The thumbnail replaced under the hand-over rule: sent to the owner while it may draw the
+    // old one, stored directly otherwise.
+    void HandOverThumbnail(CxImage* picture);
+    // A member of a stack that is not its top page.
+    bool IsHiddenStackMember();
+    // The UM_UPDATE_VIEWS mask for a list owner after an edit.
+    quint32 ListUpdateMask(int flag);
+    // Undo's and Redo's common end: size rule, command and restore of the entry now current.
+    void RestoreEditState(EditState* entry, bool toWorkImage);
+    // The spare record filled from the current state, the work picture for a picture-window entry.
+    void FillSpareState(bool fromWorkImage);
+    // The pane refreshes of NotifyImageChanged for a focused item that is no hidden stack member.
+    void RefreshPanes();
 
     mutable QMutex m_lock;
 
     // 1. Attributes.
     quint8 m_attributes = 0;
+    // The drive type of the path, asked once: IsFolder asks it of every file, and sorting a large
+    // folder asks IsFolder many times. -1 until asked; a refresh or a rename asks again.
+    int m_driveType = -1;
     // 2. Shell attribute word and whether it has been asked for.
     quint32 m_shellAttributes = 0;
     int m_shellAttributesValid = 0;
@@ -498,11 +510,13 @@ protected:
     std::atomic<int> m_imageType{0};
     std::atomic<int> m_rotation{0};
     std::atomic<int> m_metadataFlags{0};
-    ExifInfo* m_exifRecord = nullptr;
-    ExifReader* m_exifReader = nullptr;
+    // The EXIF record (m_exifData->info) and the metadata read with it, owned; filled on first
+    // use under m_lock.
+    ExifData* m_exifData = nullptr;
     // 17.
     CItemFolderSQL* m_folderSource = nullptr;
-    QObject* m_owner = nullptr;
+    // Null once the window is destroyed: a closed window gets no more messages.
+    QPointer<QObject> m_owner;
     // 18. Catalogue fields.
     qint64 m_fileId = 0;
     qint64 m_parentId = 0;

@@ -1,14 +1,17 @@
 // Attributes, drives, shell attributes and icons of a file item.
 #include <QFile>
-#include <QFileIconProvider>
-#include <QFileInfo>
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "QBCommon/Paths.h"
 #include "QBCommon/SystemQueries.h"
 #include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/FileStatus.h"
+#include "Quorbel/catalogue/ShellLocation.h"
+#include "platform/shell/HiddenNames.h"
+#include "platform/shell/ShellFolder.h"
+#include "platform/shell/ShellIcons.h"
 
 namespace {
 
@@ -18,7 +21,8 @@ bool IsMountPoint(const QByteArray& native) {
         return false;
     if (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
         return sx.stx_attributes & STATX_ATTR_MOUNT_ROOT;
-    struct stat own {}, parent {};
+    struct stat own {
+    }, parent{};
     return ::stat(native.constData(), &own) == 0 && ::stat((native + "/..").constData(), &parent) == 0 &&
            (own.st_dev != parent.st_dev || own.st_ino == parent.st_ino);
 }
@@ -73,7 +77,7 @@ bool CItemFile::IsCdromDrive() {
 }
 
 bool CItemFile::IsLink() {
-    return GetShellAttributes() & kShellLink;
+    return GetShellAttributes() & SFGAO_LINK;
 }
 
 bool CItemFile::IsDisplayable() {
@@ -106,8 +110,16 @@ quint32 CItemFile::GetShellAttributes() {
     return m_shellAttributes;
 }
 
+// Everything the shell knows of the entry except whether a folder has sub-folders, which costs a
+// look inside it.
 quint32 CItemFile::ReadShellAttributes() {
-    return ReadShellAttributeWord(GetPath());
+    constexpr quint32 wanted = ~quint32(SFGAO_HASSUBFOLDER);
+    if (const auto location = Location())
+        return location->parentFolder ? location->parentFolder->GetAttributesOf(location->relative, wanted)
+                                      : 0;
+    const QString path = GetPath();
+    return path.isEmpty() ? 0
+                          : ShellFolder::AttributesOfPath(path, ReadHiddenNames(_GetPathName(path)), wanted);
 }
 
 void CItemFile::SetShellAttributes(quint32 attributes) {
@@ -118,6 +130,20 @@ void CItemFile::SetShellAttributes(quint32 attributes) {
 // Only a mount point is a drive, of the type of the file system mounted there; every other path,
 // a folder below one included, is none.
 int CItemFile::GetDriveType() {
+    {
+        QMutexLocker locker(&m_lock);
+        if (m_driveType >= 0)
+            return m_driveType;
+    }
+    const int type = ReadDriveType();
+    if (type == kDriveUnknown)
+        return type; // no path yet
+    QMutexLocker locker(&m_lock);
+    m_driveType = type;
+    return type;
+}
+
+int CItemFile::ReadDriveType() {
     const QString path = GetPath();
     if (path.isEmpty())
         return kDriveUnknown;
@@ -157,6 +183,7 @@ void CItemFile::RefreshStatus() {
     const bool read = ReadFileStatus(GetPath(), status);
     QMutexLocker locker(&m_lock);
     m_shellAttributes = 0;
+    m_driveType = -1;
     if (read)
         m_attributes = status.attributes;
 }
@@ -169,22 +196,21 @@ void CItemFile::SetIconIndex(int index) {
     m_iconIndex = index;
 }
 
-QIcon CItemFile::GetPictureIcon() {
-    QMutexLocker locker(&m_lock);
-    return m_pictureIcon;
-}
-
 void CItemFile::SetPictureIcon(const QIcon& icon) {
     QMutexLocker locker(&m_lock);
     m_pictureIcon = icon;
 }
 
-// Our platform keeps no system image list to draw an index from; the shell icons below stand in.
-QIcon CItemFile::GetSystemIcon(int) {
-    return QIcon();
+// listKind is the image list's size (SHIL_LARGE or SHIL_SMALL).
+QIcon CItemFile::GetSystemIcon(int listKind) {
+    const int index = GetIconIndex();
+    if (index < 0)
+        return QIcon();
+    return ShellImageList::Get(listKind == SHIL_LARGE ? SHIL_LARGE : SHIL_SMALL)->Icon(index);
 }
 
-// Icons are made on the user-interface thread only (Qt draws them with the GUI's pixmaps).
+// The icon of the entry's type from the icon theme. Icons are made on the user-interface thread
+// only, as Qt draws them with the GUI's pixmaps.
 QIcon CItemFile::GetShellIcon(bool large) {
     {
         QMutexLocker locker(&m_lock);
@@ -192,10 +218,13 @@ QIcon CItemFile::GetShellIcon(bool large) {
         if (!cached.isNull())
             return cached;
     }
-    const QString path = GetPath();
-    if (path.isEmpty())
+    const QString name = GetFileName();
+    if (name.isEmpty() && GetPath().isEmpty())
         return QIcon();
-    const QIcon icon = QFileIconProvider().icon(QFileInfo(path));
+    const int index = ShellIconIndex(name, IsFolder());
+    if (index < 0)
+        return QIcon();
+    const QIcon icon = ShellImageList::Get(large ? SHIL_LARGE : SHIL_SMALL)->Icon(index);
     QMutexLocker locker(&m_lock);
     QIcon& cached = large ? m_largeShellIcon : m_smallShellIcon;
     if (cached.isNull())

@@ -1,6 +1,5 @@
 // Names, paths, keys, labels, renaming and the shell location of a file item.
 #include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -9,7 +8,9 @@
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/ShellLocation.h"
+#include "Quorbel/shell/QuorbelApp.h"
 #include "platform/shell/SafeFile.h"
+#include "platform/shell/ShellFolder.h"
 
 namespace {
 
@@ -70,12 +71,11 @@ QString CItemFile::GetDisplayName() {
 }
 
 QString CItemFile::GetShellName() {
-    // The parsing name of an entry of our namespace is its path; the desktop and the root have
-    // only their display names.
     const auto location = Location();
     QString name;
     if (location)
-        g_oShellHelper.GetPathOrName(location->absolute, name);
+        g_oShellHelper.GetFolderName(location->parentFolder.get(), location->relative, SHGDN_FORPARSING,
+                                     name);
     return name;
 }
 
@@ -93,9 +93,10 @@ QString CItemFile::GetDotExt() {
 }
 
 QString CItemFile::GetLinkTarget() {
-    if (!IsLink())
+    QString target;
+    if (!IsLink() || !CShellHelper::ResolveShortcut(GetPath(), &target, nullptr))
         return QString();
-    return QFileInfo(GetPath()).symLinkTarget();
+    return target;
 }
 
 QString CItemFile::GetTargetPath() {
@@ -128,8 +129,7 @@ QString CItemFile::GetLabel() {
     QString label = GetDisplayName();
     if (label.isEmpty()) {
         AppServices* services = GetAppServices();
-        if (services)
-            label = services->GetNewDocTitle();
+        label = services ? services->GetNewDocTitle() : theApp.GetNewDocTitle();
     }
     return CanUndo() ? QStringLiteral("* ") + label : label;
 }
@@ -161,6 +161,7 @@ int CItemFile::Rename(const QString& newName) {
     m_fileName = newName;
     m_path.clear();
     m_displayName.clear();
+    m_driveType = -1;
     return 1;
 }
 
@@ -185,11 +186,13 @@ int CItemFile::RenameOnDisk(const QString& oldPath, const QString& newPath) {
 
 int CItemFile::RenameShellLocation(const QString& newName) {
     const auto location = Location();
-    QString oldName, parentPath, oldPath;
-    if (!location->parentFolder || !g_oShellHelper.GetName(location->absolute, oldName) ||
-        !g_oShellHelper.GetPath(location->parentFolder, parentPath) ||
+    QString oldName, oldPath;
+    // The desktop and the root, whose parent is the desktop, have no folder to be renamed in.
+    if (!location->parentFolder || location->parentFolder->IsDesktop() ||
+        !g_oShellHelper.GetName(location->absolute, oldName) ||
         !g_oShellHelper.GetPath(location->absolute, oldPath))
         return 0;
+    const QString parentPath = location->parentFolder->Path();
     // The shell shows the entry by the name it already has: nothing to do.
     if (oldName == newName)
         return 0;
@@ -197,19 +200,20 @@ int CItemFile::RenameShellLocation(const QString& newName) {
     if (!RenameOnDisk(oldPath, newPath))
         return 0;
     LPITEMIDLIST absolute = nullptr;
-    if (FAILED(g_oShellHelper.GetIDListFromPath(newPath, absolute)) || !absolute) {
-        // The entry has moved on disk; only its lists could not be built again.
-        absolute = g_oShellHelper.ConcatPidls(location->parentFolder, location->relative);
-    }
-    ShellLocation* renamed = MakeShellLocation(absolute);
+    g_oShellHelper.GetIDListFromPath(newPath, absolute);
+    // Should the new lists not come about, the item goes on as the path it now has.
+    SetLocation(MakeShellLocation(absolute));
     g_oShellHelper.FreeITEMID(absolute);
-    if (renamed)
-        SetLocation(renamed);
     QMutexLocker locker(&m_lock);
     m_fileName.clear();
     m_folder.clear();
+    if (!m_location) {
+        m_folder = parentPath;
+        m_fileName = newName;
+    }
     m_path.clear();
     m_displayName.clear();
+    m_driveType = -1;
     return 1;
 }
 
@@ -217,7 +221,7 @@ int CItemFile::CanRename() {
     const auto location = Location();
     if (!location || !location->parentFolder)
         return 1;
-    return (GetShellAttributes() & kShellCanRename) ? 1 : 0;
+    return location->parentFolder->GetAttributesOf(location->relative, SFGAO_CANRENAME) ? 1 : 0;
 }
 
 ShellLocation* CItemFile::CreatePidl() {

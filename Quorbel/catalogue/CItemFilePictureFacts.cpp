@@ -42,22 +42,6 @@ void CItemFile::ClearDimensionText() {
     WriteLocked(m_dimensionText, QString());
 }
 
-QString CItemFile::GetDimensionTextShort() {
-    {
-        QMutexLocker locker(&m_lock);
-        if (!m_dimensionTextShort.isEmpty())
-            return m_dimensionTextShort;
-    }
-    const quint32 width = GetWidth();
-    if (width == 0)
-        return QString();
-    const QString text = QStringLiteral("%1x%2x%3").arg(width).arg(GetHeight()).arg(GetBpp());
-    QMutexLocker locker(&m_lock);
-    if (m_dimensionTextShort.isEmpty())
-        m_dimensionTextShort = text;
-    return m_dimensionTextShort;
-}
-
 void CItemFile::ClearDimensionTextShort() {
     WriteLocked(m_dimensionTextShort, QString());
 }

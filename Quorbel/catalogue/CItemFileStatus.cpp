@@ -1,12 +1,13 @@
 // Type name, size and dates of a file item, and their texts.
 #include <QDateTime>
 #include <QLocale>
-#include <QMimeDatabase>
 
 #include "QBCommon/Formatting.h"
+#include "QBCommon/Paths.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/FileFindData.h"
 #include "Quorbel/catalogue/FileStatus.h"
+#include "platform/shell/ShellIcons.h"
 
 void CItemFile::SetTypeName(const QString& text) {
     WriteLocked(m_typeName, text);
@@ -22,8 +23,8 @@ int CItemFile::ReadTypeName() {
     const QString path = GetPath();
     if (path.isEmpty())
         return 0;
-    static const QMimeDatabase mimeTypes;
-    const QString name = mimeTypes.mimeTypeForFile(path).comment();
+    // By the name, as the folder listing does, so that no file is opened for its type.
+    const QString name = ShellTypeName(_GetNoPathName(path), IsFolder());
     if (name.isEmpty())
         return 0;
     SetTypeName(name);
@@ -72,6 +73,10 @@ int CItemFile::RefreshFileStatus() {
     FileStatus status;
     if (!ReadFileStatus(GetPath(), status))
         return 0;
+    {
+        QMutexLocker locker(&m_lock);
+        m_driveType = -1;
+    }
     if (!status.IsDirectory())
         SetFileSize(quint64(status.size));
     SetModifiedTime(status.modified);

@@ -3,9 +3,7 @@
 #include <QFile>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/FileFindData.h"
 
 namespace {
@@ -52,32 +50,4 @@ bool ReadFileFindData(const QString& path, FileFindData& record) {
     record.sizeLow = static_cast<quint32>(size);
     record.name = path.mid(path.lastIndexOf(u'/') + 1);
     return true;
-}
-
-quint32 ReadShellAttributeWord(const QString& path) {
-    if (path.isEmpty())
-        return 0;
-    const QByteArray native = QFile::encodeName(path);
-    struct stat own {};
-    if (::lstat(native.constData(), &own) != 0)
-        return 0;
-    quint32 word = CItemFile::kShellFileSystem | CItemFile::kShellCanCopy;
-    struct stat target = own;
-    if (S_ISLNK(own.st_mode)) {
-        word |= CItemFile::kShellLink;
-        if (::stat(native.constData(), &target) != 0)
-            target = own;
-    }
-    if (S_ISDIR(target.st_mode))
-        word |= CItemFile::kShellFolder;
-    if (!(target.st_mode & S_IWUSR))
-        word |= CItemFile::kShellReadOnly;
-    if (IsDotName(path))
-        word |= CItemFile::kShellHidden;
-    // Renaming, moving and deleting change the folder that holds the entry, not the entry.
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const QString parent = slash <= 0 ? QStringLiteral("/") : path.left(slash);
-    if (path != u"/" && ::access(QFile::encodeName(parent).constData(), W_OK | X_OK) == 0)
-        word |= CItemFile::kShellCanRename | CItemFile::kShellCanMove | CItemFile::kShellCanDelete;
-    return word;
 }

@@ -19,7 +19,3 @@ struct FileStatus {
 
 // Reads the status of path, links followed; false when it cannot be read.
 bool ReadFileStatus(const QString& path, FileStatus& status);
-
-// The shell attribute word (CItemFile's kShell* bits) of an entry of the file system: a link is
-// reported as a link and not followed; 0 when nothing exists at path.
-quint32 ReadShellAttributeWord(const QString& path);

@@ -1,23 +1,25 @@
 #include "Quorbel/catalogue/ShellLocation.h"
 
 #include "QBUtils/ShellHelper.h"
+#include "platform/shell/ShellFolder.h"
 
 ShellLocation* MakeShellLocation(LPCITEMIDLIST absolute) {
     if (!absolute)
         return nullptr;
     auto* location = new ShellLocation;
     location->absolute = g_oShellHelper.CopyITEMID(absolute);
-    if (g_oShellHelper.GetITEMCount(absolute) == 0) {
+    LPITEMIDLIST parent = nullptr;
+    const int parentCount = g_oShellHelper.GetParentITEM(absolute, parent);
+    bool bound = true;
+    if (parentCount < 0) {
         location->relative = g_oShellHelper.CopyITEMID(absolute);
     } else {
-        LPITEMIDLIST parent = nullptr;
-        if (g_oShellHelper.GetParentITEM(absolute, parent) >= 0)
-            location->parentFolder = parent;
         location->relative = g_oShellHelper.GetRelativeITEM(absolute);
+        location->parentFolder = parentCount == 0 ? ShellFolder::Desktop() : ShellFolder::BindToList(parent);
+        bound = location->parentFolder != nullptr;
     }
-    const bool complete = location->absolute && location->relative &&
-                          (location->parentFolder || g_oShellHelper.GetITEMCount(absolute) == 0);
-    if (!complete) {
+    g_oShellHelper.FreeITEMID(parent);
+    if (!bound || !location->absolute || !location->relative) {
         ReleaseShellLocation(location);
         return nullptr;
     }
@@ -28,7 +30,7 @@ ShellLocation* CopyShellLocation(const ShellLocation* location) {
     if (!location)
         return nullptr;
     auto* copy = new ShellLocation;
-    copy->parentFolder = g_oShellHelper.CopyITEMID(location->parentFolder);
+    copy->parentFolder = location->parentFolder;
     copy->absolute = g_oShellHelper.CopyITEMID(location->absolute);
     copy->relative = g_oShellHelper.CopyITEMID(location->relative);
     return copy;
@@ -37,7 +39,6 @@ ShellLocation* CopyShellLocation(const ShellLocation* location) {
 void ReleaseShellLocation(ShellLocation* location) {
     if (!location)
         return;
-    g_oShellHelper.FreeITEMID(location->parentFolder);
     g_oShellHelper.FreeITEMID(location->absolute);
     g_oShellHelper.FreeITEMID(location->relative);
     delete location;

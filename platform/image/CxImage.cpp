@@ -292,6 +292,7 @@ int CxImage::GetTypeIdFromName(const QString& extension) {
 }
 
 bool CxImage::Load(const QString& fileName, int imageType) {
+    // An unknown extension leaves the format to the content (Decode of 0).
     if (imageType == CXIMAGE_FORMAT_UNKNOWN)
         imageType = GetTypeIdFromName(QFileInfo(fileName).suffix());
     QFile file(fileName);
@@ -307,6 +308,10 @@ bool CxImage::Decode(const QByteArray& data, int imageType) {
     const int frame = m_frame;
     Destroy();
     m_frame = frame;
+    if (imageType == CXIMAGE_FORMAT_UNKNOWN) {
+        const bool jpeg = data.startsWith(QByteArray("\xFF\xD8\xFF", 3));
+        imageType = jpeg ? int(CXIMAGE_FORMAT_JPG) : QtSniffFormat(data);
+    }
     const ImageCodec* codec = CodecFor(imageType, false);
     if (!codec) {
         SetLastError(QStringLiteral("No decoder for %1.").arg(FormatLabel(imageType)));

@@ -67,8 +67,9 @@ public:
     // The facts a codec writes besides the pixels.
     ImageCodecInfo GetCodecInfo() const;
 
-    // imageType 0 takes the format from the extension.
+    // imageType 0 takes the format from the extension, else from the content.
     bool Load(const QString& fileName, int imageType = 0);
+    // imageType 0 takes the format from the content.
     bool Decode(const QByteArray& data, int imageType);
     // Writes through a temporary file beside the target, renamed over it only on success.
     bool Save(const QString& fileName, int imageType) const;

@@ -33,6 +33,8 @@ CxImage* LoadReduced(const QString& path, bool fast, int* fullWidth, int* fullHe
     QString error;
     QSize stored;
     ImageCodecInfo header;
+    if (fill && fill->GetEscape())
+        return nullptr;
     if (!ReadWholeFile(path, data, error) || !JpegCodec::ReadHeader(data, stored, header, error)) {
         if (fill) {
             fill->Destroy();

@@ -374,24 +374,42 @@ void InitialiseExiv2() {
     });
 }
 
-bool HasExifSegment(const QByteArray& jpeg) {
-    // The EXIF block sits among the first markers; a bounded look is enough.
-    return jpeg.left(128 * 1024).contains(QByteArrayLiteral("Exif\0\0"));
+// Where the APP1 EXIF segment of a JPEG file sits (marker included); false when it has none.
+bool FindExifSegment(const QByteArray& jpeg, qsizetype& start, qsizetype& length) {
+    const auto* d = reinterpret_cast<const uchar*>(jpeg.constData());
+    const qsizetype size = jpeg.size();
+    if (size < 4 || d[0] != 0xFF || d[1] != 0xD8)
+        return false;
+    qsizetype pos = 2;
+    while (pos + 4 <= size && d[pos] == 0xFF) {
+        const int marker = d[pos + 1];
+        if (marker == 0xDA || marker == 0xD9)
+            return false;
+        const qsizetype segment = 2 + (d[pos + 2] << 8 | d[pos + 3]);
+        if (segment < 4 || pos + segment > size)
+            return false;
+        if (marker == 0xE1 && segment >= 10 && std::memcmp(d + pos + 4, "Exif\0\0", 6) == 0) {
+            start = pos;
+            length = segment;
+            return true;
+        }
+        pos += segment;
+    }
+    return false;
 }
 
 // Brings orientation, pixel dimensions and thumbnail of the EXIF block in line with pixels that
-// went through `code`; newOrientation < 0 keeps the orientation as the transform implies.
+// went through `code`; newOrientation < 0 keeps the orientation as the transform implies. Only the
+// EXIF segment is rewritten; the rest of the file is spliced around it.
 bool UpdateExif(QByteArray& jpeg, int code, int newOrientation, const QSize& newSize, QString& error) {
+    qsizetype start = 0, length = 0;
+    if (!FindExifSegment(jpeg, start, length))
+        return true;
     InitialiseExiv2();
     try {
-        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()),
-                                               long(jpeg.size()));
-        if (!image.get()) {
-            error = QStringLiteral("The EXIF block cannot be read.");
-            return false;
-        }
-        image->readMetadata();
-        Exiv2::ExifData& exif = image->exifData();
+        const auto* tiff = reinterpret_cast<const Exiv2::byte*>(jpeg.constData() + start + 10);
+        Exiv2::ExifData exif;
+        const Exiv2::ByteOrder order = Exiv2::ExifParser::decode(exif, tiff, uint32_t(length - 10));
         if (exif.empty())
             return true;
         auto orientation = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
@@ -422,15 +440,19 @@ bool UpdateExif(QByteArray& jpeg, int code, int newOrientation, const QSize& new
                 thumb.erase(); // a thumbnail that no longer matches is worse than none
             }
         }
-        image->writeMetadata();
-        Exiv2::BasicIo& io = image->io();
-        io.seek(0, Exiv2::BasicIo::beg);
-        const Exiv2::DataBuf all = io.read(long(io.size()));
-        if (all.size_ <= 0) {
-            error = QStringLiteral("The EXIF block could not be written.");
+        Exiv2::Blob blob;
+        Exiv2::ExifParser::encode(blob, order, exif);
+        if (blob.empty() || blob.size() + 8 > 0xFFFF) {
+            error = QStringLiteral("The updated EXIF block does not fit in its segment.");
             return false;
         }
-        jpeg = QByteArray(reinterpret_cast<const char*>(all.pData_), int(all.size_));
+        QByteArray segment("\xFF\xE1", 2);
+        const int segmentLength = int(blob.size()) + 8;
+        segment += char(segmentLength >> 8);
+        segment += char(segmentLength & 0xFF);
+        segment += QByteArray("Exif\0\0", 6);
+        segment.append(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+        jpeg.replace(start, length, segment);
         return true;
     } catch (const std::exception& e) {
         error = QStringLiteral("The EXIF block cannot be updated: %1").arg(QString::fromLocal8Bit(e.what()));
@@ -526,21 +548,14 @@ bool Decode(const QByteArray& data, int scaleDenom, bool fast, QImage& pixels, I
             }
         }
     } else {
+        // The A formats fill the fourth byte with 0xFF, which RGB32 needs.
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-        const int format = grey ? TJPF_GRAY : TJPF_BGRX;
+        const int format = grey ? TJPF_GRAY : TJPF_BGRA;
 #else
-        const int format = grey ? TJPF_GRAY : TJPF_XRGB;
+        const int format = grey ? TJPF_GRAY : TJPF_ARGB;
 #endif
         result = tjDecompress2(handle.get(), bytes, length, pixels.bits(), size.width(),
                                int(pixels.bytesPerLine()), size.height(), format, flags);
-        if (!grey && (result == 0 || AcceptableWarning(handle.get()))) {
-            // TurboJPEG leaves the X byte undefined; RGB32 needs it opaque.
-            for (int y = 0; y < size.height(); ++y) {
-                QRgb* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
-                for (int x = 0; x < size.width(); ++x)
-                    line[x] |= 0xff000000u;
-            }
-        }
     }
     if (result != 0 && !AcceptableWarning(handle.get())) {
         error = QStringLiteral("The JPEG data is damaged: %1").arg(TjError(handle.get()));
@@ -598,16 +613,15 @@ bool Encode(const QImage& pixels, float quality, quint32 option, int xDpi, int y
 
 bool ReadExifThumbnail(const QByteArray& jpeg, QByteArray& thumbnail) {
     thumbnail.clear();
-    if (!HasExifSegment(jpeg))
+    qsizetype start = 0, length = 0;
+    if (!FindExifSegment(jpeg, start, length))
         return false;
     InitialiseExiv2();
     try {
-        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()),
-                                               long(jpeg.size()));
-        if (!image.get())
-            return false;
-        image->readMetadata();
-        Exiv2::ExifThumbC thumb(image->exifData());
+        Exiv2::ExifData exif;
+        Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(jpeg.constData() + start + 10),
+                                  uint32_t(length - 10));
+        Exiv2::ExifThumbC thumb(exif);
         const Exiv2::DataBuf data = thumb.copy();
         if (data.size_ <= 0 || std::strcmp(thumb.mimeType(), "image/jpeg") != 0)
             return false;
@@ -688,7 +702,8 @@ bool Transform(const QByteArray& in, int code, QByteArray& out, QString& error) 
         error = QStringLiteral("The JPEG transform produced nothing.");
         return false;
     }
-    if (!HasExifSegment(out))
+    qsizetype exifStart = 0, exifLength = 0;
+    if (!FindExifSegment(out, exifStart, exifLength))
         return true;
     int width = 0, height = 0, subsampling = 0, colourSpace = 0;
     if (tjDecompressHeader3(handle.get(), reinterpret_cast<const unsigned char*>(out.constData()),

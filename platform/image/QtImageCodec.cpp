@@ -82,10 +82,11 @@ bool BmpIsTruncated(const QByteArray& data) {
     const qint64 width = qint32(u32(18)), height = qAbs(qint64(qint32(u32(22))));
     const int bits = d[28] | d[29] << 8;
     const quint32 compression = u32(30);
-    if (compression != 0 && compression != 3)
-        return false; // run-length data has no fixed size
+    if ((compression != 0 && compression != 3) || width <= 0 || bits <= 0 || bits > 32)
+        return false; // run-length data has no fixed size; Qt refuses nonsense headers itself
     const qint64 stride = (width * bits + 31) / 32 * 4;
-    return qint64(offset) + stride * height > data.size();
+    const qint64 available = data.size() - qint64(offset);
+    return available < 0 || height > available / stride;
 }
 
 template <int Id>
@@ -198,6 +199,16 @@ const ImageCodec* QtImageCodec(int formatId) {
     default:
         return nullptr;
     }
+}
+
+int QtSniffFormat(const QByteArray& data) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    const QString name = QString::fromLatin1(QImageReader::imageFormat(&buffer));
+    if (name.isEmpty())
+        return CXIMAGE_FORMAT_UNKNOWN;
+    return name == QLatin1String("pbm") ? int(CXIMAGE_FORMAT_PNM) : CxImage::GetTypeIdFromName(name);
 }
 
 bool QtReadAnyHeader(QIODevice& in, QSize& size, ImageCodecInfo& info, int& formatId, QString& error) {

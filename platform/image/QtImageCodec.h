@@ -8,5 +8,8 @@
 // formats Qt reads only.
 const ImageCodec* QtImageCodec(int formatId);
 
+// The format id of data that Qt's readers recognise by content, 0 when none does.
+int QtSniffFormat(const QByteArray& data);
+
 // Reads the header of an image Qt's readers know, without naming the format (CheckFormat of 0).
 bool QtReadAnyHeader(QIODevice& in, QSize& size, ImageCodecInfo& info, int& formatId, QString& error);

@@ -413,3 +413,14 @@ TEST_F(ImageFilesTest, TruncatedAndBitFlippedFilesLoadAsFailures) {
         }
     }
 }
+
+TEST_F(ImageFilesTest, ReplacingAFileKeepsItsPermissionsAndLinks) {
+    const QString jpeg = Jpeg("shared.jpg", Gradient(32, 32), 1);
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(jpeg, mode));
+    ASSERT_TRUE(QFile::link(jpeg, Path("alias.jpg")));
+    ASSERT_TRUE(TransformImageFile(QString(), Path("alias.jpg"), TRANSFORM_ROTATE_180));
+    const auto unixBits = QFile::Permissions(0x7077); // owner, group, other
+    EXPECT_EQ(QFile::permissions(jpeg) & unixBits, mode);
+    EXPECT_EQ(QFileInfo(Path("alias.jpg")).symLinkTarget(), jpeg) << "the link was replaced by a file";
+}

@@ -179,3 +179,16 @@ TEST(CxImage, TypeIdsFollowTheExtensions) {
     EXPECT_EQ(CxImage::GetTypeIdFromName("txt"), CXIMAGE_FORMAT_UNKNOWN);
     EXPECT_EQ(CxImage::GetTypeIdFromName(""), CXIMAGE_FORMAT_UNKNOWN);
 }
+
+TEST(CxImage, DecodeOfFormatZeroRecognisesTheContent) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Gradient(5, 4).save(&buffer, "png"));
+    CxImage image;
+    ASSERT_TRUE(image.Decode(png, CXIMAGE_FORMAT_UNKNOWN));
+    EXPECT_EQ(image.GetType(), CXIMAGE_FORMAT_PNG);
+    EXPECT_FALSE(image.Decode(QByteArray("plain text, no picture"), CXIMAGE_FORMAT_UNKNOWN));
+    EXPECT_FALSE(image.GetLastError().isEmpty());
+    EXPECT_FALSE(image.IsValid());
+}
