@@ -6,6 +6,7 @@
 
 #include "CatalogueRowsFixture.h"
 #include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/catalogue/CItemFileStack.h"
 
 class AssignmentFixture : public CatalogueRowsFixture {
 protected:
@@ -34,6 +35,20 @@ protected:
     CItemFile* Own(CItemFile* item) {
         m_items.emplace_back(item);
         return item;
+    }
+
+    // A stack of new files named name0, name1 ..., with member top on top; the fixture owns it.
+    CItemFile* AddStack(const QString& name, int count, int top) {
+        QList<CItemFile*> members;
+        for (int i = 0; i < count; ++i) {
+            const QString memberName = name + QString::number(i) + QStringLiteral(".jpg");
+            members.append(MakeItem(memberName, AddFileRow(memberName)));
+        }
+        auto* stack = new CItemFileStack(members.first());
+        for (CItemFile* member : members)
+            stack->AddMember(member);
+        stack->SetStackIndex(top);
+        return Own(stack);
     }
 
     qint64 Category(const QString& name, qint64 parent = 0) {

@@ -28,6 +28,25 @@ TEST_F(Categories, NewRowsComeAfterTheCurrentLastIndex) {
     EXPECT_EQ(Manager().GetMaxCategoryIndex(0), -1);
 }
 
+TEST_F(Categories, AStackTakesOneIndexWithItsOwnLinks) {
+    const qint64 category = Category("Stacks");
+    CItemFile* before = AddFile("before.jpg");
+    CItemFile* stack = AddStack("s", 3, 1);
+    CItemFile* after = AddFile("after.jpg");
+    ASSERT_TRUE(Manager().AddItemsToCategory({before, stack, after}, category));
+    const QString top = QString::number(stack->GetMember(1)->GetFileId());
+    EXPECT_EQ(Row(category, before), "0/-1/0/NULL");
+    EXPECT_EQ(Row(category, stack->GetMember(0)), "1/0/2/" + top);
+    EXPECT_EQ(Row(category, stack->GetMember(1)), "1/1/3/NULL");
+    EXPECT_EQ(Row(category, stack->GetMember(2)), "1/2/2/" + top);
+    EXPECT_EQ(Row(category, after), "2/-1/0/NULL");
+
+    ASSERT_TRUE(Manager().SetItemsCategorised({stack}, category, true));
+    EXPECT_EQ(FileValue("file_is_categoried", stack->GetMember(2)->GetFileId()), "1");
+    ASSERT_TRUE(Manager().RemoveItemsFromCategory({stack}, category));
+    EXPECT_EQ(Count("qb_mapcategory"), 2);
+}
+
 TEST_F(Categories, AFolderAndAFileAlreadyInTheCategoryAreSkipped) {
     const qint64 category = Category("Trips");
     CItemFile* folder = AddFolder("sub");

@@ -50,6 +50,26 @@ TEST_F(Tags, FilesNewlyGivenATagFollowOneAnotherAndFoldersGetNone) {
     EXPECT_EQ(Row(sea, folder), "");
 }
 
+TEST_F(Tags, AStackMemberNewlyGivenATagTakesTheCounterUnchanged) {
+    const qint64 seven = Tag("seven");
+    CItemFile* elsewhere = AddFile("elsewhere.jpg");
+    ASSERT_TRUE(Manager().AddItemsToTag({elsewhere}, seven));
+    DB().ExecUpdate("UPDATE qb_maptag SET maptag_index=4;");
+    CItemFile* stack = AddStack("s", 2, 0);
+    ASSERT_TRUE(Manager().AddItemsToTag({stack->GetMember(0)}, seven));
+    ASSERT_EQ(Row(seven, stack->GetMember(0)), "5/-1/0/NULL");
+
+    ASSERT_TRUE(Manager().SetItemsTags({"seven", "new"}, {stack}));
+    const qint64 fresh = Manager().GetOrCreateTag("new", false);
+    const QString top = QString::number(stack->GetMember(0)->GetFileId());
+    // The first member already had seven: its row stays; the second takes seven's counter as
+    // read, without advancing it, and "new" at the place the first member took.
+    EXPECT_EQ(Row(seven, stack->GetMember(0)), "5/-1/0/NULL");
+    EXPECT_EQ(Row(seven, stack->GetMember(1)), "5/1/2/" + top);
+    EXPECT_EQ(Row(fresh, stack->GetMember(0)), "0/0/3/NULL");
+    EXPECT_EQ(Row(fresh, stack->GetMember(1)), "0/1/2/" + top);
+}
+
 TEST_F(Tags, BlankNamesTakeEveryTagAway) {
     const qint64 sea = Tag("sea");
     const qint64 dog = Tag("dog");
