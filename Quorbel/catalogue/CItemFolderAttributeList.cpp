@@ -72,14 +72,9 @@ bool CItemFolderAttributeList::SaveOrderRange(int, int) {
     return false;
 }
 
+// Through the list form, which also names the removed files' ids for the stores.
 bool CItemFolderAttributeList::RemoveItem(CItemFile* item) {
-    QList<CItemFile*> changed;
-    ItemRange range(0, 0);
-    QList<qint64> ids;
-    const bool removed = RemoveItemEx(item, changed, range, ids);
-    if (m_pCatalogue && !ids.isEmpty())
-        m_pCatalogue->MarkFilesRemoved(ids);
-    return removed;
+    return item && RemoveItems({item});
 }
 
 bool CItemFolderAttributeList::RemoveItems(const QList<CItemFile*>& items) {
