@@ -21,13 +21,18 @@ CItemFile::CItemFile() : m_editHistory(kHistorySize, nullptr), m_spareState(new 
 CItemFile::CItemFile(const CItemFile& other) : CItemFile() {
     {
         QMutexLocker locker(&other.m_lock);
+        m_attributes = other.m_attributes;
+        m_fileSize = other.m_fileSize;
+        m_modifiedTime = other.m_modifiedTime;
         m_shellAttributes = other.m_shellAttributes;
         m_shellAttributesValid = other.m_shellAttributesValid;
         m_pictureIcon = other.m_pictureIcon;
         m_smallShellIcon = other.m_smallShellIcon;
         m_largeShellIcon = other.m_largeShellIcon;
-        m_smallShellBitmap = other.m_smallShellBitmap.copy();
-        m_largeShellBitmap = other.m_largeShellBitmap.copy();
+        if (other.m_smallShellBitmap)
+            m_smallShellBitmap = std::make_unique<QPixmap>(other.m_smallShellBitmap->copy());
+        if (other.m_largeShellBitmap)
+            m_largeShellBitmap = std::make_unique<QPixmap>(other.m_largeShellBitmap->copy());
         m_folder = other.m_folder;
         m_fileName = other.m_fileName;
         m_path = other.m_path;
@@ -37,7 +42,6 @@ CItemFile::CItemFile(const CItemFile& other) : CItemFile() {
         m_dimensionText = other.m_dimensionText;
         m_dimensionTextShort = other.m_dimensionTextShort;
     }
-    m_attributes = other.m_attributes;
     SetLocation(CopyShellLocation(other.Location().get()));
     m_iconIndex = other.m_iconIndex;
     if (other.m_thumbBitmap)
@@ -45,8 +49,6 @@ CItemFile::CItemFile(const CItemFile& other) : CItemFile() {
     m_auxValue = other.m_auxValue;
     m_position = other.m_position;
     m_stripPosition = other.m_stripPosition;
-    m_fileSize = other.m_fileSize;
-    m_modifiedTime = other.m_modifiedTime;
     constexpr auto relaxed = std::memory_order_relaxed;
     m_width.store(other.m_width.load(relaxed), relaxed);
     m_height.store(other.m_height.load(relaxed), relaxed);
@@ -149,7 +151,7 @@ CItemFile* CreateItemFromImage(CxImage* picture) {
 
 CItemFile* CItemFile::CreateDerivedItem(bool withFullPicture, bool withThumbnail) {
     auto* item = new CItemFile;
-    item->m_attributes = m_attributes;
+    item->m_attributes = GetAttributes();
     item->SetLocation(CopyShellLocation(Location().get()));
     {
         QMutexLocker locker(&m_lock);
@@ -294,6 +296,7 @@ void CItemFile::SetLocation(ShellLocation* location) {
     std::shared_ptr<ShellLocation> held(location, ReleaseShellLocation);
     QMutexLocker locker(&m_lock);
     m_location.swap(held);
+    ++m_nameGeneration;
     // The old record goes when the last reader lets go of it, outside the lock.
     locker.unlock();
 }

@@ -14,7 +14,8 @@
 // - the integer fields that workers write while the user interface reads them (edited mark,
 //   thumbnail-dirty flag and row id, picture facts) are relaxed atomics;
 // - everything else (positions, owner, ids, marks, stack fields) is changed on the user-interface
-//   thread only.
+//   thread only, and so are copies made (CItemFileCopy, CreateDerivedItem), as they read it all.
+//   Any thread may make and delete items of its own.
 //
 // Ownership: the item owns its shell location, bitmaps, pictures, edit history, current command
 // and backup item; the folder source and the owner window are not its own.
@@ -129,7 +130,8 @@ public:
     virtual QIcon GetSystemIcon(int listKind);
     virtual QIcon GetShellIcon(bool large);
     virtual int GetOverlayIndex(bool large);
-    virtual QPixmap GetShellIconBitmap(bool large);
+    // The item keeps the bitmap; null without an icon. User-interface thread only.
+    virtual QPixmap* GetShellIconBitmap(bool large);
     virtual int GetAuxValue();
     virtual void SetAuxValue(int value);
 
@@ -391,8 +393,8 @@ protected:
     friend CItemFile* CItemFileFromFolderSource(CItemFolderSQL*, const QString&, const QString&, QObject*);
     friend CItemFile* CItemFileFromShellLocation(CItemFolderSQL*, ShellLocation*, QObject*);
 
-    // Reads a cached text under the lock; computes it outside the lock when it is empty and stores
-    // it only when no other thread stored one meanwhile. Returns a copy of what the cache holds.
+    // Reads a cached name under the lock; computes it outside the lock when it is empty and stores
+    // it only when no other thread stored one and no name changed meanwhile. Returns a copy.
     template <typename Compute> QString CachedText(QString& cache, Compute compute);
     QString ReadLocked(const QString& field) const;
     std::shared_ptr<ShellLocation> Location() const;
@@ -447,8 +449,9 @@ protected:
     QIcon m_pictureIcon;
     QIcon m_smallShellIcon;
     QIcon m_largeShellIcon;
-    QPixmap m_smallShellBitmap;
-    QPixmap m_largeShellBitmap;
+    // Pixmaps only exist on the user-interface thread once the application does, hence pointers.
+    std::unique_ptr<QPixmap> m_smallShellBitmap;
+    std::unique_ptr<QPixmap> m_largeShellBitmap;
     // 7.
     int m_auxValue = -1;
     // 8, 9. Thumbnail.
@@ -459,7 +462,8 @@ protected:
     // 10. Positions.
     int m_position = -1;
     int m_stripPosition = -1;
-    // 11. Names.
+    // 11. Names, and a count of their changes (see CachedText).
+    quint32 m_nameGeneration = 0;
     QString m_folder;
     QString m_fileName;
     QString m_path;
@@ -561,13 +565,18 @@ CItemFile* CreateItemFromPath(const QString& path);
 CItemFile* CreateItemFromImage(CxImage* picture);
 
 template <typename Compute> QString CItemFile::CachedText(QString& cache, Compute compute) {
+    quint32 generation;
     {
         QMutexLocker locker(&m_lock);
         if (!cache.isEmpty())
             return cache;
+        generation = m_nameGeneration;
     }
     const QString value = compute();
     QMutexLocker locker(&m_lock);
+    // A name changed meanwhile: the value may come from the old one and is not kept.
+    if (m_nameGeneration != generation)
+        return value;
     if (cache.isEmpty())
         cache = value;
     return cache;

@@ -237,23 +237,23 @@ int CItemFile::GetOverlayIndex(bool) {
     return -1;
 }
 
-QPixmap CItemFile::GetShellIconBitmap(bool large) {
+QPixmap* CItemFile::GetShellIconBitmap(bool large) {
     {
         QMutexLocker locker(&m_lock);
-        const QPixmap& cached = large ? m_largeShellBitmap : m_smallShellBitmap;
-        if (!cached.isNull())
-            return cached;
+        const auto& cached = large ? m_largeShellBitmap : m_smallShellBitmap;
+        if (cached)
+            return cached.get();
     }
     const QIcon icon = GetShellIcon(large);
     if (icon.isNull())
-        return QPixmap();
+        return nullptr;
     const int side = large ? 32 : 16;
-    const QPixmap bitmap = icon.pixmap(side, side);
+    auto bitmap = std::make_unique<QPixmap>(icon.pixmap(side, side));
     QMutexLocker locker(&m_lock);
-    QPixmap& cached = large ? m_largeShellBitmap : m_smallShellBitmap;
-    if (cached.isNull())
-        cached = bitmap;
-    return cached;
+    auto& cached = large ? m_largeShellBitmap : m_smallShellBitmap;
+    if (!cached)
+        cached = std::move(bitmap);
+    return cached.get();
 }
 
 int CItemFile::GetAuxValue() {

@@ -135,11 +135,15 @@ QString CItemFile::GetLabel() {
 }
 
 void CItemFile::SetDisplayName(const QString& text) {
-    WriteLocked(m_displayName, text);
+    QMutexLocker locker(&m_lock);
+    m_displayName = text;
+    ++m_nameGeneration;
 }
 
 void CItemFile::SetFileName(const QString& text) {
-    WriteLocked(m_fileName, text);
+    QMutexLocker locker(&m_lock);
+    m_fileName = text;
+    ++m_nameGeneration;
 }
 
 int CItemFile::Rename(const QString& newName) {
@@ -162,6 +166,7 @@ int CItemFile::Rename(const QString& newName) {
     m_path.clear();
     m_displayName.clear();
     m_driveType = -1;
+    ++m_nameGeneration;
     return 1;
 }
 
@@ -214,6 +219,7 @@ int CItemFile::RenameShellLocation(const QString& newName) {
     m_path.clear();
     m_displayName.clear();
     m_driveType = -1;
+    ++m_nameGeneration;
     return 1;
 }
 

@@ -35,6 +35,7 @@ class CItemFolderSQL;
 class QObject;
 struct PendingCopy;
 class ShellFolder;
+struct ShellChild;
 struct ShellLocation;
 
 // An object the owner hands to the folder; the folder deletes it when it is destroyed.
@@ -60,6 +61,32 @@ struct ExifSortFields {
     qint32 whiteBalance = -1;
     qint32 flash = 0;
     qint32 orientation = 0;
+};
+
+// The loaders' working map from an item's unique key to the item, not owning. It walks its keys in
+// the order they were inserted, so nothing that walks it depends on hashing.
+class ItemNameMap {
+public:
+    void Insert(const QString& key, CItemFile* item) {
+        if (!m_items.contains(key))
+            m_keys.append(key);
+        m_items.insert(key, item);
+    }
+    CItemFile* Value(const QString& key) const { return m_items.value(key); }
+    bool Contains(const QString& key) const { return m_items.contains(key); }
+    qsizetype Count() const { return m_keys.size(); }
+    void Clear() {
+        m_items.clear();
+        m_keys.clear();
+    }
+    // In insertion order.
+    const QStringList& Keys() const { return m_keys; }
+    // The keys handed out so far, for CItemFile::GetUniqueKey.
+    const ItemKeyMap* Map() const { return &m_items; }
+
+private:
+    ItemKeyMap m_items;
+    QStringList m_keys;
 };
 
 // The range of positions that a removal changed: first = the lowest changed position, second =
@@ -227,6 +254,8 @@ public:
     };
     int GetReaderCount() const { return m_readers.load(); }
 
+    const ItemNameMap& GetNameMap() const { return m_nameMap; }
+
 protected:
     // What a sort column reads of one item, read once per item before the sort.
     struct SortKey;
@@ -241,11 +270,14 @@ protected:
     void AssertNoReaders() const;
     bool RunLoader(LoaderKind kind, quint32 filter, const QString* extension);
     void TakeFilterSettings();
+    bool PassesListingRules(const ShellChild& child, const QString& path) const;
     // Sets up a new item as a load does: icon index, display name, type name, file status.
     void SetUpNewItem(CItemFile* item, LPCITEMIDLIST absolute, const QString& extension, bool withDisplayName,
                       const QString* typeName);
     void ReadItemFileStatus(CItemFile* item, LPCITEMIDLIST absolute);
-    void PlaceInSavedOrder(const QStringList& newKeys);
+    // Adds the new items of the name map: those of the order record's saved keys first, in that
+    // order, then the others in the order they were found.
+    void PlaceInSavedOrder();
     // Closes the gap at position, moving every later item down one.
     void CloseGap(int position);
     // Takes member out of the stack standing at its position; returns the item that stands there
@@ -276,9 +308,7 @@ protected:
     QObject* m_owner = nullptr;
     // The items by position.
     QList<CItemFile*> m_items;
-    // The loaders' working map from unique key to new item; not owning. Only ever looked up, never
-    // walked, so no result depends on its order.
-    ItemKeyMap m_nameMap;
+    ItemNameMap m_nameMap;
     int m_nCatalogueValues[3] = {0, 0, 0};
     int m_nSortColumn = -1;
     bool m_bAscending = true;

@@ -88,7 +88,7 @@ void CItemFolder::TakeFilterSettings() {
     else
         m_nEnumFlags &= ~quint32(kEnumFolders);
     m_nExtFilterActive = 0;
-    m_nameMap.clear();
+    m_nameMap.Clear();
 }
 
 bool CItemFolder::ApplyViewFilter(quint32 filter) {
@@ -136,9 +136,6 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
     }
     const QList<ShellChild> children = m_shellFolder->EnumObjects(m_nEnumFlags);
 
-    const bool hiddenOn = theSettings.m_nFilterHidden != 0;
-    const bool sysHiddenOn = theSettings.m_nFilterSysHidden != 0;
-    QStringList newKeys;
     for (const ShellChild& child : children) {
         LPITEMIDLIST relative = m_shellFolder->ChildList(child);
         if (!relative)
@@ -149,28 +146,9 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
         if (!g_oShellHelper.GetFolderName(m_shellFolder.get(), relative, SHGDN_FORPARSING, path) ||
             path.isEmpty())
             continue;
-        const quint32 attributes = child.attributes & (SFGAO_HIDDEN | SFGAO_FOLDER | SFGAO_FILESYSTEM);
-        const bool isFolder = attributes & SFGAO_FOLDER;
-
-        if (attributes & SFGAO_HIDDEN) {
-            if (!(m_nEnumFlags & kEnumIncludeHidden))
-                continue;
-            if (hiddenOn != sysHiddenOn) {
-                const bool system = FileAttributesOf(path) & kAttrSystem;
-                if (hiddenOn ? system : !system)
-                    continue;
-            }
-        }
-        if (isFolder && !(m_nEnumFlags & kEnumFolders))
+        const bool isFolder = child.attributes & SFGAO_FOLDER;
+        if (!PassesListingRules(child, path))
             continue;
-        if (!isFolder && !(m_nTypeFilter & kFilterAllFiles)) {
-            const bool keep = ((m_nTypeFilter & kFilterPictures) && IsPictureName(child.name)) ||
-                              ((m_nTypeFilter & kFilterVideos) && theApp.IsVideoFile(child.name)) ||
-                              ((m_nTypeFilter & kFilterSounds) && theApp.IsAudioFile(child.name)) ||
-                              ((m_nTypeFilter & kFilterArchive) && (FileAttributesOf(path) & kAttrArchive));
-            if (!keep)
-                continue;
-        }
         if (rescan) {
             auto match = rememberedByItem.find(FirstItemBytes(relative));
             if (match != rememberedByItem.end() && !match->isEmpty()) {
@@ -206,9 +184,7 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
         if (sortedRun) {
             AddItem(item);
         } else {
-            const QString key = item->GetUniqueKey(&m_nameMap);
-            m_nameMap.insert(key, item);
-            newKeys.append(key);
+            m_nameMap.Insert(item->GetUniqueKey(m_nameMap.Map()), item);
         }
     }
 
@@ -220,8 +196,31 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
     if (sortedRun)
         Sort(m_pOrderRecord->m_nFirst, m_pOrderRecord->m_nSecond != 0);
     else
-        PlaceInSavedOrder(newKeys);
+        PlaceInSavedOrder();
     return true;
+}
+
+// The hidden rule, the folder rule and the type rule, the same for every loader.
+bool CItemFolder::PassesListingRules(const ShellChild& child, const QString& path) const {
+    const bool isFolder = child.attributes & SFGAO_FOLDER;
+    if (child.attributes & SFGAO_HIDDEN) {
+        if (!(m_nEnumFlags & kEnumIncludeHidden))
+            return false;
+        const bool hiddenOn = theSettings.m_nFilterHidden != 0;
+        if (hiddenOn != (theSettings.m_nFilterSysHidden != 0)) {
+            const bool system = FileAttributesOf(path) & kAttrSystem;
+            if (hiddenOn ? system : !system)
+                return false;
+        }
+    }
+    if (isFolder)
+        return m_nEnumFlags & kEnumFolders;
+    if (m_nTypeFilter & kFilterAllFiles)
+        return true;
+    return ((m_nTypeFilter & kFilterPictures) && IsPictureName(child.name)) ||
+           ((m_nTypeFilter & kFilterVideos) && theApp.IsVideoFile(child.name)) ||
+           ((m_nTypeFilter & kFilterSounds) && theApp.IsAudioFile(child.name)) ||
+           ((m_nTypeFilter & kFilterArchive) && (FileAttributesOf(path) & kAttrArchive));
 }
 
 void CItemFolder::SetUpNewItem(CItemFile* item, LPCITEMIDLIST absolute, const QString& extension,
@@ -261,16 +260,16 @@ void CItemFolder::ReadItemFileStatus(CItemFile* item, LPCITEMIDLIST absolute) {
     item->SetAttributes(status.attributes);
 }
 
-void CItemFolder::PlaceInSavedOrder(const QStringList& newKeys) {
+void CItemFolder::PlaceInSavedOrder() {
     QSet<QString> placed;
     for (const QString& key : std::as_const(m_pOrderRecord->m_listTexts)) {
-        CItemFile* item = m_nameMap.value(key);
+        CItemFile* item = m_nameMap.Value(key);
         if (item && !placed.contains(key)) {
             AddItem(item);
             placed.insert(key);
         }
     }
-    for (const QString& key : newKeys)
+    for (const QString& key : m_nameMap.Keys())
         if (!placed.contains(key))
-            AddItem(m_nameMap.value(key));
+            AddItem(m_nameMap.Value(key));
 }

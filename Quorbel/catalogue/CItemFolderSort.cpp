@@ -5,10 +5,8 @@
 // is a stable merge sort, O(n log n) on every input (a folder that is already in order, reversed,
 // or all alike included), and items with equal values keep the order they had before.
 #include <QCollator>
-#include <QCollatorSortKey>
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <vector>
 
 #include "Quorbel/catalogue/CDBPath.h"
@@ -95,7 +93,7 @@ struct CItemFolder::SortKey {
     qint64 third = 0;  // the depth of column 1005
     quint64 size = 0;
     float number = 0.0f;
-    std::optional<QCollatorSortKey> text;
+    QString text;
 };
 
 bool CItemFolder::ReadExifSortFields(CItemFile*, ExifSortFields&) {
@@ -106,7 +104,7 @@ bool CItemFolder::ReadExifSortFields(CItemFile*, ExifSortFields&) {
 
 CItemFolder::SortKey CItemFolder::ReadSortKey(CItemFile* item, int column) {
     SortKey key;
-    auto text = [&key](const QString& value) { key.text = TextCollator().sortKey(value); };
+    auto text = [&key](const QString& value) { key.text = value; };
     ExifSortFields exif;
     if (column >= 3000 && column <= 3013)
         ReadExifSortFields(item, exif);
@@ -243,7 +241,8 @@ CItemFolder::SortKey CItemFolder::ReadSortKey(CItemFile* item, int column) {
 int CItemFolder::CompareKeys(const SortKey& x, const SortKey& y, int column) const {
     switch (KindOf(column)) {
     case CompareKind::Text:
-        return qBound(-1, x.text->compare(*y.text), 1);
+        // Collation keys would be faster, but in the C locale Qt makes them case-sensitive.
+        return qBound(-1, TextCollator().compare(x.text, y.text), 1);
     case CompareKind::Unsigned:
         return Compare(x.size, y.size);
     case CompareKind::Signed:

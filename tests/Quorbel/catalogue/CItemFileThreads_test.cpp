@@ -2,7 +2,10 @@
 // same time. Under ThreadSanitizer (the CItemFileThreadsTsan program) this shows the item's lock
 // and atomics cover every shared field; in the normal build it checks that readers only ever see
 // whole values.
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QtGlobal>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -12,6 +15,13 @@
 #include "Quorbel/catalogue/CItemFile.h"
 
 namespace {
+
+// Qt's warnings, such as those of a pixmap made outside the user-interface thread.
+std::atomic<int> g_qtWarnings{0};
+void CountWarnings(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        ++g_qtWarnings;
+}
 
 constexpr int kItems = 4;
 constexpr int kWorkers = 8;
@@ -51,6 +61,8 @@ protected:
 } // namespace
 
 TEST_F(CItemFileThreads, WorkersReadWhileTheInterfaceThreadChangesTheItems) {
+    g_qtWarnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(CountWarnings);
     std::atomic<bool> stop{false};
     std::atomic<int> wrong{0};
     std::atomic<int> started{0};
@@ -88,6 +100,8 @@ TEST_F(CItemFileThreads, WorkersReadWhileTheInterfaceThreadChangesTheItems) {
                     item->GetImageEdited();
                     item->IsThumbnailDirty();
                     item->GetWidth();
+                    // Workers also make and drop items of their own.
+                    delete CItemFileFromPath(item->GetPath(), nullptr);
                 }
             }
         });
@@ -113,7 +127,46 @@ TEST_F(CItemFileThreads, WorkersReadWhileTheInterfaceThreadChangesTheItems) {
     stop = true;
     for (auto& worker : workers)
         worker.join();
+    qInstallMessageHandler(previous);
     EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(g_qtWarnings.load(), 0);
     for (auto& item : m_items)
         EXPECT_EQ(item->GetDisplayName(), QStringLiteral("Shown %1").arg(round - 1));
+}
+
+// A path read by a worker while the interface thread renames the file must never be kept in
+// place of the new one.
+TEST(CItemFileRenameThreads, ThePathAfterTheLastRenameIsTheNewOne) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile(dir.filePath("n0.jpg")).open(QIODevice::WriteOnly);
+    std::unique_ptr<CItemFile> item(CItemFileFromFolderAndName(dir.path(), "n0.jpg"));
+    std::atomic<bool> stop{false};
+    std::atomic<int> started{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&] {
+            ++started;
+            while (!stop.load()) {
+                item->GetPath();
+                item->GetFileName();
+                item->GetDisplayName();
+            }
+        });
+    }
+    while (started.load() < kWorkers)
+        std::this_thread::yield();
+    int last = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+        ASSERT_EQ(item->Rename(QStringLiteral("n%1.jpg").arg(round)), 1);
+        last = round;
+    }
+    stop = true;
+    for (auto& worker : workers)
+        worker.join();
+    const QString name = QStringLiteral("n%1.jpg").arg(last);
+    EXPECT_EQ(item->GetPath(), dir.filePath(name));
+    EXPECT_EQ(item->GetFileName(), name);
+    EXPECT_EQ(item->GetDisplayName(), name);
+    EXPECT_TRUE(QFile::exists(dir.filePath(name)));
 }

@@ -1,0 +1,334 @@
+// JPEG 2000 through OpenJPEG: JP2 files and bare code streams (J2K, JPC), read and written in memory.
+// The picture's size and component layout are checked from the header before OpenJPEG decodes a
+// single tile, and its messages go to handlers of the one codec object, so threads share nothing.
+#include <openjpeg.h>
+
+#include <cstring>
+#include <memory>
+
+#include "platform/codecs/Codec.h"
+#include "platform/codecs/CodecSupport.h"
+
+using codec::Fail;
+
+namespace {
+
+const char kJp2Signature[] = "\x00\x00\x00\x0cjP  \r\n\x87\n";
+
+struct Stream {
+    QByteArray* bytes = nullptr;      // the encoder's output
+    const QByteArray* data = nullptr; // the decoder's input
+    qint64 pos = 0;
+    QString firstError;
+
+    qint64 size() const { return bytes ? bytes->size() : data->size(); }
+};
+
+OPJ_SIZE_T ReadProc(void* buffer, OPJ_SIZE_T count, void* user) {
+    Stream& s = *static_cast<Stream*>(user);
+    const qint64 n = qMin<qint64>(qint64(count), s.size() - s.pos);
+    if (n <= 0)
+        return OPJ_SIZE_T(-1);
+    std::memcpy(buffer, s.data->constData() + s.pos, size_t(n));
+    s.pos += n;
+    return OPJ_SIZE_T(n);
+}
+
+OPJ_SIZE_T WriteProc(void* buffer, OPJ_SIZE_T count, void* user) {
+    Stream& s = *static_cast<Stream*>(user);
+    const qint64 end = s.pos + qint64(count);
+    if (end > s.bytes->size())
+        s.bytes->resize(end, '\0');
+    std::memcpy(s.bytes->data() + s.pos, buffer, count);
+    s.pos = end;
+    return count;
+}
+
+OPJ_OFF_T SkipProc(OPJ_OFF_T count, void* user) {
+    Stream& s = *static_cast<Stream*>(user);
+    const qint64 target = s.pos + count;
+    if (target < 0 || (s.data && target > s.size()))
+        return -1;
+    s.pos = target;
+    return count;
+}
+
+OPJ_BOOL SeekProc(OPJ_OFF_T pos, void* user) {
+    Stream& s = *static_cast<Stream*>(user);
+    if (pos < 0 || (s.data && pos > s.size()))
+        return OPJ_FALSE;
+    s.pos = pos;
+    return OPJ_TRUE;
+}
+
+void OnError(const char* text, void* user) {
+    Stream& s = *static_cast<Stream*>(user);
+    if (s.firstError.isEmpty())
+        s.firstError = QString::fromUtf8(text).trimmed();
+}
+
+void Quiet(const char*, void*) {}
+
+// opj_codec_t and opj_stream_t are the same type (void*), so each needs a deleter of its own.
+struct CodecDeleter {
+    void operator()(opj_codec_t* c) const { opj_destroy_codec(c); }
+};
+struct StreamDeleter {
+    void operator()(opj_stream_t* s) const { opj_stream_destroy(s); }
+};
+struct ImageDeleter {
+    void operator()(opj_image_t* i) const { opj_image_destroy(i); }
+};
+using OwnedCodec = std::unique_ptr<opj_codec_t, CodecDeleter>;
+using OwnedStream = std::unique_ptr<opj_stream_t, StreamDeleter>;
+using OwnedImage = std::unique_ptr<opj_image_t, ImageDeleter>;
+
+OwnedStream MakeStream(Stream& s, bool input) {
+    opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, input ? OPJ_TRUE : OPJ_FALSE);
+    if (!stream)
+        return OwnedStream();
+    opj_stream_set_user_data(stream, &s, nullptr);
+    if (input) {
+        opj_stream_set_user_data_length(stream, OPJ_UINT64(s.size()));
+        opj_stream_set_read_function(stream, ReadProc);
+    } else {
+        opj_stream_set_write_function(stream, WriteProc);
+    }
+    opj_stream_set_skip_function(stream, SkipProc);
+    opj_stream_set_seek_function(stream, SeekProc);
+    return OwnedStream(stream);
+}
+
+void SetHandlers(opj_codec_t* codec, Stream& s) {
+    opj_set_error_handler(codec, OnError, &s);
+    opj_set_warning_handler(codec, Quiet, &s);
+    opj_set_info_handler(codec, Quiet, &s);
+}
+
+QString Reason(const Stream& s, const QString& fallback) {
+    return s.firstError.isEmpty() ? fallback : QStringLiteral("%1 (%2)").arg(fallback, s.firstError);
+}
+
+// One component sample scaled to 8 bits, at the picture position (x, y).
+struct Plane {
+    const opj_image_comp_t* comp;
+    qint64 offset = 0;
+    int maxValue = 255;
+
+    explicit Plane(const opj_image_comp_t* c) : comp(c) {
+        if (comp->sgnd)
+            offset = qint64(1) << (comp->prec - 1);
+        maxValue = int((qint64(1) << comp->prec) - 1);
+    }
+    int At(int x, int y) const {
+        const int cx = qMin<int>(int(x / comp->dx), int(comp->w) - 1);
+        const int cy = qMin<int>(int(y / comp->dy), int(comp->h) - 1);
+        const qint64 v =
+            qBound<qint64>(0, qint64(comp->data[qint64(cy) * comp->w + cx]) + offset, qint64(maxValue));
+        return maxValue == 255 ? int(v) : int((v * 255 + maxValue / 2) / maxValue);
+    }
+};
+
+} // namespace
+
+bool DecodeJpeg2000(const QByteArray& data, CodecPicture& out, QString* error) {
+    out = CodecPicture();
+    OPJ_CODEC_FORMAT format;
+    if (data.startsWith(QByteArray(kJp2Signature, 12)))
+        format = OPJ_CODEC_JP2;
+    else if (data.startsWith(QByteArray("\xff\x4f\xff\x51", 4)))
+        format = OPJ_CODEC_J2K;
+    else
+        return Fail(error, QStringLiteral("Not a JPEG 2000 file."));
+
+    Stream s;
+    s.data = &data;
+    OwnedStream stream = MakeStream(s, true);
+    OwnedCodec codec(opj_create_decompress(format));
+    if (!stream || !codec)
+        return Fail(error, QStringLiteral("Not enough memory for the JPEG 2000 decoder."));
+    SetHandlers(codec.get(), s);
+    opj_dparameters_t parameters;
+    opj_set_default_decoder_parameters(&parameters);
+    if (!opj_setup_decoder(codec.get(), &parameters))
+        return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 decoder could not start.")));
+    opj_image_t* header = nullptr;
+    if (!opj_read_header(stream.get(), codec.get(), &header)) {
+        opj_image_destroy(header);
+        return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 header is damaged.")));
+    }
+    OwnedImage image(header);
+    const qint64 width = qint64(image->x1) - image->x0;
+    const qint64 height = qint64(image->y1) - image->y0;
+    if (!codec::CheckSize(width, height, error))
+        return false;
+    if (image->numcomps < 1 || image->numcomps > 4)
+        return Fail(
+            error,
+            QStringLiteral("JPEG 2000 pictures of %1 components are not supported.").arg(image->numcomps));
+    for (OPJ_UINT32 c = 0; c < image->numcomps; ++c) {
+        const opj_image_comp_t& comp = image->comps[c];
+        if (comp.prec < 1 || comp.prec > 16 || comp.dx < 1 || comp.dy < 1 || comp.dx > 4 || comp.dy > 4)
+            return Fail(error, QStringLiteral("This kind of JPEG 2000 picture is not supported."));
+    }
+    if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
+        return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 picture is damaged.")));
+    for (OPJ_UINT32 c = 0; c < image->numcomps; ++c) {
+        const opj_image_comp_t& comp = image->comps[c];
+        if (!comp.data || comp.w == 0 || comp.h == 0 || qint64(comp.w) * comp.dx < width ||
+            qint64(comp.h) * comp.dy < height)
+            return Fail(error, QStringLiteral("The JPEG 2000 picture is incomplete."));
+    }
+
+    const int n = int(image->numcomps);
+    const bool colour = n >= 3;
+    const bool alpha = n == 4 || n == 2;
+    const int w = int(width);
+    const int h = int(height);
+    QImage result = !colour && !alpha ? codec::NewGreyImage(w, h)
+                                      : QImage(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (result.isNull())
+        return Fail(error, QStringLiteral("Not enough memory for the JPEG 2000 picture."));
+    const Plane p0(&image->comps[0]);
+    if (!colour && !alpha) {
+        for (int y = 0; y < h; ++y) {
+            uchar* line = result.scanLine(y);
+            for (int x = 0; x < w; ++x)
+                line[x] = uchar(p0.At(x, y));
+        }
+    } else {
+        const Plane p1(&image->comps[1]);
+        const Plane p2(&image->comps[colour ? 2 : 0]);
+        const Plane pa(&image->comps[n - 1]);
+        const bool ycc = colour && image->color_space == OPJ_CLRSPC_SYCC;
+        for (int y = 0; y < h; ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                int r = p0.At(x, y), g = colour ? p1.At(x, y) : r, b = colour ? p2.At(x, y) : r;
+                if (ycc) {
+                    const double cb = g - 128.0, cr = b - 128.0, luma = r;
+                    r = qBound(0, qRound(luma + 1.402 * cr), 255);
+                    g = qBound(0, qRound(luma - 0.344136 * cb - 0.714136 * cr), 255);
+                    b = qBound(0, qRound(luma + 1.772 * cb), 255);
+                }
+                line[x] = qRgba(r, g, b, alpha ? pa.At(x, y) : 255);
+            }
+        }
+    }
+    out.image = result;
+    out.bpp = int(image->comps[0].prec <= 8 ? 8 : 16) * n;
+    return true;
+}
+
+bool ReadJpeg2000Header(const QByteArray& data, QSize& size, QString* error) {
+    OPJ_CODEC_FORMAT format;
+    if (data.startsWith(QByteArray(kJp2Signature, 12)))
+        format = OPJ_CODEC_JP2;
+    else if (data.startsWith(QByteArray("\xff\x4f\xff\x51", 4)))
+        format = OPJ_CODEC_J2K;
+    else
+        return Fail(error, QStringLiteral("Not a JPEG 2000 file."));
+    Stream s;
+    s.data = &data;
+    OwnedStream stream = MakeStream(s, true);
+    OwnedCodec codec(opj_create_decompress(format));
+    if (!stream || !codec)
+        return Fail(error, QStringLiteral("Not enough memory for the JPEG 2000 decoder."));
+    SetHandlers(codec.get(), s);
+    opj_dparameters_t parameters;
+    opj_set_default_decoder_parameters(&parameters);
+    opj_image_t* header = nullptr;
+    if (!opj_setup_decoder(codec.get(), &parameters) ||
+        !opj_read_header(stream.get(), codec.get(), &header)) {
+        opj_image_destroy(header);
+        return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 header is damaged.")));
+    }
+    OwnedImage image(header);
+    const qint64 width = qint64(image->x1) - image->x0;
+    const qint64 height = qint64(image->y1) - image->y0;
+    if (!codec::CheckSize(width, height, error))
+        return false;
+    size = QSize(int(width), int(height));
+    return true;
+}
+
+bool EncodeJpeg2000(const QImage& source, bool jp2Container, const CodecOptions& options, QByteArray& out,
+                    QString* error) {
+    if (source.isNull())
+        return Fail(error, QStringLiteral("There is no picture to save."));
+    const bool grey =
+        source.format() == QImage::Format_Grayscale8 ||
+        (source.format() == QImage::Format_Indexed8 && source.isGrayscale() && !source.hasAlphaChannel());
+    const bool alpha = !grey && source.hasAlphaChannel();
+    const QImage pixels = grey ? codec::ToGrey(source) : source.convertToFormat(QImage::Format_ARGB32);
+    if (pixels.isNull())
+        return Fail(error, QStringLiteral("Not enough memory to save the JPEG 2000 picture."));
+    const int n = grey ? 1 : alpha ? 4 : 3;
+    const int w = pixels.width();
+    const int h = pixels.height();
+
+    opj_image_cmptparm_t parts[4];
+    std::memset(parts, 0, sizeof parts);
+    for (int c = 0; c < n; ++c) {
+        parts[c].dx = parts[c].dy = 1;
+        parts[c].w = OPJ_UINT32(w);
+        parts[c].h = OPJ_UINT32(h);
+        parts[c].prec = 8;
+    }
+    OwnedImage image(opj_image_create(OPJ_UINT32(n), parts, grey ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB));
+    if (!image)
+        return Fail(error, QStringLiteral("Not enough memory to save the JPEG 2000 picture."));
+    image->x1 = OPJ_UINT32(w);
+    image->y1 = OPJ_UINT32(h);
+    if (alpha)
+        image->comps[3].alpha = 1;
+    for (int y = 0; y < h; ++y) {
+        const qint64 row = qint64(y) * w;
+        if (grey) {
+            const uchar* line = pixels.constScanLine(y);
+            for (int x = 0; x < w; ++x)
+                image->comps[0].data[row + x] = line[x];
+            continue;
+        }
+        const QRgb* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            image->comps[0].data[row + x] = qRed(line[x]);
+            image->comps[1].data[row + x] = qGreen(line[x]);
+            image->comps[2].data[row + x] = qBlue(line[x]);
+            if (alpha)
+                image->comps[3].data[row + x] = qAlpha(line[x]);
+        }
+    }
+
+    opj_cparameters_t parameters;
+    opj_set_default_encoder_parameters(&parameters);
+    parameters.tcp_numlayers = 1;
+    parameters.cp_disto_alloc = 1;
+    parameters.tcp_mct = n >= 3 ? 1 : 0;
+    if (options.quality >= 100) {
+        parameters.tcp_rates[0] = 0; // reversible wavelet, no rate limit: lossless
+    } else {
+        parameters.irreversible = 1;
+        parameters.tcp_rates[0] = float(qBound(2, (100 - options.quality) / 2 + 2, 60));
+    }
+    // Each resolution level halves the picture; small pictures cannot have the default six.
+    int levels = 1;
+    while (levels < 6 && (qMin(w, h) >> levels) > 0)
+        ++levels;
+    parameters.numresolution = levels;
+
+    OwnedCodec codec(opj_create_compress(jp2Container ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+    QByteArray bytes;
+    Stream s;
+    s.bytes = &bytes;
+    OwnedStream stream = MakeStream(s, false);
+    if (!codec || !stream)
+        return Fail(error, QStringLiteral("Not enough memory for the JPEG 2000 encoder."));
+    SetHandlers(codec.get(), s);
+    if (!opj_setup_encoder(codec.get(), &parameters, image.get()) ||
+        !opj_start_compress(codec.get(), image.get(), stream.get()) ||
+        !opj_encode(codec.get(), stream.get()) || !opj_end_compress(codec.get(), stream.get()))
+        return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 picture could not be written.")));
+    out = bytes;
+    return true;
+}

@@ -1,0 +1,59 @@
+#include "CodecFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/codecs/Codec.h"
+
+int FeedDamagedCopies(const QByteArray& good, const DecodeBytes& decode, qsizetype mustFailBelow,
+                      int flipCount) {
+    int rejected = 0;
+    auto feed = [&](const QByteArray& bytes, bool mustFail, const char* what, qsizetype where) {
+        CodecPicture picture;
+        QString error;
+        const bool ok = decode(bytes, picture, &error);
+        if (ok) {
+            EXPECT_FALSE(mustFail) << what << " at " << where << " was accepted";
+            EXPECT_FALSE(picture.image.isNull()) << what << " at " << where;
+        } else {
+            ++rejected;
+            EXPECT_FALSE(error.isEmpty()) << what << " at " << where << " failed without a reason";
+        }
+    };
+    // Every cut for small files, about 300 spread over bigger ones.
+    const qsizetype step = qMax<qsizetype>(1, good.size() / 300);
+    for (qsizetype n = 0; n < good.size(); n += step)
+        feed(good.left(n), n <= mustFailBelow, "cut", n);
+
+    std::mt19937 random(1234);
+    for (int i = 0; i < flipCount; ++i) {
+        QByteArray bad = good;
+        const int flips = 1 + int(random() % 4);
+        for (int f = 0; f < flips; ++f) {
+            const qsizetype at = qsizetype(random() % quint64(bad.size()));
+            // The header is where damage does the most harm: aim half of the flips at it.
+            const qsizetype pos = f % 2 == 0 ? at % qMin<qsizetype>(bad.size(), 64) : at;
+            bad[pos] = char(bad[pos] ^ (1 << (random() % 8)));
+        }
+        feed(bad, false, "flip", i);
+    }
+    return rejected;
+}
+
+bool SamePixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    for (int row = 0; row < x.height(); ++row) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            // Fully transparent pixels have no colour worth comparing.
+            if (p[col] != q[col] && (qAlpha(p[col]) != 0 || qAlpha(q[col]) != 0))
+                return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,202 @@
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+#include "CodecFixture.h"
+#include "platform/codecs/Codec.h"
+#include "platform/codecs/CodecSupport.h"
+
+namespace {
+
+QImage Colour(int w, int h, bool alpha) {
+    QImage image(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba(x * 255 / w, y * 255 / h, (x * y) % 256, alpha ? 255 - x * 3 : 255));
+    return image;
+}
+
+QImage Indexed(int w, int h, bool grey) {
+    QImage image(w, h, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < 256; ++i)
+        table.append(grey ? qRgb(i, i, i) : qRgb(i, (i * 5) % 256, 255 - i));
+    image.setColorTable(table);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, uint((x * 3 + y * 7) % 256));
+    return image;
+}
+
+QImage Bilevel(int w, int h) {
+    QImage image(w, h, QImage::Format_Mono);
+    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, uint(((x / 2) ^ y) & 1));
+    return image;
+}
+
+} // namespace
+
+TEST(MagickCodec, EveryWritableFormatRoundTripsLosslessly) {
+    const struct {
+        int format;
+        const char* name;
+        QImage image;
+        int bpp;
+    } cases[] = {
+        {CodecFormat::Tga, "tga rgb", Colour(33, 21, false), 24},
+        {CodecFormat::Tga, "tga rgba", Colour(33, 21, true), 32},
+        {CodecFormat::Tga, "tga palette", Indexed(33, 21, false), 8},
+        {CodecFormat::Pcx, "pcx rgb", Colour(33, 21, false), 24},
+        {CodecFormat::Pcx, "pcx palette", Indexed(33, 21, false), 8},
+        {CodecFormat::Ras, "ras rgb", Colour(33, 21, false), 24},
+        {CodecFormat::Ras, "ras palette", Indexed(33, 21, false), 8},
+        {CodecFormat::Wbmp, "wbmp", Bilevel(33, 21), 1},
+        {CodecFormat::Pnm, "ppm", Colour(33, 21, false), 24},
+        {CodecFormat::Pnm, "pgm", Indexed(33, 21, true), 8},
+        {CodecFormat::Pnm, "pbm", Bilevel(33, 21), 1},
+        {CodecFormat::Mng, "mng rgb", Colour(33, 21, false), 24},
+        {CodecFormat::Mng, "mng rgba", Colour(33, 21, true), 32},
+    };
+    for (const auto& c : cases) {
+        QByteArray file;
+        QString error;
+        ASSERT_TRUE(EncodeMagick(c.format, c.image, file, &error)) << c.name << ": " << qPrintable(error);
+        CodecPicture picture;
+        ASSERT_TRUE(DecodeMagick(c.format, file, 0, picture, &error)) << c.name << ": " << qPrintable(error);
+        EXPECT_EQ(picture.bpp, c.bpp) << c.name;
+        EXPECT_EQ(picture.frameCount, 1) << c.name;
+        EXPECT_TRUE(SamePixels(picture.image, c.image)) << c.name;
+    }
+}
+
+TEST(MagickCodec, WbmpReducesACopyToBlackAndWhite) {
+    const QImage photo = Colour(20, 10, false);
+    const QImage before = photo.copy();
+    QByteArray file;
+    ASSERT_TRUE(EncodeMagick(CodecFormat::Wbmp, photo, file, nullptr));
+    EXPECT_EQ(photo, before);
+    CodecPicture picture;
+    ASSERT_TRUE(DecodeMagick(CodecFormat::Wbmp, file, 0, picture, nullptr));
+    EXPECT_EQ(picture.bpp, 1);
+    EXPECT_EQ(picture.image.size(), photo.size());
+}
+
+TEST(MagickCodec, SilentPngFallbackIsDetected) {
+    // What GraphicsMagick writes when it lacks the format: a PNG under the wrong name.
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(Colour(4, 4, false).save(&buffer, "PNG"));
+    for (int format : {CodecFormat::Tga, CodecFormat::Pcx, CodecFormat::Ras, CodecFormat::Wbmp,
+                       CodecFormat::Pnm, CodecFormat::Mng})
+        EXPECT_FALSE(codec::MagickWroteFormat(format, png)) << format;
+    QByteArray tga;
+    ASSERT_TRUE(EncodeMagick(CodecFormat::Tga, Colour(4, 4, false), tga, nullptr));
+    EXPECT_TRUE(codec::MagickWroteFormat(CodecFormat::Tga, tga));
+    EXPECT_FALSE(codec::MagickWroteFormat(CodecFormat::Ras, tga));
+    // Formats it is not used for are refused outright.
+    QString error;
+    EXPECT_FALSE(EncodeMagick(CodecFormat::Wmf, Colour(4, 4, false), tga, &error));
+    EXPECT_FALSE(EncodeMagick(CodecFormat::Psd, Colour(4, 4, false), tga, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(MagickCodec, DamagedFilesFailCleanly) {
+    for (int format : {CodecFormat::Tga, CodecFormat::Pcx, CodecFormat::Ras, CodecFormat::Wbmp,
+                       CodecFormat::Pnm, CodecFormat::Mng}) {
+        QByteArray file;
+        ASSERT_TRUE(EncodeMagick(
+            format, format == CodecFormat::Wbmp ? Bilevel(30, 20) : Colour(30, 20, false), file, nullptr));
+        FeedDamagedCopies(
+            file,
+            [format](const QByteArray& b, CodecPicture& p, QString* e) {
+                return DecodeMagick(format, b, 0, p, e);
+            },
+            format == CodecFormat::Wbmp ? 2 : 12, 150);
+    }
+}
+
+TEST(MagickCodec, ContentOfAnotherFormatIsRefusedBeforeItsCoderRuns) {
+    // GraphicsMagick would hand these to coders that start external programs or parse markup.
+    const QByteArray impostors[] = {
+        "#FIG 3.2\nLandscape\nCenter\nInches\nLetter\n100.00\nSingle\n-2\n1200 2\n",
+        "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 10 10\nshowpage\n",
+        "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>",
+    };
+    for (const QByteArray& content : impostors) {
+        for (int format : {CodecFormat::Tga, CodecFormat::Pcx, CodecFormat::Pnm, CodecFormat::Mng}) {
+            CodecPicture picture;
+            QString error;
+            EXPECT_FALSE(DecodeMagick(format, content, 0, picture, &error)) << content.left(8).constData();
+            EXPECT_TRUE(error.contains("is not a")) << qPrintable(error);
+        }
+    }
+}
+
+namespace {
+
+// A placeable metafile drawing one red rectangle over its whole 100 x 100 window.
+QByteArray RedSquareWmf() {
+    QByteArray records;
+    auto word = [](QByteArray& b, int v) { b.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    auto record = [&](int function, std::initializer_list<int> params) {
+        const int words = 3 + int(params.size());
+        word(records, words);
+        word(records, 0);
+        word(records, function);
+        for (int p : params)
+            word(records, p);
+    };
+    record(0x020B, {0, 0});                 // SETWINDOWORG
+    record(0x020C, {100, 100});             // SETWINDOWEXT
+    record(0x02FC, {0, 0x00ff, 0x0000, 0}); // CREATEBRUSHINDIRECT: solid, red
+    record(0x012D, {0});                    // SELECTOBJECT
+    record(0x041B, {100, 100, 0, 0});       // RECTANGLE
+    record(0x0000, {});                     // EOF
+    QByteArray header;
+    word(header, 1);
+    word(header, 9);
+    word(header, 0x0300);
+    const int totalWords = 9 + int(records.size() / 2);
+    word(header, totalWords & 0xffff);
+    word(header, totalWords >> 16);
+    word(header, 1);
+    word(header, 7);
+    word(header, 0);
+    word(header, 0);
+    QByteArray placeable;
+    word(placeable, 0xCDD7);
+    word(placeable, 0x9AC6);
+    for (int v : {0, 0, 0, 100, 100, 1440, 0, 0})
+        word(placeable, v);
+    int checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= uchar(placeable[i]) | uchar(placeable[i + 1]) << 8;
+    word(placeable, checksum);
+    return placeable + header + records;
+}
+
+} // namespace
+
+TEST(MagickCodec, MetafilesAreRenderedForReadingOnly) {
+    CodecPicture picture;
+    QString error;
+    ASSERT_TRUE(DecodeMagick(CodecFormat::Wmf, RedSquareWmf(), 0, picture, &error)) << qPrintable(error);
+    ASSERT_FALSE(picture.image.isNull());
+    const QRgb centre = picture.image.pixel(picture.image.width() / 2, picture.image.height() / 2);
+    EXPECT_GT(qRed(centre), 200);
+    EXPECT_LT(qGreen(centre), 60);
+    QByteArray out;
+    EXPECT_FALSE(EncodeMagick(CodecFormat::Wmf, picture.image, out, &error));
+}
+
+TEST(MagickCodec, DamagedMetafilesFailCleanly) {
+    const QByteArray wmf = RedSquareWmf();
+    FeedDamagedCopies(
+        wmf,
+        [](const QByteArray& b, CodecPicture& p, QString* e) {
+            return DecodeMagick(CodecFormat::Wmf, b, 0, p, e);
+        },
+        21, 200);
+}
