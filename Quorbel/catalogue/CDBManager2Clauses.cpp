@@ -1,7 +1,7 @@
 // Sort keys and list clauses: the ORDER BY and mark-filter parts of the catalogue's listing
 // queries, and the stored sort key of folders, categories and tags.
 //
-// The clause texts are fixed pieces of SQL chosen from the tables below by number; nothing from
+// The clause texts are fixed SQL fragments chosen from the tables below by number; nothing from
 // outside ever reaches them.
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CDBMonitor.h"

@@ -11,8 +11,9 @@
 
 namespace {
 
+// Shell parsing names have no directory to check; a folder whose name merely holds "::" does.
 bool IsShellPath(const QString& path) {
-    return path.contains(QStringLiteral("::"));
+    return path.startsWith(u"::");
 }
 
 // Shell parsing names keep their own separator; file-system paths use "/".

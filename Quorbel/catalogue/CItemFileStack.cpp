@@ -39,8 +39,9 @@ CItemFile* CItemFileStack::GetMember(int index) {
 }
 
 CItemFile* CItemFileStack::GetTopMember() {
-    m_pTop = m_stackIndex < 0 ? nullptr : m_members.value(Key(m_stackIndex));
-    return m_pTop;
+    CItemFile* top = m_stackIndex < 0 ? nullptr : m_members.value(Key(m_stackIndex));
+    m_pTop.store(top, std::memory_order_relaxed);
+    return top;
 }
 
 // A position is the member index plus one, so that 0 ends the walk.
@@ -68,7 +69,7 @@ CItemFile* CItemFileStack::GetNextMember(MemberPosition& position) {
 }
 
 int CItemFileStack::AddMember(CItemFile* item) {
-    if (!item)
+    if (!item || item == this)
         return 0;
     if (m_stackIndex == -1)
         m_stackIndex = 0;
@@ -165,7 +166,7 @@ void CItemFileStack::ClearMembers(bool bDelete) {
     if (bDelete)
         qDeleteAll(m_members);
     m_members.clear();
-    m_pTop = nullptr;
+    m_pTop.store(nullptr, std::memory_order_relaxed);
 }
 
 void CItemFileStack::LabelMembers(qint64 parentId) {
@@ -212,17 +213,21 @@ quint64 CItemFileStack::GetFileSize() {
 }
 
 QString CItemFileStack::GetSizeText() {
-    m_fileSize = GetFileSize();
+    const quint64 size = GetFileSize();
     QString text;
-    FormatFileSize(qint64(m_fileSize), text);
-    WriteLocked(m_sizeText, text);
+    FormatFileSize(qint64(size), text);
+    QMutexLocker locker(&m_lock);
+    m_fileSize = size;
+    m_sizeText = text;
     return text;
 }
 
 QString CItemFileStack::GetSizeTextEx() {
-    m_fileSize = GetFileSize();
-    const QString text = FormatFileSizeEx(m_fileSize);
-    WriteLocked(m_sizeTextEx, text);
+    const quint64 size = GetFileSize();
+    const QString text = FormatFileSizeEx(size);
+    QMutexLocker locker(&m_lock);
+    m_fileSize = size;
+    m_sizeTextEx = text;
     return text;
 }
 

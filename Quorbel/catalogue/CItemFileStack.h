@@ -12,6 +12,8 @@
 //
 // Threads: the members and the map are changed on the user-interface thread only; workers reach
 // the members through GetMemberCount and GetMember and treat each as any item.
+#include <atomic>
+
 #include "Quorbel/catalogue/CItemFile.h"
 
 class CItemFileStack : public CItemFile {
@@ -255,5 +257,7 @@ private:
     void LabelMembers(qint64 parentId);
 
     ItemKeyMap m_members;
-    CItemFile* m_pTop = nullptr;
+    // The member found by the last look-up of the top; workers that ask a listed stack for its
+    // name or path look it up too.
+    std::atomic<CItemFile*> m_pTop{nullptr};
 };

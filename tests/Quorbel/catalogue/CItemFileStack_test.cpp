@@ -285,3 +285,28 @@ TEST(CItemFileStack, ClearingHandsTheMembersBack) {
     delete member;
     EXPECT_TRUE(deleted);
 }
+
+TEST(CItemFileStack, QuestionsGoToTheTopAndCacheChangesToEveryMember) {
+    auto stack = MakeStack({1, 2});
+    stack->SetStackIndex(1);
+    CItemFile* top = stack->GetMember(1);
+    CItemFile* other = stack->GetMember(0);
+    top->SetCaption("top caption");
+    top->SetRating(5);
+    EXPECT_EQ(stack->GetCaption(), "top caption");
+    EXPECT_EQ(stack->GetRating(), 5);
+    EXPECT_EQ(stack->GetFileName(), "m2.jpg");
+    stack->SetThumbnailDirty(0);
+    EXPECT_EQ(top->IsThumbnailDirty(), 1);
+    EXPECT_EQ(other->IsThumbnailDirty(), 0);
+    stack->SetFileId(40); // passed on unchanged to the top member only
+    EXPECT_EQ(top->GetFileId(), 40);
+    EXPECT_EQ(other->GetFileId(), 1);
+    stack->SetIsCategorised(1);
+    stack->ClearDimensionText();
+    EXPECT_EQ(other->GetIsCategorised(), 1);
+    EXPECT_EQ(top->GetIsCategorised(), 1);
+    // The stack's own fields: its stack index is the top index, its item type never stored.
+    EXPECT_EQ(stack->GetStackIndex(), 1);
+    EXPECT_EQ(stack->IsStackItemType(), 0);
+}

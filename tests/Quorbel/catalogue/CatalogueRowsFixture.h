@@ -1,13 +1,12 @@
 #pragma once
 // An initialised catalogue in a temporary folder, with helpers to make catalogue items and read
 // their rows back.
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QRecursiveMutex>
-#include <QSemaphore>
-#include <QThread>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "CatalogueFixture.h"
 #include "Quorbel/catalogue/CDBMonitor.h"
@@ -92,24 +91,24 @@ protected:
     // taking the guard. An operation that does wait is let go after ten seconds, so a fault fails
     // the test instead of hanging it.
     static bool ReturnsWithoutTheLock(const std::function<void()>& operation) {
-        QSemaphore held, release;
-        QThread* holder = QThread::create([&] {
+        std::promise<void> held, release, returned;
+        std::thread holder([&] {
             CDBMonitor::CatalogueLock().lock();
-            held.release();
-            release.acquire();
+            held.set_value();
+            release.get_future().wait();
             CDBMonitor::CatalogueLock().unlock();
         });
-        holder->start();
-        held.acquire();
-        QThread* runner = QThread::create(operation);
-        runner->start();
-        const bool returned = runner->wait(QDeadlineTimer(10000));
-        release.release();
-        runner->wait();
-        holder->wait();
-        delete runner;
-        delete holder;
-        return returned;
+        held.get_future().wait();
+        std::future<void> done = returned.get_future();
+        std::thread runner([&] {
+            operation();
+            returned.set_value();
+        });
+        const bool inTime = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        release.set_value();
+        runner.join();
+        holder.join();
+        return inTime;
     }
 
     std::unique_ptr<CItemFolderSQL> m_source;

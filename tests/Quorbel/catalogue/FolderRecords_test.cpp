@@ -1,7 +1,7 @@
 #include <QStringList>
-#include <QThread>
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "CatalogueRowsFixture.h"
@@ -159,20 +159,17 @@ TEST_F(FolderRecords, EightThreadsMakingOneDeepPathLeaveOneChain) {
     constexpr int kThreads = 8;
     std::atomic<int> ready{0};
     std::vector<qint64> ids(kThreads, 0);
-    std::vector<QThread*> threads;
+    std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i) {
-        threads.push_back(QThread::create([&, i] {
+        threads.emplace_back([&, i] {
             ++ready;
             while (ready < kThreads)
-                QThread::yieldCurrentThread();
+                std::this_thread::yield();
             ids[size_t(i)] = Manager().GetFolderId(path, nullptr, true);
-        }));
-        threads.back()->start();
+        });
     }
-    for (QThread* thread : threads) {
-        thread->wait();
-        delete thread;
-    }
+    for (std::thread& thread : threads)
+        thread.join();
     for (qint64 id : ids)
         EXPECT_EQ(id, ids[0]);
     ASSERT_NE(ids[0], 0);
@@ -232,4 +229,70 @@ TEST_F(FolderRecords, FolderItemsAreRenamedThroughTheirFolderRecords) {
     ASSERT_TRUE(Manager().RenameFolderItem(folder.get()));
     EXPECT_EQ(Manager().GetFolderPath(id), parent + "/after all");
     EXPECT_FALSE(Manager().RenameFolderItem(nullptr));
+}
+
+TEST_F(FolderRecords, ShellNamesKeepTheirRootAndBackslashes) {
+    const QString path = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}\\Drive\\Photos";
+    const qint64 id = Manager().GetFolderId(path, nullptr, true);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(Value("SELECT folder_root_path FROM qb_folder_root;"),
+              "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}");
+    EXPECT_EQ(Column("folder_name", "qb_folder", "folder_id"), QStringList({"Drive", "Photos"}));
+    EXPECT_EQ(Manager().GetFolderPath(id), path);
+    // A real folder whose name holds "::" is checked on disk like any other.
+    EXPECT_EQ(Manager().GetFolderId(m_dir.filePath("a::b"), nullptr, true), 0);
+    const QString colons = MakeDir("a::b");
+    const qint64 colonsId = Manager().GetFolderId(colons, nullptr, true);
+    ASSERT_NE(colonsId, 0);
+    EXPECT_EQ(Manager().GetFolderPath(colonsId), colons);
+}
+
+TEST_F(FolderRecords, LookUpsOfKnownRowsTakeNoLock) {
+    const QString path = MakeDir("known/deep");
+    const qint64 id = Manager().GetFolderId(path, nullptr, true);
+    DB().ExecUpdate(QString("INSERT INTO qb_file (file_name, file_folder_id) VALUES ('a.jpg', %1);").arg(id));
+    qint64 found = 0, created = 0, file = 0;
+    QString back;
+    // A worker holds the catalogue lock: none of these may wait for it.
+    EXPECT_TRUE(ReturnsWithoutTheLock([&] {
+        found = Manager().GetFolderId(path);
+        created = Manager().GetFolderId(path, nullptr, true);
+        back = Manager().GetFolderPath(id);
+        file = Manager().GetFileId(id, "a.jpg");
+    }));
+    EXPECT_EQ(found, id);
+    EXPECT_EQ(created, id);
+    EXPECT_EQ(back, path);
+    EXPECT_EQ(file, 1);
+}
+
+TEST_F(FolderRecords, ReadersOnWorkersShareTheConnectionWithAWriter) {
+    const QString path = MakeDir("shared/folder");
+    const qint64 id = Manager().GetFolderId(path, nullptr, true);
+    for (int i = 0; i < 20; ++i)
+        AddItem(QString("f%1.jpg").arg(i));
+    ASSERT_TRUE(Manager().InsertFolderFileRows(Source(), 0, 20));
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrongAnswers{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 4; ++r) {
+        readers.emplace_back([&] {
+            while (!stop) {
+                if (Manager().GetFolderPath(id) != path || Manager().GetFolderId(path) != id ||
+                    Manager().GetFileId(Source()->GetFolderId(), "f7.jpg") != 8)
+                    ++wrongAnswers;
+            }
+        });
+    }
+    // The writer makes new folders and renumbers the listed rows meanwhile.
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_NE(Manager().GetFolderId(MakeDir(QString("shared/new %1").arg(round)), nullptr, true), 0);
+        ASSERT_TRUE(Manager().SaveIndexRange(Source(), 0, 20));
+        ASSERT_TRUE(Manager().StoreFolderSortKey(round, id, true));
+    }
+    stop = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrongAnswers, 0);
+    EXPECT_EQ(Value(QString("SELECT folder_sort FROM qb_folder WHERE folder_id = %1;").arg(id)), "19");
 }
