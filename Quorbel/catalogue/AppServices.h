@@ -1,8 +1,8 @@
 #pragma once
 // What the model asks of the running application: the title of a new unsaved picture and the
 // main frame's windows and panes. The program installs its implementation at start-up; tests
-// install a fake. Installed and used on the user-interface thread (the file item calls it there
-// even when a worker asks).
+// install a fake. Installed on the user-interface thread before any worker starts; used there (the
+// file item calls it there even when a worker asks), except GetFilmStripWindow.
 #include <QIcon>
 #include <QString>
 
@@ -17,7 +17,9 @@ public:
 
     // --- The main frame's windows, as a file item reaches them. Each answers "none" until the
     // main frame provides it. ---
-    // The film strip window (takes UM_ITEM_UPDATED with a film-strip position).
+    // The film strip window (takes UM_ITEM_UPDATED with a film-strip position). Asked from any
+    // thread, so that the thumbnail worker need not wait for the interface: the window is made
+    // once, before any worker runs, and outlives them.
     virtual QObject* GetFilmStripWindow() { return nullptr; }
     // The task pane window when it is visible (takes UM_ITEMS_CHANGED), else null.
     virtual QObject* GetVisibleTaskPaneWindow() { return nullptr; }

@@ -47,8 +47,9 @@ void CItemFile::ClearDimensionTextShort() {
 }
 
 int CItemFile::GetImageType() {
-    if (m_imageType.load(kRelaxed) == 0)
-        m_imageType.store(ImageTypeFromExtension(), kRelaxed);
+    // Only an unknown type is filled in, so a type that a thumbnail row stores meanwhile stays.
+    if (int unknown = 0; m_imageType.load(kRelaxed) == 0)
+        m_imageType.compare_exchange_strong(unknown, ImageTypeFromExtension(), kRelaxed);
     return m_imageType.load(kRelaxed);
 }
 

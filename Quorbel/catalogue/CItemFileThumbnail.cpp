@@ -10,7 +10,6 @@
 
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/ItemOwner.h"
-#include "Quorbel/catalogue/UiThread.h"
 #include "Quorbel/image/ExifInfo.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/image/ImageFormatTable.h"
@@ -26,12 +25,11 @@ QPixmap* BitmapOf(const CxImage* picture) {
 void NotifyFilmStrip(int stripPosition) {
     if (stripPosition == -1)
         return;
-    QPointer<QObject> strip;
-    RunOnUiThread([&] {
-        if (AppServices* services = GetAppServices())
-            strip = services->GetFilmStripWindow();
-    });
-    SendNotifyToOwner(strip, UM_ITEM_UPDATED, WPARAM(stripPosition));
+    AppServices* services = GetAppServices();
+    if (!services)
+        return;
+    SendNotifyToOwner(QPointer<QObject>(services->GetFilmStripWindow()), UM_ITEM_UPDATED,
+                      WPARAM(stripPosition));
 }
 
 } // namespace
@@ -58,7 +56,7 @@ bool CItemFile::HasListImage() {
 }
 
 void CItemFile::SetThumbnail(CxImage* picture, bool deleteOld) {
-    if (deleteOld)
+    if (deleteOld && picture != m_thumbnail)
         delete m_thumbnail;
     m_thumbnail = nullptr;
     delete std::exchange(m_thumbBitmap, nullptr);
@@ -268,7 +266,7 @@ void CItemFile::RefreshImageInfo() {
 }
 
 void CItemFile::CopyImageInfo(CItemFile* other) {
-    if (!other)
+    if (!other || other == this)
         return;
     SetWidth(other->GetWidth());
     SetHeight(other->GetHeight());

@@ -13,7 +13,9 @@
 // - PostToOwner is always queued.
 // An owner that has been destroyed gets nothing (the item holds it in a QPointer), and a blocking
 // call whose owner goes away before it ran reports that it was not delivered, so the item can
-// still store what it meant to hand over.
+// still store what it meant to hand over. A thread never sends while it holds a lock that the
+// user-interface thread may wait for (the item's own lock included): the owner's handler could
+// then never run.
 #include <QObject>
 #include <QPointer>
 

@@ -20,15 +20,14 @@ QByteArray ReadWhole(const QString& path) {
     return file.readAll();
 }
 
-// Opens the file's bytes, lets edit change the metadata (false: leave the file alone) and writes
-// the result back whole.
-bool EditExif(const QString& path, const std::function<bool(Exiv2::ExifData&)>& edit) {
-    const QByteArray bytes = ReadWhole(path);
-    if (bytes.isEmpty())
+// Opens the picture's bytes, lets edit change the metadata (false: leave them alone) and puts the
+// rewritten picture in place of the bytes.
+bool EditExif(QByteArray& picture, const std::function<bool(Exiv2::ExifData&)>& edit) {
+    if (picture.isEmpty())
         return false;
     try {
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
-            reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()));
+            reinterpret_cast<const Exiv2::byte*>(picture.constData()), long(picture.size()));
         image->readMetadata();
         if (!edit(image->exifData()))
             return false;
@@ -38,37 +37,51 @@ bool EditExif(const QString& path, const std::function<bool(Exiv2::ExifData&)>& 
         const Exiv2::DataBuf buffer = io.read(long(io.size()));
         if (buffer.size_ <= 0)
             return false;
-        return WriteFileReplacing(path,
-                                  QByteArray(reinterpret_cast<const char*>(buffer.pData_), buffer.size_));
+        picture = QByteArray(reinterpret_cast<const char*>(buffer.pData_), buffer.size_);
+        return true;
     } catch (...) {
-        // Damaged blocks and unsupported files make the library throw; the file stays untouched.
+        // Damaged blocks and formats the library cannot write make it throw.
         return false;
     }
 }
 
+bool EditFile(const QString& path, const std::function<bool(QByteArray&)>& edit) {
+    QByteArray picture = ReadWhole(path);
+    return edit(picture) && WriteFileReplacing(path, picture);
+}
+
 } // namespace
 
-bool ReplaceExifThumbnailInFile(const QString& path, const QString& thumbnailPath) {
-    const QByteArray thumbnail = ReadWhole(thumbnailPath);
-    if (thumbnail.isEmpty())
+bool ReplaceExifThumbnailInData(QByteArray& picture, const QByteArray& thumbnailJpeg) {
+    if (thumbnailJpeg.isEmpty())
         return false;
-    return EditExif(path, [&](Exiv2::ExifData& exif) {
+    return EditExif(picture, [&](Exiv2::ExifData& exif) {
         if (exif.empty())
             return false;
-        Exiv2::ExifThumb(exif).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(thumbnail.constData()),
-                                                long(thumbnail.size()));
+        Exiv2::ExifThumb(exif).setJpegThumbnail(
+            reinterpret_cast<const Exiv2::byte*>(thumbnailJpeg.constData()), long(thumbnailJpeg.size()));
         return true;
     });
 }
 
-bool ResetExifOrientationInFile(const QString& path) {
-    return EditExif(path, [](Exiv2::ExifData& exif) {
+bool ResetExifOrientationInData(QByteArray& picture) {
+    return EditExif(picture, [](Exiv2::ExifData& exif) {
         const auto it = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
         if (it == exif.end())
             return false;
         it->setValue("1");
         return true;
     });
+}
+
+bool ReplaceExifThumbnailInFile(const QString& path, const QString& thumbnailPath) {
+    const QByteArray thumbnail = ReadWhole(thumbnailPath);
+    return EditFile(path,
+                    [&](QByteArray& picture) { return ReplaceExifThumbnailInData(picture, thumbnail); });
+}
+
+bool ResetExifOrientationInFile(const QString& path) {
+    return EditFile(path, ResetExifOrientationInData);
 }
 
 #pragma GCC diagnostic pop

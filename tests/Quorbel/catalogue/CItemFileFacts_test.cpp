@@ -192,3 +192,17 @@ TEST_F(ItemFactsTest, ReplaceExifThumbnailPutsTheNewThumbnailIntoTheFile) {
     EXPECT_EQ(decoded.GetHeight(), 120);
     EXPECT_EQ(QDir(QBTempPath()).entryList({"_thumb*.jpg"}, QDir::Files), QStringList());
 }
+
+TEST_F(ItemFactsTest, PictureIconIsDrawnFromTheListPictureForAnOwnedPicture) {
+    FakeOwner list(true);
+    std::unique_ptr<CItemFile> item(CItemFileFromPath(Path("a.png"), nullptr));
+    item->SetThumbnail(Picture(64, 32, 200), true);
+    EXPECT_TRUE(item->GetPictureIcon().isNull()) << "no owner window";
+    item->SetOwner(&list);
+    const QIcon icon = item->GetPictureIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage drawn = icon.pixmap(16, 16).toImage();
+    EXPECT_EQ(qRed(drawn.pixel(8, 8)), 200);
+    EXPECT_EQ(drawn.pixel(8, 1), qRgb(255, 255, 255)) << "the white margin of a wide picture";
+    item->SetOwner(nullptr);
+}

@@ -206,3 +206,37 @@ TEST(ItemHandOverTest, LoadWorkImageAsksTheOwnerForTheSize) {
     window.sizeRequest.mode = 2;
     EXPECT_EQ(item.LoadWorkImage(), nullptr);
 }
+
+TEST(ItemHandOverTest, TheFilmStripRedrawsItsPositionWithoutTheWorkerWaiting) {
+    FakeAppServices app;
+    FakeOwner strip(false);
+    app.filmStrip = &strip;
+    FakeOwner list(true);
+    CItemFile item;
+    item.SetOwner(&list);
+    item.SetStripPosition(2);
+    RunOnWorker([&] { item.PutThumbnail(Picture(8, 8, 1), true); });
+    DeliverPosted();
+    const QList<Message> redraws = strip.Received(UM_ITEM_UPDATED);
+    ASSERT_EQ(redraws.size(), 1);
+    EXPECT_EQ(redraws[0].wParam, WPARAM(2));
+    EXPECT_EQ(redraws[0].thread, QThread::currentThread());
+}
+
+TEST(ItemHandOverTest, TheVisibleTaskPaneHearsOfAChangeOnlyWithASizePanel) {
+    FakeAppServices app;
+    FakeOwner pane(false);
+    app.taskPane = &pane;
+    FakeOwner list(true);
+    list.focused = true;
+    CItemFile item;
+    item.SetOwner(&list);
+    item.SetThumbnail(Picture(8, 8, 1), true);
+    item.NotifyImageChanged();
+    DeliverPosted();
+    EXPECT_TRUE(pane.Received(UM_ITEMS_CHANGED).isEmpty());
+    app.sizePanelActive = true;
+    item.NotifyImageChanged();
+    DeliverPosted();
+    EXPECT_EQ(pane.Received(UM_ITEMS_CHANGED).size(), 1);
+}

@@ -132,10 +132,16 @@ public:
         ++textPanelEmptied;
         return &textBuffer;
     }
+    QObject* GetFilmStripWindow() override { return filmStrip; }
+    QObject* GetVisibleTaskPaneWindow() override { return taskPane; }
+    bool IsSizePanelActive() override { return sizePanelActive; }
     void UpdatePreviewPane(CItemFile*) override { ++previewUpdates; }
     void UpdateHistogramPane(CItemFile*) override { ++histogramUpdates; }
 
     QObject textBuffer;
+    QObject* filmStrip = nullptr;
+    QObject* taskPane = nullptr;
+    bool sizePanelActive = false;
     QThread* textPanelThread = nullptr;
     int textPanelEmptied = 0;
     int previewUpdates = 0;
