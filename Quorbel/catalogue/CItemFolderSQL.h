@@ -124,6 +124,8 @@ protected:
     bool RemoveAndStore(const QList<CItemFile*>& items, bool markRemoved);
     void StoreOrderAfterStacking(const QList<CItemFile*>& moved);
 
-    // Keys of the name map in the order they were entered.
-    QStringList m_nameOrder;
+    // Deletes the items of the name map that no row or listed item took, and empties it.
+    void DeleteUnmatchedItems();
+    // Keys of the name map whose items a row took during the current load.
+    QSet<QString> m_matchedKeys;
 };

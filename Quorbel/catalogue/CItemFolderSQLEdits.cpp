@@ -124,8 +124,24 @@ bool CItemFolderSQL::RemoveAndStore(const QList<CItemFile*>& items, bool markRem
 }
 
 CItemFile* CItemFolderSQL::CreateChildItem(const QString& name) {
-    CItemFile* item = CItemFolder::CreateChildItem(name);
-    if (item && m_pCatalogue)
+    // The longest name the shell's parse buffer took (520 characters with the terminator).
+    if (!m_shellFolder || name.isEmpty() || name.size() >= 520)
+        return nullptr;
+    LPITEMIDLIST relative = nullptr;
+    if (FAILED(m_shellFolder->ParseDisplayName(name, relative)) || !relative)
+        return nullptr;
+    LPITEMIDLIST absolute = g_oShellHelper.ConcatPidls(m_folderList, relative);
+    g_oShellHelper.FreeITEMID(relative);
+    ShellLocation* location = absolute ? MakeShellLocation(absolute) : nullptr;
+    if (!location) {
+        g_oShellHelper.FreeITEMID(absolute);
+        return nullptr;
+    }
+    CItemFile* item = NewFolderSourceItem(this, location, m_owner);
+    SetUpNewItem(item, absolute, QString(), true, nullptr);
+    g_oShellHelper.FreeITEMID(absolute);
+    CItemFolder::AddItem(item);
+    if (m_pCatalogue)
         m_pCatalogue->InsertFileRow(item);
     return item;
 }
@@ -148,7 +164,7 @@ bool CItemFolderSQL::AddFilesFromDisk(const QString& folder, quint32 flags) {
             continue;
         if ((record.attributes & CItemFile::kAttrDirectory) && !(flags & kEnumFolders))
             continue;
-        CItemFile* item = CItemFileFromFolderSource(this, cached, name, m_owner);
+        CItemFile* item = NewFolderSourceItem(this, cached, name, m_owner);
         item->SetIconIndex(ShellIconIndex(name, record.attributes & CItemFile::kAttrDirectory));
         item->SetFromFindData(&record);
         AddItem(item);

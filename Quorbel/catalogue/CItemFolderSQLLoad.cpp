@@ -102,16 +102,25 @@ void CItemFolderSQL::NoteFilteredName(const QString& path) {
 
 bool CItemFolderSQL::AppendUnmatchedItems() {
     bool added = false;
-    for (const QString& key : std::as_const(m_nameOrder)) {
-        CItemFile* item = m_nameMap.take(key);
-        if (!item)
+    for (const QString& key : m_nameMap.Keys()) {
+        CItemFile* item = m_nameMap.Value(key);
+        if (!item || m_matchedKeys.contains(key))
             continue;
         item->RefreshFileStatus();
         AddItem(item);
         added = true;
     }
-    m_nameOrder.clear();
+    m_nameMap.Clear();
+    m_matchedKeys.clear();
     return added;
+}
+
+void CItemFolderSQL::DeleteUnmatchedItems() {
+    for (const QString& key : m_nameMap.Keys())
+        if (!m_matchedKeys.contains(key))
+            delete m_nameMap.Value(key);
+    m_nameMap.Clear();
+    m_matchedKeys.clear();
 }
 
 bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
@@ -264,7 +273,7 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
         return false;
     AssertNoReaders();
     ApplyViewFilter(filter);
-    m_nameOrder.clear();
+    m_matchedKeys.clear();
     if (filter & kCatalogueFilter)
         return LoadFromCatalogue(filter, extension, true);
     m_filteredNames.clear();
@@ -282,16 +291,13 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
             return;
         }
         item->RefreshModifiedTime();
-        const QString key = item->GetUniqueKey(&m_nameMap);
-        m_nameMap.insert(key, item);
-        m_nameOrder.append(key);
+        const QString key = item->GetUniqueKey(m_nameMap.Map());
+        m_nameMap.Insert(key, item);
         keyByName.insert(item->GetFileName(), key);
         keysByUpperName[item->GetFileName().toUpper()].append(key);
     };
     if (!EnumerateDisk(disk)) {
-        qDeleteAll(m_nameMap);
-        m_nameMap.clear();
-        m_nameOrder.clear();
+        DeleteUnmatchedItems();
         return false;
     }
     if (!HasCatalogueWork()) {
@@ -310,18 +316,23 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
     rows.extension = extension;
     QSet<QString> rowNames;
     rows.match = [&](const QString& name) -> CItemFile* {
+        auto free = [&](const QString& key) {
+            return m_nameMap.Contains(key) && !m_matchedKeys.contains(key);
+        };
         QString key = keyByName.value(name);
-        if (key.isEmpty() || !m_nameMap.contains(key)) {
+        if (key.isEmpty() || !free(key)) {
             key.clear();
             for (const QString& candidate : keysByUpperName.value(name.toUpper())) {
-                CItemFile* item = m_nameMap.value(candidate);
-                if (item && !rowNames.contains(item->GetFileName())) {
+                if (free(candidate) && !rowNames.contains(m_nameMap.Value(candidate)->GetFileName())) {
                     key = candidate;
                     break;
                 }
             }
         }
-        return key.isEmpty() ? nullptr : m_nameMap.take(key);
+        if (key.isEmpty())
+            return nullptr;
+        m_matchedKeys.insert(key);
+        return m_nameMap.Value(key);
     };
     try {
         // Every row's exact name first, so that a match without case never takes a file that a
@@ -361,7 +372,7 @@ bool CItemFolderSQL::Rescan(quint32 filter, const QString* extension) {
         return false;
     AssertNoReaders();
     ApplyViewFilter(filter);
-    m_nameOrder.clear();
+    m_matchedKeys.clear();
     if (filter & kCatalogueFilter) {
         // The rows decide what such a list shows: it is listed again from them.
         qDeleteAll(m_items);
@@ -407,14 +418,11 @@ bool CItemFolderSQL::Rescan(quint32 filter, const QString* extension) {
     };
     disk.take = [&](CItemFile* item) {
         item->RefreshFileStatus();
-        const QString key = item->GetUniqueKey(&m_nameMap);
-        m_nameMap.insert(key, item);
-        m_nameOrder.append(key);
+        const QString key = item->GetUniqueKey(m_nameMap.Map());
+        m_nameMap.Insert(key, item);
     };
     if (!EnumerateDisk(disk)) {
-        qDeleteAll(m_nameMap);
-        m_nameMap.clear();
-        m_nameOrder.clear();
+        DeleteUnmatchedItems();
         return false;
     }
 
@@ -446,9 +454,7 @@ bool CItemFolderSQL::Rescan(quint32 filter, const QString* extension) {
 
     if (!HasCatalogueWork()) {
         // Without rows the new files are listed by the next load.
-        qDeleteAll(m_nameMap);
-        m_nameMap.clear();
-        m_nameOrder.clear();
+        DeleteUnmatchedItems();
         return true;
     }
     if (!changed.isEmpty())
