@@ -1,6 +1,10 @@
 #pragma once
 // A catalogue with file rows and items for them, for the category, tag and mark operations.
+#include <QDeadlineTimer>
 #include <QList>
+#include <QSemaphore>
+#include <QThread>
+#include <functional>
 #include <memory>
 #include <vector>
 
