@@ -269,3 +269,27 @@ TEST_F(VirtualFolders, AttributeListsWriteNoPlacesAndNoStacks) {
     EXPECT_EQ(FileValue("file_index", a), "-1");
     EXPECT_EQ(FileValue("file_index", b), "3");
 }
+
+TEST_F(VirtualFolders, TheUncategorizedAndNoTagsListsAfterDeletes) {
+    const qint64 top = Category("Top");
+    const qint64 child = Category("Child", top);
+    Category("Leaf", child);
+    const qint64 other = Category("Other");
+    const qint64 lonely = AddDiskFile("lonely.jpg");
+    const qint64 kept = AddDiskFile("kept.jpg");
+    CItemFile* a = Own(MakeItem("lonely.jpg", lonely));
+    CItemFile* b = Own(MakeItem("kept.jpg", kept));
+    ASSERT_TRUE(Manager().AddItemsToCategory({a, b}, child));
+    ASSERT_TRUE(Manager().AddItemsToCategory({b}, other));
+    ASSERT_TRUE(Manager().SetItemsCategorised({a, b}, child, true));
+    const qint64 sea = Tag("sea");
+    ASSERT_TRUE(Manager().AddItemsToTag({a, b}, sea));
+    ASSERT_TRUE(Manager().SetItemsHasTags({a, b}, 1));
+    EXPECT_EQ(Open("Special:\\uncategorized")->GetCount(), 0);
+    EXPECT_EQ(Open("Special:\\notags")->GetCount(), 0);
+
+    ASSERT_TRUE(Manager().DeleteCategory(top));
+    ASSERT_TRUE(Manager().RemoveFilesFromTag({kept}, sea));
+    EXPECT_EQ(Names(Open("Special:\\uncategorized").get()), QStringList{"lonely.jpg"});
+    EXPECT_EQ(Names(Open("Special:\\notags").get()), QStringList{"kept.jpg"});
+}
