@@ -1,12 +1,14 @@
 #include <memory>
 
 #include "AssignmentFixture.h"
+#include "QBUtils/ShellHelper.h"
 #include "Quorbel/catalogue/CItemFolderCategory.h"
 #include "Quorbel/catalogue/CItemFolderColor.h"
 #include "Quorbel/catalogue/CItemFolderQuickSearch.h"
 #include "Quorbel/catalogue/CItemFolderRating.h"
 #include "Quorbel/catalogue/CItemFolderSpecial.h"
 #include "Quorbel/catalogue/CItemFolderTag.h"
+#include "Quorbel/catalogue/ShellLocation.h"
 
 TEST(VirtualPathParsers, ReadTheirPathsOnly) {
     struct Case {
@@ -175,4 +177,34 @@ TEST_F(FolderFactories, VirtualFolderIdsAreLookedUpWithoutCreating) {
     ASSERT_NE(deeper, 0);
     EXPECT_EQ(Manager().GetCategoryIdFromPath("Category:\\Albums\\New\\Deeper", false), deeper);
     EXPECT_TRUE(Manager().ChildCategoryExists("New", albums));
+}
+
+TEST_F(FolderFactories, AFolderByLocationOrListTakesItsRowsKey) {
+    const QString photos = MakeDir("Photos");
+    LPITEMIDLIST list = nullptr;
+    ASSERT_TRUE(SUCCEEDED(g_oShellHelper.GetIDListFromPath(photos, list)));
+    EXPECT_EQ(CDBManager2::GetPidlPath(list), photos);
+    EXPECT_EQ(CDBManager2::GetPidlPath(nullptr), "");
+    EXPECT_EQ(CDBManager2::GetLocationPath(nullptr), "");
+
+    CItemFolder* source = OldSource(4);
+    ASSERT_EQ(Manager().OpenFolderByPidl(list, source, nullptr), 1);
+    std::unique_ptr<CItemFolder> first(source);
+    const qint64 id = Manager().GetFolderId(photos);
+    EXPECT_EQ(source->GetKind(), CItemFolder::kCatalogueFolder);
+    EXPECT_EQ(source->GetFolderId(), id);
+    // A first visit: the new row's key 0, not the old source's.
+    EXPECT_EQ(source->GetSortKey(), 0);
+
+    DB().ExecUpdate(QStringLiteral("UPDATE qb_folder SET folder_sort=-1 WHERE folder_id=%1;").arg(id));
+    ShellLocation* location = MakeShellLocation(list);
+    CItemFolder* next = first.release();
+    ASSERT_EQ(Manager().OpenFolder(location, next, nullptr), 1);
+    std::unique_ptr<CItemFolder> second(next);
+    EXPECT_EQ(next->GetFolderId(), id);
+    EXPECT_EQ(next->GetSortKey(), -1);
+    CItemFolder* none = nullptr;
+    EXPECT_EQ(Manager().OpenFolder(nullptr, none, nullptr), 0);
+    ReleaseShellLocation(location);
+    g_oShellHelper.FreeITEMID(list);
 }
