@@ -238,9 +238,10 @@ void CItemFolderSQL::ReadRows(RowPass& pass) {
             CItemFile* item = pass.match(name);
             if (!item) {
                 // A row whose file the view drops, or that the shell did not enumerate at all,
-                // belongs to a file still on disk: only a file that is gone loses its place.
-                if (!m_filteredNames.contains(name.toUpper()) &&
-                    (name.isEmpty() || !EntryExists(folder + u'/' + name)))
+                // belongs to a file still on disk: only a file that is gone loses its place. The
+                // disk decides rather than the filtered names, which are upper-case and would
+                // also spare the row of a gone A.JPG beside a filtered a.jpg.
+                if (name.isEmpty() || !EntryExists(folder + u'/' + name))
                     pass.removed.append(row.GetInt64Field(QStringLiteral("file_id")));
                 continue;
             }

@@ -106,7 +106,8 @@ bool CItemFolder::TakeOutOfStack(CItemFile* stack, QList<CItemFile*>& changed, C
         return false;
     const int top = stack->GetStackIndex();
     CItemFile* taken = member ? member : stack->GetTopMember();
-    if (!taken)
+    // A member given must be one of this stack's, or the indexes below would move another.
+    if (!taken || stack->GetMember(taken->GetStackIndex()) != taken)
         return false;
     AssertNoReaders();
     member = taken;

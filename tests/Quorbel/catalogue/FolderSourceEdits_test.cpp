@@ -127,3 +127,64 @@ INSTANTIATE_TEST_SUITE_P(Cases, RowAttributes,
                          ::testing::Values(AttributeCase{"NULL, NULL, NULL, NULL, NULL", {2, 9, 16, 17, 18}},
                                            AttributeCase{"1, 4, 2, 1, 1", {1, 3, 7, 10, 12}},
                                            AttributeCase{"1, 1, 5, NULL, 1", {1, 3, 4, 10, 15, 17}}));
+
+namespace {
+
+// A listing of another kind (a rating's files): its positions are not the files' folder order.
+class RatingListing : public CItemFolderSQL {
+public:
+    using CItemFolderSQL::CItemFolderSQL;
+    int GetKind() override { return kRating; }
+};
+
+} // namespace
+
+TEST_F(FolderSourceEdits, OnlyACatalogueFolderSavesItsOrder) {
+    LoadPictures(3);
+    Sql("UPDATE qb_file SET file_index=99;");
+    LPITEMIDLIST list = nullptr;
+    ASSERT_TRUE(SUCCEEDED(g_oShellHelper.GetIDListFromPath(m_folder, list)));
+    RatingListing listing(list, FolderId());
+    g_oShellHelper.FreeITEMID(list);
+    listing.SetSortKey(0, false);
+    ASSERT_TRUE(listing.Reload(0x20 | 0x40, nullptr));
+    ASSERT_EQ(listing.GetCount(), 3);
+    EXPECT_TRUE(listing.SaveOrder(true));
+    EXPECT_EQ(listing.GetCount(), 0);
+    EXPECT_EQ(Index(0), "99");
+}
+
+TEST_F(FolderSourceEdits, RemovingOneMemberOfAStackStoresTheLinksOfTheRest) {
+    CItemFolderSQL* folder = LoadPictures(4);
+    CItemFile* stack =
+        folder->StackItems({folder->GetItemAt(0), folder->GetItemAt(1), folder->GetItemAt(2)}, -1);
+    ASSERT_EQ(Names(folder), QStringList({"[p2.jpg*,p1.jpg,p0.jpg]", "p3.jpg"}));
+    Sql("UPDATE qb_file SET file_index=50 WHERE file_name='p3.jpg';");
+    ASSERT_TRUE(folder->RemoveItem(stack->GetMember(1)));
+    EXPECT_EQ(Names(folder), QStringList({"[p2.jpg*,p0.jpg]", "p3.jpg"}));
+    EXPECT_EQ(RowValue("p0.jpg", "file_stack_index"), "1");
+    EXPECT_EQ(Index(1), "0");
+    EXPECT_EQ(Index(3), "50");
+}
+
+TEST_F(FolderSourceEdits, TakingOutAnItemOfAnotherStackChangesNothing) {
+    CItemFolderSQL* folder = LoadPictures(5);
+    CItemFile* first = folder->StackItems({folder->GetItemAt(0), folder->GetItemAt(1)}, -1);
+    CItemFile* second = folder->StackItems({folder->GetItemAt(1), folder->GetItemAt(2)}, -1);
+    const QStringList before = Names(folder);
+    QList<CItemFile*> changed;
+    EXPECT_FALSE(folder->UnstackCurrentPage(first, changed, second->GetMember(1), true));
+    EXPECT_EQ(Names(folder), before);
+    EXPECT_TRUE(changed.isEmpty());
+}
+
+TEST_F(FolderSourceEdits, AddingTheChildrenOfTheOwnShellFolder) {
+    Picture("a.jpg");
+    Picture("b.jpg");
+    CItemFolderSQL* folder = Open();
+    ASSERT_TRUE(folder->AddItemsFromShellFolder(folder->GetShellFolder(), 0x40));
+    EXPECT_EQ(Names(folder), QStringList({"a.jpg", "b.jpg"}));
+    EXPECT_GT(folder->GetItemAt(0)->GetFileSize(), 0u);
+    EXPECT_FALSE(folder->AddItemsFromShellFolder(nullptr, 0x40));
+    EXPECT_EQ(Count("qb_file"), 0);
+}

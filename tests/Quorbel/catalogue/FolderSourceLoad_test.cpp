@@ -265,3 +265,45 @@ TEST_F(FolderSourceLoad, AnExtensionFilterListsOnlyThatExtension) {
     EXPECT_TRUE(folder->IsExtensionFilterActive());
     EXPECT_EQ(folder->GetExtensionTypes().size(), 2);
 }
+
+// A listing query that fails ends the load with false; the files are still listed.
+TEST_F(FolderSourceLoad, AnSqlErrorEndsTheLoadWithTheDiskListed) {
+    Picture("a.jpg");
+    Picture("b.jpg");
+    Load();
+    Sql("ALTER TABLE qb_file ADD COLUMN spare INTEGER;");
+    Sql("CREATE TABLE qb_file_copy AS SELECT file_id, file_folder_id, file_index FROM qb_file;");
+    Sql("DROP TABLE qb_file;");
+    Sql("CREATE TABLE qb_file AS SELECT * FROM qb_file_copy;");
+    CItemFolderSQL* folder = Open();
+    EXPECT_FALSE(folder->Load(0x20 | 0x40, nullptr));
+    EXPECT_EQ(Names(folder), QStringList({"a.jpg", "b.jpg"}));
+    EXPECT_FALSE(folder->Reload(0x20 | 0x40, nullptr));
+}
+
+TEST_F(FolderSourceLoad, AGoneFileIsMarkedBesideAFilteredTwin) {
+    Picture("A.JPG");
+    Picture("a.jpg");
+    QImage(4, 4, QImage::Format_RGB32).save(PathOf("b.png"), "PNG");
+    Load();
+    ASSERT_TRUE(QFile::remove(PathOf("A.JPG")));
+    // The extension filter drops a.jpg, whose upper-case name is that of the gone A.JPG.
+    CItemFolderSQL* folder = Open();
+    const QString extension = QStringLiteral("png");
+    ASSERT_TRUE(folder->Load(0x20 | 0x40, &extension));
+    EXPECT_EQ(Names(folder), QStringList({"b.png"}));
+    EXPECT_EQ(RowValue("A.JPG", "file_index"), "-1");
+    EXPECT_NE(RowValue("a.jpg", "file_index"), "-1");
+}
+
+TEST_F(FolderSourceLoad, RescanUnderAnAttributeFilterListsTheRowsAgain) {
+    Picture("a.jpg");
+    Picture("b.jpg");
+    Load();
+    Sql("UPDATE qb_file SET file_rating=3 WHERE file_name='b.jpg';");
+    CItemFolderSQL* folder = Load((3 << 16) | 0x400);
+    ASSERT_EQ(Names(folder), QStringList({"b.jpg"}));
+    Sql("UPDATE qb_file SET file_rating=3;");
+    ASSERT_TRUE(folder->Rescan((3 << 16) | 0x400, nullptr));
+    EXPECT_EQ(Names(folder), QStringList({"a.jpg", "b.jpg"}));
+}
