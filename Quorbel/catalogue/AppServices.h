@@ -3,6 +3,7 @@
 // main frame's windows and panes. The program installs its implementation at start-up; tests
 // install a fake. Installed on the user-interface thread before any worker starts; used there (the
 // file item calls it there even when a worker asks), except GetFilmStripWindow.
+#include <QIcon>
 #include <QString>
 
 class CItemFile;
@@ -30,6 +31,14 @@ public:
     // CMainFrame::UpdatePreviewPane and UpdateHistogramPane: each pane takes its own copy.
     virtual void UpdatePreviewPane(CItemFile*) {}
     virtual void UpdateHistogramPane(CItemFile*) {}
+
+    // --- The resource manager's kind icons (ids in Quorbel/catalogue/KindIcons.h), loaded once
+    // at start-up and kept until exit; the folder sources return them and never destroy them.
+    // A null icon until the application provides them. ---
+    virtual QIcon GetKindIcon(int resourceId) {
+        Q_UNUSED(resourceId);
+        return QIcon();
+    }
 };
 
 // The installed services, not owned; while none are installed (null, the default) the callers ask

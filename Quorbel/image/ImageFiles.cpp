@@ -118,9 +118,12 @@ std::unique_ptr<CxImage> LoadImageFileFitted(const QString& path, int boxWidth, 
     if (formatId == CXIMAGE_FORMAT_JPG)
         image = LoadJpegFitted(target, boxWidth, boxHeight, &width, &height);
     if (!image) {
-        image = LoadWhole(target, formatId);
-        width = image ? image->GetWidth() : 0;
-        height = image ? image->GetHeight() : 0;
+        // Formats with a smaller rendition inside (camera files) give that; others load whole.
+        image = std::make_unique<CxImage>();
+        if (!image->LoadFitted(target, formatId, boxWidth, boxHeight, &width, &height)) {
+            image.reset();
+            width = height = 0;
+        }
     }
     if (fullWidth)
         *fullWidth = width;
@@ -267,6 +270,17 @@ bool SaveImageWithOptions(const QString& path, CxImage* image, const ImageSaveOp
     if (!image || formatId == CXIMAGE_FORMAT_UNKNOWN)
         return false;
     try {
+        const bool bilevelTiff =
+            formatId == CXIMAGE_FORMAT_TIF && (options.tiffCompression == 3 || options.tiffCompression == 4);
+        if (bilevelTiff) {
+            // The copy takes the options and loses the colours; the caller's picture keeps both.
+            CxImage copy(*image, true, true, true);
+            ApplySaveOptions(&copy, options);
+            if (ReduceColorsForFormat(formatId, &copy) && copy.Save(path, formatId))
+                return true;
+            image->SetLastError(copy.GetLastError());
+            return false;
+        }
         ApplySaveOptions(image, options);
         return SaveReduced(image, path, formatId);
     } catch (const std::exception&) {

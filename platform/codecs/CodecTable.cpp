@@ -74,8 +74,10 @@ bool EncodeTiffPages(const QList<QImage>& pages, const QList<ImageCodecInfo>& in
 }
 
 template <int Id> const ImageCodec* CodecOf() {
-    static const ImageCodec codec{&Decode<Id>, &ReadHeader<Id>, CodecCanEncode(Id) ? &Encode<Id> : nullptr,
-                                  Id == CodecFormat::Tiff ? &EncodeTiffPages : nullptr};
+    static const ImageCodec codec{.decode = &Decode<Id>,
+                                  .readHeader = &ReadHeader<Id>,
+                                  .encode = CodecCanEncode(Id) ? &Encode<Id> : nullptr,
+                                  .encodePages = Id == CodecFormat::Tiff ? &EncodeTiffPages : nullptr};
     return &codec;
 }
 

@@ -304,6 +304,40 @@ bool CxImage::Load(const QString& fileName, int imageType) {
     return Decode(file.readAll(), imageType);
 }
 
+bool CxImage::LoadFitted(const QString& fileName, int imageType, int boxWidth, int boxHeight, int* fullWidth,
+                         int* fullHeight) {
+    const ImageCodec* codec = imageType == CXIMAGE_FORMAT_JPG ? nullptr : CodecFor(imageType, false);
+    if (codec && codec->decodeFitted) {
+        QFile file(fileName);
+        QImage image;
+        ImageCodecInfo info;
+        QSize full;
+        QString error;
+        Destroy();
+        bool ok = false;
+        try {
+            ok = file.open(QIODevice::ReadOnly) &&
+                 codec->decodeFitted(file.readAll(), QSize(boxWidth, boxHeight), image, info, full, error);
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        if (ok && SetDecoded(std::move(image), info, imageType)) {
+            if (fullWidth)
+                *fullWidth = full.width();
+            if (fullHeight)
+                *fullHeight = full.height();
+            return true;
+        }
+    }
+    if (!Load(fileName, imageType))
+        return false;
+    if (fullWidth)
+        *fullWidth = GetWidth();
+    if (fullHeight)
+        *fullHeight = GetHeight();
+    return true;
+}
+
 bool CxImage::Decode(const QByteArray& data, int imageType) {
     const int frame = m_frame;
     Destroy();
@@ -338,18 +372,35 @@ bool CxImage::Decode(const QByteArray& data, int imageType) {
         SetLastError(error.isEmpty() ? QStringLiteral("The picture could not be decoded.") : error);
         return false;
     }
-    if (m_retrieveAllFrames && m_numFrames > 1) {
-        for (int i = 0; i < m_numFrames && !Escaped(); ++i) {
+    if (m_retrieveAllFrames && m_numFrames > 1)
+        DecodeAllFrames(*codec, data, imageType);
+    return true;
+}
+
+void CxImage::DecodeAllFrames(const ImageCodec& codec, const QByteArray& data, int imageType) {
+    QList<QImage> images;
+    QList<ImageCodecInfo> infos;
+    QString error;
+    if (codec.decodeFrames) {
+        codec.decodeFrames(data, images, infos, error);
+    } else {
+        qint64 pixels = 0;
+        for (int i = 0; i < m_numFrames && !Escaped() && pixels <= kMaxImagePixels; ++i) {
             QImage frameImage;
             ImageCodecInfo frameInfo;
-            if (!codec->decode(data, i, frameImage, frameInfo, error))
+            if (!codec.decode(data, i, frameImage, frameInfo, error))
                 break;
-            auto frameObject = std::make_unique<CxImage>();
-            frameObject->SetDecoded(std::move(frameImage), frameInfo, imageType);
-            m_frames.push_back(std::move(frameObject));
+            pixels += qint64(frameImage.width()) * frameImage.height();
+            images.append(frameImage);
+            infos.append(frameInfo);
         }
     }
-    return true;
+    // Frames that could not be read are left out; the picture itself stays frame m_frame.
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        auto frame = std::make_unique<CxImage>();
+        if (frame->SetDecoded(images[i], infos[i], imageType))
+            m_frames.push_back(std::move(frame));
+    }
 }
 
 bool CxImage::Encode(QByteArray& out, int imageType) const {
@@ -390,6 +441,48 @@ bool CxImage::Save(const QString& fileName, int imageType) const {
         return false;
     }
     return true;
+}
+
+bool CxImage::EncodePages(const std::vector<const CxImage*>& pages, int imageType, QByteArray& out,
+                          QString* error) {
+    out.clear();
+    const ImageCodec* external = ExternalImageCodec(imageType);
+    const ImageCodec* qt = QtImageCodec(imageType);
+    const ImageCodec* codec = external && external->encodePages ? external
+                              : qt && qt->encodePages           ? qt
+                                                                : nullptr;
+    QString message;
+    bool ok = false;
+    if (pages.empty() ||
+        std::any_of(pages.cbegin(), pages.cend(), [](const CxImage* p) { return !p || !p->IsValid(); })) {
+        message = QStringLiteral("There is no picture to write.");
+    } else if (!codec) {
+        message = QStringLiteral("No encoder writes pages in %1.").arg(FormatLabel(imageType));
+    } else {
+        QList<QImage> images;
+        QList<ImageCodecInfo> infos;
+        for (const CxImage* page : pages) {
+            images.append(page->m_pixels);
+            infos.append(page->GetCodecInfo());
+        }
+        try {
+            ok = codec->encodePages(images, infos, pages.front()->GetCodecOption(imageType), out, message);
+        } catch (const std::exception& e) {
+            message = QString::fromLocal8Bit(e.what());
+        }
+    }
+    if (!ok) {
+        out.clear();
+        if (error)
+            *error = message.isEmpty() ? QStringLiteral("The pages could not be encoded.") : message;
+    }
+    return ok;
+}
+
+bool CxImage::SavePages(const std::vector<const CxImage*>& pages, const QString& fileName, int imageType,
+                        QString* error) {
+    QByteArray data;
+    return EncodePages(pages, imageType, data, error) && WriteFileReplacing(fileName, data, error);
 }
 
 bool CxImage::CheckFormat(QIODevice& in, int imageType) {

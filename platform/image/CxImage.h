@@ -71,9 +71,19 @@ public:
     bool Load(const QString& fileName, int imageType = 0);
     // imageType 0 takes the format from the content.
     bool Decode(const QByteArray& data, int imageType);
+    // A picture at least boxWidth x boxHeight where the format's codec can decode a smaller
+    // rendition, else the whole picture; fullWidth/fullHeight receive the stored full size.
+    bool LoadFitted(const QString& fileName, int imageType, int boxWidth, int boxHeight, int* fullWidth,
+                    int* fullHeight);
     // Writes through a temporary file beside the target, renamed over it only on success.
     bool Save(const QString& fileName, int imageType) const;
     bool Encode(QByteArray& out, int imageType) const;
+    // Writes pictures as the pages of one file (multi-page TIFF), with the codec option of the
+    // first; false with a reason when the format's codec cannot write pages.
+    static bool EncodePages(const std::vector<const CxImage*>& pages, int imageType, QByteArray& out,
+                            QString* error = nullptr);
+    static bool SavePages(const std::vector<const CxImage*>& pages, const QString& fileName, int imageType,
+                          QString* error = nullptr);
     // Reads the header only: afterwards GetWidth, GetHeight, GetType and GetNumFrames describe the
     // file but the picture holds no pixels (IsValid false).
     bool CheckFormat(QIODevice& in, int imageType = 0);
@@ -203,6 +213,7 @@ private:
     void ResetFacts();
     bool Escaped() const { return GetEscape() != 0; }
     bool Transformed(const QTransform& t, CxImage* out);
+    void DecodeAllFrames(const ImageCodec& codec, const QByteArray& data, int imageType);
 
     QImage m_pixels;
     QImage m_selection;

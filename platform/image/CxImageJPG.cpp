@@ -25,17 +25,46 @@ bool ReadWholeFile(const QString& path, QByteArray& data, QString& error) {
     return true;
 }
 
+// Thumbnail passes read thousands of files on the same threads: each thread keeps its read buffer,
+// as a fresh multi-megabyte allocation costs more to touch than the reduced decode itself.
+bool ReadIntoReusedBuffer(const QString& path, QByteArray& buffer, QString& error) {
+    constexpr qint64 kKeptBufferLimit = 64 * 1024 * 1024;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    const qint64 size = file.size();
+    if (size <= 0 || size > kKeptBufferLimit)
+        return ReadWholeFile(path, buffer, error);
+    if (buffer.capacity() < size)
+        buffer.reserve(size);
+    buffer.resize(size);
+    const qint64 got = file.read(buffer.data(), size);
+    if (got <= 0) {
+        error = got < 0 ? file.errorString() : QStringLiteral("The file is empty.");
+        return false;
+    }
+    buffer.resize(got); // a file that shrank meanwhile
+    return true;
+}
+
+QByteArray& ThreadReadBuffer() {
+    thread_local QByteArray buffer;
+    return buffer;
+}
+
 // Decodes path at the reduction that chooseDenom picks from the stored size and orientation.
 template <typename Choose>
 CxImage* LoadReduced(const QString& path, bool fast, int* fullWidth, int* fullHeight, CxImage* fill,
                      Choose chooseDenom) {
-    QByteArray data;
+    QByteArray& data = ThreadReadBuffer();
     QString error;
     QSize stored;
     ImageCodecInfo header;
     if (fill && fill->GetEscape())
         return nullptr;
-    if (!ReadWholeFile(path, data, error) || !JpegCodec::ReadHeader(data, stored, header, error)) {
+    if (!ReadIntoReusedBuffer(path, data, error) || !JpegCodec::ReadHeader(data, stored, header, error)) {
         if (fill) {
             fill->Destroy();
             fill->SetLastError(error);

@@ -34,9 +34,18 @@ struct ImageCodec {
     // Encodes one picture; codecOption is the picture's option for this format (0: the default).
     bool (*encode)(const QImage& image, const ImageCodecInfo& info, quint32 codecOption, QByteArray& out,
                    QString& error) = nullptr;
+    // Decodes every frame in one pass (animations, where frame n is only reached through the ones
+    // before it); null: CxImage calls decode per frame. Stops at kMaxImagePixels in total.
+    bool (*decodeFrames)(const QByteArray& data, QList<QImage>& frames, QList<ImageCodecInfo>& infos,
+                         QString& error) = nullptr;
     // Encodes several pages into one file (multi-page formats only).
     bool (*encodePages)(const QList<QImage>& pages, const QList<ImageCodecInfo>& infos, quint32 codecOption,
                         QByteArray& out, QString& error) = nullptr;
+    // Decodes a picture that covers box (as stored), cheaper than the whole one when the file
+    // holds a smaller rendition (a camera file's embedded preview); fullSize is the stored size of
+    // the whole picture. Null: the whole picture is decoded.
+    bool (*decodeFitted)(const QByteArray& data, const QSize& box, QImage& image, ImageCodecInfo& info,
+                         QSize& fullSize, QString& error) = nullptr;
 };
 
 // The codec of platform/codecs/ for a format id, or null when that format has none there.

@@ -440,18 +440,25 @@ bool UpdateExif(QByteArray& jpeg, int code, int newOrientation, const QSize& new
                 thumb.erase(); // a thumbnail that no longer matches is worse than none
             }
         }
+        // In-place updating keeps every byte it does not change (maker notes keep their offsets);
+        // exiv2 rebuilds the block only when something grew, the thumbnail for instance.
+        QByteArray payload = jpeg.mid(start + 10, length - 10);
         Exiv2::Blob blob;
-        Exiv2::ExifParser::encode(blob, order, exif);
-        if (blob.empty() || blob.size() + 8 > 0xFFFF) {
+        const Exiv2::WriteMethod method =
+            Exiv2::ExifParser::encode(blob, reinterpret_cast<const Exiv2::byte*>(payload.data()),
+                                      uint32_t(payload.size()), order, exif);
+        if (method == Exiv2::wmIntrusive)
+            payload = QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+        if (payload.isEmpty() || payload.size() + 8 > 0xFFFF) {
             error = QStringLiteral("The updated EXIF block does not fit in its segment.");
             return false;
         }
         QByteArray segment("\xFF\xE1", 2);
-        const int segmentLength = int(blob.size()) + 8;
+        const int segmentLength = int(payload.size()) + 8;
         segment += char(segmentLength >> 8);
         segment += char(segmentLength & 0xFF);
         segment += QByteArray("Exif\0\0", 6);
-        segment.append(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+        segment += payload;
         jpeg.replace(start, length, segment);
         return true;
     } catch (const std::exception& e) {

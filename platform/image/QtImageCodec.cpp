@@ -127,6 +127,38 @@ bool QtDecode(const QByteArray& data, int frame, QImage& image, ImageCodecInfo& 
     return true;
 }
 
+template <int Id>
+bool QtDecodeFrames(const QByteArray& data, QList<QImage>& frames, QList<ImageCodecInfo>& infos,
+                    QString& error) {
+    RaiseQtAllocationLimit();
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, QtFormatName(Id));
+    reader.setAutoTransform(false);
+    const int count = qMax(1, reader.imageCount());
+    qint64 pixels = 0;
+    for (int i = 0; i < count; ++i) {
+        QImage image;
+        if (!reader.read(&image) || image.isNull())
+            break;
+        pixels += qint64(image.width()) * image.height();
+        if (pixels > kMaxImagePixels) {
+            error = QStringLiteral("The animation is too large.");
+            break;
+        }
+        ImageCodecInfo info;
+        info.bpp = BppOfQImage(image);
+        info.numFrames = count;
+        info.frameDelayMs = reader.nextImageDelay();
+        frames.append(image);
+        infos.append(info);
+    }
+    if (frames.isEmpty() && error.isEmpty())
+        error = reader.errorString();
+    return !frames.isEmpty();
+}
+
 bool ReadHeaderWith(QImageReader& reader, QSize& size, ImageCodecInfo& info, QString& error) {
     reader.setAutoTransform(false);
     info.numFrames = qMax(1, reader.imageCount()); // before size(), see QtDecode
@@ -169,8 +201,9 @@ bool QtEncode(const QImage& image, const ImageCodecInfo& info, quint32 codecOpti
 }
 
 template <int Id> const ImageCodec* MakeCodec() {
+    constexpr bool animated = Id == CXIMAGE_FORMAT_GIF || Id == CXIMAGE_FORMAT_MNG;
     static const ImageCodec codec{&QtDecode<Id>, &QtReadHeader<Id>, QtWrites(Id) ? &QtEncode<Id> : nullptr,
-                                  nullptr};
+                                  animated ? &QtDecodeFrames<Id> : nullptr, nullptr};
     return &codec;
 }
 

@@ -206,4 +206,64 @@ inline QByteArray Tga(const QImage& image) {
     return file;
 }
 
+// An animated two-colour GIF: one frame per list of pixel indexes (0 or 1, w x h each), every
+// frame shown for delayCs hundredths of a second. The LZW data restarts its table every two
+// pixels, so every code stays three bits wide.
+inline QByteArray AnimatedGif(int w, int h, const QList<QList<int>>& frames, QRgb colour0, QRgb colour1,
+                              int delayCs) {
+    QByteArray gif("GIF89a");
+    PutLE16(gif, w);
+    PutLE16(gif, h);
+    gif += char(0x80);
+    gif += char(0);
+    gif += char(0);
+    for (QRgb c : {colour0, colour1}) {
+        gif += char(qRed(c));
+        gif += char(qGreen(c));
+        gif += char(qBlue(c));
+    }
+    gif += QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+    for (const QList<int>& pixels : frames) {
+        gif += QByteArray("\x21\xF9\x04\x00", 4);
+        PutLE16(gif, delayCs);
+        gif += QByteArray("\x00\x00", 2);
+        gif += char(0x2C);
+        PutLE16(gif, 0);
+        PutLE16(gif, 0);
+        PutLE16(gif, w);
+        PutLE16(gif, h);
+        gif += char(0);
+        gif += char(2); // minimum code size: codes start three bits wide
+        QList<int> codes;
+        for (int i = 0; i < pixels.size(); ++i) {
+            if (i % 2 == 0)
+                codes.append(4); // clear
+            codes.append(pixels[i]);
+        }
+        codes.append(5); // end of information
+        QByteArray data;
+        quint32 bits = 0;
+        int count = 0;
+        for (int code : codes) {
+            bits |= quint32(code) << count;
+            count += 3;
+            while (count >= 8) {
+                data += char(bits & 0xFF);
+                bits >>= 8;
+                count -= 8;
+            }
+        }
+        if (count > 0)
+            data += char(bits & 0xFF);
+        for (qsizetype at = 0; at < data.size(); at += 255) {
+            const QByteArray block = data.mid(at, 255);
+            gif += char(block.size());
+            gif += block;
+        }
+        gif += char(0);
+    }
+    gif += char(0x3B);
+    return gif;
+}
+
 } // namespace fixtures

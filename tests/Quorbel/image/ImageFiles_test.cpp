@@ -1,7 +1,11 @@
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/image/ImageFormatTable.h"
@@ -126,6 +130,7 @@ TEST_F(ImageFilesTest, BilevelTiffLeavesTheCallersPictureAtTwentyFourBits) {
     options.tiffCompression = 4;
     ASSERT_TRUE(SaveImageWithOptions(Path("bilevel.tif"), &colour, options));
     EXPECT_EQ(colour.GetBpp(), 24);
+    EXPECT_EQ(colour.GetCodecOption(CXIMAGE_FORMAT_TIF), 0u);
     std::unique_ptr<CxImage> back = LoadImageFile(Path("bilevel.tif"));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->GetBpp(), 1);
@@ -423,4 +428,45 @@ TEST_F(ImageFilesTest, ReplacingAFileKeepsItsPermissionsAndLinks) {
     const auto unixBits = QFile::Permissions(0x7077); // owner, group, other
     EXPECT_EQ(QFile::permissions(jpeg) & unixBits, mode);
     EXPECT_EQ(QFileInfo(Path("alias.jpg")).symLinkTarget(), jpeg) << "the link was replaced by a file";
+}
+
+TEST_F(ImageFilesTest, TheUsersJpegOptionsReachTheFile) {
+    CxImage picture(Gradient(64, 48));
+    ImageSaveOptions options;
+    options.jpegOptions = ENCODE_PROGRESSIVE | ENCODE_SUBSAMPLE_444;
+    options.jpegQuality = 95;
+    ASSERT_TRUE(SaveImageWithOptions(Path("fine.jpg"), &picture, options));
+    EXPECT_EQ(picture.GetCodecOption(CXIMAGE_FORMAT_JPG), quint32(ENCODE_PROGRESSIVE | ENCODE_SUBSAMPLE_444));
+    EXPECT_TRUE(ReadFile(Path("fine.jpg")).contains(QByteArray("\xFF\xC2", 2)));
+    options = ImageSaveOptions();
+    options.jpegQuality = 20;
+    ASSERT_TRUE(SaveImageWithOptions(Path("coarse.jpg"), &picture, options));
+    EXPECT_FALSE(ReadFile(Path("coarse.jpg")).contains(QByteArray("\xFF\xC2", 2)));
+    EXPECT_LT(ReadFile(Path("coarse.jpg")).size() * 2, ReadFile(Path("fine.jpg")).size());
+}
+
+TEST_F(ImageFilesTest, LoadersAndTransformsRunOnManyThreadsAtOnce) {
+    QByteArray thumb = EncodeJpeg(Gradient(16, 12));
+    const QString path = Jpeg("shared.jpg", Gradient(64, 48), 6, thumb);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            CxImage fill;
+            for (int i = 0; i < 20; ++i) {
+                int w = 0, h = 0;
+                if (!LoadJpegFittedFast(path, 16, 16, &w, &h, &fill) || fill.GetWidth() != 24)
+                    ++failures;
+                const QString out = Path(QString("turned%1.jpg").arg(t));
+                if (!TransformImageFile(out, path, 1 + i % 7))
+                    ++failures;
+                std::unique_ptr<CxImage> whole = LoadImageFile(out);
+                if (!whole || !ShrinkImageToFit(whole.get(), 10, 10))
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/image/CxImage.h"
+#include "support/ImageFixtures.h"
 
 namespace {
 
@@ -191,4 +192,41 @@ TEST(CxImage, DecodeOfFormatZeroRecognisesTheContent) {
     EXPECT_FALSE(image.Decode(QByteArray("plain text, no picture"), CXIMAGE_FORMAT_UNKNOWN));
     EXPECT_FALSE(image.GetLastError().isEmpty());
     EXPECT_FALSE(image.IsValid());
+}
+
+TEST(CxImage, AnimationsKeepEveryFrameWithItsDelay) {
+    const QList<int> first{0, 1, 0, 1, 1, 0}, second{1, 1, 1, 0, 0, 0};
+    const QByteArray gif =
+        fixtures::AnimatedGif(3, 2, {first, second, first}, qRgb(255, 0, 0), qRgb(0, 0, 255), 7);
+    CxImage still;
+    ASSERT_TRUE(still.Decode(gif, CXIMAGE_FORMAT_GIF)) << qPrintable(still.GetLastError());
+    EXPECT_EQ(still.GetNumFrames(), 3);
+    EXPECT_TRUE(still.Frames().empty());
+    EXPECT_EQ(still.GetPixelColor(1, 0), qRgb(0, 0, 255));
+
+    CxImage animation;
+    animation.SetRetreiveAllFrames(true);
+    ASSERT_TRUE(animation.Decode(gif, CXIMAGE_FORMAT_GIF));
+    ASSERT_EQ(animation.Frames().size(), 3u);
+    EXPECT_EQ(animation.GetFrame(1)->GetPixelColor(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(animation.GetFrame(1)->GetPixelColor(0, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(animation.GetFrame(1)->GetFrameDelay(), 70);
+    EXPECT_EQ(animation.GetFrame(3), nullptr);
+
+    CxImage page;
+    page.SetFrame(1);
+    ASSERT_TRUE(page.Decode(gif, CXIMAGE_FORMAT_GIF));
+    EXPECT_EQ(page.GetPixelColor(2, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(page.GetPixelColor(0, 1), qRgb(255, 0, 0));
+}
+
+TEST(CxImage, PagesNeedACodecThatWritesThem) {
+    CxImage page(Gradient(4, 4));
+    QByteArray out;
+    QString error;
+    // PNG has no pages: a clear refusal, never a file of one page.
+    EXPECT_FALSE(CxImage::EncodePages({&page, &page}, CXIMAGE_FORMAT_PNG, out, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_FALSE(CxImage::EncodePages({}, CXIMAGE_FORMAT_TIF, out, &error));
 }

@@ -29,6 +29,8 @@ void SeedCorpus(const QString& folder) {
         fixtures::WithExif(jpeg, fixtures::ExifSegment(6, picture.size(), fixtures::EncodeJpeg(picture, 0))));
     seed(CXIMAGE_FORMAT_TGA, fixtures::Tga(picture));
     seed(CXIMAGE_FORMAT_TIF, fixtures::MultiPageTiff({picture, picture}));
+    seed(CXIMAGE_FORMAT_GIF,
+         fixtures::AnimatedGif(2, 2, {{0, 1, 1, 0}, {1, 1, 0, 0}}, qRgb(0, 0, 0), qRgb(9, 9, 9), 5));
     CxImage image(picture);
     for (int formatId : {CXIMAGE_FORMAT_BMP, CXIMAGE_FORMAT_PNG, CXIMAGE_FORMAT_ICO, CXIMAGE_FORMAT_WBMP,
                          CXIMAGE_FORMAT_PNM, CXIMAGE_FORMAT_GIF, CXIMAGE_FORMAT_PCX, CXIMAGE_FORMAT_RAS,
@@ -62,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int formatId = 1 + data[0] % (CMAX_IMAGE_FORMATS - 1);
     const QByteArray file(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     CxImage image;
+    image.SetRetreiveAllFrames(data[0] & 0x80);
     image.Decode(file, formatId);
     CxImage header;
     header.CheckFormat(file, formatId);

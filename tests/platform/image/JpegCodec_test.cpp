@@ -1,6 +1,7 @@
 #include <QBuffer>
 #include <QTransform>
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 #include "platform/image/CxExifInfo.h"
 #include "platform/image/JpegCodec.h"
@@ -78,7 +79,10 @@ TEST(JpegCodec, EncoderOptionsReachTheFile) {
         const QImage back = Decode(jpeg);
         ASSERT_EQ(back.size(), source.size());
         // Qt's own encoder gives the same error on this hard-edged fixture.
-        EXPECT_LT(MeanDifference(back, source), c.sampling == 0x22 ? 10 : c.sampling == 0x21 ? 6 : 3) << c.option;
+        EXPECT_LT(MeanDifference(back, source), c.sampling == 0x22   ? 10
+                                                : c.sampling == 0x21 ? 6
+                                                                     : 3)
+            << c.option;
     }
     EXPECT_LT(EncodeJpeg(source, ENCODE_OPTIMIZE).size(), EncodeJpeg(source, 0).size());
 }
@@ -210,4 +214,61 @@ TEST(JpegCodec, RefusesPicturesAboveThePixelCap) {
     QString error;
     EXPECT_FALSE(JpegCodec::Decode(jpeg, 8, true, pixels, info, full, error));
     EXPECT_TRUE(error.contains("too large")) << qPrintable(error);
+}
+
+TEST(JpegCodec, CmykFilesDecodeToTheirColours) {
+    // Inks as Adobe applications store them, inverted: 255 means no ink.
+    const struct {
+        uchar c, m, y, k;
+        QRgb expected;
+    } cases[] = {{255, 255, 255, 255, qRgb(255, 255, 255)},
+                 {255, 255, 255, 0, qRgb(0, 0, 0)},
+                 {0, 255, 255, 255, qRgb(0, 255, 255)},
+                 {255, 0, 255, 255, qRgb(255, 0, 255)}};
+    for (const auto& c : cases) {
+        constexpr int kSide = 16;
+        std::vector<unsigned char> inks(kSide * kSide * 4);
+        for (int i = 0; i < kSide * kSide; ++i) {
+            inks[size_t(i) * 4] = c.c;
+            inks[size_t(i) * 4 + 1] = c.m;
+            inks[size_t(i) * 4 + 2] = c.y;
+            inks[size_t(i) * 4 + 3] = c.k;
+        }
+        tjhandle handle = tjInitCompress();
+        unsigned char* out = nullptr;
+        unsigned long size = 0;
+        ASSERT_EQ(
+            tjCompress2(handle, inks.data(), kSide, 0, kSide, TJPF_CMYK, &out, &size, TJSAMP_444, 100, 0), 0);
+        const QByteArray jpeg(reinterpret_cast<const char*>(out), qsizetype(size));
+        tjFree(out);
+        tjDestroy(handle);
+        const QImage decoded = Decode(jpeg);
+        ASSERT_EQ(decoded.size(), QSize(kSide, kSide));
+        EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
+        const QRgb got = decoded.pixel(8, 8);
+        EXPECT_LE(qAbs(qRed(got) - qRed(c.expected)) + qAbs(qGreen(got) - qGreen(c.expected)) +
+                      qAbs(qBlue(got) - qBlue(c.expected)),
+                  12)
+            << int(c.c) << "," << int(c.m) << "," << int(c.y) << "," << int(c.k);
+    }
+}
+
+TEST(JpegCodec, TheExifBlockIsUpdatedInPlace) {
+    // Without a thumbnail to replace, only the changed values differ: the rest of the block (maker
+    // notes with their offsets included) stays byte for byte.
+    const QByteArray segment = ExifSegment(3, QSize(64, 48));
+    const QByteArray original = WithExif(EncodeJpeg(Gradient(64, 48)), segment);
+    QByteArray out;
+    QString error;
+    ASSERT_TRUE(JpegCodec::Transform(original, TRANSFORM_ROTATE_RIGHT, out, error)) << qPrintable(error);
+    const qsizetype at = out.indexOf(QByteArray("Exif\0\0", 6)) - 4;
+    ASSERT_GT(at, 0);
+    const QByteArray after = out.mid(at, segment.size());
+    ASSERT_EQ(after.size(), segment.size());
+    int differing = 0;
+    for (qsizetype i = 0; i < segment.size(); ++i)
+        differing += after[i] != segment[i];
+    EXPECT_GT(differing, 0);          // the pixel dimensions were exchanged
+    EXPECT_LE(differing, 4);          // 64 and 48 in the low bytes of two values
+    EXPECT_EQ(OrientationOf(out), 3); // a half turn looks the same after a quarter turn of the stored picture
 }
