@@ -1,14 +1,44 @@
 #pragma once
-// What the model asks of the running application: the title of a new unsaved picture and, later,
-// the main frame's windows. The program installs its implementation at start-up; tests install a
-// fake. Installed and used on the user-interface thread.
+// What the model asks of the running application: the title of a new unsaved picture and the
+// main frame's windows and panes. The program installs its implementation at start-up; tests
+// install a fake. Installed on the user-interface thread before any worker starts; used there (the
+// file item calls it there even when a worker asks), except GetFilmStripWindow.
+#include <QIcon>
 #include <QString>
+
+class CItemFile;
+class QObject;
 
 class AppServices {
 public:
     virtual ~AppServices() = default;
     // "Untitled 1", "Untitled 2", ...: every call takes the next number.
     virtual QString GetNewDocTitle() = 0;
+
+    // --- The main frame's windows, as a file item reaches them. Each answers "none" until the
+    // main frame provides it. ---
+    // The film strip window (takes UM_ITEM_UPDATED with a film-strip position). Asked from any
+    // thread, so that the thumbnail worker need not wait for the interface: the window is made
+    // once, before any worker runs, and outlives them.
+    virtual QObject* GetFilmStripWindow() { return nullptr; }
+    // The task pane window when it is visible (takes UM_ITEMS_CHANGED), else null.
+    virtual QObject* GetVisibleTaskPaneWindow() { return nullptr; }
+    // CTaskPane::IsSizePanelActive: the active task page is the resize, canvas-size or crop panel.
+    virtual bool IsSizePanelActive() { return false; }
+    // Empties the text panel's edit box and text buffer and returns the buffer (null without a
+    // text panel). User-interface thread only.
+    virtual QObject* EmptyTextPanel() { return nullptr; }
+    // CMainFrame::UpdatePreviewPane and UpdateHistogramPane: each pane takes its own copy.
+    virtual void UpdatePreviewPane(CItemFile*) {}
+    virtual void UpdateHistogramPane(CItemFile*) {}
+
+    // --- The resource manager's kind icons (ids in Quorbel/catalogue/KindIcons.h), loaded once
+    // at start-up and kept until exit; the folder sources return them and never destroy them.
+    // A null icon until the application provides them. ---
+    virtual QIcon GetKindIcon(int resourceId) {
+        Q_UNUSED(resourceId);
+        return QIcon();
+    }
 };
 
 // The installed services, not owned; while none are installed (null, the default) the callers ask

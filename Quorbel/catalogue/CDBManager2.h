@@ -10,17 +10,21 @@
 #include <QMutex>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "Quorbel/catalogue/CppSQLite3DB.h"
+#include "platform/shell/ItemIdList.h"
 
 class CDBThumb;
 class CItemFile;
 class CItemFolder;
 class CItemFolderSQL;
 class CMutexWrapper;
+class QObject;
+struct ShellLocation;
 
 class CDBManager2 {
 public:
@@ -138,6 +142,112 @@ public:
     bool GetFileCategories(QList<qint64>& ids, qint64 fileId, QString& text);
     // The tag ids in the order of the file's rows; the tag names sorted without case, joined by ", ".
     bool GetFileTags(QList<qint64>& ids, qint64 fileId, QString& text);
+
+    // --- Categories, tags, marks, virtual paths and copies ---
+    // The writers hold CDBMonitor for their whole run and give false at once, without a
+    // transaction, for an empty list or a zero id; an SQL error ends them with false, the rows
+    // written before it staying committed. A stack is written through its members; folder items
+    // get no assignment rows and no marks but those they are told. A row refused by the
+    // uniqueness of (category or tag, file) is skipped. Every find-or-insert of a category or tag
+    // and every rename holds the guard too, so two first uses of one name make one row. The delete
+    // paths recompute file_is_categoried or file_has_tags of the files they concern in the same
+    // transaction. Readers run on the connection without the lock and give 0, false or an empty
+    // list on an SQL error. Items and lists stay the caller's.
+
+    // Categories (CDBManager2Categories.cpp).
+    bool AddItemsToCategory(const QList<CItemFile*>& items, qint64 categoryId);
+    bool RemoveItemsFromCategory(const QList<CItemFile*>& items, qint64 categoryId);
+    bool RemoveItemsFromAllCategories(const QList<CItemFile*>& items);
+    bool RemoveFilesFromCategory(const QList<qint64>& fileIds, qint64 categoryId);
+    bool DeleteCategoryMapRows(const QList<qint64>& mapIds);
+    // True marks every file categorised; false recomputes each file from its assignment rows.
+    bool SetItemsCategorised(const QList<CItemFile*>& items, qint64 categoryId, bool categorised);
+    bool FileHasCategories(qint64 fileId);
+    bool ChildCategoryExists(const QString& name, qint64 parentId);
+    bool RenameCategory(const QString& name, qint64 categoryId);
+    bool GetChildCategories(QList<qint64>& ids, qint64 parentId);
+    // Appends every descendant (the category itself first with includeSelf). A damaged catalogue
+    // whose parent ids form a cycle still ends: every category is visited once.
+    bool CollectCategorySubtree(qint64 categoryId, QList<qint64>& ids, bool includeSelf);
+    // From the topmost ancestor down to the category itself; a cycle of parents ends the walk.
+    void GetCategoryAncestry(QList<qint64>& ids, qint64 categoryId);
+    // The category, its descendants and all their assignment rows.
+    bool DeleteCategory(qint64 categoryId);
+    // The highest mapcategory_index of the category; -1 for none or id 0.
+    int GetMaxCategoryIndex(qint64 categoryId);
+
+    // Tags (CDBManager2Tags.cpp).
+    bool AddItemsToTag(const QList<CItemFile*>& items, qint64 tagId);
+    bool RemoveItemsFromTag(const QList<CItemFile*>& items, qint64 tagId);
+    bool RemoveItemsFromAllTags(const QList<CItemFile*>& items);
+    bool RemoveFilesFromTag(const QList<qint64>& fileIds, qint64 tagId);
+    bool DeleteTagMapRows(const QList<qint64>& mapIds);
+    bool FileHasTags(qint64 fileId);
+    bool RenameTag(const QString& name, qint64 tagId);
+    // Makes the tags of every file and stack member equal the named tags (trimmed, blank ones
+    // left out), creating the missing tags first, also for an empty item list (false then).
+    bool SetItemsTags(const QStringList& names, const QList<CItemFile*>& items);
+    bool TagNameExists(const QString& name);
+    // The tag and its assignment rows, all or nothing.
+    bool DeleteTag(qint64 tagId);
+    bool GetFileTagIds(QList<qint64>& ids, qint64 fileId);
+    int GetMaxTagIndex(qint64 tagId);
+
+    // Marks of file rows (CDBManager2ItemMarks.cpp). No mark is stored as NULL, never 0; texts
+    // are stored as given, "" included. SetItemImageEdited is also called by the processing and
+    // saving workers, several at once, each for its own item.
+    bool SetItemsRating(int rating, const QList<CItemFile*>& items);
+    bool SetItemsColor(int color, const QList<CItemFile*>& items);
+    bool SetItemsTagged(const QList<CItemFile*>& items, int tagged);
+    bool ClearItemsRatingValue(const QList<CItemFile*>& items, int rating);
+    bool ClearItemsColorValue(const QList<CItemFile*>& items, int color);
+    // A non-zero value marks every file; 0 recomputes each file from its tag rows.
+    bool SetItemsHasTags(const QList<CItemFile*>& items, int hasTags);
+    bool SetItemsAuthor(const QString& text, const QList<CItemFile*>& items);
+    bool SetItemsCaption(const QString& text, const QList<CItemFile*>& items);
+    bool SetItemsNotes(const QString& text, const QList<CItemFile*>& items);
+    bool SaveItemTagged(CItemFile* item);
+    bool SetItemImageEdited(int edited, CItemFile* item);
+    // Clears the edited mark of every listed file that holds it.
+    bool SetItemsImageEdited(const QList<CItemFile*>& items);
+
+    // Virtual folder paths (CDBManager2VirtualPaths.cpp). The parsers read the text only: the
+    // prefix matches case-sensitively, the rest is trimmed and split at "\", numbers are an
+    // optional sign and the leading digits (0 for none).
+    static int ParseCategoryPath(const QString& path, qint64& id);
+    static int ParseTagPath(const QString& path, qint64& id);
+    static int ParseRatingPath(const QString& path);
+    static int ParseColorPath(const QString& path);
+    static bool IsColorPath(const QString& path);
+    // 11 "tagged", 12 "edited", 13 "uncategorized", 14 "notags"; code 10 and 0 for anything else.
+    static int ParseSpecialPath(const QString& path, int& code);
+    static int ParseQuickSearchPath(const QString& path, QString& text);
+    qint64 GetCategoryIdFromPath(const QString& path, bool create);
+    qint64 GetCategoryIdAndSort(const QString& path, int& sort);
+    qint64 GetOrCreateCategory(const QString& name, qint64 parentId, bool create);
+    qint64 GetCategoryParentId(qint64 categoryId);
+    // The tag named by the text after the last "\" (the whole text without one).
+    qint64 GetOrCreateTag(const QString& pathOrName, bool create);
+    qint64 FindTagIdAndSort(const QString& pathOrName, int& sort);
+    // 1 for a category or tag path (its id, never created, in id), else 0.
+    int GetVirtualFolderId(const QString& path, qint64& id);
+
+    // Folder-source factories (CDBManager2Factories.cpp): each deletes the tab's old source (its
+    // sort key carried over as the rules say), stores the new one in source (null on failure)
+    // and returns 1 when it stored one. The new source belongs to the caller.
+    int OpenFolder(const ShellLocation* location, CItemFolder*& source, QObject* owner);
+    int OpenVirtualFolder(const QString& path, CItemFolder*& source, QObject* owner);
+    int OpenFolderByPidl(LPCITEMIDLIST list, CItemFolder*& source, QObject* owner);
+    static QString GetLocationPath(const ShellLocation* location);
+    static QString GetPidlPath(LPCITEMIDLIST list);
+
+    // Copies that keep their catalogue data (CDBManager2AddItems.cpp). The two lists pair the
+    // source and destination of every file of one completed copy or move; target is the source
+    // the user views (used, never deleted) or null. Always 0.
+    int AddItems(const QStringList& sources, const QStringList& destinations, CItemFolderSQL* target);
+    // A loaded catalogue source for a folder path; null when it has no record or cannot load.
+    CItemFolderSQL* OpenFolderSource(const QString& path, bool create, bool reload);
+    bool StoreCopiedItems(const QList<CItemFile*>& items);
 
 private:
     bool CopyPreviousVersion();

@@ -2,10 +2,13 @@
 // interface.
 #include "Quorbel/catalogue/CItemFile.h"
 
+#include <utility>
+
 #include "QBCommon/Paths.h"
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/catalogue/EditState.h"
 #include "Quorbel/catalogue/ShellLocation.h"
+#include "platform/image/CxImage.h"
 
 QString GetLastPathComponent(const QString& text) {
     return text.mid(text.lastIndexOf(u'\\') + 1);
@@ -63,12 +66,11 @@ CItemFile::CItemFile(const CItemFile& other) : CItemFile() {
     m_historyPosition = other.m_historyPosition;
     m_imageMode = other.m_imageMode;
     m_fullSizeEdit = other.m_fullSizeEdit;
-    // The thumbnail, the four pictures, the edit history and the current command are copied by
-    // the picture operations, which know how to duplicate them.
+    CopyPicturesFrom(other);
 }
 
 CItemFile::~CItemFile() {
-    delete m_thumbBitmap;
+    delete std::exchange(m_thumbBitmap, nullptr);
     // The pictures, the EXIF objects, the current command and the history belong to the picture
     // operations; these two free whatever they hold.
     FreePictures(true, false);
@@ -147,12 +149,7 @@ CItemFile* CreateItemFromImage(CxImage* picture) {
     return item;
 }
 
-CItemFile* CItemFile::CreateScaledCopy(double) {
-    // The shrunk thumbnail is the picture operations' part; the identity is the same as below.
-    return CreateDerivedItem(false, false);
-}
-
-CItemFile* CItemFile::CreateDerivedItem(bool, bool) {
+CItemFile* CItemFile::CreateDerivedItem(bool withFullPicture, bool withThumbnail) {
     auto* item = new CItemFile;
     item->m_attributes = GetAttributes();
     item->SetLocation(CopyShellLocation(Location().get()));
@@ -166,7 +163,10 @@ CItemFile* CItemFile::CreateDerivedItem(bool, bool) {
     item->SetWidth(GetWidth());
     item->SetHeight(GetHeight());
     item->SetBpp(GetBpp());
-    // A copy of the full picture or of the thumbnail is added by the picture operations.
+    if (withFullPicture && m_fullImage)
+        item->m_thumbnail = new CxImage(*m_fullImage);
+    else if (withThumbnail && m_thumbnail)
+        item->m_thumbnail = new CxImage(*m_thumbnail);
     return item;
 }
 

@@ -25,6 +25,7 @@
 #include <QMutex>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <atomic>
@@ -41,7 +42,7 @@ class ImageCmd;
 class QObject;
 struct EditState;
 struct ExifInfo;
-class ExifReader;
+class ExifData;
 struct FileFindData;
 struct SelectionCatalogInfo;
 struct SelectionFileInfo;
@@ -185,8 +186,10 @@ public:
     virtual int GetFrameCount();
     virtual int GetOrientation();
     virtual void CopyImageInfo(CItemFile* other);
-    virtual ExifReader* ReadExif();
-    virtual ExifReader* GetExifInfo();
+    // The EXIF record of a JPEG file, read on first use; null for other files and without EXIF.
+    virtual ExifInfo* ReadExif();
+    // The metadata read with the record (its EXIF reader); read on first use like ReadExif.
+    virtual ExifData* GetExifInfo();
     virtual QString GetCameraText();
     virtual bool HasExifRecord();
     virtual int GetMetadataFlags();
@@ -239,7 +242,7 @@ public:
     // --- Pictures, edit history and owner notifications ---
     virtual void FreePictures(bool dropThumbnail, bool resetFacts);
     virtual void ResetImageFacts();
-    virtual void EnsureImageSize();
+    virtual bool EnsureImageSize();
     virtual bool SaveImage(bool clear);
     virtual CxImage* LoadImage();
     virtual CxImage* GetFullImage();
@@ -289,8 +292,8 @@ public:
     virtual int SetImageMode(int mode);
     virtual int IsFullSizeEdit();
     virtual void SetFullSizeEdit(int flag);
-    virtual void RebaseEditHistory(CxImage* picture, int mode);
-    virtual void ReapplyEdits(CxImage* picture);
+    virtual CxImage* RebaseEditHistory(CxImage* picture, int mode);
+    virtual int ReapplyEdits(CxImage* picture);
     virtual void SetCached(int flag);
     virtual int IsCached();
     virtual void SetWindowFlag(int flag);
@@ -411,6 +414,23 @@ protected:
     void FillCategories();
     void FillTags();
 
+    // --- Pictures and their hand-over to the owner window ---
+    // The copy constructor's part: thumbnail, pictures, edit history and current command.
+    void CopyPicturesFrom(const CItemFile& other);
+    // The thumbnail replaced under the hand-over rule: sent to the owner while it may draw the
+    // old one, stored directly otherwise.
+    void HandOverThumbnail(CxImage* picture);
+    // A member of a stack that is not its top page.
+    bool IsHiddenStackMember();
+    // The UM_UPDATE_VIEWS mask for a list owner after an edit.
+    quint32 ListUpdateMask(int flag);
+    // Undo's and Redo's common end: size rule, command and restore of the entry now current.
+    void RestoreEditState(EditState* entry, bool toWorkImage);
+    // The spare record filled from the current state, the work picture for a picture-window entry.
+    void FillSpareState(bool fromWorkImage);
+    // The pane refreshes of NotifyImageChanged for a focused item that is no hidden stack member.
+    void RefreshPanes();
+
     mutable QMutex m_lock;
 
     // 1. Attributes.
@@ -494,11 +514,13 @@ protected:
     std::atomic<int> m_imageType{0};
     std::atomic<int> m_rotation{0};
     std::atomic<int> m_metadataFlags{0};
-    ExifInfo* m_exifRecord = nullptr;
-    ExifReader* m_exifReader = nullptr;
+    // The EXIF record (m_exifData->info) and the metadata read with it, owned; filled on first
+    // use under m_lock.
+    ExifData* m_exifData = nullptr;
     // 17.
     CItemFolderSQL* m_folderSource = nullptr;
-    QObject* m_owner = nullptr;
+    // Null once the window is destroyed: a closed window gets no more messages.
+    QPointer<QObject> m_owner;
     // 18. Catalogue fields.
     qint64 m_fileId = 0;
     qint64 m_parentId = 0;

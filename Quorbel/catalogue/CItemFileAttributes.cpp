@@ -196,11 +196,6 @@ void CItemFile::SetIconIndex(int index) {
     m_iconIndex = index;
 }
 
-QIcon CItemFile::GetPictureIcon() {
-    QMutexLocker locker(&m_lock);
-    return m_pictureIcon;
-}
-
 void CItemFile::SetPictureIcon(const QIcon& icon) {
     QMutexLocker locker(&m_lock);
     m_pictureIcon = icon;

@@ -42,29 +42,14 @@ void CItemFile::ClearDimensionText() {
     WriteLocked(m_dimensionText, QString());
 }
 
-QString CItemFile::GetDimensionTextShort() {
-    {
-        QMutexLocker locker(&m_lock);
-        if (!m_dimensionTextShort.isEmpty())
-            return m_dimensionTextShort;
-    }
-    const quint32 width = GetWidth();
-    if (width == 0)
-        return QString();
-    const QString text = QStringLiteral("%1x%2x%3").arg(width).arg(GetHeight()).arg(GetBpp());
-    QMutexLocker locker(&m_lock);
-    if (m_dimensionTextShort.isEmpty())
-        m_dimensionTextShort = text;
-    return m_dimensionTextShort;
-}
-
 void CItemFile::ClearDimensionTextShort() {
     WriteLocked(m_dimensionTextShort, QString());
 }
 
 int CItemFile::GetImageType() {
-    if (m_imageType.load(kRelaxed) == 0)
-        m_imageType.store(ImageTypeFromExtension(), kRelaxed);
+    // Only an unknown type is filled in, so a type that a thumbnail row stores meanwhile stays.
+    if (int unknown = 0; m_imageType.load(kRelaxed) == 0)
+        m_imageType.compare_exchange_strong(unknown, ImageTypeFromExtension(), kRelaxed);
     return m_imageType.load(kRelaxed);
 }
 

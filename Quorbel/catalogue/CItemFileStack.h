@@ -173,8 +173,8 @@ public:
     int GetYDpi() override;
     int GetFrameCount() override;
     int GetOrientation() override;
-    ExifReader* ReadExif() override;
-    ExifReader* GetExifInfo() override;
+    ExifInfo* ReadExif() override;
+    ExifData* GetExifInfo() override;
     QString GetCameraText() override;
     bool HasExifRecord() override;
     int GetMetadataFlags() override;

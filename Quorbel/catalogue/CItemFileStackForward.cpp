@@ -392,12 +392,12 @@ int CItemFileStack::GetOrientation() {
     return top ? top->GetOrientation() : 0;
 }
 
-ExifReader* CItemFileStack::ReadExif() {
+ExifInfo* CItemFileStack::ReadExif() {
     CItemFile* top = GetTopMember();
     return top ? top->ReadExif() : nullptr;
 }
 
-ExifReader* CItemFileStack::GetExifInfo() {
+ExifData* CItemFileStack::GetExifInfo() {
     CItemFile* top = GetTopMember();
     return top ? top->GetExifInfo() : nullptr;
 }

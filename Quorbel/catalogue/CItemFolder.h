@@ -33,6 +33,7 @@ class CDBManager2;
 class CDBPath;
 class CItemFolderSQL;
 class QObject;
+struct PendingCopy;
 class ShellFolder;
 struct ShellChild;
 struct ShellLocation;
@@ -171,6 +172,12 @@ public:
     virtual int GetExtraValue();
     virtual int SetExtraValue(int value);
     virtual CItemFile* CreateChildItem(const QString& name);
+    // --- Stacks (CItemFolderStacks.cpp) ---
+    // 1 after SetStackIndex with the index on a stack; 0 for any other item.
+    virtual bool SetStackTop(CItemFile* item, int index);
+    // Forms again, among the items of this folder named by the copies, the stacks their sources
+    // formed; fills created with the item found or made for each copy. A shell folder does nothing.
+    virtual void RebuildStacks(const QList<PendingCopy*>& entries, QList<CItemFile*>& created);
 
     // --- Positions ---
     // The item at position; null for a position outside 0 .. count-1.
@@ -191,6 +198,20 @@ public:
     // or just after the item at target; false for a null list or when a move failed.
     bool MoveItems(const QList<CItemFile*>* items, int target, bool after);
     bool MoveItem(CItemFile* item, int target, bool after);
+
+    // --- Stacks in the position map (CItemFolderStacks.cpp); nothing is stored ---
+    // One stack for the items (consumed from the last): member 0 is the list's last item, the
+    // stack stands at the first item's position less the positions freed before it. Every item
+    // that moved is appended to moved. Null, nothing changed, for fewer than two items.
+    CItemFile* MakeStack(QList<CItemFile*>& items, QList<CItemFile*>& moved, int topIndex);
+    // Puts the members back in the order MakeStack took them from; the stack still lists them
+    // and the caller empties it without deleting them. False when stack is not a stack.
+    bool Unstack(CItemFile* stack, QList<CItemFile*>& members, QList<CItemFile*>& moved);
+    // Takes member (the top member when null, handed back) out of the stack, to just after it
+    // (after) or to the end; a two-member stack is dissolved and deleted. changed gets the stack
+    // (or its freed other member) and the member.
+    bool TakeOutOfStack(CItemFile* stack, QList<CItemFile*>& changed, CItemFile*& member,
+                        QList<CItemFile*>& moved, bool after);
 
     // --- Sorting ---
     // 1, 0 or -1 by the sort column and direction.
@@ -264,6 +285,8 @@ protected:
     // dissolved when the stack was deleted.
     CItemFile* TakeMemberOutOfStack(CItemFile* member, CItemFile** deletedStack);
     void RenumberPositions(int first = 0);
+    // Puts the item under position (growing the list to reach it) and appends it to moved.
+    void PutAt(int position, CItemFile* item, QList<CItemFile*>* moved);
     SortKey ReadSortKey(CItemFile* item, int column);
     int CompareKeys(const SortKey& a, const SortKey& b, int column) const;
 

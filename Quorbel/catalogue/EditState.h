@@ -10,3 +10,9 @@ struct EditState {
     ImageCmd* command = nullptr;
     int mode = 0;
 };
+
+// A new record that deep-copies state (picture copied, command cloned, mode value copied); null
+// for no input.
+EditState* CloneImageState(const EditState* state);
+// Deletes the record's picture, its command and the record; nothing for null.
+void FreeEditState(EditState* state);

@@ -122,12 +122,11 @@ bool DecodeRawFitted(const QByteArray& data, const QSize& box, QImage& image, Im
 }
 
 template <int Id> const ImageCodec* CodecOf() {
-    static const ImageCodec codec{&Decode<Id>,
-                                  &ReadHeader<Id>,
-                                  CodecCanEncode(Id) ? &Encode<Id> : nullptr,
-                                  Id == CodecFormat::Tiff ? &EncodeTiffPages : nullptr,
-                                  nullptr,
-                                  Id == CodecFormat::Raw ? &DecodeRawFitted : nullptr};
+    static const ImageCodec codec{.decode = &Decode<Id>,
+                                  .readHeader = &ReadHeader<Id>,
+                                  .encode = CodecCanEncode(Id) ? &Encode<Id> : nullptr,
+                                  .encodePages = Id == CodecFormat::Tiff ? &EncodeTiffPages : nullptr,
+                                  .decodeFitted = Id == CodecFormat::Raw ? &DecodeRawFitted : nullptr};
     return &codec;
 }
 

@@ -1,0 +1,137 @@
+// Hit testing of an item's cell parts, and the merges of an item into the summaries of a
+// selection (SelectionInfo.h). Both run on the user-interface thread.
+#include "Quorbel/catalogue/CItemFile.h"
+
+#include "Quorbel/catalogue/SelectionInfo.h"
+#include "Quorbel/image/ExifInfo.h"
+#include "Quorbel/image/ExifTexts.h"
+
+namespace {
+
+// Part indexes in the order they are tested; the rating stars (index 3) split into two codes.
+constexpr int kHitOrder[] = {2, 7, 3, 6, 8, 9, 10, 11, 12, 13, 14, 1, 0};
+constexpr int kRatingPart = 3;
+
+// Two ints merged as one value under one state word.
+void MergePair(int& state, int& first, int& second, int valueFirst, int valueSecond) {
+    if (state == kMergeDiffers)
+        return;
+    if (state == kMergeEmpty) {
+        state = 0;
+        first = valueFirst;
+        second = valueSecond;
+    } else if (first != valueFirst || second != valueSecond) {
+        state = kMergeDiffers;
+    }
+}
+
+} // namespace
+
+int CItemFile::HitTestPart(const QPoint& point) const {
+    for (const int index : kHitOrder) {
+        const QBRect& rect = m_partRects[index];
+        if (!rect.PtInRect(point.x(), point.y()))
+            continue;
+        if (index == kRatingPart)
+            return point.x() > (rect.left + rect.right) / 2 ? 5 : 6;
+        return index + 1;
+    }
+    return 0;
+}
+
+void CItemFile::MergeImageInfo(SelectionFileInfo* record) {
+    if (!IsImage())
+        return;
+    SelectionImagePart& part = record->image;
+    MergePair(part.sizeState, part.width, part.height, int(GetWidth()), int(GetHeight()));
+    MergeValue(part.imageType, GetImageType());
+    MergeValue(part.bpp, int(GetBpp() & 0xFFFF));
+    MergeValue(part.frameCount, GetFrameCount());
+    MergePair(part.resolutionState, part.xDpi, part.yDpi, GetXDpi(), GetYDpi());
+}
+
+void CItemFile::MergeExifInfo(SelectionFileInfo* record) {
+    const ExifInfo* info = ReadExif();
+    if (!info)
+        return;
+    const QString texts[SelectionExifPart::kFields] = {
+        GetExifMakeText(*info),        GetExifModelText(*info),          GetExifDateTimeText(*info),
+        FormatExifOrientation(*info),  FormatExifExposureProgram(*info), FormatExifFNumber(*info),
+        FormatExifExposure(*info),     FormatExifFlash(*info),           FormatExifFocalLength(*info),
+        FormatExifIso(*info),          FormatExifExposureBias(*info),    FormatExifMeteringMode(*info),
+        FormatExifWhiteBalance(*info),
+    };
+    SelectionExifPart& part = record->exif;
+    for (int i = 0; i < SelectionExifPart::kFields; ++i)
+        MergeText(part.states[i], part.texts[i], texts[i]);
+}
+
+void CItemFile::MergeExtraExifInfo(SelectionFileInfo* record) {
+    const ExifInfo* info = ReadExif();
+    if (!info || !info->hasExtraBlock)
+        return;
+    const QString texts[SelectionExtraExifPart::kFields] = {
+        GetExifExtraText1(*info), GetExifExtraText2(*info), GetExifExtraDateText(*info)};
+    SelectionExtraExifPart& part = record->extraExif;
+    for (int i = 0; i < SelectionExtraExifPart::kFields; ++i) {
+        MergeText(part.states[i], part.texts[i], texts[i]);
+        if (part.states[i] == kMergeDiffers)
+            part.overallState = kMergeDiffers;
+    }
+}
+
+void CItemFile::MergeFileInfo(SelectionFileInfo* record) {
+    if (IsFolder()) {
+        ++record->folderCount;
+        record->folderPaths.append(GetPath());
+    } else {
+        ++record->fileCount;
+        record->totalSize += GetFileSize();
+    }
+    MergeText(record->folderState, record->folder, GetFolder());
+    MergeText(record->typeNameState, record->typeName, GetTypeName());
+    MergeValue(record->readOnly, IsReadOnly() ? 1 : 0);
+    MergeValue(record->hidden, IsHidden() ? 1 : 0);
+    if (record->imageState != kMergeDiffers) {
+        if (IsImage()) {
+            MergeImageInfo(record);
+            record->imageState = 0;
+        } else {
+            record->imageState = kMergeDiffers;
+        }
+    }
+    if (record->exifState != kMergeDiffers) {
+        if (ReadExif()) {
+            MergeExifInfo(record);
+            record->exifState = 0;
+        } else {
+            record->exifState = kMergeDiffers;
+        }
+    }
+    if (record->extraExifState != kMergeDiffers) {
+        const ExifInfo* info = ReadExif();
+        if (info && info->hasExtraBlock) {
+            MergeExtraExifInfo(record);
+            record->extraExifState = 0;
+        } else {
+            record->extraExifState = kMergeDiffers;
+        }
+    }
+}
+
+void CItemFile::MergeCatalogInfo(SelectionCatalogInfo* record) {
+    ++record->itemCount;
+    if (IsFolder()) {
+        ++record->folderCount;
+        return;
+    }
+    ++record->fileCount;
+    MergeValue(record->tagged, GetTagged());
+    MergeValue(record->rating, GetRating());
+    MergeValue(record->color, GetColor());
+    MergeText(record->authorState, record->author, GetAuthor());
+    MergeText(record->captionState, record->caption, GetCaption());
+    MergeText(record->notesState, record->notes, GetNotes());
+    MergeText(record->tagState, record->tagText, GetTagText());
+    MergeText(record->categoryState, record->categoryText, GetCategoryText());
+}

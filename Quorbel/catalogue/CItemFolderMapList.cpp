@@ -1,0 +1,176 @@
+#include "Quorbel/catalogue/CItemFolderMapList.h"
+
+#include <functional>
+
+#include "QBCommon/Folders.h"
+#include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/catalogue/CppSQLite3Exception.h"
+#include "Quorbel/catalogue/VirtualListRows.h"
+#include "platform/shell/ShellIcons.h"
+
+CItemFolderMapList::CItemFolderMapList(const QString& path, CDBManager2* catalogue, qint64 id, QObject* owner)
+    : CItemFolderSQL(path, catalogue, id, owner) {}
+
+bool CItemFolderMapList::Load(quint32 filter, const QString* extension) {
+    if (!m_pCatalogue || m_nFolderId == 0)
+        return false;
+    AssertNoReaders();
+    qDeleteAll(m_items);
+    m_items.clear();
+    const MapStores& stores = Stores();
+    bool sortedBySql = false;
+    const QString order =
+        ListOrderClause(m_nSortKey, m_nSortColumn, m_bAscending,
+                        QStringLiteral("ORDER BY m.%1_index").arg(stores.prefix), sortedBySql);
+    const QString sql =
+        QStringLiteral("SELECT f.*, m.* FROM qb_file f, %1 m WHERE m.%2=?1 AND "
+                       "f.file_id=m.%3_file_id AND f.file_index!=-1 %4 %5;")
+            .arg(stores.table, stores.ownerColumn, stores.prefix, ListFilterClause(filter), order);
+    FolderPathCache paths(m_pCatalogue);
+    ItemStackGroups groups;
+    ItemIdMap idMap;
+    QList<qint64> vanished;
+    bool failed = false;
+    try {
+        CppSQLite3Statement select = m_pCatalogue->GetDB().CompileStatement(sql);
+        select.BindInt64(1, m_nFolderId);
+        for (CppSQLite3Query row = select.ExecQuery(); !row.Eof(); row.NextRow()) {
+            QString folder, path;
+            paths.RowPath(row, folder, path);
+            if (!_IsFileExist(path)) {
+                // Only a file gone from a folder that is still there has left the catalogue: a
+                // missing folder is more likely an unmounted volume, whose files come back.
+                if (!folder.isEmpty() && _IsDirectory(folder))
+                    vanished.append(row.GetInt64Field(stores.prefix + QStringLiteral("_id")));
+                continue;
+            }
+            if (!RowPassesFilter(row, filter, extension))
+                continue;
+            CItemFile* item = NewRowItem(row, folder);
+            item->SetIconIndex(ShellIconIndex(item->GetFileName(), false));
+            if (item->GetParentId() != 0 && item->GetStackIndex() != -1) {
+                groups[item->GetParentId()].insert(QString::number(item->GetStackIndex()), item);
+            } else {
+                CItemFolder::AddItem(item);
+                idMap.insert(item->GetFileId(), item);
+            }
+        }
+    } catch (const CppSQLite3Exception&) {
+        failed = true;
+    }
+    QList<CItemFile*> links;
+    BuildStacks(groups, idMap, links);
+    if (!failed) {
+        if (!links.isEmpty())
+            std::invoke(stores.saveItemsStackLinks, m_pCatalogue, links);
+        if (!vanished.isEmpty())
+            std::invoke(stores.deleteMapRows, m_pCatalogue, vanished);
+        if (m_nSortKey != 0 && !sortedBySql)
+            Sort(m_nSortColumn, m_bAscending);
+    }
+    return !failed;
+}
+
+void CItemFolderMapList::SetSortKey(int key, bool store) {
+    CItemFolder::SetSortKey(key);
+    if (store && m_pCatalogue)
+        std::invoke(Stores().storeSortKey, m_pCatalogue, m_nSortColumn, m_nFolderId, m_bAscending);
+}
+
+bool CItemFolderMapList::Sort(int column, bool ascending) {
+    const bool sorted = CItemFolder::Sort(column, ascending);
+    if (sorted && m_pCatalogue)
+        std::invoke(Stores().storeSortKey, m_pCatalogue, m_nSortColumn, m_nFolderId, m_bAscending);
+    return sorted;
+}
+
+// The files themselves left their folders (a file operation moved or deleted them): their rows
+// are marked removed and their assignments to this category or tag go.
+void CItemFolderMapList::StoreMapRemoval(const QList<CItemFile*>& changed, const ItemRange& range,
+                                         const QList<qint64>& ids) {
+    if (!m_pCatalogue)
+        return;
+    const MapStores& stores = Stores();
+    if (!changed.isEmpty())
+        std::invoke(stores.saveItemsStackLinks, m_pCatalogue, changed);
+    if (!ids.isEmpty()) {
+        m_pCatalogue->MarkFilesRemoved(ids);
+        std::invoke(stores.removeFiles, m_pCatalogue, ids, m_nFolderId);
+    }
+    if (m_nSortColumn <= 0 && range.first != range.second)
+        std::invoke(stores.saveIndexRange, m_pCatalogue, this, range.first, range.second);
+}
+
+// Through the list form, which also names the removed files' ids for the stores.
+bool CItemFolderMapList::RemoveItem(CItemFile* item) {
+    return item && RemoveItems({item});
+}
+
+bool CItemFolderMapList::RemoveItems(const QList<CItemFile*>& items) {
+    QList<CItemFile*> changed;
+    ItemRange range(0, 0);
+    QList<qint64> ids;
+    const bool removed = RemoveItemList(items, changed, range, ids);
+    StoreMapRemoval(changed, range, ids);
+    return removed;
+}
+
+bool CItemFolderMapList::SaveOrderRange(int first, int end) {
+    return m_pCatalogue && std::invoke(Stores().saveIndexRange, m_pCatalogue, this, first, end);
+}
+
+void CItemFolderMapList::StoreMapOrder(const QList<CItemFile*>& moved) {
+    if (!m_pCatalogue)
+        return;
+    if (m_nSortColumn > 0) {
+        std::invoke(Stores().saveIndexRange, m_pCatalogue, this, 0, GetCount());
+        SetSortKey(0, true);
+    } else if (!moved.isEmpty()) {
+        std::invoke(Stores().saveItemsIndex, m_pCatalogue, moved);
+    }
+}
+
+CItemFile* CItemFolderMapList::StackItems(const QList<CItemFile*>& items, int topIndex) {
+    QList<CItemFile*> list = items;
+    QList<CItemFile*> moved;
+    CItemFile* stack = MakeStack(list, moved, topIndex);
+    if (stack) {
+        if (m_pCatalogue)
+            std::invoke(Stores().saveItemStackLinks, m_pCatalogue, stack);
+        StoreMapOrder(moved);
+    }
+    return stack;
+}
+
+bool CItemFolderMapList::UnstackItems(CItemFile* stack, QList<CItemFile*>& members) {
+    QList<CItemFile*> moved;
+    const bool done = Unstack(stack, members, moved);
+    if (done) {
+        if (m_pCatalogue)
+            std::invoke(Stores().saveItemsStackLinks, m_pCatalogue, members);
+        StoreMapOrder(moved);
+        stack->ClearMembers();
+        delete stack;
+    }
+    return done;
+}
+
+bool CItemFolderMapList::UnstackCurrentPage(CItemFile* stack, QList<CItemFile*>& changed, CItemFile* member,
+                                            bool after) {
+    QList<CItemFile*> moved;
+    const bool done = TakeOutOfStack(stack, changed, member, moved, after);
+    if (done) {
+        if (m_pCatalogue)
+            std::invoke(Stores().saveItemsStackLinks, m_pCatalogue, changed);
+        StoreMapOrder(moved);
+    }
+    return done;
+}
+
+bool CItemFolderMapList::SetStackTop(CItemFile* item, int index) {
+    if (!CItemFolder::SetStackTop(item, index))
+        return false;
+    if (m_pCatalogue)
+        std::invoke(Stores().saveItemStackLinks, m_pCatalogue, item);
+    return true;
+}

@@ -1,0 +1,526 @@
+// Loading a catalogue folder: the disk listing brought in line with the folder's qb_file rows,
+// the rescan in place, and the listings from the rows alone.
+//
+// Linux lets one folder hold a.jpg and A.JPG, so rows and files are matched by exact name first;
+// a match without case is only taken for a row whose file has no exact twin on disk and an item
+// that no row names exactly (a file renamed in case outside the program). Rows are only ever
+// marked removed when their file is really gone: a file the shell does not enumerate (hidden
+// items, folders while folders are off) or the view drops keeps its row and its marks.
+#include <QFileInfo>
+#include <QSet>
+#include <functional>
+#include <sys/stat.h>
+
+#include "QBCommon/Paths.h"
+#include "QBUtils/Settings.h"
+#include "QBUtils/ShellHelper.h"
+#include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/catalogue/CItemFolderSQL.h"
+#include "Quorbel/catalogue/CppSQLite3Exception.h"
+#include "Quorbel/catalogue/CppSQLite3Query.h"
+#include "Quorbel/catalogue/FileStatus.h"
+#include "Quorbel/catalogue/FolderSourceItems.h"
+#include "Quorbel/catalogue/ShellLocation.h"
+#include "Quorbel/image/ImageFiles.h"
+#include "Quorbel/shell/QuorbelApp.h"
+#include "platform/shell/ShellFolder.h"
+#include "platform/shell/ShellIcons.h"
+
+namespace {
+
+constexpr quint32 kCatalogueFilter = 0x400;
+// Windows attribute bits that the rules ask of a file; Linux sets neither, so no file is a
+// system file and none carries the archive bit.
+constexpr quint8 kAttrSystem = 0x04;
+constexpr quint8 kAttrArchive = 0x20;
+
+// Whether the entry exists, a dangling link included: a row is only marked removed when nothing
+// of that exact name is left in the folder.
+bool EntryExists(const QString& path) {
+    struct stat status;
+    return lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+quint8 DiskAttributes(const QString& path) {
+    FileStatus status;
+    return ReadFileStatus(path, status) ? status.attributes : 0;
+}
+
+QString LowerExtension(const QString& name) {
+    return _GetExtName(name).toLower();
+}
+
+// The rows of the folder that are not marked removed, with the filter and order clauses.
+QString ListingSql(qint64 folderId, const QString& filterClause, const QString& orderClause) {
+    return QStringLiteral("SELECT * FROM qb_file WHERE file_folder_id=%1 AND file_index!=-1 %2 %3;")
+        .arg(folderId)
+        .arg(filterClause, orderClause);
+}
+
+bool PassesTypeRule(quint32 filter, const QString& name, quint8 attributes) {
+    return ((filter & CItemFolder::kFilterPictures) && ImageTypeFromPath(name) != 0) ||
+           ((filter & CItemFolder::kFilterVideos) && theApp.IsVideoFile(name)) ||
+           ((filter & CItemFolder::kFilterSounds) && theApp.IsAudioFile(name)) ||
+           ((filter & CItemFolder::kFilterArchive) && (attributes & kAttrArchive));
+}
+
+} // namespace
+
+// One enumeration of the disk. claim lets Rescan keep an item it already lists for a child;
+// take receives every new item.
+struct CItemFolderSQL::DiskPass {
+    const QString* extension = nullptr;
+    std::function<bool(const QString& name, const QSet<QString>& childNames)> claim;
+    std::function<void(CItemFile*)> take;
+};
+
+// One reading of the folder's rows. match finds the disk item of a row (Load); without it every
+// row becomes an item (the listings from the catalogue).
+struct CItemFolderSQL::RowPass {
+    quint32 filter = 0;
+    const QString* extension = nullptr;
+    bool checkExistence = false;
+    std::function<CItemFile*(const QString& name)> match;
+    QList<CItemFile*> changed;
+    QList<qint64> removed;
+    ItemStackGroups groups;
+    ItemIdMap idMap;
+    bool orderedBySql = false;
+};
+
+int CItemFolderSQL::CountCatalogueRows() {
+    if (!m_pCatalogue || m_nFolderId == 0)
+        return 0;
+    return m_pCatalogue->GetDB().ExecScalar(
+        QStringLiteral("SELECT count(*) FROM qb_file WHERE file_folder_id=%1 AND file_index!=-1;")
+            .arg(m_nFolderId));
+}
+
+void CItemFolderSQL::NoteFilteredName(const QString& path) {
+    m_filteredNames.insert(_GetNoPathName(path).toUpper());
+}
+
+bool CItemFolderSQL::AppendUnmatchedItems() {
+    bool added = false;
+    for (const QString& key : m_nameMap.Keys()) {
+        CItemFile* item = m_nameMap.Value(key);
+        if (!item || m_matchedKeys.contains(key))
+            continue;
+        item->RefreshFileStatus();
+        AddItem(item);
+        added = true;
+    }
+    m_nameMap.Clear();
+    m_matchedKeys.clear();
+    return added;
+}
+
+void CItemFolderSQL::DeleteUnmatchedItems() {
+    for (const QString& key : m_nameMap.Keys())
+        if (!m_matchedKeys.contains(key))
+            delete m_nameMap.Value(key);
+    m_nameMap.Clear();
+    m_matchedKeys.clear();
+}
+
+bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
+    // The shell folder answers a folder it cannot read with no children; that must not pass for
+    // an empty folder, or every row would be marked removed.
+    if (!m_shellFolder->IsDesktop()) {
+        const QFileInfo folder(m_shellFolder->Path());
+        if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable())
+            return false;
+    }
+    const QList<ShellChild> children = m_shellFolder->EnumObjects(m_nEnumFlags);
+    QSet<QString> childNames;
+    childNames.reserve(children.size());
+    for (const ShellChild& child : children)
+        childNames.insert(child.name);
+
+    const bool hiddenOn = theSettings.m_nFilterHidden != 0;
+    const bool sysHiddenOn = theSettings.m_nFilterSysHidden != 0;
+    for (const ShellChild& child : children) {
+        LPITEMIDLIST relative = m_shellFolder->ChildList(child);
+        if (!relative)
+            continue;
+        std::unique_ptr<ITEMIDLIST, void (*)(void*)> relativeOwner(relative, ShellFree);
+        QString path;
+        if (!g_oShellHelper.GetFolderName(m_shellFolder.get(), relative, SHGDN_FORPARSING, path) ||
+            path.isEmpty())
+            continue;
+        const bool isFolder = child.attributes & SFGAO_FOLDER;
+        // Every child here is of the file system, so the hidden rule asks the system attribute,
+        // as the rows' rule does.
+        bool dropped = false;
+        if (child.attributes & SFGAO_HIDDEN) {
+            if (!(m_nEnumFlags & kEnumIncludeHidden)) {
+                dropped = true;
+            } else if (hiddenOn != sysHiddenOn) {
+                const bool system = DiskAttributes(path) & kAttrSystem;
+                dropped = hiddenOn ? system : !system;
+            }
+        }
+        if (!dropped && isFolder && !(m_nEnumFlags & kEnumFolders))
+            dropped = true;
+        if (!dropped && !isFolder && !(m_nTypeFilter & kFilterAllFiles))
+            dropped = !PassesTypeRule(m_nTypeFilter, child.name, DiskAttributes(path));
+        if (dropped) {
+            NoteFilteredName(path);
+            continue;
+        }
+        if (pass.claim && pass.claim(child.name, childNames))
+            continue;
+
+        LPITEMIDLIST absolute = g_oShellHelper.ConcatPidls(m_folderList, relative);
+        if (!absolute)
+            continue;
+        std::unique_ptr<ITEMIDLIST, void (*)(void*)> absoluteOwner(absolute, ShellFree);
+        const ShellTypeInfo type = ShellTypeOf(child.name, isFolder);
+        const QString extension = LowerExtension(child.name);
+        if (pass.extension && !isFolder) {
+            m_nExtFilterActive = 1;
+            if (!m_extTypes.contains(extension))
+                m_extTypes.insert(extension, type.typeName);
+            if (extension.compare(*pass.extension, Qt::CaseInsensitive) != 0) {
+                NoteFilteredName(path);
+                continue;
+            }
+        }
+        ShellLocation* location = MakeShellLocation(absolute);
+        if (!location)
+            continue;
+        CItemFile* item = NewFolderSourceItem(this, location, m_owner);
+        item->SetIconIndex(type.iconIndex);
+        if (!isFolder)
+            g_oShellHelper.AddFileIcon(extension, type.iconIndex);
+        QString displayName;
+        g_oShellHelper.GetFolderName(m_shellFolder.get(), relative, SHGDN_NORMAL, displayName);
+        item->SetDisplayName(displayName);
+        item->SetTypeName(type.typeName);
+        pass.take(item);
+    }
+    return true;
+}
+
+void CItemFolderSQL::PlaceRowItem(CItemFile* item, ItemStackGroups& groups, ItemIdMap& idMap) {
+    if (item->GetParentId() != 0 && item->GetStackIndex() != -1) {
+        auto& group = groups[item->GetParentId()];
+        const QString key = QString::number(item->GetStackIndex());
+        if (!group.contains(key)) {
+            group.insert(key, item);
+            return;
+        }
+        // Two rows claim one place in a stack: the later one is listed on its own rather than
+        // lost, and BuildStacks stores its links back as those of a lone row.
+    }
+    CItemFolder::AddItem(item);
+    idMap.insert(item->GetFileId(), item);
+}
+
+// The order clause: stored order, or the sort column's SQL form when it has one (rows ordered by
+// SQL need no sort in memory).
+void CItemFolderSQL::ReadRows(RowPass& pass) {
+    QString filterClause;
+    CDBManager2::BuildFilterClause(pass.filter, filterClause);
+    QString orderClause;
+    if (m_nSortKey == 0)
+        orderClause = QStringLiteral("ORDER BY file_index");
+    else
+        pass.orderedBySql = CDBManager2::BuildOrderClause(m_nSortColumn, orderClause, m_bAscending);
+    if (!pass.orderedBySql && m_nSortKey != 0)
+        orderClause.clear();
+
+    const QString folder = GetFolderPath();
+    CppSQLite3Query row = m_pCatalogue->GetDB().ExecQuery(ListingSql(m_nFolderId, filterClause, orderClause));
+    for (; !row.Eof(); row.NextRow()) {
+        const QString name = row.GetStringField(QStringLiteral("file_name"));
+        if (pass.match) {
+            CItemFile* item = pass.match(name);
+            if (!item) {
+                // A row whose file the view drops, or that the shell did not enumerate at all,
+                // belongs to a file still on disk: only a file that is gone loses its place. The
+                // disk decides rather than the filtered names, which are upper-case and would
+                // also spare the row of a gone A.JPG beside a filtered a.jpg.
+                if (name.isEmpty() || !EntryExists(folder + u'/' + name))
+                    pass.removed.append(row.GetInt64Field(QStringLiteral("file_id")));
+                continue;
+            }
+            if (item->ReadModifiedTime() != row.GetInt64Field(QStringLiteral("file_dt_modified"))) {
+                item->RefreshFileStatus();
+                ReadFileRowInto(item, row, true);
+                pass.changed.append(item);
+            } else {
+                ReadFileRowInto(item, row, false);
+            }
+            PlaceRowItem(item, pass.groups, pass.idMap);
+            continue;
+        }
+        const QString path = folder + u'/' + name;
+        if (pass.checkExistence && (name.isEmpty() || !EntryExists(path))) {
+            pass.removed.append(row.GetInt64Field(QStringLiteral("file_id")));
+            continue;
+        }
+        if (!RowPassesFilter(row, pass.filter, pass.extension))
+            continue;
+        CItemFile* item = NewFolderSourceItem(row, this, folder, m_owner);
+        item->SetIconIndex(
+            ShellIconIndex(name, row.GetIntField(QStringLiteral("file_attr")) & CItemFile::kAttrDirectory));
+        PlaceRowItem(item, pass.groups, pass.idMap);
+    }
+}
+
+bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
+    if (!m_shellFolder)
+        return false;
+    AssertNoReaders();
+    ApplyViewFilter(filter);
+    m_matchedKeys.clear();
+    if (filter & kCatalogueFilter)
+        return LoadFromCatalogue(filter, extension, true);
+    m_filteredNames.clear();
+
+    const bool isNew = CountCatalogueRows() == 0;
+    // The disk items by exact name, for the rows to find them.
+    QHash<QString, QString> keyByName;
+    QHash<QString, QStringList> keysByUpperName;
+    DiskPass disk;
+    disk.extension = extension;
+    disk.take = [&](CItemFile* item) {
+        if (isNew) {
+            item->RefreshFileStatus();
+            CItemFolder::AddItem(item);
+            return;
+        }
+        item->RefreshModifiedTime();
+        const QString key = item->GetUniqueKey(m_nameMap.Map());
+        m_nameMap.Insert(key, item);
+        keyByName.insert(item->GetFileName(), key);
+        keysByUpperName[item->GetFileName().toUpper()].append(key);
+    };
+    if (!EnumerateDisk(disk)) {
+        DeleteUnmatchedItems();
+        return false;
+    }
+    if (!HasCatalogueWork()) {
+        AppendUnmatchedItems();
+        return true;
+    }
+    if (isNew) {
+        if (m_nSortColumn > 0)
+            Sort(m_nSortColumn, m_bAscending);
+        m_pCatalogue->InsertFolderFileRows(this, 0, GetCount());
+        return true;
+    }
+
+    RowPass rows;
+    rows.filter = filter;
+    rows.extension = extension;
+    QSet<QString> rowNames;
+    rows.match = [&](const QString& name) -> CItemFile* {
+        auto free = [&](const QString& key) {
+            return m_nameMap.Contains(key) && !m_matchedKeys.contains(key);
+        };
+        QString key = keyByName.value(name);
+        if (key.isEmpty() || !free(key)) {
+            key.clear();
+            for (const QString& candidate : keysByUpperName.value(name.toUpper())) {
+                if (free(candidate) && !rowNames.contains(m_nameMap.Value(candidate)->GetFileName())) {
+                    key = candidate;
+                    break;
+                }
+            }
+        }
+        if (key.isEmpty())
+            return nullptr;
+        m_matchedKeys.insert(key);
+        return m_nameMap.Value(key);
+    };
+    try {
+        // Every row's exact name first, so that a match without case never takes a file that a
+        // later row names exactly.
+        CppSQLite3Query names = m_pCatalogue->GetDB().ExecQuery(
+            QStringLiteral("SELECT file_name FROM qb_file WHERE file_folder_id=%1 AND file_index!=-1;")
+                .arg(m_nFolderId));
+        for (; !names.Eof(); names.NextRow())
+            rowNames.insert(names.GetStringField(QStringLiteral("file_name")));
+        names.Finalize();
+        ReadRows(rows);
+        QList<CItemFile*> links;
+        BuildStacks(rows.groups, rows.idMap, links);
+        if (!links.isEmpty())
+            m_pCatalogue->SaveItemsStackLinks(links);
+        if (!rows.changed.isEmpty())
+            m_pCatalogue->UpdateChangedFiles(rows.changed);
+        const int first = GetCount();
+        if (AppendUnmatchedItems())
+            m_pCatalogue->InsertFolderFileRows(this, first, GetCount());
+        if (!rows.removed.isEmpty())
+            m_pCatalogue->MarkFilesRemoved(rows.removed);
+        if (m_nSortKey != 0 && !rows.orderedBySql)
+            Sort(m_nSortColumn, m_bAscending);
+    } catch (const CppSQLite3Exception&) {
+        // The load ends here; the disk items no row took are still the folder's to list.
+        QList<CItemFile*> links;
+        BuildStacks(rows.groups, rows.idMap, links);
+        AppendUnmatchedItems();
+        return false;
+    }
+    return true;
+}
+
+bool CItemFolderSQL::Rescan(quint32 filter, const QString* extension) {
+    if (!m_shellFolder)
+        return false;
+    AssertNoReaders();
+    ApplyViewFilter(filter);
+    m_matchedKeys.clear();
+    if (filter & kCatalogueFilter) {
+        // The rows decide what such a list shows: it is listed again from them.
+        qDeleteAll(m_items);
+        m_items.clear();
+        return LoadFromCatalogue(filter, extension, true);
+    }
+    m_filteredNames.clear();
+
+    // The listed items (a stack's members each) by exact file name.
+    QHash<QString, CItemFile*> old;
+    for (CItemFile* item : std::as_const(m_items)) {
+        if (item->IsStack()) {
+            for (MemberPosition walk = item->GetFirstMemberPosition(); walk;)
+                if (CItemFile* member = item->GetNextMember(walk))
+                    old.insert(member->GetFileName(), member);
+        } else {
+            old.insert(item->GetFileName(), item);
+        }
+    }
+    QList<CItemFile*> changed;
+    DiskPass disk;
+    disk.extension = extension;
+    disk.claim = [&](const QString& name, const QSet<QString>& childNames) {
+        CItemFile* item = old.take(name);
+        if (!item) {
+            // A listed item renamed in case outside the program, when no file has its name.
+            for (auto it = old.begin(); it != old.end(); ++it) {
+                if (it.key().compare(name, Qt::CaseInsensitive) == 0 && !childNames.contains(it.key())) {
+                    item = it.value();
+                    old.erase(it);
+                    break;
+                }
+            }
+        }
+        if (!item)
+            return false;
+        if (item->GetModifiedTime() != item->ReadModifiedTime()) {
+            item->RefreshFileStatus();
+            item->FreePictures(true, true);
+            changed.append(item);
+        }
+        return true;
+    };
+    disk.take = [&](CItemFile* item) {
+        item->RefreshFileStatus();
+        const QString key = item->GetUniqueKey(m_nameMap.Map());
+        m_nameMap.Insert(key, item);
+    };
+    if (!EnumerateDisk(disk)) {
+        DeleteUnmatchedItems();
+        return false;
+    }
+
+    // Items whose files are gone are removed with their rows marked; items whose files are still
+    // there (a narrower filter drops them) only leave the list.
+    const QString folder = GetFolderPath();
+    QSet<CItemFile*> left;
+    for (CItemFile* item : std::as_const(old))
+        left.insert(item);
+    QList<CItemFile*> gone;
+    QList<CItemFile*> dropped;
+    auto sortOut = [&](CItemFile* item) {
+        if (left.contains(item))
+            (EntryExists(folder + u'/' + item->GetFileName()) ? dropped : gone).append(item);
+    };
+    for (CItemFile* item : std::as_const(m_items)) {
+        if (!item->IsStack()) {
+            sortOut(item);
+            continue;
+        }
+        for (MemberPosition walk = item->GetFirstMemberPosition(); walk;)
+            if (CItemFile* member = item->GetNextMember(walk))
+                sortOut(member);
+    }
+    if (!gone.isEmpty())
+        RemoveAndStore(gone, true);
+    if (!dropped.isEmpty())
+        RemoveAndStore(dropped, false);
+
+    if (!HasCatalogueWork()) {
+        // Without rows the new files are listed by the next load.
+        DeleteUnmatchedItems();
+        return true;
+    }
+    if (!changed.isEmpty())
+        m_pCatalogue->UpdateChangedFiles(changed);
+    const int first = GetCount();
+    if (AppendUnmatchedItems())
+        m_pCatalogue->InsertFolderFileRows(this, first, GetCount());
+    return true;
+}
+
+bool CItemFolderSQL::Reload(quint32 filter, const QString* extension) {
+    return LoadFromCatalogue(filter, extension, false);
+}
+
+bool CItemFolderSQL::LoadFromCatalogue(quint32 filter, const QString* extension, bool checkExistence) {
+    if (!HasCatalogueWork())
+        return false;
+    AssertNoReaders();
+    RowPass rows;
+    rows.filter = filter;
+    rows.extension = extension;
+    rows.checkExistence = checkExistence;
+    try {
+        ReadRows(rows);
+        QList<CItemFile*> links;
+        BuildStacks(rows.groups, rows.idMap, links);
+        if (!links.isEmpty())
+            m_pCatalogue->SaveItemsStackLinks(links);
+        if (!rows.removed.isEmpty())
+            m_pCatalogue->MarkFilesRemoved(rows.removed);
+        if (m_nSortKey != 0 && !rows.orderedBySql)
+            Sort(m_nSortColumn, m_bAscending);
+    } catch (const CppSQLite3Exception&) {
+        QList<CItemFile*> links;
+        BuildStacks(rows.groups, rows.idMap, links);
+        return false;
+    }
+    return true;
+}
+
+bool CItemFolderSQL::RowPassesFilter(CppSQLite3Query& row, quint32 filter, const QString* extension) {
+    const quint8 attributes = quint8(row.GetIntField(QStringLiteral("file_attr")));
+    if (attributes & CItemFile::kAttrHidden) {
+        if (!(m_nEnumFlags & kEnumIncludeHidden))
+            return false;
+        const bool hiddenOn = theSettings.m_nFilterHidden != 0;
+        const bool sysHiddenOn = theSettings.m_nFilterSysHidden != 0;
+        if (hiddenOn != sysHiddenOn) {
+            const bool system = attributes & kAttrSystem;
+            if (hiddenOn ? system : !system)
+                return false;
+        }
+    }
+    if (attributes & CItemFile::kAttrDirectory)
+        return (m_nEnumFlags & kEnumFolders) != 0;
+    const QString name = row.GetStringField(QStringLiteral("file_name"));
+    if (!(filter & (kFilterAllFiles | kCatalogueFilter)) && !PassesTypeRule(filter, name, attributes))
+        return false;
+    if (extension) {
+        m_nExtFilterActive = 1;
+        const QString lower = LowerExtension(name);
+        if (!m_extTypes.contains(lower))
+            m_extTypes.insert(lower, ShellTypeName(name, false));
+        if (lower.compare(*extension, Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,177 @@
+// Stacks of a catalogue folder: the stacking commands with their stores, and stacks formed again
+// from the stored links on load and when copied files come in. Everything runs on the
+// user-interface thread; the owner stops the thumbnail pass before stacking and unstacking.
+#include <QMap>
+
+#include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/catalogue/CItemFileStack.h"
+#include "Quorbel/catalogue/CItemFolderSQL.h"
+#include "Quorbel/catalogue/PendingCopy.h"
+
+// In a folder sorted by a column every position is stored and the folder changes to its stored
+// order, which now holds the stack; in stored order only the moved positions change.
+void CItemFolderSQL::StoreOrderAfterStacking(const QList<CItemFile*>& moved) {
+    if (!m_pCatalogue)
+        return;
+    if (m_nSortColumn > 0) {
+        m_pCatalogue->SaveIndexRange(this, 0, GetCount());
+        SetSortKey(0, true);
+    } else if (!moved.isEmpty()) {
+        m_pCatalogue->SaveItemsIndex(moved);
+    }
+}
+
+CItemFile* CItemFolderSQL::StackItems(const QList<CItemFile*>& items, int topIndex) {
+    QList<CItemFile*> list = items;
+    QList<CItemFile*> moved;
+    CItemFile* stack = MakeStack(list, moved, topIndex);
+    if (stack) {
+        if (m_pCatalogue)
+            m_pCatalogue->SaveItemStackLinks(stack);
+        StoreOrderAfterStacking(moved);
+    }
+    return stack;
+}
+
+bool CItemFolderSQL::UnstackItems(CItemFile* stack, QList<CItemFile*>& members) {
+    QList<CItemFile*> moved;
+    const bool done = Unstack(stack, members, moved);
+    if (done) {
+        if (m_pCatalogue)
+            m_pCatalogue->SaveItemsStackLinks(members);
+        StoreOrderAfterStacking(moved);
+        stack->ClearMembers();
+        delete stack;
+    }
+    return done;
+}
+
+bool CItemFolderSQL::UnstackCurrentPage(CItemFile* stack, QList<CItemFile*>& changed, CItemFile* member,
+                                        bool after) {
+    QList<CItemFile*> moved;
+    const bool done = TakeOutOfStack(stack, changed, member, moved, after);
+    if (done) {
+        if (m_pCatalogue)
+            m_pCatalogue->SaveItemsStackLinks(changed);
+        StoreOrderAfterStacking(moved);
+    }
+    return done;
+}
+
+bool CItemFolderSQL::SetStackTop(CItemFile* item, int index) {
+    if (!CItemFolder::SetStackTop(item, index))
+        return false;
+    if (m_pCatalogue)
+        m_pCatalogue->SaveItemStackLinks(item);
+    return true;
+}
+
+void CItemFolderSQL::AddItem(CItemFile* item) {
+    if (!item)
+        return;
+    AssertNoReaders();
+    const int position = item->GetPosition();
+    CItemFile* occupant = GetItemAt(position);
+    if (!occupant) {
+        PutAt(position < 0 || position > GetCount() ? GetCount() : position, item, nullptr);
+        return;
+    }
+    if (occupant->IsStack()) {
+        occupant->AddMember(item);
+        return;
+    }
+    CItemFile* stack = new CItemFileStack(occupant);
+    stack->AddMember(occupant);
+    stack->AddMember(item);
+    m_items[position] = stack;
+    stack->SetPosition(position);
+}
+
+bool CItemFolderSQL::BuildStacks(ItemStackGroups& groups, ItemIdMap& idMap, QList<CItemFile*>& links) {
+    if (groups.IsEmpty())
+        return false;
+    AssertNoReaders();
+    for (qint64 id : groups.Ids()) {
+        ItemStackGroups::Group group = groups.Take(id);
+        CItemFile* parent = idMap.value(id);
+        const int parentIndex = parent ? parent->GetStackIndex() : -1;
+        if (parent && parentIndex != -1 && !group.contains(QString::number(parentIndex))) {
+            const int position = parent->GetPosition();
+            CItemFile* stack = new CItemFileStack(parent);
+            group.insert(QString::number(parentIndex), parent);
+            for (const QString& key : ItemStackGroups::SortedKeys(group)) {
+                CItemFile* member = group.value(key);
+                stack->AddMember(member);
+                if (member == parent)
+                    stack->SetStackIndex(parent->GetStackIndex());
+            }
+            m_items[position] = stack;
+            stack->SetPosition(position);
+            continue;
+        }
+        const QStringList keys = ItemStackGroups::SortedKeys(group);
+        if (keys.size() == 1) {
+            CItemFile* item = group.value(keys.first());
+            CItemFolder::AddItem(item);
+            links.append(item);
+            continue;
+        }
+        // The top row is missing (or stands in no stack, or another row claims its place): the
+        // members form a stack of their own at the end, topped by the lowest index.
+        CItemFile* stack = new CItemFileStack(group.value(keys.first()));
+        for (const QString& key : keys)
+            stack->AddMember(group.value(key));
+        stack->SetParentId(stack->GetParentId());
+        CItemFolder::AddItem(stack);
+        links.append(stack);
+    }
+    groups.Clear();
+    return true;
+}
+
+void CItemFolderSQL::RebuildStacks(const QList<PendingCopy*>& entries, QList<CItemFile*>& created) {
+    CopyStackGroups groups;
+    GroupRecordsByStack(entries, groups);
+    for (qint64 id : groups.Ids()) {
+        const CopyStackGroups::Group group = groups.Take(id);
+        QMap<int, CItemFile*> noted;
+        int topKey = -1;
+        bool hasTop = false;
+        for (const QString& key : CopyStackGroups::SortedKeys(group)) {
+            PendingCopy* entry = group.value(key);
+            CItemFile* item = FindItemByName(entry->name);
+            if (!item)
+                continue;
+            created.append(item);
+            item->CopyCatalogueAndImageInfo(entry->source);
+            if (item->IsStackItemType()) {
+                CItemFile* standing = GetItemAt(item->GetPosition());
+                if (standing && standing->IsStack() && standing != item) {
+                    QList<CItemFile*> scratch;
+                    UnstackCurrentPage(standing, scratch, item, false);
+                }
+            }
+            if (key == QStringLiteral("-1"))
+                continue;
+            noted.insert(key.toInt(), item);
+            if (entry->source->GetItemType() == 3) {
+                topKey = key.toInt();
+                hasTop = true;
+            }
+        }
+        if (noted.size() < 2)
+            continue;
+        // MakeStack numbers members from the list's end, so the list runs from the highest index
+        // down and the new stack keeps the source's order and top.
+        QList<CItemFile*> list;
+        int topIndex = -1;
+        int place = 0;
+        for (auto it = noted.cbegin(); it != noted.cend(); ++it, ++place)
+            if (hasTop && it.key() == topKey)
+                topIndex = place;
+        for (auto it = noted.cend(); it != noted.cbegin();)
+            list.append(*--it);
+        StackItems(list, topIndex);
+    }
+    groups.Clear();
+}

@@ -1,0 +1,41 @@
+#include "Quorbel/catalogue/CItemFolderTag.h"
+
+#include "QBUtils/LangHelper.h"
+#include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/catalogue/KindIcons.h"
+#include "Quorbel/catalogue/MapListItems.h"
+
+CItemFolderTag::CItemFolderTag(const QString& path, CDBManager2* catalogue, qint64 tagId, QObject* owner)
+    : CItemFolderMapList(path, catalogue, tagId, owner) {}
+
+QString CItemFolderTag::KindText() {
+    return QStringLiteral("%1: %2").arg(GetLangText(QStringLiteral("ID_CAT_TAGS")),
+                                        GetLastPathComponent(GetFolderPath()));
+}
+
+QString CItemFolderTag::GetDisplayName() {
+    if (m_strDisplayName.isEmpty())
+        m_strDisplayName = QStringLiteral("[%1]").arg(KindText());
+    return m_strDisplayName;
+}
+
+QIcon CItemFolderTag::GetKindIcon() {
+    return KindIcon(kIconTag);
+}
+
+QString CItemFolderTag::GetTitle() {
+    return KindText();
+}
+
+const CItemFolderMapList::MapStores& CItemFolderTag::Stores() const {
+    static const MapStores stores{QStringLiteral("qb_maptag"),         QStringLiteral("maptag"),
+                                  QStringLiteral("maptag_tag_id"),     &CDBManager2::StoreTagSortKey,
+                                  &CDBManager2::SaveTagIndexRange,     &CDBManager2::SaveTagItemsIndex,
+                                  &CDBManager2::SaveTagItemStackLinks, &CDBManager2::SaveTagItemsStackLinks,
+                                  &CDBManager2::RemoveFilesFromTag,    &CDBManager2::DeleteTagMapRows};
+    return stores;
+}
+
+CItemFile* CItemFolderTag::NewRowItem(CppSQLite3Query& row, const QString& folder) {
+    return new TagListItem(row, this, folder, m_owner);
+}

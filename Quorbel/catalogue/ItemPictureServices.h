@@ -1,0 +1,43 @@
+#pragma once
+// What a file item asks of the picture code that decodes, edits and caches its pictures: the
+// item's loaders, the thumbnail file for the EXIF block, fitting and applying image commands, and
+// the decoded-picture cache. The program installs the real services once they exist; until then,
+// and whenever none is installed, the stand-in below answers: LoadItemImage decodes the whole file
+// (LoadImageFile), the fitted and scaled loaders use the file loaders of the same names,
+// WriteThumbnailTempFile writes a 160 x 120 JPEG, ScaleImageCmdToImage only clears the picture's
+// selection, ApplyImageEffect leaves the picture as it is, and the cache removal only clears the
+// item's cached flag.
+//
+// Threads: called from the user-interface thread and from the thumbnail, processing and saving
+// workers at once, so implementations keep no unguarded state. Install before any worker starts.
+#include <QSize>
+#include <QString>
+
+class CItemFile;
+class CxImage;
+class ImageCmd;
+
+class ItemPictureServices {
+public:
+    virtual ~ItemPictureServices() = default;
+    // The item's whole picture; a new picture for the caller, or null.
+    virtual CxImage* LoadItemImage(CItemFile* item) = 0;
+    // Decoded to fit size, recording the picture's own size, bits per pixel and dpi on the item.
+    virtual CxImage* LoadItemImageFitted(CItemFile* item, const QSize& size, bool flag1, bool flag2) = 0;
+    // Decoded at a zoom factor, recording the same facts.
+    virtual CxImage* LoadItemImageScaled(CItemFile* item, double zoom) = 0;
+    // A shrunk copy written as a temporary "_thumb.jpg" file; false when none could be written.
+    virtual bool WriteThumbnailTempFile(CxImage* picture, QString& path) = 0;
+    // Clears the picture's selection and fits the command's coordinates from the item's picture
+    // size to the picture's.
+    virtual void ScaleImageCmdToImage(ImageCmd* command, CItemFile* item, CxImage* picture) = 0;
+    // Applies the command to the picture in place.
+    virtual void ApplyImageEffect(ImageCmd* command, CxImage* picture) = 0;
+    // ImageMemoryCache::Remove: takes the item's picture out of the cache and clears its flag.
+    virtual void RemoveFromImageCache(CItemFile* item) = 0;
+};
+
+// The installed services, not owned; null restores the stand-in.
+void SetItemPictureServices(ItemPictureServices* services);
+// Never null.
+ItemPictureServices* GetItemPictureServices();

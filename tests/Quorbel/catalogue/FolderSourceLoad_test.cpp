@@ -1,0 +1,309 @@
+#include <QDir>
+
+#include "FolderSourceFixture.h"
+
+class FolderSourceLoad : public FolderSourceFixture {};
+
+TEST_F(FolderSourceLoad, FirstLoadWritesARowPerFileInDisplayOrder) {
+    Picture("a.jpg");
+    Picture("b.jpg");
+    Picture("c.jpg");
+    CItemFolderSQL* folder = Load();
+    EXPECT_EQ(Names(folder), QStringList({"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(Value("SELECT group_concat(file_name || ':' || file_index) FROM qb_file ORDER BY file_id;"),
+              "a.jpg:0,b.jpg:1,c.jpg:2");
+    EXPECT_EQ(folder->CountCatalogueRows(), 3);
+    EXPECT_EQ(folder->GetItemAt(1)->GetFileId(), RowValue("b.jpg", "file_id").toLongLong());
+}
+
+TEST_F(FolderSourceLoad, DeletedFilesAreMarkedAndNewFilesAppendedWithNewRows) {
+    Picture("a.jpg");
+    Picture("b.jpg");
+    Picture("c.jpg");
+    Load();
+    // A stored manual order: c, a, b.
+    Sql("UPDATE qb_file SET file_index=CASE file_name WHEN 'c.jpg' THEN 0 WHEN 'a.jpg' THEN 1 ELSE 2 END;");
+    Sql("UPDATE qb_file SET file_rating=4 WHERE file_name='a.jpg';");
+    ASSERT_TRUE(QFile::remove(PathOf("a.jpg")));
+    Picture("d.jpg");
+    CItemFolderSQL* folder = Load();
+    EXPECT_EQ(Names(folder), QStringList({"c.jpg", "b.jpg", "d.jpg"}));
+    EXPECT_EQ(RowValue("a.jpg", "file_index"), "-1");
+    EXPECT_EQ(RowValue("a.jpg", "file_rating"), "4");
+    EXPECT_EQ(RowValue("d.jpg", "file_index"), "2");
+    EXPECT_EQ(RowValue("d.jpg", "file_id"), "4");
+    EXPECT_EQ(Count("qb_file"), 4);
+}
+
+TEST_F(FolderSourceLoad, ChangedFilesAndNullTimesAreUpdatedWithTheirMarksKept) {
+    Picture("a.jpg");
+    Picture("b.jpg");
+    Load();
+    Sql("UPDATE qb_file SET file_caption='harbour', file_rating=2;");
+    Sql("UPDATE qb_file SET file_dt_modified=NULL WHERE file_name='b.jpg';");
+    Picture("a.jpg", 1700000000, 200);
+    const QString size = QString::number(QFileInfo(PathOf("a.jpg")).size());
+    CItemFolderSQL* folder = Load();
+    EXPECT_EQ(RowValue("a.jpg", "file_dt_modified"), "1700000000");
+    EXPECT_EQ(RowValue("a.jpg", "file_size"), size);
+    EXPECT_EQ(RowValue("b.jpg", "file_dt_modified"), "1600000000");
+    for (const QString& name : {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}) {
+        EXPECT_EQ(RowValue(name, "file_caption"), "harbour");
+        EXPECT_EQ(RowValue(name, "file_index"), name == "a.jpg" ? "0" : "1");
+    }
+    EXPECT_EQ(folder->GetItemAt(0)->GetCaption(), "harbour");
+    EXPECT_EQ(folder->GetItemAt(0)->GetRating(), 2);
+    EXPECT_EQ(folder->GetItemAt(0)->GetModifiedTime(), 1700000000);
+    EXPECT_EQ(Count("qb_file"), 2);
+}
+
+TEST_F(FolderSourceLoad, AnUnchangedFolderLoadedInAnotherTimeZoneWritesNothing) {
+    Picture("a.jpg");
+    Picture("b.jpg");
+    Load();
+    const QString before = Dump();
+    TimeZoneScope zone("America/New_York");
+    CItemFolderSQL* folder = Load();
+    EXPECT_EQ(Names(folder), QStringList({"a.jpg", "b.jpg"}));
+    EXPECT_EQ(Dump(), before);
+}
+
+// Names that differ only in case are two files here; each keeps its own row and marks.
+TEST_F(FolderSourceLoad, NamesDifferingInCaseKeepTheirOwnRows) {
+    Picture("a.jpg");
+    Picture("A.JPG");
+    Load();
+    Sql("UPDATE qb_file SET file_rating=1 WHERE file_name='a.jpg';");
+    Sql("UPDATE qb_file SET file_rating=5 WHERE file_name='A.JPG';");
+    for (int run = 0; run < 3; ++run) {
+        CItemFolderSQL* folder = Load();
+        ASSERT_EQ(folder->GetCount(), 2);
+        for (int position = 0; position < 2; ++position) {
+            CItemFile* item = folder->GetItemAt(position);
+            EXPECT_EQ(item->GetRating(), item->GetFileName() == "a.jpg" ? 1 : 5) << run;
+        }
+    }
+    EXPECT_EQ(Count("qb_file"), 2);
+    EXPECT_EQ(Value("SELECT count(*) FROM qb_file WHERE file_index=-1;"), "0");
+}
+
+// A file renamed in case outside the program, with no twin: its row follows it.
+TEST_F(FolderSourceLoad, ARowFindsItsFileRenamedInCase) {
+    Picture("sea.jpg");
+    Load();
+    Sql("UPDATE qb_file SET file_rating=3;");
+    ASSERT_TRUE(QFile::rename(PathOf("sea.jpg"), PathOf("SEA.jpg")));
+    CItemFolderSQL* folder = Load();
+    ASSERT_EQ(Names(folder), QStringList({"SEA.jpg"}));
+    EXPECT_EQ(folder->GetItemAt(0)->GetRating(), 3);
+    EXPECT_EQ(Count("qb_file"), 1);
+}
+
+TEST_F(FolderSourceLoad, FilesTheViewDoesNotListKeepTheirRowsAndMarks) {
+    Picture("a.jpg");
+    Picture(".hidden.jpg");
+    File("clip.mp4");
+    ASSERT_TRUE(QDir(m_folder).mkdir("sub"));
+    theSettings.m_nFilterFolders = 1;
+    EXPECT_EQ(Load()->GetCount(), 4);
+    Sql("UPDATE qb_file SET file_rating=2;");
+
+    // Hidden items are not enumerated at all, folders are off, and only pictures are wanted.
+    theSettings.m_nFilterHidden = 0;
+    theSettings.m_nFilterFolders = 0;
+    EXPECT_EQ(Names(Load(0x40)), QStringList({"a.jpg"}));
+    EXPECT_EQ(Value("SELECT count(*) FROM qb_file WHERE file_index=-1;"), "0");
+
+    theSettings.m_nFilterHidden = 1;
+    theSettings.m_nFilterFolders = 1;
+    CItemFolderSQL* folder = Load(0x20 | 0x40);
+    ASSERT_EQ(folder->GetCount(), 4);
+    for (int position = 0; position < 4; ++position)
+        EXPECT_EQ(folder->GetItemAt(position)->GetRating(), 2) << position;
+    EXPECT_EQ(Count("qb_file"), 4);
+}
+
+TEST_F(FolderSourceLoad, HiddenFilesAreListedWithHiddenOn) {
+    Picture("a.jpg");
+    Picture(".b.jpg");
+    EXPECT_EQ(Names(Load()), QStringList({".b.jpg", "a.jpg"}));
+    theSettings.m_nFilterHidden = 0;
+    theSettings.m_nFilterSysHidden = 1;
+    CItemFolderSQL* folder = Load();
+    EXPECT_EQ(Names(folder), QStringList({"a.jpg"}));
+    EXPECT_TRUE(folder->GetFilteredNames().contains(".B.JPG"));
+}
+
+TEST_F(FolderSourceLoad, RatedFilterListsFromRowsAndMarksGoneFiles) {
+    Picture("a.jpg");
+    Picture("b.jpg");
+    Picture("c.jpg");
+    Load();
+    Sql("UPDATE qb_file SET file_rating=3 WHERE file_name!='b.jpg';");
+    ASSERT_TRUE(QFile::remove(PathOf("c.jpg")));
+    Picture("new.jpg");
+    CItemFolderSQL* folder = Load((3 << 16) | 0x400);
+    EXPECT_EQ(Names(folder), QStringList({"a.jpg"}));
+    EXPECT_EQ(RowValue("c.jpg", "file_index"), "-1");
+    EXPECT_EQ(RowValue("new.jpg", "file_id"), "");
+}
+
+TEST_F(FolderSourceLoad, ReloadListsRowsOfDeletedFilesAndMarksNothing) {
+    Picture("a.jpg");
+    Picture("b.jpg");
+    Load();
+    ASSERT_TRUE(QFile::remove(PathOf("a.jpg")));
+    const QString before = Dump();
+    CItemFolderSQL* folder = Open();
+    EXPECT_TRUE(folder->Reload(0x20 | 0x40, nullptr));
+    EXPECT_EQ(Names(folder), QStringList({"a.jpg", "b.jpg"}));
+    EXPECT_EQ(Dump(), before);
+}
+
+// The name column has an SQL form: the rows come sorted, new files follow them unsorted.
+TEST_F(FolderSourceLoad, NewFilesComeAfterRowsSortedBySql) {
+    Picture("b.jpg");
+    Picture("d.jpg");
+    Load();
+    Picture("a.jpg");
+    Picture("c.jpg");
+    CItemFolderSQL* folder = Open();
+    folder->SetSortKey(-1, false);
+    ASSERT_TRUE(folder->Load(0x20 | 0x40, nullptr));
+    EXPECT_EQ(Names(folder), QStringList({"d.jpg", "b.jpg", "a.jpg", "c.jpg"}));
+    EXPECT_EQ(RowValue("c.jpg", "file_index"), "3");
+}
+
+TEST_F(FolderSourceLoad, RescanOfAnUnchangedFolderKeepsEveryItemAndWritesNothing) {
+    Picture("a.jpg");
+    Picture("b.jpg");
+    Picture("c.jpg");
+    CItemFolderSQL* folder = Load();
+    const QList<CItemFile*> items = {folder->GetItemAt(0), folder->GetItemAt(1), folder->GetItemAt(2)};
+    const QString before = Dump();
+    ASSERT_TRUE(folder->Rescan(0x20 | 0x40, nullptr));
+    ASSERT_EQ(folder->GetCount(), 3);
+    for (int position = 0; position < 3; ++position)
+        EXPECT_EQ(folder->GetItemAt(position), items[position]);
+    EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(FolderSourceLoad, RescanRemovesGoneFilesAddsNewOnesAndSparesDroppedOnes) {
+    Picture("a.jpg");
+    Picture("b.jpg");
+    File("clip.mp4");
+    CItemFolderSQL* folder = Load();
+    ASSERT_EQ(folder->GetCount(), 3);
+    Sql("UPDATE qb_file SET file_rating=2;");
+    ASSERT_TRUE(QFile::remove(PathOf("a.jpg")));
+    Picture("z.jpg");
+    ASSERT_TRUE(folder->Rescan(0x40, nullptr));
+    EXPECT_EQ(Names(folder), QStringList({"b.jpg", "z.jpg"}));
+    EXPECT_EQ(RowValue("a.jpg", "file_index"), "-1");
+    EXPECT_EQ(RowValue("clip.mp4", "file_rating"), "2");
+    EXPECT_NE(RowValue("clip.mp4", "file_index"), "-1");
+    EXPECT_EQ(RowValue("b.jpg", "file_index"), "0");
+    EXPECT_EQ(RowValue("z.jpg", "file_index"), "1");
+}
+
+TEST_F(FolderSourceLoad, WithoutAFolderRecordTheDiskIsListedAndNothingStored) {
+    Picture("a.jpg");
+    Picture("b.jpg");
+    LPITEMIDLIST list = nullptr;
+    ASSERT_TRUE(SUCCEEDED(g_oShellHelper.GetIDListFromPath(m_folder, list)));
+    CItemFolderSQL folder(list, qint64(0));
+    g_oShellHelper.FreeITEMID(list);
+    ASSERT_TRUE(folder.Load(0x20 | 0x40, nullptr));
+    EXPECT_EQ(Names(&folder), QStringList({"a.jpg", "b.jpg"}));
+    EXPECT_EQ(Count("qb_file"), 0);
+    EXPECT_FALSE(folder.Reload(0x20 | 0x40, nullptr));
+}
+
+struct RowFilterCase {
+    int attributes;
+    int hidden;
+    int sysHidden;
+    int folders;
+    quint32 filter;
+    const char* name;
+    bool passes;
+};
+
+class RowFilter : public FolderSourceFixture, public ::testing::WithParamInterface<RowFilterCase> {};
+
+TEST_P(RowFilter, RowsPassTheViewsRules) {
+    const RowFilterCase& c = GetParam();
+    Sql(QStringLiteral("INSERT INTO qb_file (file_name, file_attr) VALUES ('%1', %2);")
+            .arg(c.name)
+            .arg(c.attributes));
+    theSettings.m_nFilterHidden = c.hidden;
+    theSettings.m_nFilterSysHidden = c.sysHidden;
+    theSettings.m_nFilterFolders = c.folders;
+    CItemFolderSQL* folder = Open();
+    folder->ApplyViewFilter(c.filter);
+    CppSQLite3Query row = DB().ExecQuery("SELECT * FROM qb_file;");
+    EXPECT_EQ(folder->RowPassesFilter(row, c.filter, nullptr), c.passes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RowFilter,
+                         ::testing::Values(RowFilterCase{0x12, 1, 0, 1, 0x40, "dir", true},
+                                           RowFilterCase{0x12, 1, 0, 0, 0x40, "dir", false},
+                                           RowFilterCase{0x02, 0, 0, 1, 0x40, "h.jpg", false},
+                                           RowFilterCase{0x02, 0, 1, 1, 0x40, "h.jpg", false},
+                                           RowFilterCase{0x00, 1, 0, 0, 0x40, "clip.mp4", false},
+                                           RowFilterCase{0x00, 1, 0, 0, 0x60, "clip.mp4", true},
+                                           RowFilterCase{0x00, 1, 0, 0, 0x40 | 0x400, "clip.mp4", true},
+                                           RowFilterCase{0x00, 1, 0, 0, 0x40, "p.png", true}));
+
+TEST_F(FolderSourceLoad, AnExtensionFilterListsOnlyThatExtension) {
+    Picture("a.jpg");
+    QImage(4, 4, QImage::Format_RGB32).save(PathOf("b.png"), "PNG");
+    CItemFolderSQL* folder = Open();
+    const QString extension = QStringLiteral("PNG");
+    ASSERT_TRUE(folder->Load(0x20 | 0x40, &extension));
+    EXPECT_EQ(Names(folder), QStringList({"b.png"}));
+    EXPECT_TRUE(folder->IsExtensionFilterActive());
+    EXPECT_EQ(folder->GetExtensionTypes().size(), 2);
+}
+
+// A listing query that fails ends the load with false; the files are still listed.
+TEST_F(FolderSourceLoad, AnSqlErrorEndsTheLoadWithTheDiskListed) {
+    Picture("a.jpg");
+    Picture("b.jpg");
+    Load();
+    Sql("ALTER TABLE qb_file ADD COLUMN spare INTEGER;");
+    Sql("CREATE TABLE qb_file_copy AS SELECT file_id, file_folder_id, file_index FROM qb_file;");
+    Sql("DROP TABLE qb_file;");
+    Sql("CREATE TABLE qb_file AS SELECT * FROM qb_file_copy;");
+    CItemFolderSQL* folder = Open();
+    EXPECT_FALSE(folder->Load(0x20 | 0x40, nullptr));
+    EXPECT_EQ(Names(folder), QStringList({"a.jpg", "b.jpg"}));
+    EXPECT_FALSE(folder->Reload(0x20 | 0x40, nullptr));
+}
+
+TEST_F(FolderSourceLoad, AGoneFileIsMarkedBesideAFilteredTwin) {
+    Picture("A.JPG");
+    Picture("a.jpg");
+    QImage(4, 4, QImage::Format_RGB32).save(PathOf("b.png"), "PNG");
+    Load();
+    ASSERT_TRUE(QFile::remove(PathOf("A.JPG")));
+    // The extension filter drops a.jpg, whose upper-case name is that of the gone A.JPG.
+    CItemFolderSQL* folder = Open();
+    const QString extension = QStringLiteral("png");
+    ASSERT_TRUE(folder->Load(0x20 | 0x40, &extension));
+    EXPECT_EQ(Names(folder), QStringList({"b.png"}));
+    EXPECT_EQ(RowValue("A.JPG", "file_index"), "-1");
+    EXPECT_NE(RowValue("a.jpg", "file_index"), "-1");
+}
+
+TEST_F(FolderSourceLoad, RescanUnderAnAttributeFilterListsTheRowsAgain) {
+    Picture("a.jpg");
+    Picture("b.jpg");
+    Load();
+    Sql("UPDATE qb_file SET file_rating=3 WHERE file_name='b.jpg';");
+    CItemFolderSQL* folder = Load((3 << 16) | 0x400);
+    ASSERT_EQ(Names(folder), QStringList({"b.jpg"}));
+    Sql("UPDATE qb_file SET file_rating=3;");
+    ASSERT_TRUE(folder->Rescan((3 << 16) | 0x400, nullptr));
+    EXPECT_EQ(Names(folder), QStringList({"a.jpg", "b.jpg"}));
+}
