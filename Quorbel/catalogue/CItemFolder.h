@@ -284,6 +284,8 @@ protected:
     // afterwards (the stack, or its freed last member), null when there was no stack, and sets
     // dissolved when the stack was deleted.
     CItemFile* TakeMemberOutOfStack(CItemFile* member, CItemFile** deletedStack);
+    // Appends the catalogue file id of a removed item, or of every member of a removed stack.
+    static void AppendRemovedIds(CItemFile* item, QList<qint64>& ids);
     void RenumberPositions(int first = 0);
     // Puts the item under position (growing the list to reach it) and appends it to moved.
     void PutAt(int position, CItemFile* item, QList<CItemFile*>* moved);

@@ -72,9 +72,13 @@ bool CItemFolderAttributeList::SaveOrderRange(int, int) {
     return false;
 }
 
-// Through the list form, which also names the removed files' ids for the stores.
 bool CItemFolderAttributeList::RemoveItem(CItemFile* item) {
-    return item && RemoveItems({item});
+    QList<CItemFile*> changed;
+    ItemRange range(0, 0);
+    QList<qint64> ids;
+    const bool removed = RemoveItemEx(item, changed, range, ids);
+    MarkRemoved(ids);
+    return removed;
 }
 
 bool CItemFolderAttributeList::RemoveItems(const QList<CItemFile*>& items) {
@@ -82,9 +86,13 @@ bool CItemFolderAttributeList::RemoveItems(const QList<CItemFile*>& items) {
     ItemRange range(0, 0);
     QList<qint64> ids;
     const bool removed = RemoveItemList(items, changed, range, ids);
+    MarkRemoved(ids);
+    return removed;
+}
+
+void CItemFolderAttributeList::MarkRemoved(const QList<qint64>& ids) {
     if (m_pCatalogue && !ids.isEmpty())
         m_pCatalogue->MarkFilesRemoved(ids);
-    return removed;
 }
 
 CItemFile* CItemFolderAttributeList::StackItems(const QList<CItemFile*>&, int) {

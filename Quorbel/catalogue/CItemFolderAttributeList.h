@@ -42,4 +42,8 @@ protected:
     virtual QString Condition() = 0;
     // Binds the parameters that the condition names.
     virtual void BindCondition(CppSQLite3Statement& statement);
+
+private:
+    // The rows of the files that left their folders are marked removed.
+    void MarkRemoved(const QList<qint64>& ids);
 };

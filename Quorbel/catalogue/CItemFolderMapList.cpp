@@ -101,9 +101,13 @@ void CItemFolderMapList::StoreMapRemoval(const QList<CItemFile*>& changed, const
         std::invoke(stores.saveIndexRange, m_pCatalogue, this, range.first, range.second);
 }
 
-// Through the list form, which also names the removed files' ids for the stores.
 bool CItemFolderMapList::RemoveItem(CItemFile* item) {
-    return item && RemoveItems({item});
+    QList<CItemFile*> changed;
+    ItemRange range(0, 0);
+    QList<qint64> ids;
+    const bool removed = RemoveItemEx(item, changed, range, ids);
+    StoreMapRemoval(changed, range, ids);
+    return removed;
 }
 
 bool CItemFolderMapList::RemoveItems(const QList<CItemFile*>& items) {
