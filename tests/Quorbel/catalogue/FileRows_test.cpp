@@ -70,6 +70,8 @@ TEST_F(FileRows, OneItemTakesItsNewIdAndAnUnknownSizeIsAllBits) {
     EXPECT_EQ(item->GetFileId(), 1);
     EXPECT_EQ(Value("SELECT file_size FROM qb_file;"), "-1");
     std::unique_ptr<CItemFile> orphan(CItemFileFromFolderAndName(m_dir.path(), "orphan.jpg"));
+    EXPECT_EQ(item->GetFolderSource(), Source());
+    EXPECT_EQ(orphan->GetFolderSource(), nullptr);
     EXPECT_FALSE(Manager().InsertFileRow(orphan.get()));
     EXPECT_EQ(Count("qb_file"), 1);
 }
