@@ -5,7 +5,6 @@
 // the extension. A refresh therefore lists exactly what a fresh load of the folder lists.
 #include <QByteArray>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QSet>
 #include <cstring>
 
@@ -15,6 +14,7 @@
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/catalogue/FileStatus.h"
 #include "Quorbel/catalogue/ShellLocation.h"
+#include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellIcons.h"
@@ -30,16 +30,6 @@ constexpr quint8 kAttrArchive = 0x20;
 QString ExtensionOf(const QString& name) {
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? QString() : name.mid(dot + 1);
-}
-
-// Pictures are the files whose extension a picture reader of ours takes.
-bool IsPictureName(const QString& name) {
-    static const QSet<QByteArray> formats = [] {
-        const QList<QByteArray> list = QImageReader::supportedImageFormats();
-        return QSet<QByteArray>(list.begin(), list.end());
-    }();
-    const QString extension = ExtensionOf(name).toLower();
-    return !extension.isEmpty() && formats.contains(extension.toUtf8());
 }
 
 quint8 FileAttributesOf(const QString& path) {
@@ -217,7 +207,7 @@ bool CItemFolder::PassesListingRules(const ShellChild& child, const QString& pat
         return m_nEnumFlags & kEnumFolders;
     if (m_nTypeFilter & kFilterAllFiles)
         return true;
-    return ((m_nTypeFilter & kFilterPictures) && IsPictureName(child.name)) ||
+    return ((m_nTypeFilter & kFilterPictures) && ImageTypeFromPath(child.name) != 0) ||
            ((m_nTypeFilter & kFilterVideos) && theApp.IsVideoFile(child.name)) ||
            ((m_nTypeFilter & kFilterSounds) && theApp.IsAudioFile(child.name)) ||
            ((m_nTypeFilter & kFilterArchive) && (FileAttributesOf(path) & kAttrArchive));
