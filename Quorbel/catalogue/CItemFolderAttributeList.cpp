@@ -72,25 +72,9 @@ bool CItemFolderAttributeList::SaveOrderRange(int, int) {
     return false;
 }
 
-bool CItemFolderAttributeList::RemoveItem(CItemFile* item) {
-    QList<CItemFile*> changed;
-    ItemRange range(0, 0);
-    QList<qint64> ids;
-    const bool removed = RemoveItemEx(item, changed, range, ids);
-    MarkRemoved(ids);
-    return removed;
-}
-
-bool CItemFolderAttributeList::RemoveItems(const QList<CItemFile*>& items) {
-    QList<CItemFile*> changed;
-    ItemRange range(0, 0);
-    QList<qint64> ids;
-    const bool removed = RemoveItemList(items, changed, range, ids);
-    MarkRemoved(ids);
-    return removed;
-}
-
-void CItemFolderAttributeList::MarkRemoved(const QList<qint64>& ids) {
+// No stacks and no stored order here: only the removed files' rows are marked.
+void CItemFolderAttributeList::StoreRemovedItems(const QList<CItemFile*>&, const ItemRange&,
+                                                 const QList<qint64>& ids) {
     if (m_pCatalogue && !ids.isEmpty())
         m_pCatalogue->MarkFilesRemoved(ids);
 }

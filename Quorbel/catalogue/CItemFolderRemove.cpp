@@ -31,17 +31,23 @@ CItemFile* CItemFolder::TakeMemberOutOfStack(CItemFile* member, CItemFile** dele
 
 bool CItemFolder::RemoveItem(CItemFile* item) {
     QList<CItemFile*> changed;
-    ItemRange range;
+    ItemRange range(0, 0);
     QList<qint64> ids;
-    return RemoveItemEx(item, changed, range, ids);
+    const bool removed = RemoveItemEx(item, changed, range, ids);
+    StoreRemovedItems(changed, range, ids);
+    return removed;
 }
 
 bool CItemFolder::RemoveItems(const QList<CItemFile*>& items) {
     QList<CItemFile*> changed;
-    ItemRange range;
+    ItemRange range(0, 0);
     QList<qint64> ids;
-    return RemoveItemList(items, changed, range, ids);
+    const bool removed = RemoveItemList(items, changed, range, ids);
+    StoreRemovedItems(changed, range, ids);
+    return removed;
 }
+
+void CItemFolder::StoreRemovedItems(const QList<CItemFile*>&, const ItemRange&, const QList<qint64>&) {}
 
 void CItemFolder::AppendRemovedIds(CItemFile* item, QList<qint64>& ids) {
     if (!item->IsStack()) {
