@@ -4,30 +4,7 @@
 #include <utime.h>
 
 #include "CatalogueRowsFixture.h"
-
-namespace {
-
-// Sets TZ for the scope and restores it after.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const char* zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneScope() {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
-
-} // namespace
+#include "TimeZoneScope.h"
 
 class FileRows : public CatalogueRowsFixture {};
 
