@@ -276,6 +276,12 @@ protected:
     void AssertNoReaders() const;
     bool RunLoader(LoaderKind kind, quint32 filter, const QString* extension);
     void TakeFilterSettings();
+    // A shell item list owned and freed with ShellFree.
+    using OwnedItemList = std::unique_ptr<ITEMIDLIST, void (*)(void*)>;
+    // The children of the folder; false when the folder cannot be read.
+    bool ReadChildren(QList<ShellChild>& children);
+    // The child's relative item list and its parsing path; null when it has either not.
+    OwnedItemList ChildListAndPath(const ShellChild& child, QString& path);
     bool PassesListingRules(const ShellChild& child, const QString& path) const;
     // Sets up a new item as a load does: icon index, display name, type name, file status.
     // The item for a file new in the folder, made by make from its parsed location and set up as a

@@ -117,25 +117,18 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
         }
     }
 
-    // The shell folder answers a folder it cannot read with no children; that must not pass for
-    // an empty folder, or a rescan would drop every item of a folder that is only unreachable.
-    if (!m_shellFolder->IsDesktop()) {
-        const QFileInfo folder(m_shellFolder->Path());
-        if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable())
-            return false;
-    }
-    const QList<ShellChild> children = m_shellFolder->EnumObjects(m_nEnumFlags);
+    // An unreadable folder is no empty one: a rescan would drop every item of a folder that is
+    // only unreachable.
+    QList<ShellChild> children;
+    if (!ReadChildren(children))
+        return false;
 
     for (const ShellChild& child : children) {
-        LPITEMIDLIST relative = m_shellFolder->ChildList(child);
-        if (!relative)
-            continue;
-        // The list is freed on every way out of this child.
-        std::unique_ptr<ITEMIDLIST, void (*)(void*)> relativeOwner(relative, ShellFree);
         QString path;
-        if (!g_oShellHelper.GetFolderName(m_shellFolder.get(), relative, SHGDN_FORPARSING, path) ||
-            path.isEmpty())
+        const OwnedItemList relativeOwner = ChildListAndPath(child, path);
+        if (!relativeOwner)
             continue;
+        LPITEMIDLIST relative = relativeOwner.get();
         const bool isFolder = child.attributes & SFGAO_FOLDER;
         if (!PassesListingRules(child, path))
             continue;
@@ -188,6 +181,27 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
     else
         PlaceInSavedOrder();
     return true;
+}
+
+bool CItemFolder::ReadChildren(QList<ShellChild>& children) {
+    // The shell folder answers a folder it cannot read with no children.
+    if (!m_shellFolder->IsDesktop()) {
+        const QFileInfo folder(m_shellFolder->Path());
+        if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable())
+            return false;
+    }
+    children = m_shellFolder->EnumObjects(m_nEnumFlags);
+    return true;
+}
+
+CItemFolder::OwnedItemList CItemFolder::ChildListAndPath(const ShellChild& child, QString& path) {
+    OwnedItemList relative(m_shellFolder->ChildList(child), ShellFree);
+    if (!relative)
+        return relative;
+    if (!g_oShellHelper.GetFolderName(m_shellFolder.get(), relative.get(), SHGDN_FORPARSING, path) ||
+        path.isEmpty())
+        relative.reset();
+    return relative;
 }
 
 // The hidden rule, the folder rule and the type rule, the same for every loader.
