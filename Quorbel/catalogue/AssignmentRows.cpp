@@ -7,27 +7,6 @@ namespace {
 
 constexpr int kSqliteConstraint = 19;
 
-// One row of an insert: NULL row id, owner, file, parent (NULL for 0), index, stack index, type.
-void InsertRow(CppSQLite3Statement& insert, qint64 ownerId, qint64 fileId, qint64 parentId, int index,
-               int stackIndex, int itemType) {
-    insert.BindNull(1);
-    insert.BindInt64(2, ownerId);
-    insert.BindInt64(3, fileId);
-    if (parentId == 0)
-        insert.BindNull(4);
-    else
-        insert.BindInt64(4, parentId);
-    insert.BindInt(5, index);
-    insert.BindInt(6, stackIndex);
-    insert.BindInt(7, itemType);
-    try {
-        insert.ExecUpdate();
-    } catch (const CppSQLite3Exception& error) {
-        if (!IsConstraintError(error))
-            throw;
-    }
-}
-
 // Sets the flag from the rows the file still has: 1 with at least one, NULL without.
 CppSQLite3Statement CompileFlagUpdate(CppSQLite3DB& db, const AssignmentTable& table) {
     return db.CompileStatement(QStringLiteral("UPDATE qb_file SET %1=(SELECT 1 FROM %2 WHERE %3=?1 LIMIT 1) "
@@ -52,6 +31,23 @@ QList<qint64> SelectFileIds(CppSQLite3Statement& select, const AssignmentTable& 
 }
 
 } // namespace
+
+void InsertAssignmentRow(CppSQLite3Statement& insert, qint64 ownerId, qint64 fileId, qint64 parentId,
+                         int index, int stackIndex, int itemType) {
+    insert.BindNull(1);
+    insert.BindInt64(2, ownerId);
+    insert.BindInt64(3, fileId);
+    BindParentId(insert, 4, parentId);
+    insert.BindInt(5, index);
+    insert.BindInt(6, stackIndex);
+    insert.BindInt(7, itemType);
+    try {
+        insert.ExecUpdate();
+    } catch (const CppSQLite3Exception& error) {
+        if (!IsConstraintError(error))
+            throw;
+    }
+}
 
 const AssignmentTable& CategoryAssignments() {
     static const AssignmentTable table{QStringLiteral("qb_mapcategory"), QStringLiteral("mapcategory"),
@@ -112,7 +108,7 @@ void InsertAssignments(CppSQLite3DB& db, const AssignmentTable& table, const QLi
         if (!item->IsStack()) {
             if (item->IsFolder())
                 continue;
-            InsertRow(insert, ownerId, item->GetFileId(), 0, ++counter, -1, 0);
+            InsertAssignmentRow(insert, ownerId, item->GetFileId(), 0, ++counter, -1, 0);
             continue;
         }
         // The whole stack takes one place; its members keep their order and top.
@@ -124,7 +120,8 @@ void InsertAssignments(CppSQLite3DB& db, const AssignmentTable& table, const QLi
             if (!member || member->IsFolder())
                 continue;
             const bool isTop = i == top;
-            InsertRow(insert, ownerId, member->GetFileId(), isTop ? 0 : parentId, counter, i, isTop ? 3 : 2);
+            InsertAssignmentRow(insert, ownerId, member->GetFileId(), isTop ? 0 : parentId, counter, i,
+                                isTop ? 3 : 2);
         }
     }
 }
@@ -140,7 +137,7 @@ void DeleteItemAssignments(CppSQLite3DB& db, const AssignmentTable& table, const
         if (!item)
             continue;
         (item->*clear)();
-        ForEachFileOf(item, [&](CItemFile* file) {
+        ForEachRowItem(item, [&](CItemFile* file) {
             if (all) {
                 remove.BindInt64(1, file->GetFileId());
             } else {

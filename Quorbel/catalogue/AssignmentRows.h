@@ -11,6 +11,7 @@
 
 #include "Quorbel/catalogue/CDBMonitor.h"
 #include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/catalogue/CatalogueWrites.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 
 class CppSQLite3DB;
@@ -51,19 +52,11 @@ template <typename Write> bool WriteGuarded(CppSQLite3DB& db, Write write, bool 
     return guard.Commit();
 }
 
-// Calls visit for every row-owning item of item: each member of a stack, or the item itself.
-template <typename Visit> void ForEachFileOf(CItemFile* item, Visit visit) {
-    if (!item)
-        return;
-    if (!item->IsStack()) {
-        visit(item);
-        return;
-    }
-    for (MemberPosition position = item->GetFirstMemberPosition(); position;) {
-        if (CItemFile* member = item->GetNextMember(position))
-            visit(member);
-    }
-}
+// Inserts one row through insert, prepared as INSERT INTO <table> (<prefix>_id, <owner id>,
+// <file id>, <parent id>, <index>, <stack index>, <item type>) VALUES (?1 .. ?7): a NULL row id, the
+// parent id NULL for 0. A row the file has already is left as it is.
+void InsertAssignmentRow(CppSQLite3Statement& insert, qint64 ownerId, qint64 fileId, qint64 parentId,
+                         int index, int stackIndex, int itemType);
 
 // The highest index of the owner's rows; -1 for none or owner 0.
 int MaxAssignmentIndex(CppSQLite3DB& db, const AssignmentTable& table, qint64 ownerId);

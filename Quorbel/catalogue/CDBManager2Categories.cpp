@@ -62,7 +62,7 @@ bool CDBManager2::SetItemsCategorised(const QList<CItemFile*>& items, qint64 cat
             update.ExecUpdate();
         };
         for (CItemFile* item : items)
-            ForEachFileOf(item, store);
+            ForEachRowItem(item, store);
     });
 }
 

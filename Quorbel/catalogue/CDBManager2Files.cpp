@@ -3,7 +3,6 @@
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFolderSQL.h"
 #include "Quorbel/catalogue/CatalogueWrites.h"
-#include "Quorbel/catalogue/ItemFolderSource.h"
 
 namespace {
 
@@ -59,7 +58,7 @@ void SaveAttributes(CppSQLite3Statement& update, CItemFile* item) {
 } // namespace
 
 bool CDBManager2::InsertFileRow(CItemFile* item) {
-    CItemFolderSQL* source = GetItemFolderSource(item);
+    CItemFolderSQL* source = item ? item->GetFolderSource() : nullptr;
     if (!source || source->GetFolderId() <= 0)
         return false;
     const qint64 folderId = source->GetFolderId();

@@ -106,33 +106,13 @@ qint64 FindFolder(CppSQLite3DB& db, const QString& name, qint64 rootId, qint64 p
     return row.Eof() ? 0 : row.GetInt64Field(QStringLiteral("folder_id"));
 }
 
-// Finds the row, and when asked inserts it, as one step under the catalogue lock: a second
-// thread making the same row waits, then finds it; the new id is read before any other insert.
-template <typename Find, typename Insert>
-qint64 FindOrInsert(CppSQLite3DB& db, bool bCreate, Find find, Insert insert) {
-    try {
-        qint64 id = find();
-        if (id != 0 || !bCreate)
-            return id;
-        CDBMonitor guard(&db);
-        id = find();
-        if (id == 0) {
-            insert();
-            id = db.LastRowId();
-        }
-        return guard.Commit() ? id : 0;
-    } catch (const CppSQLite3Exception&) {
-        return 0;
-    }
-}
-
 } // namespace
 
 qint64 CDBManager2::GetRootId(const QString& path, bool bCreate) {
     const QString root = RootText(path);
     if (root.isEmpty())
         return 0;
-    return FindOrInsert(
+    return FindOrInsertRow(
         m_db, bCreate, [&] { return FindRoot(m_db, root); },
         [&] {
             CppSQLite3Statement insert = m_db.CompileStatement(QStringLiteral(
@@ -146,7 +126,7 @@ qint64 CDBManager2::GetRootId(const QString& path, bool bCreate) {
 }
 
 qint64 CDBManager2::GetFolderRow(const QString& name, qint64 rootId, qint64 parentId, bool bCreate) {
-    return FindOrInsert(
+    return FindOrInsertRow(
         m_db, bCreate, [&] { return FindFolder(m_db, name, rootId, parentId); },
         [&] {
             CppSQLite3Statement insert = m_db.CompileStatement(QStringLiteral(

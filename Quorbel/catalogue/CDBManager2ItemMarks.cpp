@@ -50,7 +50,7 @@ bool TellAndWrite(CppSQLite3DB& db, const QList<CItemFile*>& items, const char* 
             if (!item)
                 continue;
             tell(item);
-            ForEachFileOf(item, [&](CItemFile* file) {
+            ForEachRowItem(item, [&](CItemFile* file) {
                 if (!file->IsFolder())
                     writer.WriteNumber(file, stored);
             });
@@ -68,7 +68,7 @@ bool ChangeMatching(CppSQLite3DB& db, const QList<CItemFile*>& items, const char
     return WriteGuarded(db, [&] {
         MarkWriter writer(db, column);
         for (CItemFile* item : items) {
-            ForEachFileOf(item, [&](CItemFile* file) {
+            ForEachRowItem(item, [&](CItemFile* file) {
                 if (test(file))
                     change(file, writer);
             });

@@ -104,22 +104,8 @@ bool CDBManager2::SetItemsTags(const QStringList& names, const QList<CItemFile*>
             for (qint64 tagId : std::as_const(wanted)) {
                 if (current.removeAll(tagId) > 0)
                     continue;
-                insert.BindNull(1);
-                insert.BindInt64(2, tagId);
-                insert.BindInt64(3, file->GetFileId());
-                if (parentId == 0)
-                    insert.BindNull(4);
-                else
-                    insert.BindInt64(4, parentId);
-                insert.BindInt(5, counters.Take(tagId, advance));
-                insert.BindInt(6, stackIndex);
-                insert.BindInt(7, itemType);
-                try {
-                    insert.ExecUpdate();
-                } catch (const CppSQLite3Exception& error) {
-                    if (!IsConstraintError(error))
-                        throw;
-                }
+                InsertAssignmentRow(insert, tagId, file->GetFileId(), parentId, counters.Take(tagId, advance),
+                                    stackIndex, itemType);
             }
             for (qint64 tagId : std::as_const(current)) {
                 remove.BindInt64(1, tagId);

@@ -8,6 +8,7 @@
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CDBMonitor.h"
 #include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/catalogue/CatalogueWrites.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 
 namespace {
@@ -54,26 +55,6 @@ QStringList CategoryNames(const QString& path) {
     if (rest.isNull())
         rest = RestAfter(path, kCategoryIdPrefix);
     return rest.split(u'\\', Qt::SkipEmptyParts);
-}
-
-// Finds the row and, when asked, inserts it as one step under the catalogue lock, so that two
-// first uses of one name make one row; the new id is read before anyone else inserts.
-template <typename Find, typename Insert>
-qint64 FindOrInsertRow(CppSQLite3DB& db, bool create, Find find, Insert insert) {
-    try {
-        qint64 id = find();
-        if (id != 0 || !create)
-            return id;
-        CDBMonitor guard(&db);
-        id = find();
-        if (id == 0) {
-            insert();
-            id = db.LastRowId();
-        }
-        return guard.Commit() ? id : 0;
-    } catch (const CppSQLite3Exception&) {
-        return 0;
-    }
 }
 
 } // namespace

@@ -205,6 +205,8 @@ public:
     virtual void SetStripPosition(int position);
     virtual QObject* SetOwner(QObject* window);
     virtual QObject* GetOwner();
+    // The catalogue folder source the item was made for; null for none.
+    CItemFolderSQL* GetFolderSource() const { return m_folderSource; }
     virtual ShellLocation* CreatePidl();
     virtual ShellLocation* CreatePidlFromPath();
     virtual LPCITEMIDLIST GetAbsolutePidl();

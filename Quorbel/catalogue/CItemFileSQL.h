@@ -1,12 +1,14 @@
 #pragma once
 // File items built from catalogue rows: CItemFileSQL from a row of qb_file, and CItemFileCategory
 // and CItemFileTag from a query joining qb_file with qb_mapcategory or qb_maptag, whose map row
-// gives the item its own position, stack and stack parent in that category or tag.
+// gives the item its own position, stack and stack parent in that category or tag, and names the
+// map row for the catalogue's order and stack writers (CMapRowItem).
 //
 // Columns are read by name; a column the query lacks throws CppSQLite3Exception ("Invalid field
 // name requested") out of the constructor, which then frees the half-built item. NULL values give
 // the defaults of the reader. Made and read on the user-interface thread.
 #include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/catalogue/CMapRowItem.h"
 
 class CItemFileSQL : public CItemFile {
 public:
@@ -35,21 +37,21 @@ private:
     qint64 m_fileFolderId = 0;
 };
 
-class CItemFileCategory : public CItemFileSQL {
+class CItemFileCategory : public CItemFileSQL, public CMapRowItem {
 public:
     CItemFileCategory(CppSQLite3Query& query, CItemFolderSQL* source, const QString& folder, QObject* owner);
 
-    qint64 GetMapId() const { return m_mapId; }
+    qint64 GetMapRowId() override { return m_mapId; }
 
 private:
     qint64 m_mapId = 0;
 };
 
-class CItemFileTag : public CItemFileSQL {
+class CItemFileTag : public CItemFileSQL, public CMapRowItem {
 public:
     CItemFileTag(CppSQLite3Query& query, CItemFolderSQL* source, const QString& folder, QObject* owner);
 
-    qint64 GetMapId() const { return m_mapId; }
+    qint64 GetMapRowId() override { return m_mapId; }
 
 private:
     qint64 m_mapId = 0;

@@ -1,13 +1,12 @@
 #include "Quorbel/catalogue/CItemFileStack.h"
 
 #include "QBCommon/Formatting.h"
-#include "Quorbel/catalogue/ItemFolderSource.h"
 
 CItemFileStack::CItemFileStack(CItemFile* source) {
     if (!source)
         return;
     WriteLocked(m_folder, source->GetFolder());
-    m_folderSource = GetItemFolderSource(source);
+    m_folderSource = source->GetFolderSource();
     m_owner = source->GetOwner();
 }
 

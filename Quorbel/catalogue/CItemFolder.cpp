@@ -275,8 +275,9 @@ quint32 CItemFolder::GetShellAttributes() {
     return ShellFolder::AttributesOfPath(path, ReadHiddenNames(parent), 0xFFFFFFFFu);
 }
 
-CItemFile* CItemFolder::CreateChildItem(const QString& name) {
-    if (!m_shellFolder || name.isEmpty() || name.size() > kMaxChildName)
+CItemFile* CItemFolder::MakeChildItem(const QString& name,
+                                      const std::function<CItemFile*(ShellLocation*)>& make) {
+    if (!m_shellFolder || name.isEmpty())
         return nullptr;
     LPITEMIDLIST relative = nullptr;
     if (FAILED(m_shellFolder->ParseDisplayName(name, relative)) || !relative)
@@ -288,10 +289,20 @@ CItemFile* CItemFolder::CreateChildItem(const QString& name) {
         g_oShellHelper.FreeITEMID(absolute);
         return nullptr;
     }
-    CItemFile* item = CItemFileFromShellLocation(GetFolderSource(), location, m_owner);
+    CItemFile* item = make(location);
     SetUpNewItem(item, absolute, QString(), true, nullptr);
     g_oShellHelper.FreeITEMID(absolute);
-    AddItem(item);
+    return item;
+}
+
+CItemFile* CItemFolder::CreateChildItem(const QString& name) {
+    if (name.size() > kMaxChildName)
+        return nullptr;
+    CItemFile* item = MakeChildItem(name, [this](ShellLocation* location) {
+        return CItemFileFromShellLocation(GetFolderSource(), location, m_owner);
+    });
+    if (item)
+        AddItem(item);
     return item;
 }
 

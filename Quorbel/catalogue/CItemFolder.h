@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -263,6 +264,11 @@ protected:
 
     // The folder source that the items built here belong to; null for a shell folder.
     virtual CItemFolderSQL* GetFolderSource() { return nullptr; }
+    // What RemoveItem and RemoveItems found changed (the stacks whose membership changed, the
+    // range of changed positions, the removed files' ids), for the lists that store it; a shell
+    // folder stores nothing.
+    virtual void StoreRemovedItems(const QList<CItemFile*>& changed, const ItemRange& range,
+                                   const QList<qint64>& ids);
     // The EXIF values of an item for the EXIF sort columns; false when it has no EXIF record.
     virtual bool ReadExifSortFields(CItemFile* item, ExifSortFields& out);
 
@@ -270,8 +276,17 @@ protected:
     void AssertNoReaders() const;
     bool RunLoader(LoaderKind kind, quint32 filter, const QString* extension);
     void TakeFilterSettings();
+    // A shell item list owned and freed with ShellFree.
+    using OwnedItemList = std::unique_ptr<ITEMIDLIST, void (*)(void*)>;
+    // The children of the folder; false when the folder cannot be read.
+    bool ReadChildren(QList<ShellChild>& children);
+    // The child's relative item list and its parsing path; null when it has either not.
+    OwnedItemList ChildListAndPath(const ShellChild& child, QString& path);
     bool PassesListingRules(const ShellChild& child, const QString& path) const;
     // Sets up a new item as a load does: icon index, display name, type name, file status.
+    // The item for a file new in the folder, made by make from its parsed location and set up as a
+    // load sets one up; not yet listed. Null when the name does not parse.
+    CItemFile* MakeChildItem(const QString& name, const std::function<CItemFile*(ShellLocation*)>& make);
     void SetUpNewItem(CItemFile* item, LPCITEMIDLIST absolute, const QString& extension, bool withDisplayName,
                       const QString* typeName);
     void ReadItemFileStatus(CItemFile* item, LPCITEMIDLIST absolute);
@@ -284,6 +299,8 @@ protected:
     // afterwards (the stack, or its freed last member), null when there was no stack, and sets
     // dissolved when the stack was deleted.
     CItemFile* TakeMemberOutOfStack(CItemFile* member, CItemFile** deletedStack);
+    // Appends the catalogue file id of a removed item, or of every member of a removed stack.
+    static void AppendRemovedIds(CItemFile* item, QList<qint64>& ids);
     void RenumberPositions(int first = 0);
     // Puts the item under position (growing the list to reach it) and appends it to moved.
     void PutAt(int position, CItemFile* item, QList<CItemFile*>* moved);

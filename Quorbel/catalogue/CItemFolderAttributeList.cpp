@@ -72,19 +72,11 @@ bool CItemFolderAttributeList::SaveOrderRange(int, int) {
     return false;
 }
 
-// Through the list form, which also names the removed files' ids for the stores.
-bool CItemFolderAttributeList::RemoveItem(CItemFile* item) {
-    return item && RemoveItems({item});
-}
-
-bool CItemFolderAttributeList::RemoveItems(const QList<CItemFile*>& items) {
-    QList<CItemFile*> changed;
-    ItemRange range(0, 0);
-    QList<qint64> ids;
-    const bool removed = RemoveItemList(items, changed, range, ids);
+// No stacks and no stored order here: only the removed files' rows are marked.
+void CItemFolderAttributeList::StoreRemovedItems(const QList<CItemFile*>&, const ItemRange&,
+                                                 const QList<qint64>& ids) {
     if (m_pCatalogue && !ids.isEmpty())
         m_pCatalogue->MarkFilesRemoved(ids);
-    return removed;
 }
 
 CItemFile* CItemFolderAttributeList::StackItems(const QList<CItemFile*>&, int) {

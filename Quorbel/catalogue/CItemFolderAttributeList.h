@@ -27,8 +27,6 @@ public:
     // Nothing is written: false (the items are still released when asked).
     bool SaveOrder(bool release) override;
     bool SaveOrderRange(int first, int end) override;
-    bool RemoveItem(CItemFile* item) override;
-    bool RemoveItems(const QList<CItemFile*>& items) override;
     // No stacks in these lists: nothing changes, null or false.
     CItemFile* StackItems(const QList<CItemFile*>& items, int topIndex) override;
     bool UnstackItems(CItemFile* stack, QList<CItemFile*>& members) override;
@@ -42,4 +40,6 @@ protected:
     virtual QString Condition() = 0;
     // Binds the parameters that the condition names.
     virtual void BindCondition(CppSQLite3Statement& statement);
+    void StoreRemovedItems(const QList<CItemFile*>& changed, const ItemRange& range,
+                           const QList<qint64>& ids) override;
 };

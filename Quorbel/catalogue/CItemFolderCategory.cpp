@@ -2,8 +2,8 @@
 
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/catalogue/CItemFileSQL.h"
 #include "Quorbel/catalogue/KindIcons.h"
-#include "Quorbel/catalogue/MapListItems.h"
 
 CItemFolderCategory::CItemFolderCategory(const QString& path, CDBManager2* catalogue, qint64 categoryId,
                                          QObject* owner)
@@ -41,5 +41,5 @@ const CItemFolderMapList::MapStores& CItemFolderCategory::Stores() const {
 }
 
 CItemFile* CItemFolderCategory::NewRowItem(CppSQLite3Query& row, const QString& folder) {
-    return new CategoryListItem(row, this, folder, m_owner);
+    return new CItemFileCategory(row, this, folder, m_owner);
 }

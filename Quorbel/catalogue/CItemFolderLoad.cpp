@@ -5,7 +5,6 @@
 // the extension. A refresh therefore lists exactly what a fresh load of the folder lists.
 #include <QByteArray>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QSet>
 #include <cstring>
 
@@ -15,6 +14,7 @@
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/catalogue/FileStatus.h"
 #include "Quorbel/catalogue/ShellLocation.h"
+#include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellIcons.h"
@@ -30,16 +30,6 @@ constexpr quint8 kAttrArchive = 0x20;
 QString ExtensionOf(const QString& name) {
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? QString() : name.mid(dot + 1);
-}
-
-// Pictures are the files whose extension a picture reader of ours takes.
-bool IsPictureName(const QString& name) {
-    static const QSet<QByteArray> formats = [] {
-        const QList<QByteArray> list = QImageReader::supportedImageFormats();
-        return QSet<QByteArray>(list.begin(), list.end());
-    }();
-    const QString extension = ExtensionOf(name).toLower();
-    return !extension.isEmpty() && formats.contains(extension.toUtf8());
 }
 
 quint8 FileAttributesOf(const QString& path) {
@@ -127,25 +117,18 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
         }
     }
 
-    // The shell folder answers a folder it cannot read with no children; that must not pass for
-    // an empty folder, or a rescan would drop every item of a folder that is only unreachable.
-    if (!m_shellFolder->IsDesktop()) {
-        const QFileInfo folder(m_shellFolder->Path());
-        if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable())
-            return false;
-    }
-    const QList<ShellChild> children = m_shellFolder->EnumObjects(m_nEnumFlags);
+    // An unreadable folder is no empty one: a rescan would drop every item of a folder that is
+    // only unreachable.
+    QList<ShellChild> children;
+    if (!ReadChildren(children))
+        return false;
 
     for (const ShellChild& child : children) {
-        LPITEMIDLIST relative = m_shellFolder->ChildList(child);
-        if (!relative)
-            continue;
-        // The list is freed on every way out of this child.
-        std::unique_ptr<ITEMIDLIST, void (*)(void*)> relativeOwner(relative, ShellFree);
         QString path;
-        if (!g_oShellHelper.GetFolderName(m_shellFolder.get(), relative, SHGDN_FORPARSING, path) ||
-            path.isEmpty())
+        const OwnedItemList relativeOwner = ChildListAndPath(child, path);
+        if (!relativeOwner)
             continue;
+        LPITEMIDLIST relative = relativeOwner.get();
         const bool isFolder = child.attributes & SFGAO_FOLDER;
         if (!PassesListingRules(child, path))
             continue;
@@ -200,6 +183,27 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
     return true;
 }
 
+bool CItemFolder::ReadChildren(QList<ShellChild>& children) {
+    // The shell folder answers a folder it cannot read with no children.
+    if (!m_shellFolder->IsDesktop()) {
+        const QFileInfo folder(m_shellFolder->Path());
+        if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable())
+            return false;
+    }
+    children = m_shellFolder->EnumObjects(m_nEnumFlags);
+    return true;
+}
+
+CItemFolder::OwnedItemList CItemFolder::ChildListAndPath(const ShellChild& child, QString& path) {
+    OwnedItemList relative(m_shellFolder->ChildList(child), ShellFree);
+    if (!relative)
+        return relative;
+    if (!g_oShellHelper.GetFolderName(m_shellFolder.get(), relative.get(), SHGDN_FORPARSING, path) ||
+        path.isEmpty())
+        relative.reset();
+    return relative;
+}
+
 // The hidden rule, the folder rule and the type rule, the same for every loader.
 bool CItemFolder::PassesListingRules(const ShellChild& child, const QString& path) const {
     const bool isFolder = child.attributes & SFGAO_FOLDER;
@@ -217,7 +221,7 @@ bool CItemFolder::PassesListingRules(const ShellChild& child, const QString& pat
         return m_nEnumFlags & kEnumFolders;
     if (m_nTypeFilter & kFilterAllFiles)
         return true;
-    return ((m_nTypeFilter & kFilterPictures) && IsPictureName(child.name)) ||
+    return ((m_nTypeFilter & kFilterPictures) && ImageTypeFromPath(child.name) != 0) ||
            ((m_nTypeFilter & kFilterVideos) && theApp.IsVideoFile(child.name)) ||
            ((m_nTypeFilter & kFilterSounds) && theApp.IsAudioFile(child.name)) ||
            ((m_nTypeFilter & kFilterArchive) && (FileAttributesOf(path) & kAttrArchive));

@@ -86,8 +86,8 @@ bool CItemFolderMapList::Sort(int column, bool ascending) {
 
 // The files themselves left their folders (a file operation moved or deleted them): their rows
 // are marked removed and their assignments to this category or tag go.
-void CItemFolderMapList::StoreMapRemoval(const QList<CItemFile*>& changed, const ItemRange& range,
-                                         const QList<qint64>& ids) {
+void CItemFolderMapList::StoreRemovedItems(const QList<CItemFile*>& changed, const ItemRange& range,
+                                           const QList<qint64>& ids) {
     if (!m_pCatalogue)
         return;
     const MapStores& stores = Stores();
@@ -99,20 +99,6 @@ void CItemFolderMapList::StoreMapRemoval(const QList<CItemFile*>& changed, const
     }
     if (m_nSortColumn <= 0 && range.first != range.second)
         std::invoke(stores.saveIndexRange, m_pCatalogue, this, range.first, range.second);
-}
-
-// Through the list form, which also names the removed files' ids for the stores.
-bool CItemFolderMapList::RemoveItem(CItemFile* item) {
-    return item && RemoveItems({item});
-}
-
-bool CItemFolderMapList::RemoveItems(const QList<CItemFile*>& items) {
-    QList<CItemFile*> changed;
-    ItemRange range(0, 0);
-    QList<qint64> ids;
-    const bool removed = RemoveItemList(items, changed, range, ids);
-    StoreMapRemoval(changed, range, ids);
-    return removed;
 }
 
 bool CItemFolderMapList::SaveOrderRange(int first, int end) {

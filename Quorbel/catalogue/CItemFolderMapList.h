@@ -19,8 +19,6 @@ public:
     bool Load(quint32 filter, const QString* extension) override;
     void SetSortKey(int key, bool store) override;
     bool Sort(int column, bool ascending) override;
-    bool RemoveItem(CItemFile* item) override;
-    bool RemoveItems(const QList<CItemFile*>& items) override;
     bool SaveOrderRange(int first, int end) override;
     CItemFile* StackItems(const QList<CItemFile*>& items, int topIndex) override;
     bool UnstackItems(CItemFile* stack, QList<CItemFile*>& members) override;
@@ -47,7 +45,8 @@ protected:
     virtual CItemFile* NewRowItem(CppSQLite3Query& row, const QString& folder) = 0;
 
 private:
-    void StoreMapRemoval(const QList<CItemFile*>& changed, const ItemRange& range, const QList<qint64>& ids);
+    void StoreRemovedItems(const QList<CItemFile*>& changed, const ItemRange& range,
+                           const QList<qint64>& ids) override;
     // A list sorted by a column stores its whole order and changes to stored order, since the
     // stack now stands where the sorted list showed it; in stored order only the moved places.
     void StoreMapOrder(const QList<CItemFile*>& moved);

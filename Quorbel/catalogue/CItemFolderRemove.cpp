@@ -31,23 +31,42 @@ CItemFile* CItemFolder::TakeMemberOutOfStack(CItemFile* member, CItemFile** dele
 
 bool CItemFolder::RemoveItem(CItemFile* item) {
     QList<CItemFile*> changed;
-    ItemRange range;
+    ItemRange range(0, 0);
     QList<qint64> ids;
-    return RemoveItemEx(item, changed, range, ids);
+    const bool removed = RemoveItemEx(item, changed, range, ids);
+    StoreRemovedItems(changed, range, ids);
+    return removed;
 }
 
 bool CItemFolder::RemoveItems(const QList<CItemFile*>& items) {
     QList<CItemFile*> changed;
-    ItemRange range;
+    ItemRange range(0, 0);
     QList<qint64> ids;
-    return RemoveItemList(items, changed, range, ids);
+    const bool removed = RemoveItemList(items, changed, range, ids);
+    StoreRemovedItems(changed, range, ids);
+    return removed;
 }
 
+void CItemFolder::StoreRemovedItems(const QList<CItemFile*>&, const ItemRange&, const QList<qint64>&) {}
+
+void CItemFolder::AppendRemovedIds(CItemFile* item, QList<qint64>& ids) {
+    if (!item->IsStack()) {
+        ids.append(item->GetFileId());
+        return;
+    }
+    for (MemberPosition walk = item->GetFirstMemberPosition(); walk;)
+        if (CItemFile* member = item->GetNextMember(walk))
+            ids.append(member->GetFileId());
+}
+
+// The removed file ids are named as the list form names them, so the catalogue folder source marks
+// the row of a single removed file too.
 bool CItemFolder::RemoveItemEx(CItemFile* item, QList<CItemFile*>& changed, ItemRange& range,
-                               QList<qint64>&) {
+                               QList<qint64>& ids) {
     if (!item)
         return false;
     AssertNoReaders();
+    AppendRemovedIds(item, ids);
     if (item->IsStackItemType() && !item->IsStack()) {
         CItemFile* deletedStack = nullptr;
         if (CItemFile* standing = TakeMemberOutOfStack(item, &deletedStack))
@@ -89,6 +108,7 @@ bool CItemFolder::RemoveItemList(const QList<CItemFile*>& items, QList<CItemFile
                 continue;
         }
         range.first = qMin(range.first, item->GetPosition());
+        AppendRemovedIds(item, ids);
         if (member) {
             CItemFile* deletedStack = nullptr;
             CItemFile* standing = TakeMemberOutOfStack(item, &deletedStack);
@@ -98,22 +118,16 @@ bool CItemFolder::RemoveItemList(const QList<CItemFile*>& items, QList<CItemFile
             } else if (standing && !changed.contains(standing)) {
                 changed.append(standing);
             }
-            ids.append(item->GetFileId());
         } else {
             const int position = item->GetPosition();
             if (GetItemAt(position) == item)
                 CloseGap(position);
             if (item->IsStack()) {
                 // The members go with their stack.
-                MemberPosition walk = item->GetFirstMemberPosition();
-                while (walk)
-                    if (CItemFile* each = item->GetNextMember(walk)) {
-                        ids.append(each->GetFileId());
+                for (MemberPosition walk = item->GetFirstMemberPosition(); walk;)
+                    if (CItemFile* each = item->GetNextMember(walk))
                         deleted.insert(each);
-                    }
                 changed.removeAll(item);
-            } else {
-                ids.append(item->GetFileId());
             }
         }
         deleted.insert(item);

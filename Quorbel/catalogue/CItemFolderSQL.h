@@ -68,8 +68,6 @@ public:
     // Writes the display positions into file_index (catalogue folders only; virtual folders
     // write nothing); release deletes the items. False after an SQL error.
     bool SaveOrder(bool release) override;
-    bool RemoveItem(CItemFile* item) override;
-    bool RemoveItems(const QList<CItemFile*>& items) override;
     // A new item, last in the list, with a new row; null for a name the folder cannot parse.
     CItemFile* CreateChildItem(const QString& name) override;
     // Adds the entries of folder (sub-folders with 0x20, hidden ones with 0x80) as they are
@@ -120,6 +118,8 @@ protected:
     // Stores what a removal changed: stack links, removed marks, and in manual order the
     // positions of the items that moved up.
     void StoreRemoval(const QList<CItemFile*>& changed, const ItemRange& range, const QList<qint64>& ids);
+    void StoreRemovedItems(const QList<CItemFile*>& changed, const ItemRange& range,
+                           const QList<qint64>& ids) override;
     // Removes the items and stores it; markRemoved false keeps the rows of files still on disk.
     bool RemoveAndStore(const QList<CItemFile*>& items, bool markRemoved);
     void StoreOrderAfterStacking(const QList<CItemFile*>& moved);

@@ -94,22 +94,9 @@ void CItemFolderSQL::StoreRemoval(const QList<CItemFile*>& changed, const ItemRa
         m_pCatalogue->SaveIndexRange(this, range.first, range.second);
 }
 
-bool CItemFolderSQL::RemoveItem(CItemFile* item) {
-    QList<CItemFile*> changed;
-    ItemRange range(0, 0);
-    QList<qint64> ids;
-    const bool removed = RemoveItemEx(item, changed, range, ids);
+void CItemFolderSQL::StoreRemovedItems(const QList<CItemFile*>& changed, const ItemRange& range,
+                                       const QList<qint64>& ids) {
     StoreRemoval(changed, range, ids);
-    return removed;
-}
-
-bool CItemFolderSQL::RemoveItems(const QList<CItemFile*>& items) {
-    QList<CItemFile*> changed;
-    ItemRange range(0, 0);
-    QList<qint64> ids;
-    const bool removed = RemoveItemList(items, changed, range, ids);
-    StoreRemoval(changed, range, ids);
-    return removed;
 }
 
 bool CItemFolderSQL::RemoveAndStore(const QList<CItemFile*>& items, bool markRemoved) {
@@ -125,21 +112,12 @@ bool CItemFolderSQL::RemoveAndStore(const QList<CItemFile*>& items, bool markRem
 
 CItemFile* CItemFolderSQL::CreateChildItem(const QString& name) {
     // The longest name the shell's parse buffer took (520 characters with the terminator).
-    if (!m_shellFolder || name.isEmpty() || name.size() >= 520)
+    if (name.size() >= 520)
         return nullptr;
-    LPITEMIDLIST relative = nullptr;
-    if (FAILED(m_shellFolder->ParseDisplayName(name, relative)) || !relative)
+    CItemFile* item = MakeChildItem(
+        name, [this](ShellLocation* location) { return NewFolderSourceItem(this, location, m_owner); });
+    if (!item)
         return nullptr;
-    LPITEMIDLIST absolute = g_oShellHelper.ConcatPidls(m_folderList, relative);
-    g_oShellHelper.FreeITEMID(relative);
-    ShellLocation* location = absolute ? MakeShellLocation(absolute) : nullptr;
-    if (!location) {
-        g_oShellHelper.FreeITEMID(absolute);
-        return nullptr;
-    }
-    CItemFile* item = NewFolderSourceItem(this, location, m_owner);
-    SetUpNewItem(item, absolute, QString(), true, nullptr);
-    g_oShellHelper.FreeITEMID(absolute);
     CItemFolder::AddItem(item);
     if (m_pCatalogue)
         m_pCatalogue->InsertFileRow(item);

@@ -6,7 +6,7 @@
 // that no row names exactly (a file renamed in case outside the program). Rows are only ever
 // marked removed when their file is really gone: a file the shell does not enumerate (hidden
 // items, folders while folders are off) or the view drops keeps its row and its marks.
-#include <QFileInfo>
+#include <QFile>
 #include <QSet>
 #include <functional>
 #include <sys/stat.h>
@@ -124,14 +124,10 @@ void CItemFolderSQL::DeleteUnmatchedItems() {
 }
 
 bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
-    // The shell folder answers a folder it cannot read with no children; that must not pass for
-    // an empty folder, or every row would be marked removed.
-    if (!m_shellFolder->IsDesktop()) {
-        const QFileInfo folder(m_shellFolder->Path());
-        if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable())
-            return false;
-    }
-    const QList<ShellChild> children = m_shellFolder->EnumObjects(m_nEnumFlags);
+    // An unreadable folder is no empty one: every row would be marked removed.
+    QList<ShellChild> children;
+    if (!ReadChildren(children))
+        return false;
     QSet<QString> childNames;
     childNames.reserve(children.size());
     for (const ShellChild& child : children)
@@ -140,14 +136,11 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
     const bool hiddenOn = theSettings.m_nFilterHidden != 0;
     const bool sysHiddenOn = theSettings.m_nFilterSysHidden != 0;
     for (const ShellChild& child : children) {
-        LPITEMIDLIST relative = m_shellFolder->ChildList(child);
-        if (!relative)
-            continue;
-        std::unique_ptr<ITEMIDLIST, void (*)(void*)> relativeOwner(relative, ShellFree);
         QString path;
-        if (!g_oShellHelper.GetFolderName(m_shellFolder.get(), relative, SHGDN_FORPARSING, path) ||
-            path.isEmpty())
+        const OwnedItemList relativeOwner = ChildListAndPath(child, path);
+        if (!relativeOwner)
             continue;
+        LPITEMIDLIST relative = relativeOwner.get();
         const bool isFolder = child.attributes & SFGAO_FOLDER;
         // Every child here is of the file system, so the hidden rule asks the system attribute,
         // as the rows' rule does.

@@ -11,6 +11,8 @@
 
 #include "Quorbel/catalogue/CDBPath.h"
 #include "Quorbel/catalogue/CItemFolder.h"
+#include "Quorbel/image/ExifInfo.h"
+#include "Quorbel/image/ExifTexts.h"
 
 namespace {
 
@@ -96,10 +98,26 @@ struct CItemFolder::SortKey {
     QString text;
 };
 
-bool CItemFolder::ReadExifSortFields(CItemFile*, ExifSortFields&) {
-    // The item does not decode an EXIF record yet; every item reads the defaults of an item
-    // without one.
-    return false;
+bool CItemFolder::ReadExifSortFields(CItemFile* item, ExifSortFields& out) {
+    // Decoded once by the item and kept; an item without a record keeps the defaults of out.
+    const ExifInfo* info = item->ReadExif();
+    if (!info)
+        return false;
+    out.version = GetExifVersionText(*info);
+    out.make = GetExifMakeText(*info);
+    out.model = GetExifModelText(*info);
+    out.dateTime = GetExifDateTimeText(*info);
+    out.exposureTime = info->exposureTime;
+    out.fNumber = info->fNumber;
+    out.iso = info->isoEquivalent;
+    out.focalLength = info->focalLength;
+    out.exposureProgram = info->exposureProgram;
+    out.exposureBias = info->exposureBias;
+    out.meteringMode = info->meteringMode;
+    out.whiteBalance = info->lightSource;
+    out.flash = info->flash;
+    out.orientation = info->orientation;
+    return true;
 }
 
 CItemFolder::SortKey CItemFolder::ReadSortKey(CItemFile* item, int column) {

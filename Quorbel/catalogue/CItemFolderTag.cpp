@@ -2,8 +2,8 @@
 
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/catalogue/CItemFileSQL.h"
 #include "Quorbel/catalogue/KindIcons.h"
-#include "Quorbel/catalogue/MapListItems.h"
 
 CItemFolderTag::CItemFolderTag(const QString& path, CDBManager2* catalogue, qint64 tagId, QObject* owner)
     : CItemFolderMapList(path, catalogue, tagId, owner) {}
@@ -37,5 +37,5 @@ const CItemFolderMapList::MapStores& CItemFolderTag::Stores() const {
 }
 
 CItemFile* CItemFolderTag::NewRowItem(CppSQLite3Query& row, const QString& folder) {
-    return new TagListItem(row, this, folder, m_owner);
+    return new CItemFileTag(row, this, folder, m_owner);
 }

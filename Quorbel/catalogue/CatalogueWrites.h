@@ -1,6 +1,7 @@
 #pragma once
 // The common frame of the catalogue's row writers (members of CDBManager2): one guard, one
-// prepared statement rebound for every row, and the rows of a stack written through its members.
+// prepared statement rebound for every row, the rows of a stack written through its members, and
+// rows found or inserted as one step.
 #include "Quorbel/catalogue/CDBMonitor.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CppSQLite3DB.h"
@@ -41,4 +42,25 @@ inline void BindParentId(CppSQLite3Statement& statement, int index, qint64 paren
         statement.BindNull(index);
     else
         statement.BindInt64(index, parentId);
+}
+
+// Finds the row and, when asked, inserts it as one step under the catalogue lock: a second thread
+// making the same row waits, then finds it; the new id is read before anyone else inserts. 0 for
+// no row, a refused insert or an SQL error.
+template <typename Find, typename Insert>
+qint64 FindOrInsertRow(CppSQLite3DB& db, bool create, Find find, Insert insert) {
+    try {
+        qint64 id = find();
+        if (id != 0 || !create)
+            return id;
+        CDBMonitor guard(&db);
+        id = find();
+        if (id == 0) {
+            insert();
+            id = db.LastRowId();
+        }
+        return guard.Commit() ? id : 0;
+    } catch (const CppSQLite3Exception&) {
+        return 0;
+    }
 }

@@ -109,7 +109,7 @@ TEST_F(ItemRowTest, ACategoryRowTakesTheMapRowsPlaceAndStack) {
     EXPECT_EQ(item.GetParentId(), 8);
     EXPECT_EQ(item.GetStackIndex(), 0);
     EXPECT_EQ(item.GetItemType(), 2);
-    EXPECT_EQ(item.GetMapId(), 41);
+    EXPECT_EQ(item.GetMapRowId(), 41);
     EXPECT_EQ(item.GetFileName(), QStringLiteral("a.jpg"));
 }
 

@@ -109,6 +109,22 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"PicturesAndSoundsNoFolders", 0x140, 0, 0, 0, {"a.jpg", "b.JPG", "c.jpeg", "song.mp3"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// Pictures are what the picture format table reads: camera raws and layered files count, the
+// formats only a toolkit reader takes do not.
+TEST_F(LoadFixture, PicturesAreTheFormatsOfThePictureTable) {
+    Make({"formats/", "formats/a.xpm", "formats/b.xbm", "formats/c.pcx", "formats/d.PSD", "formats/e.nef",
+          "formats/f.png", "formats/g.svg"});
+    SetFilters(0x40, 0, 0, 0);
+    auto loaded = OpenFolder(m_dir.filePath("formats"));
+    loaded->SetOrderRecord(&m_record);
+    ASSERT_TRUE(loaded->Load(0x40, nullptr));
+    EXPECT_EQ(Names(*loaded), QStringList({"c.pcx", "d.PSD", "e.nef", "f.png"}));
+    auto rescanned = OpenFolder(m_dir.filePath("formats"));
+    rescanned->SetOrderRecord(&m_record);
+    ASSERT_TRUE(rescanned->Rescan(0, nullptr));
+    EXPECT_EQ(Names(*rescanned), QStringList({"c.pcx", "d.PSD", "e.nef", "f.png"}));
+}
+
 TEST_F(LoadFixture, LoadByExtensionKeepsOneExtensionAndMapsTheOthers) {
     SetFilters(0x20, 1, 0, 0);
     auto folder = OpenFolder(Root());

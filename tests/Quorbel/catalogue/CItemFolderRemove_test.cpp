@@ -87,6 +87,7 @@ TEST(CItemFolderRemove, RemoveItemExClosesTheGap) {
     ASSERT_TRUE(folder.RemoveItemEx(folder.GetItemAt(2), changed, range, ids));
     EXPECT_EQ(Names(folder), QStringList({"A", "B", "D", "E"}));
     EXPECT_EQ(range, ItemRange(2, 4));
+    EXPECT_EQ(ids, QList<qint64>({3}));
     EXPECT_TRUE(PositionsDense(folder));
     EXPECT_FALSE(folder.RemoveItemEx(nullptr, changed, range, ids));
 }
@@ -121,6 +122,7 @@ TEST(CItemFolderRemove, AMemberLeavesItsStackAndTheLastOneDissolvesIt) {
     EXPECT_EQ(stack->GetMemberCount(), 2);
     EXPECT_EQ(changed, QList<CItemFile*>({stack}));
     EXPECT_EQ(range, ItemRange(-7, -7));
+    EXPECT_EQ(ids, QList<qint64>({11}));
 
     CItemFile* last = stack->GetMember(1);
     changed.clear();
@@ -147,6 +149,21 @@ TEST(CItemFolderRemove, RemovingAStackGivesTheIdsOfItsMembers) {
     EXPECT_EQ(ids, QList<qint64>({10, 11}));
     EXPECT_EQ(range, ItemRange(1, 1));
     EXPECT_EQ(folder.GetCount(), 1);
+}
+
+TEST(CItemFolderRemove, RemoveItemExOfAStackGivesTheIdsOfItsMembers) {
+    CItemFolder folder(nullptr);
+    TestStackItem* stack = MakeStack({"m0", "m1", "m2"}, 20);
+    folder.AddItem(stack);
+    folder.AddItem(NamedItem("B"));
+    QList<CItemFile*> changed;
+    ItemRange range;
+    QList<qint64> ids;
+    ASSERT_TRUE(folder.RemoveItemEx(stack, changed, range, ids));
+    EXPECT_EQ(ids, QList<qint64>({20, 21, 22}));
+    EXPECT_EQ(range, ItemRange(0, 1));
+    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_EQ(Names(folder), QStringList({"B"}));
 }
 
 // Under AddressSanitizer these fail with a use after free when an entry is touched after an

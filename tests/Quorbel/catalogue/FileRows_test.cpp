@@ -4,30 +4,7 @@
 #include <utime.h>
 
 #include "CatalogueRowsFixture.h"
-
-namespace {
-
-// Sets TZ for the scope and restores it after.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const char* zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneScope() {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
-
-} // namespace
+#include "TimeZoneScope.h"
 
 class FileRows : public CatalogueRowsFixture {};
 
@@ -70,6 +47,8 @@ TEST_F(FileRows, OneItemTakesItsNewIdAndAnUnknownSizeIsAllBits) {
     EXPECT_EQ(item->GetFileId(), 1);
     EXPECT_EQ(Value("SELECT file_size FROM qb_file;"), "-1");
     std::unique_ptr<CItemFile> orphan(CItemFileFromFolderAndName(m_dir.path(), "orphan.jpg"));
+    EXPECT_EQ(item->GetFolderSource(), Source());
+    EXPECT_EQ(orphan->GetFolderSource(), nullptr);
     EXPECT_FALSE(Manager().InsertFileRow(orphan.get()));
     EXPECT_EQ(Count("qb_file"), 1);
 }

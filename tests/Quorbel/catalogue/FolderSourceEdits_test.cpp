@@ -26,6 +26,20 @@ TEST_F(FolderSourceEdits, RemovingInManualOrderMarksTheRowAndRenumbersTheRest) {
     EXPECT_EQ(Index(1), "1");
 }
 
+TEST_F(FolderSourceEdits, RemovingOneFileMarksItsRowAndKeepsItsMarks) {
+    CItemFolderSQL* folder = LoadPictures(4);
+    Sql("UPDATE qb_file SET file_rating=4, file_color=2, file_caption='Kept' WHERE file_name='p1.jpg';");
+    ASSERT_TRUE(folder->RemoveItem(folder->GetItemAt(1)));
+    EXPECT_EQ(Names(folder), QStringList({"p0.jpg", "p2.jpg", "p3.jpg"}));
+    EXPECT_EQ(Index(1), "-1");
+    EXPECT_EQ(RowValue("p1.jpg", "file_rating"), "4");
+    EXPECT_EQ(RowValue("p1.jpg", "file_color"), "2");
+    EXPECT_EQ(RowValue("p1.jpg", "file_caption"), "Kept");
+    EXPECT_EQ(Index(0), "0");
+    EXPECT_EQ(Index(2), "1");
+    EXPECT_EQ(Index(3), "2");
+}
+
 TEST_F(FolderSourceEdits, RemovingInASortedListOnlyMarksTheRow) {
     LoadPictures(5);
     Sql("UPDATE qb_file SET file_index=file_index+10;");
@@ -163,7 +177,7 @@ TEST_F(FolderSourceEdits, RemovingOneMemberOfAStackStoresTheLinksOfTheRest) {
     ASSERT_TRUE(folder->RemoveItem(stack->GetMember(1)));
     EXPECT_EQ(Names(folder), QStringList({"[p2.jpg*,p0.jpg]", "p3.jpg"}));
     EXPECT_EQ(RowValue("p0.jpg", "file_stack_index"), "1");
-    EXPECT_EQ(Index(1), "0");
+    EXPECT_EQ(Index(1), "-1");
     EXPECT_EQ(Index(3), "50");
 }
 

@@ -13,26 +13,7 @@
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/catalogue/CItemFileStack.h"
 #include "Quorbel/catalogue/CItemFolderSQL.h"
-
-// Sets TZ for the scope and restores it after.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const char* zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneScope() {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
+#include "TimeZoneScope.h"
 
 class FolderSourceFixture : public CatalogueRowsFixture {
 protected:

@@ -1,5 +1,7 @@
 #include "CatalogueRowsFixture.h"
+#include "Quorbel/catalogue/CItemFileSQL.h"
 #include "Quorbel/catalogue/CMapRowItem.h"
+#include "Quorbel/catalogue/CppSQLite3Query.h"
 
 namespace {
 
@@ -124,6 +126,48 @@ TEST_F(StoredOrder, ATagsOrderTouchesOnlyItsOwnMapRows) {
     ASSERT_TRUE(Manager().SaveTagItemsIndex({tagListing.GetItemAt(1)}));
     ASSERT_TRUE(Manager().SaveCategoryIndexRange(&tagListing, 0, 1));
     EXPECT_EQ(Column("file_index"), QStringList(3, "99"));
+}
+
+TEST_F(StoredOrder, CategoryAndTagItemsReadFromTheirRowsWriteTheirOwnMapRows) {
+    AddItem("a.jpg");
+    AddItem("b.jpg");
+    InsertRows();
+    DB().ExecUpdate("INSERT INTO qb_maptag (maptag_id, maptag_tag_id, maptag_file_id, maptag_index) VALUES "
+                    "(11, 1, 1, 50), (12, 1, 2, 50);");
+    DB().ExecUpdate(
+        "INSERT INTO qb_mapcategory (mapcategory_id, mapcategory_category_id, mapcategory_file_id, "
+        "mapcategory_index) VALUES (21, 1, 1, 70), (22, 1, 2, 70);");
+    std::vector<std::unique_ptr<CItemFile>> owned;
+    QList<CItemFile*> tagItems, categoryItems;
+    CppSQLite3Query tags = DB().ExecQuery(
+        "SELECT * FROM qb_file JOIN qb_maptag ON maptag_file_id = file_id ORDER BY maptag_id;");
+    for (; !tags.Eof(); tags.NextRow()) {
+        owned.push_back(std::make_unique<CItemFileTag>(tags, Source(), m_dir.path(), nullptr));
+        tagItems << owned.back().get();
+    }
+    CppSQLite3Query categories = DB().ExecQuery("SELECT * FROM qb_file JOIN qb_mapcategory ON "
+                                                "mapcategory_file_id = file_id ORDER BY mapcategory_id;");
+    for (; !categories.Eof(); categories.NextRow()) {
+        owned.push_back(std::make_unique<CItemFileCategory>(categories, Source(), m_dir.path(), nullptr));
+        categoryItems << owned.back().get();
+    }
+    ASSERT_EQ(tagItems.size(), 2);
+    ASSERT_EQ(categoryItems.size(), 2);
+    tagItems[0]->SetPosition(1);
+    tagItems[1]->SetPosition(0);
+    ASSERT_TRUE(Manager().SaveTagItemsIndex(tagItems));
+    EXPECT_EQ(Column("maptag_index", "qb_maptag", "maptag_id"), QStringList({"1", "0"}));
+    categoryItems[1]->SetPosition(3);
+    categoryItems[1]->SetParentId(1);
+    categoryItems[1]->SetStackIndex(1);
+    categoryItems[1]->SetItemType(2);
+    ASSERT_TRUE(Manager().SaveCategoryItemStackLinks(categoryItems[1]));
+    EXPECT_EQ(
+        Column("ifnull(mapcategory_parent_id, 'NULL') || '|' || mapcategory_index || '|' || "
+               "ifnull(mapcategory_stack_index, 'NULL') || '|' || ifnull(mapcategory_item_type, 'NULL')",
+               "qb_mapcategory", "mapcategory_id"),
+        QStringList({"NULL|70|NULL|NULL", "1|3|1|2"}));
+    EXPECT_EQ(Column("file_index"), QStringList(2, "99"));
 }
 
 TEST_F(StoredOrder, AnSqlErrorOnTheFourthRowKeepsTheFirstThree) {
