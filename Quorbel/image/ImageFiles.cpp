@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include "QBUtils/Settings.h"
 #include "platform/image/CxExifInfo.h"
 #include "platform/image/CxImageJPG.h"
 #include "platform/image/SafeFileWrite.h"
@@ -244,6 +245,20 @@ long DrawImageFitted(QPainter* painter, const CxImage* image, const QBRect& rect
     return image->Draw2(painter, target);
 }
 
+ImageSaveOptions ImageSaveOptions::FromSettings() {
+    ImageSaveOptions options;
+    options.jpegQuality = float(theSettings.m_nJPEGQuality);
+    options.jpegOptions = quint32(theSettings.m_nJPEGFlags);
+    options.gifCompression = quint32(theSettings.m_nGIFCompression);
+    options.pngInterlace = quint32(theSettings.m_nPNGInterlaced);
+    options.tiffCompression = quint32(theSettings.m_nTIFFCompression);
+    return options;
+}
+
+void ApplySaveOptions(CxImage* image) {
+    ApplySaveOptions(image, ImageSaveOptions::FromSettings());
+}
+
 void ApplySaveOptions(CxImage* image, const ImageSaveOptions& options) {
     if (!image)
         return;
@@ -263,6 +278,10 @@ bool SaveImagePlain(CxImage* image, const QString& path) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool SaveImageWithOptions(const QString& path, CxImage* image) {
+    return SaveImageWithOptions(path, image, ImageSaveOptions::FromSettings());
 }
 
 bool SaveImageWithOptions(const QString& path, CxImage* image, const ImageSaveOptions& options) {
@@ -286,6 +305,10 @@ bool SaveImageWithOptions(const QString& path, CxImage* image, const ImageSaveOp
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool SaveJpegWithExif(CxImage* image, const QString& path, CxExifInfo* exif) {
+    return SaveJpegWithExif(image, path, exif, ImageSaveOptions::FromSettings());
 }
 
 bool SaveJpegWithExif(CxImage* image, const QString& path, CxExifInfo* exif,
@@ -352,6 +375,10 @@ bool ReduceColorsForFormat(int formatId, CxImage* image) {
     default:
         return image->DecreaseBpp(1, true);
     }
+}
+
+bool ConvertImageFile(const QString& target, const QString& source) {
+    return ConvertImageFile(target, source, ImageSaveOptions::FromSettings());
 }
 
 bool ConvertImageFile(const QString& target, const QString& source, const ImageSaveOptions& options) {
