@@ -1,5 +1,9 @@
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include "QBUtils/LangHelper.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/image/ImageFormatTable.h"
 
@@ -54,12 +58,35 @@ TEST(ImageFormatTable, SaveFilterHasSeventeenPairsAndOpenFilterTwentyTwo) {
         EXPECT_EQ(save[(n - 1) * 2 + 1], GetFormatExtensions(GetWritableFormatType(n))) << n;
 }
 
-TEST(ImageFormatTable, DescriptionsComeFromTheLanguageLookup) {
-    const QString filter =
-        GetImageFileFilter(false, [](const QString& section, const QString& key, const QString& d) {
-            return section == "FORMATS" && key == "ID_FORMAT_BMP" ? QString("Bitmap") : d;
-        });
-    EXPECT_TRUE(filter.startsWith(QString("Bitmap") + QChar(u'\0') + "*.bmp"));
+TEST(ImageFormatTable, DescriptionsComeFromTheLanguageFile) {
+    const QString oldFile = g_oLangHelper.LanguageFile();
+    const QString oldMain = g_oLangHelper.MainSection();
+    const QString oldIds = g_oLangHelper.IdSection();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("language.ini");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("[FORMATS]\n"
+              "ID_FORMAT_BMP=Bitmap\n"
+              "ID_FORMAT_GIF=\n"
+              "ID_FORMAT_ALLFILES=Alle Dateien\n"
+              "[QUORBEL]\n"
+              "ID_FORMAT_JPG=not this section\n");
+    out.close();
+    ASSERT_TRUE(g_oLangHelper.InitLanguage(file, "QUORBEL", "IDSTR"));
+
+    const QStringList save = Pairs(GetImageFileFilter(false));
+    const QStringList open = Pairs(GetImageFileFilter(true));
+    g_oLangHelper.InitLanguage(oldFile, oldMain, oldIds);
+
+    ASSERT_EQ(save.size(), 17 * 2);
+    EXPECT_EQ(save[0], "Bitmap");
+    EXPECT_EQ(save[1], "*.bmp");
+    EXPECT_EQ(save[2], "GIF - CompuServe GIF"); // an empty text keeps the English one
+    EXPECT_EQ(save[4], "JPG - JPEG");
+    ASSERT_EQ(open.size(), 22 * 2);
+    EXPECT_EQ(open[2], "Bitmap (*.bmp)");
+    EXPECT_EQ(open[42], "Alle Dateien (*.*)");
 }
 
 TEST(ImageFiles, NamesOfPaths) {
