@@ -412,8 +412,9 @@ TEST_F(ImageFilesTest, TruncatedAndBitFlippedFilesLoadAsFailures) {
             flipped[at] = char(flipped[at] ^ (0x80 >> (at % 8)));
             ASSERT_TRUE(WriteFile(bad, flipped));
             std::unique_ptr<CxImage> result = LoadImageFile(bad);
-            if (result)
+            if (result) {
                 EXPECT_LE(qint64(result->GetWidth()) * result->GetHeight(), kMaxImagePixels);
+            }
             int w = 0, h = 0;
             ReadImageSize(bad, &w, &h);
         }

@@ -192,8 +192,9 @@ TEST(JpegCodec, DamagedFilesFailWithoutCrashing) {
         QByteArray flipped = good;
         flipped[at] = char(flipped[at] ^ (1 << (at % 8)));
         const QImage result = Decode(flipped);
-        if (!result.isNull())
+        if (!result.isNull()) {
             EXPECT_LE(qint64(result.width()) * result.height(), qint64(65535) * 65535);
+        }
         QByteArray out;
         QString error;
         JpegCodec::Transform(flipped, TRANSFORM_ROTATE_LEFT, out, error);
