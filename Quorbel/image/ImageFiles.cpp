@@ -19,6 +19,19 @@ QString ExistingTarget(const QString& path) {
     return info.isSymLink() ? info.symLinkTarget() : path;
 }
 
+// The file a path names and the format id of its name; 0 when nothing is there.
+int TargetFormat(const QString& path, QString& target) {
+    target = ExistingTarget(path);
+    return target.isEmpty() ? CXIMAGE_FORMAT_UNKNOWN : ImageTypeFromPath(target);
+}
+
+void SetFullSize(int* fullWidth, int* fullHeight, int width, int height) {
+    if (fullWidth)
+        *fullWidth = width;
+    if (fullHeight)
+        *fullHeight = height;
+}
+
 std::unique_ptr<CxImage> LoadWhole(const QString& path, int formatId) {
     try {
         auto image = std::make_unique<CxImage>(path, formatId);
@@ -99,10 +112,8 @@ QString StripExtension(const QString& name) {
 }
 
 std::unique_ptr<CxImage> LoadImageFile(const QString& path) {
-    const QString target = ExistingTarget(path);
-    if (target.isEmpty())
-        return nullptr;
-    const int formatId = ImageTypeFromPath(target);
+    QString target;
+    const int formatId = TargetFormat(path, target);
     if (formatId == CXIMAGE_FORMAT_UNKNOWN)
         return nullptr;
     return LoadWhole(target, formatId);
@@ -110,8 +121,8 @@ std::unique_ptr<CxImage> LoadImageFile(const QString& path) {
 
 std::unique_ptr<CxImage> LoadImageFileFitted(const QString& path, int boxWidth, int boxHeight, int* fullWidth,
                                              int* fullHeight) {
-    const QString target = ExistingTarget(path);
-    const int formatId = target.isEmpty() ? 0 : ImageTypeFromPath(target);
+    QString target;
+    const int formatId = TargetFormat(path, target);
     if (formatId == CXIMAGE_FORMAT_UNKNOWN)
         return nullptr;
     int width = 0, height = 0;
@@ -126,17 +137,14 @@ std::unique_ptr<CxImage> LoadImageFileFitted(const QString& path, int boxWidth, 
             width = height = 0;
         }
     }
-    if (fullWidth)
-        *fullWidth = width;
-    if (fullHeight)
-        *fullHeight = height;
+    SetFullSize(fullWidth, fullHeight, width, height);
     return image;
 }
 
 std::unique_ptr<CxImage> LoadImageFileScaled(const QString& path, double zoom, int* fullWidth,
                                              int* fullHeight) {
-    const QString target = ExistingTarget(path);
-    const int formatId = target.isEmpty() ? 0 : ImageTypeFromPath(target);
+    QString target;
+    const int formatId = TargetFormat(path, target);
     if (formatId == CXIMAGE_FORMAT_UNKNOWN)
         return nullptr;
     int width = 0, height = 0;
@@ -150,10 +158,7 @@ std::unique_ptr<CxImage> LoadImageFileScaled(const QString& path, double zoom, i
         width = image ? image->GetWidth() : 0;
         height = image ? image->GetHeight() : 0;
     }
-    if (fullWidth)
-        *fullWidth = width;
-    if (fullHeight)
-        *fullHeight = height;
+    SetFullSize(fullWidth, fullHeight, width, height);
     return image;
 }
 
