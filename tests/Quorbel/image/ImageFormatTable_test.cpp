@@ -1,11 +1,8 @@
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
-#include "QBUtils/LangHelper.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/image/ImageFormatTable.h"
+#include "support/ScopedLanguage.h"
 
 namespace {
 
@@ -59,25 +56,18 @@ TEST(ImageFormatTable, SaveFilterHasSeventeenPairsAndOpenFilterTwentyTwo) {
 }
 
 TEST(ImageFormatTable, DescriptionsComeFromTheLanguageFile) {
-    const QString oldFile = g_oLangHelper.LanguageFile();
-    const QString oldMain = g_oLangHelper.MainSection();
-    const QString oldIds = g_oLangHelper.IdSection();
-    QTemporaryDir dir;
-    const QString file = dir.filePath("language.ini");
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write("[FORMATS]\n"
-              "ID_FORMAT_BMP=Bitmap\n"
-              "ID_FORMAT_GIF=\n"
-              "ID_FORMAT_ALLFILES=Alle Dateien\n"
-              "[QUORBEL]\n"
-              "ID_FORMAT_JPG=not this section\n");
-    out.close();
-    ASSERT_TRUE(g_oLangHelper.InitLanguage(file, "QUORBEL", "IDSTR"));
-
-    const QStringList save = Pairs(GetImageFileFilter(false));
-    const QStringList open = Pairs(GetImageFileFilter(true));
-    g_oLangHelper.InitLanguage(oldFile, oldMain, oldIds);
+    QStringList save, open;
+    {
+        const ScopedLanguage language("[FORMATS]\n"
+                                      "ID_FORMAT_BMP=Bitmap\n"
+                                      "ID_FORMAT_GIF=\n"
+                                      "ID_FORMAT_ALLFILES=Alle Dateien\n"
+                                      "[QUORBEL]\n"
+                                      "ID_FORMAT_JPG=not this section\n");
+        ASSERT_TRUE(language.Ok());
+        save = Pairs(GetImageFileFilter(false));
+        open = Pairs(GetImageFileFilter(true));
+    }
 
     ASSERT_EQ(save.size(), 17 * 2);
     EXPECT_EQ(save[0], "Bitmap");
