@@ -4,6 +4,10 @@
 // The text fields keep the fixed widths of the record the columns and the catalogue were designed
 // around: multibyte text (the locale's code page), zero-padded, and not necessarily terminated
 // when the camera filled the whole width. The ExifTexts functions turn them into display texts.
+//
+// ExifReader decodes the record once per item, on first use. It is not CxExifInfo (platform/image):
+// that one keeps the sections of a JPEG file byte for byte, so that an edited picture is written
+// back with the EXIF block of its file, and reads no tag but the orientation.
 #include <array>
 
 #include <QtGlobal>

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include "QBUtils/Settings.h"
 #include "platform/image/CxExifInfo.h"
 #include "platform/image/CxImageJPG.h"
 #include "platform/image/SafeFileWrite.h"
@@ -16,6 +17,19 @@ QString ExistingTarget(const QString& path) {
     if (!info.exists())
         return QString();
     return info.isSymLink() ? info.symLinkTarget() : path;
+}
+
+// The file a path names and the format id of its name; 0 when nothing is there.
+int TargetFormat(const QString& path, QString& target) {
+    target = ExistingTarget(path);
+    return target.isEmpty() ? CXIMAGE_FORMAT_UNKNOWN : ImageTypeFromPath(target);
+}
+
+void SetFullSize(int* fullWidth, int* fullHeight, int width, int height) {
+    if (fullWidth)
+        *fullWidth = width;
+    if (fullHeight)
+        *fullHeight = height;
 }
 
 std::unique_ptr<CxImage> LoadWhole(const QString& path, int formatId) {
@@ -98,10 +112,8 @@ QString StripExtension(const QString& name) {
 }
 
 std::unique_ptr<CxImage> LoadImageFile(const QString& path) {
-    const QString target = ExistingTarget(path);
-    if (target.isEmpty())
-        return nullptr;
-    const int formatId = ImageTypeFromPath(target);
+    QString target;
+    const int formatId = TargetFormat(path, target);
     if (formatId == CXIMAGE_FORMAT_UNKNOWN)
         return nullptr;
     return LoadWhole(target, formatId);
@@ -109,8 +121,8 @@ std::unique_ptr<CxImage> LoadImageFile(const QString& path) {
 
 std::unique_ptr<CxImage> LoadImageFileFitted(const QString& path, int boxWidth, int boxHeight, int* fullWidth,
                                              int* fullHeight) {
-    const QString target = ExistingTarget(path);
-    const int formatId = target.isEmpty() ? 0 : ImageTypeFromPath(target);
+    QString target;
+    const int formatId = TargetFormat(path, target);
     if (formatId == CXIMAGE_FORMAT_UNKNOWN)
         return nullptr;
     int width = 0, height = 0;
@@ -125,17 +137,14 @@ std::unique_ptr<CxImage> LoadImageFileFitted(const QString& path, int boxWidth, 
             width = height = 0;
         }
     }
-    if (fullWidth)
-        *fullWidth = width;
-    if (fullHeight)
-        *fullHeight = height;
+    SetFullSize(fullWidth, fullHeight, width, height);
     return image;
 }
 
 std::unique_ptr<CxImage> LoadImageFileScaled(const QString& path, double zoom, int* fullWidth,
                                              int* fullHeight) {
-    const QString target = ExistingTarget(path);
-    const int formatId = target.isEmpty() ? 0 : ImageTypeFromPath(target);
+    QString target;
+    const int formatId = TargetFormat(path, target);
     if (formatId == CXIMAGE_FORMAT_UNKNOWN)
         return nullptr;
     int width = 0, height = 0;
@@ -149,10 +158,7 @@ std::unique_ptr<CxImage> LoadImageFileScaled(const QString& path, double zoom, i
         width = image ? image->GetWidth() : 0;
         height = image ? image->GetHeight() : 0;
     }
-    if (fullWidth)
-        *fullWidth = width;
-    if (fullHeight)
-        *fullHeight = height;
+    SetFullSize(fullWidth, fullHeight, width, height);
     return image;
 }
 
@@ -244,6 +250,20 @@ long DrawImageFitted(QPainter* painter, const CxImage* image, const QBRect& rect
     return image->Draw2(painter, target);
 }
 
+ImageSaveOptions ImageSaveOptions::FromSettings() {
+    ImageSaveOptions options;
+    options.jpegQuality = float(theSettings.m_nJPEGQuality);
+    options.jpegOptions = quint32(theSettings.m_nJPEGFlags);
+    options.gifCompression = quint32(theSettings.m_nGIFCompression);
+    options.pngInterlace = quint32(theSettings.m_nPNGInterlaced);
+    options.tiffCompression = quint32(theSettings.m_nTIFFCompression);
+    return options;
+}
+
+void ApplySaveOptions(CxImage* image) {
+    ApplySaveOptions(image, ImageSaveOptions::FromSettings());
+}
+
 void ApplySaveOptions(CxImage* image, const ImageSaveOptions& options) {
     if (!image)
         return;
@@ -263,6 +283,10 @@ bool SaveImagePlain(CxImage* image, const QString& path) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool SaveImageWithOptions(const QString& path, CxImage* image) {
+    return SaveImageWithOptions(path, image, ImageSaveOptions::FromSettings());
 }
 
 bool SaveImageWithOptions(const QString& path, CxImage* image, const ImageSaveOptions& options) {
@@ -286,6 +310,10 @@ bool SaveImageWithOptions(const QString& path, CxImage* image, const ImageSaveOp
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool SaveJpegWithExif(CxImage* image, const QString& path, CxExifInfo* exif) {
+    return SaveJpegWithExif(image, path, exif, ImageSaveOptions::FromSettings());
 }
 
 bool SaveJpegWithExif(CxImage* image, const QString& path, CxExifInfo* exif,
@@ -352,6 +380,10 @@ bool ReduceColorsForFormat(int formatId, CxImage* image) {
     default:
         return image->DecreaseBpp(1, true);
     }
+}
+
+bool ConvertImageFile(const QString& target, const QString& source) {
+    return ConvertImageFile(target, source, ImageSaveOptions::FromSettings());
 }
 
 bool ConvertImageFile(const QString& target, const QString& source, const ImageSaveOptions& options) {

@@ -26,6 +26,9 @@ struct ImageSaveOptions {
     quint32 gifCompression = 0;  // the GIF codec's method value
     quint32 pngInterlace = 0;    // 0 or 1
     quint32 tiffCompression = 0; // a TIFF compression tag value; 3 and 4 are the bilevel CCITT codecs
+
+    // The options as theSettings holds them now (its codec loaders map the user's keys).
+    static ImageSaveOptions FromSettings();
 };
 
 // --- names ---
@@ -70,14 +73,19 @@ std::unique_ptr<CxImage> ShrinkImageToFit(CxImage* source, int width, int height
 long DrawImageFitted(QPainter* painter, const CxImage* image, const QBRect& rect);
 
 // --- saving ---
+// The forms without options take ImageSaveOptions::FromSettings(); the others serve callers that
+// hold options of their own.
 // Sets the picture's JPEG quality and its codec options for JPEG, TIFF, GIF and PNG.
+void ApplySaveOptions(CxImage* image);
 void ApplySaveOptions(CxImage* image, const ImageSaveOptions& options);
 // Saves with the user's codec options; a bilevel TIFF is written from a copy so that the
 // caller's picture keeps its colours.
+bool SaveImageWithOptions(const QString& path, CxImage* image);
 bool SaveImageWithOptions(const QString& path, CxImage* image, const ImageSaveOptions& options);
 // Saves with the picture's own options.
 bool SaveImagePlain(CxImage* image, const QString& path);
 // Saves as JPEG with the EXIF section of the record (read from the file before it was edited).
+bool SaveJpegWithExif(CxImage* image, const QString& path, CxExifInfo* exif);
 bool SaveJpegWithExif(CxImage* image, const QString& path, CxExifInfo* exif, const ImageSaveOptions& options);
 void DeleteExifInfo(CxExifInfo* exif);
 
@@ -89,6 +97,7 @@ bool ReduceColorsForFormat(int formatId, CxImage* image);
 // --- converting and transforming files ---
 // Converts source to target's format (a plain copy when both have the same one). Further pages of
 // a multi-page TIFF source become "<target without extension>-<n>.<extension>".
+bool ConvertImageFile(const QString& target, const QString& source);
 bool ConvertImageFile(const QString& target, const QString& source, const ImageSaveOptions& options);
 // Transform code 1..7 of the file at path, written to outPath (empty: the file itself).
 // JPEG is transformed losslessly.

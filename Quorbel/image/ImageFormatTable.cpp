@@ -1,5 +1,6 @@
 #include "Quorbel/image/ImageFormatTable.h"
 
+#include "QBUtils/LangHelper.h"
 #include "platform/image/ImageFormats.h"
 
 const ImageFormatRow ImageFormatTable[kImageFormatRows] = {
@@ -67,14 +68,13 @@ int GetWritableFormatType(int index) {
     return -1;
 }
 
-QString GetImageFileFilter(bool readable, const LangTextLookup& lang) {
+QString GetImageFileFilter(bool readable) {
     QString filter;
     const QChar nul(u'\0');
     for (int row = 0; row < kImageFormatRows; ++row) {
         const ImageFormatRow& r = ImageFormatTable[row];
-        const QString fallback = QString::fromLatin1(r.description);
-        const QString description =
-            lang ? lang(QStringLiteral("FORMATS"), QString::fromLatin1(r.key), fallback) : fallback;
+        const QString description = GetLangText(QString::fromLatin1(r.key), QStringLiteral("FORMATS"),
+                                                QString::fromLatin1(r.description));
         const QString pattern = QString::fromLatin1(r.pattern);
         if (readable && r.canRead)
             filter +=

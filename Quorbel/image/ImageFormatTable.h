@@ -5,8 +5,6 @@
 // listed writable format.
 #include <QString>
 
-#include <functional>
-
 struct ImageFormatRow {
     int id; // format id, -1 for the two group rows
     bool canRead;
@@ -26,10 +24,8 @@ QString GetFormatExtensions(int formatId);
 // The id of the n-th (from 0) of rows 0..20 whose write flag is set; -1 past the end.
 int GetWritableFormatType(int index);
 
-// Looks up a language text: (section, key, default) -> text. The default returns the default.
-using LangTextLookup =
-    std::function<QString(const QString& section, const QString& key, const QString& fallback)>;
-
 // The file-dialog filter as NUL-separated pairs: readable rows as "description (pattern)" and
-// pattern, or the writable rows but row 0 as description and pattern.
-QString GetImageFileFilter(bool readable, const LangTextLookup& lang = {});
+// pattern, or the writable rows but row 0 as description and pattern. A description is the text of
+// its key in language section "FORMATS", the built-in English one where the language has none.
+// On the user-interface thread, as the language texts are.
+QString GetImageFileFilter(bool readable);

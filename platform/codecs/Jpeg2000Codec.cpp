@@ -129,39 +129,59 @@ struct Plane {
     }
 };
 
+// A decoder that has read the header of the data and checked the picture's size. The stream
+// points into `s`, so the object stays where it was made.
+struct HeaderReader {
+    Stream s;
+    OwnedStream stream;
+    OwnedCodec codec;
+    OwnedImage image;
+    qint64 width = 0;
+    qint64 height = 0;
+
+    bool Open(const QByteArray& data, QString* error) {
+        OPJ_CODEC_FORMAT format;
+        if (data.startsWith(QByteArray(kJp2Signature, 12)))
+            format = OPJ_CODEC_JP2;
+        else if (data.startsWith(QByteArray("\xff\x4f\xff\x51", 4)))
+            format = OPJ_CODEC_J2K;
+        else
+            return Fail(error, QStringLiteral("Not a JPEG 2000 file."));
+        s.data = &data;
+        stream = MakeStream(s, true);
+        codec.reset(opj_create_decompress(format));
+        if (!stream || !codec)
+            return Fail(error, QStringLiteral("Not enough memory for the JPEG 2000 decoder."));
+        SetHandlers(codec.get(), s);
+        opj_dparameters_t parameters;
+        opj_set_default_decoder_parameters(&parameters);
+        if (!opj_setup_decoder(codec.get(), &parameters))
+            return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 decoder could not start.")));
+        opj_image_t* header = nullptr;
+        if (!opj_read_header(stream.get(), codec.get(), &header)) {
+            opj_image_destroy(header);
+            return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 header is damaged.")));
+        }
+        image.reset(header);
+        width = qint64(image->x1) - image->x0;
+        height = qint64(image->y1) - image->y0;
+        return codec::CheckSize(width, height, error);
+    }
+};
+
 } // namespace
 
 bool DecodeJpeg2000(const QByteArray& data, CodecPicture& out, QString* error) {
     out = CodecPicture();
-    OPJ_CODEC_FORMAT format;
-    if (data.startsWith(QByteArray(kJp2Signature, 12)))
-        format = OPJ_CODEC_JP2;
-    else if (data.startsWith(QByteArray("\xff\x4f\xff\x51", 4)))
-        format = OPJ_CODEC_J2K;
-    else
-        return Fail(error, QStringLiteral("Not a JPEG 2000 file."));
-
-    Stream s;
-    s.data = &data;
-    OwnedStream stream = MakeStream(s, true);
-    OwnedCodec codec(opj_create_decompress(format));
-    if (!stream || !codec)
-        return Fail(error, QStringLiteral("Not enough memory for the JPEG 2000 decoder."));
-    SetHandlers(codec.get(), s);
-    opj_dparameters_t parameters;
-    opj_set_default_decoder_parameters(&parameters);
-    if (!opj_setup_decoder(codec.get(), &parameters))
-        return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 decoder could not start.")));
-    opj_image_t* header = nullptr;
-    if (!opj_read_header(stream.get(), codec.get(), &header)) {
-        opj_image_destroy(header);
-        return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 header is damaged.")));
-    }
-    OwnedImage image(header);
-    const qint64 width = qint64(image->x1) - image->x0;
-    const qint64 height = qint64(image->y1) - image->y0;
-    if (!codec::CheckSize(width, height, error))
+    HeaderReader reader;
+    if (!reader.Open(data, error))
         return false;
+    const Stream& s = reader.s;
+    opj_codec_t* const codec = reader.codec.get();
+    opj_stream_t* const stream = reader.stream.get();
+    opj_image_t* const image = reader.image.get();
+    const qint64 width = reader.width;
+    const qint64 height = reader.height;
     if (image->numcomps < 1 || image->numcomps > 4)
         return Fail(
             error,
@@ -171,7 +191,7 @@ bool DecodeJpeg2000(const QByteArray& data, CodecPicture& out, QString* error) {
         if (comp.prec < 1 || comp.prec > 16 || comp.dx < 1 || comp.dy < 1 || comp.dx > 4 || comp.dy > 4)
             return Fail(error, QStringLiteral("This kind of JPEG 2000 picture is not supported."));
     }
-    if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
+    if (!opj_decode(codec, stream, image) || !opj_end_decompress(codec, stream))
         return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 picture is damaged.")));
     for (OPJ_UINT32 c = 0; c < image->numcomps; ++c) {
         const opj_image_comp_t& comp = image->comps[c];
@@ -221,34 +241,10 @@ bool DecodeJpeg2000(const QByteArray& data, CodecPicture& out, QString* error) {
 }
 
 bool ReadJpeg2000Header(const QByteArray& data, QSize& size, QString* error) {
-    OPJ_CODEC_FORMAT format;
-    if (data.startsWith(QByteArray(kJp2Signature, 12)))
-        format = OPJ_CODEC_JP2;
-    else if (data.startsWith(QByteArray("\xff\x4f\xff\x51", 4)))
-        format = OPJ_CODEC_J2K;
-    else
-        return Fail(error, QStringLiteral("Not a JPEG 2000 file."));
-    Stream s;
-    s.data = &data;
-    OwnedStream stream = MakeStream(s, true);
-    OwnedCodec codec(opj_create_decompress(format));
-    if (!stream || !codec)
-        return Fail(error, QStringLiteral("Not enough memory for the JPEG 2000 decoder."));
-    SetHandlers(codec.get(), s);
-    opj_dparameters_t parameters;
-    opj_set_default_decoder_parameters(&parameters);
-    opj_image_t* header = nullptr;
-    if (!opj_setup_decoder(codec.get(), &parameters) ||
-        !opj_read_header(stream.get(), codec.get(), &header)) {
-        opj_image_destroy(header);
-        return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 header is damaged.")));
-    }
-    OwnedImage image(header);
-    const qint64 width = qint64(image->x1) - image->x0;
-    const qint64 height = qint64(image->y1) - image->y0;
-    if (!codec::CheckSize(width, height, error))
+    HeaderReader reader;
+    if (!reader.Open(data, error))
         return false;
-    size = QSize(int(width), int(height));
+    size = QSize(int(reader.width), int(reader.height));
     return true;
 }
 

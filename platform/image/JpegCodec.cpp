@@ -345,7 +345,9 @@ Matrix TransformMatrix(int code) {
     }
 }
 
-QImage TransformPixels(const QImage& image, int code) {
+} // namespace
+
+QImage JpegCodec::TransformPixels(const QImage& image, int code) {
     switch (code) {
     case TRANSFORM_MIRROR:
         return image.mirrored(true, false);
@@ -365,6 +367,8 @@ QImage TransformPixels(const QImage& image, int code) {
         return image;
     }
 }
+
+namespace {
 
 void InitialiseExiv2() {
     static std::once_flag once;
@@ -432,8 +436,8 @@ bool UpdateExif(QByteArray& jpeg, int code, int newOrientation, const QSize& new
             const QByteArray oldBytes(reinterpret_cast<const char*>(old.pData_), int(old.size_));
             QByteArray newBytes;
             if (JpegCodec::Decode(oldBytes, 1, false, pixels, info, full, thumbError) &&
-                JpegCodec::Encode(TransformPixels(pixels, code), 90.0f, ENCODE_SUBSAMPLE_444, 72, 72,
-                                  newBytes, thumbError)) {
+                JpegCodec::Encode(JpegCodec::TransformPixels(pixels, code), 90.0f, ENCODE_SUBSAMPLE_444, 72,
+                                  72, newBytes, thumbError)) {
                 thumb.setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(newBytes.constData()),
                                        long(newBytes.size()));
             } else {

@@ -46,6 +46,10 @@ bool Encode(const QImage& pixels, float quality, quint32 option, int xDpi, int y
 // Partial blocks at the right and bottom edges that the transform cannot move are trimmed.
 bool Transform(const QByteArray& in, int code, QByteArray& out, QString& error);
 
+// The pixels turned as the lossless transform of that code (1..7) turns them; other codes give the
+// picture unchanged.
+QImage TransformPixels(const QImage& image, int code);
+
 // The thumbnail embedded in the EXIF block of a JPEG file (JPEG bytes); false when there is none.
 bool ReadExifThumbnail(const QByteArray& jpeg, QByteArray& thumbnail);
 

@@ -66,8 +66,9 @@ TEST(ItemCellsTest, AJpegWithExifAndAPngWithoutDifferInEitherOrder) {
         std::unique_ptr<CItemFile> b(CItemFileFromPath(jpegFirst ? png : jpeg, nullptr));
         SelectionFileInfo record;
         a->MergeFileInfo(&record);
-        if (jpegFirst)
+        if (jpegFirst) {
             EXPECT_EQ(record.exifState, 0);
+        }
         b->MergeFileInfo(&record);
         EXPECT_EQ(record.exifState, kMergeDiffers) << jpegFirst;
         EXPECT_EQ(record.imageState, 0) << "both are pictures";

@@ -1,12 +1,10 @@
 #include <cstring>
 #include <limits>
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "QBUtils/LangHelper.h"
 #include "Quorbel/image/ExifTexts.h"
+#include "support/ScopedLanguage.h"
 
 namespace {
 
@@ -124,32 +122,27 @@ TEST(ExifTexts, EnumeratedValueTexts) {
 }
 
 TEST(ExifTexts, LanguageFileReplacesTheEnglishTexts) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("language.ini"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write("[QUORBEL]\n"
-              "ID_EXIF_FLASH_YES=Ja\n"
-              "ID_EXIF_ORIENTATION_FLIP_VERTICAL=Vertikal spiegeln\n"
-              "ID_EXIF_WHILE_BALANCE_D65=Tageslicht D65\n"
-              "ID_EXIF_METERING_MODE_SPOT=\n");
-    out.close();
-    ASSERT_TRUE(g_oLangHelper.InitLanguage(file, QStringLiteral("QUORBEL"), QStringLiteral("IDSTR")));
-
     ExifInfo info;
-    info.flash = 1;
-    info.orientation = 4;
-    info.lightSource = 21;
-    info.meteringMode = 3;
-    EXPECT_EQ(FormatExifFlash(info), QStringLiteral("Ja"));
-    EXPECT_EQ(FormatExifOrientation(info), QStringLiteral("Vertikal spiegeln"));
-    EXPECT_EQ(FormatExifWhiteBalance(info), QStringLiteral("Tageslicht D65"));
-    EXPECT_EQ(FormatExifMeteringMode(info), QStringLiteral("Spot")); // an empty text keeps the default
-    info.flash = 0;
-    EXPECT_EQ(FormatExifFlash(info), QStringLiteral("No"));
+    {
+        const ScopedLanguage language("[QUORBEL]\n"
+                                      "ID_EXIF_FLASH_YES=Ja\n"
+                                      "ID_EXIF_ORIENTATION_FLIP_VERTICAL=Vertikal spiegeln\n"
+                                      "ID_EXIF_WHILE_BALANCE_D65=Tageslicht D65\n"
+                                      "ID_EXIF_METERING_MODE_SPOT=\n");
+        ASSERT_TRUE(language.Ok());
 
-    g_oLangHelper.InitLanguage(dir.filePath(QStringLiteral("none.ini")), QStringLiteral("QUORBEL"),
-                               QStringLiteral("IDSTR"));
+        info.flash = 1;
+        info.orientation = 4;
+        info.lightSource = 21;
+        info.meteringMode = 3;
+        EXPECT_EQ(FormatExifFlash(info), QStringLiteral("Ja"));
+        EXPECT_EQ(FormatExifOrientation(info), QStringLiteral("Vertikal spiegeln"));
+        EXPECT_EQ(FormatExifWhiteBalance(info), QStringLiteral("Tageslicht D65"));
+        EXPECT_EQ(FormatExifMeteringMode(info), QStringLiteral("Spot")); // an empty text keeps the default
+        info.flash = 0;
+        EXPECT_EQ(FormatExifFlash(info), QStringLiteral("No"));
+    }
+
     info.flash = 1;
     EXPECT_EQ(FormatExifFlash(info), QStringLiteral("Yes"));
 }

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "QBUtils/Settings.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/image/ImageFormatTable.h"
 #include "platform/image/CxExifInfo.h"
@@ -411,8 +412,9 @@ TEST_F(ImageFilesTest, TruncatedAndBitFlippedFilesLoadAsFailures) {
             flipped[at] = char(flipped[at] ^ (0x80 >> (at % 8)));
             ASSERT_TRUE(WriteFile(bad, flipped));
             std::unique_ptr<CxImage> result = LoadImageFile(bad);
-            if (result)
+            if (result) {
                 EXPECT_LE(qint64(result->GetWidth()) * result->GetHeight(), kMaxImagePixels);
+            }
             int w = 0, h = 0;
             ReadImageSize(bad, &w, &h);
         }
@@ -443,6 +445,59 @@ TEST_F(ImageFilesTest, TheUsersJpegOptionsReachTheFile) {
     ASSERT_TRUE(SaveImageWithOptions(Path("coarse.jpg"), &picture, options));
     EXPECT_FALSE(ReadFile(Path("coarse.jpg")).contains(QByteArray("\xFF\xC2", 2)));
     EXPECT_LT(ReadFile(Path("coarse.jpg")).size() * 2, ReadFile(Path("fine.jpg")).size());
+}
+
+namespace {
+
+// theSettings pointed at a settings file of the test's own; the program's files and codec
+// options come back afterwards.
+class ImageFilesSettingsTest : public ImageFilesTest {
+protected:
+    void SetUp() override {
+        m_userFile = theSettings.m_strSettingFile;
+        m_defaultFile = theSettings.m_strOriSettingFile;
+        theSettings.SetSettings(Path("settings.ini"), Path("defaults.ini"));
+        theSettings.LoadCodecOptions();
+    }
+    void TearDown() override {
+        theSettings.SetSettings(m_userFile, m_defaultFile);
+        theSettings.LoadCodecOptions();
+        ImageFilesTest::TearDown();
+    }
+    void Set(const char* section, const char* key, int value) {
+        ASSERT_TRUE(theSettings.WriteSetting(section, key, value));
+        theSettings.LoadCodecOptions();
+    }
+    QString m_userFile, m_defaultFile;
+};
+
+} // namespace
+
+TEST_F(ImageFilesSettingsTest, TheSettingsFileChoosesTheCodecOptions) {
+    CxImage picture(Gradient(64, 48));
+    ASSERT_TRUE(SaveImageWithOptions(Path("default.jpg"), &picture));
+    EXPECT_FALSE(ReadFile(Path("default.jpg")).contains(QByteArray("\xFF\xC2", 2)));
+
+    Set("Image_JPEG", "Quality", 20);
+    ASSERT_TRUE(SaveImageWithOptions(Path("coarse.jpg"), &picture));
+    EXPECT_LT(ReadFile(Path("coarse.jpg")).size() * 2, ReadFile(Path("default.jpg")).size());
+
+    Set("Image_JPEG", "Progressive", 1);
+    ASSERT_TRUE(SaveImageWithOptions(Path("progressive.jpg"), &picture));
+    EXPECT_TRUE(ReadFile(Path("progressive.jpg")).contains(QByteArray("\xFF\xC2", 2)));
+
+    // The fourth choice of the list is CCITT Group 4: a bilevel file, the picture left in colour.
+    Set("Image_TIFF", "Compression", 3);
+    ASSERT_TRUE(SaveImageWithOptions(Path("bilevel.tif"), &picture));
+    EXPECT_EQ(picture.GetBpp(), 24);
+    std::unique_ptr<CxImage> back = LoadImageFile(Path("bilevel.tif"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetBpp(), 1);
+
+    ASSERT_TRUE(ConvertImageFile(Path("converted.tif"), Path("default.jpg")));
+    back = LoadImageFile(Path("converted.tif"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetBpp(), 1);
 }
 
 TEST_F(ImageFilesTest, LoadersAndTransformsRunOnManyThreadsAtOnce) {

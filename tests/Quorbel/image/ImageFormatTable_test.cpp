@@ -2,6 +2,7 @@
 
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/image/ImageFormatTable.h"
+#include "support/ScopedLanguage.h"
 
 namespace {
 
@@ -54,12 +55,28 @@ TEST(ImageFormatTable, SaveFilterHasSeventeenPairsAndOpenFilterTwentyTwo) {
         EXPECT_EQ(save[(n - 1) * 2 + 1], GetFormatExtensions(GetWritableFormatType(n))) << n;
 }
 
-TEST(ImageFormatTable, DescriptionsComeFromTheLanguageLookup) {
-    const QString filter =
-        GetImageFileFilter(false, [](const QString& section, const QString& key, const QString& d) {
-            return section == "FORMATS" && key == "ID_FORMAT_BMP" ? QString("Bitmap") : d;
-        });
-    EXPECT_TRUE(filter.startsWith(QString("Bitmap") + QChar(u'\0') + "*.bmp"));
+TEST(ImageFormatTable, DescriptionsComeFromTheLanguageFile) {
+    QStringList save, open;
+    {
+        const ScopedLanguage language("[FORMATS]\n"
+                                      "ID_FORMAT_BMP=Bitmap\n"
+                                      "ID_FORMAT_GIF=\n"
+                                      "ID_FORMAT_ALLFILES=Alle Dateien\n"
+                                      "[QUORBEL]\n"
+                                      "ID_FORMAT_JPG=not this section\n");
+        ASSERT_TRUE(language.Ok());
+        save = Pairs(GetImageFileFilter(false));
+        open = Pairs(GetImageFileFilter(true));
+    }
+
+    ASSERT_EQ(save.size(), 17 * 2);
+    EXPECT_EQ(save[0], "Bitmap");
+    EXPECT_EQ(save[1], "*.bmp");
+    EXPECT_EQ(save[2], "GIF - CompuServe GIF"); // an empty text keeps the English one
+    EXPECT_EQ(save[4], "JPG - JPEG");
+    ASSERT_EQ(open.size(), 22 * 2);
+    EXPECT_EQ(open[2], "Bitmap (*.bmp)");
+    EXPECT_EQ(open[42], "Alle Dateien (*.*)");
 }
 
 TEST(ImageFiles, NamesOfPaths) {

@@ -57,3 +57,32 @@ bool SamePixels(const QImage& a, const QImage& b) {
     }
     return true;
 }
+
+QImage Colour(int w, int h, int (*alpha)(int x)) {
+    QImage image(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba(x * 255 / w, y * 255 / h, (x * y) % 256, alpha ? alpha(x) : 255));
+    return image;
+}
+
+QImage Indexed(int w, int h, bool grey) {
+    QImage image(w, h, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < 256; ++i)
+        table.append(grey ? qRgb(i, i, i) : qRgb(i, (i * 5) % 256, 255 - i));
+    image.setColorTable(table);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, uint((x * 3 + y * 7) % 256));
+    return image;
+}
+
+QImage Bilevel(int w, int h, int stripe) {
+    QImage image(w, h, QImage::Format_Mono);
+    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, uint(((x / stripe) ^ y) & 1));
+    return image;
+}

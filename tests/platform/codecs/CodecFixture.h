@@ -1,5 +1,6 @@
 #pragma once
-// Helpers shared by the codec tests: damaged copies of a good file, and pixel comparison.
+// Helpers shared by the codec tests: test pictures, damaged copies of a good file, and pixel
+// comparison.
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -20,3 +21,10 @@ int FeedDamagedCopies(const QByteArray& good, const DecodeBytes& decode, qsizety
 
 // True when both pictures have the same size and the same colour (and alpha) at every pixel.
 bool SamePixels(const QImage& a, const QImage& b);
+
+// A colour gradient in RGB32; with `alpha`, ARGB32 whose alpha at column x is alpha(x).
+QImage Colour(int w, int h, int (*alpha)(int x) = nullptr);
+// A 256-entry palette picture, a grey ramp or a colour table, of index (3x + 7y) mod 256.
+QImage Indexed(int w, int h, bool grey);
+// White and black in Format_Mono: stripes `stripe` columns wide, shifted on every row.
+QImage Bilevel(int w, int h, int stripe = 2);

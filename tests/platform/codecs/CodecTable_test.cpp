@@ -9,14 +9,6 @@
 
 namespace {
 
-QImage Colour(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x * y) % 256));
-    return image;
-}
-
 QImage Sixteen(int w, int h) {
     QImage image(w, h, QImage::Format_Indexed8);
     QList<QRgb> table;

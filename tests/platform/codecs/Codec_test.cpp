@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -9,44 +8,7 @@
 
 #include "CodecFixture.h"
 #include "platform/codecs/Codec.h"
-
-namespace {
-
-QImage Colour(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x * y) % 256));
-    return image;
-}
-
-QImage Palette(int w, int h, bool grey) {
-    QImage image(w, h, QImage::Format_Indexed8);
-    QList<QRgb> table;
-    for (int i = 0; i < 256; ++i)
-        table.append(grey ? qRgb(i, i, i) : qRgb(i, (i * 5) % 256, 255 - i));
-    image.setColorTable(table);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, uint((x * 3 + y * 7) % 256));
-    return image;
-}
-
-QImage Bilevel(int w, int h) {
-    QImage image(w, h, QImage::Format_Mono);
-    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, uint(((x / 2) ^ y) & 1));
-    return image;
-}
-
-QByteArray Contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
+#include "support/ImageFixtures.h"
 
 TEST(Codec, EveryWritableFormatRoundTripsThroughAFile) {
     const struct {
@@ -55,15 +17,15 @@ TEST(Codec, EveryWritableFormatRoundTripsThroughAFile) {
         QImage image;
         int bpp;
     } cases[] = {
-        {CodecFormat::Gif, "a.gif", Palette(29, 17, false), 8},
+        {CodecFormat::Gif, "a.gif", Indexed(29, 17, false), 8},
         {CodecFormat::Tiff, "a.tif", Colour(29, 17), 24},
         {CodecFormat::Tga, "a.tga", Colour(29, 17), 24},
-        {CodecFormat::Pcx, "a.pcx", Palette(29, 17, false), 8},
+        {CodecFormat::Pcx, "a.pcx", Indexed(29, 17, false), 8},
         {CodecFormat::Wbmp, "a.wbmp", Bilevel(29, 17), 1},
         {CodecFormat::Jp2, "a.jp2", Colour(29, 17), 24},
         {CodecFormat::Jp2, "a.j2k", Colour(29, 17), 24},
         {CodecFormat::Jpc, "a.jpc", Colour(29, 17), 24},
-        {CodecFormat::Pgx, "a.pgx", Palette(29, 17, true), 8},
+        {CodecFormat::Pgx, "a.pgx", Indexed(29, 17, true), 8},
         {CodecFormat::Pnm, "a.ppm", Colour(29, 17), 24},
         {CodecFormat::Ras, "a.ras", Colour(29, 17), 24},
         {CodecFormat::Jbg, "a.jbg", Bilevel(29, 17), 1},
@@ -85,8 +47,8 @@ TEST(Codec, EveryWritableFormatRoundTripsThroughAFile) {
         EXPECT_TRUE(SamePixels(picture.image, c.image)) << c.file;
     }
     // The extension picks the JPEG 2000 container.
-    EXPECT_TRUE(Contents(dir.filePath("a.j2k")).startsWith("\xff\x4f\xff\x51"));
-    EXPECT_FALSE(Contents(dir.filePath("a.jp2")).startsWith("\xff\x4f\xff\x51"));
+    EXPECT_TRUE(fixtures::ReadFile(dir.filePath("a.j2k")).startsWith("\xff\x4f\xff\x51"));
+    EXPECT_FALSE(fixtures::ReadFile(dir.filePath("a.jp2")).startsWith("\xff\x4f\xff\x51"));
     // Nothing but the pictures is left behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), qsizetype(std::size(cases)));
 }
@@ -120,10 +82,7 @@ TEST(Codec, ReductionsWorkOnCopiesAndLeaveTheCallersPicture) {
 TEST(Codec, AFailedSaveLeavesTheOriginalFileAsItWas) {
     QTemporaryDir dir;
     const QString path = dir.filePath("keep.tif");
-    QFile original(path);
-    ASSERT_TRUE(original.open(QIODevice::WriteOnly));
-    original.write("the picture that was here");
-    original.close();
+    ASSERT_TRUE(fixtures::WriteFile(path, "the picture that was here"));
     CodecOptions broken;
     broken.tiffCompression = 12345;
     QString error;
@@ -131,7 +90,7 @@ TEST(Codec, AFailedSaveLeavesTheOriginalFileAsItWas) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(CodecEncodeFile(CodecFormat::Gif, {QImage()}, path, CodecOptions(), &error));
     EXPECT_FALSE(CodecEncodeFile(CodecFormat::Psd, {Colour(8, 8)}, path, CodecOptions(), &error));
-    EXPECT_EQ(Contents(path), QByteArray("the picture that was here"));
+    EXPECT_EQ(fixtures::ReadFile(path), QByteArray("the picture that was here"));
     // A target that cannot be replaced fails too and leaves no temporary file.
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.gif"));
     EXPECT_FALSE(CodecEncodeFile(CodecFormat::Gif, {Colour(8, 8)}, dir.filePath("folder.gif"), CodecOptions(),
@@ -142,10 +101,7 @@ TEST(Codec, AFailedSaveLeavesTheOriginalFileAsItWas) {
 TEST(Codec, WhatIsNotReadHereFailsWithAReason) {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.ska");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("whatever an SKA file holds");
-    f.close();
+    ASSERT_TRUE(fixtures::WriteFile(path, "whatever an SKA file holds"));
     CodecPicture picture;
     QString error;
     EXPECT_FALSE(CodecCanDecode(CodecFormat::Ska));
@@ -160,7 +116,7 @@ TEST(Codec, WhatIsNotReadHereFailsWithAReason) {
     EXPECT_FALSE(error.isEmpty());
     // Single-picture formats have no second frame.
     QByteArray pgx;
-    ASSERT_TRUE(EncodePgx(Palette(4, 4, true), pgx, nullptr));
+    ASSERT_TRUE(EncodePgx(Indexed(4, 4, true), pgx, nullptr));
     EXPECT_TRUE(CodecDecode(CodecFormat::Pgx, pgx, 0, picture, &error));
     EXPECT_FALSE(CodecDecode(CodecFormat::Pgx, pgx, 1, picture, &error));
 }

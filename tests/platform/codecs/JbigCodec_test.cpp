@@ -5,7 +5,7 @@
 
 namespace {
 
-QImage Bilevel(int w, int h) {
+QImage Scattered(int w, int h) {
     QImage image(w, h, QImage::Format_Mono);
     image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     for (int y = 0; y < h; ++y)
@@ -22,7 +22,7 @@ bool Decode(const QByteArray& b, CodecPicture& p, QString* e) {
 
 TEST(JbigCodec, BilevelPicturesRoundTripExactly) {
     for (QSize size : {QSize(1, 1), QSize(13, 7), QSize(300, 90)}) {
-        const QImage image = Bilevel(size.width(), size.height());
+        const QImage image = Scattered(size.width(), size.height());
         QByteArray file;
         QString error;
         ASSERT_TRUE(EncodeJbig(image, file, &error)) << qPrintable(error);
@@ -36,14 +36,14 @@ TEST(JbigCodec, BilevelPicturesRoundTripExactly) {
 
 TEST(JbigCodec, WhiteOnBlackPaletteAndColourAreWrittenBlackOnWhite) {
     // Index 0 black: the writer must flip the bits rather than the meaning.
-    QImage inverted = Bilevel(16, 4);
+    QImage inverted = Scattered(16, 4);
     inverted.invertPixels();
     inverted.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     QByteArray file;
     ASSERT_TRUE(EncodeJbig(inverted, file, nullptr));
     CodecPicture picture;
     ASSERT_TRUE(DecodeJbig(file, picture, nullptr));
-    EXPECT_TRUE(SamePixels(picture.image, Bilevel(16, 4)));
+    EXPECT_TRUE(SamePixels(picture.image, Scattered(16, 4)));
 
     QImage colour(8, 8, QImage::Format_RGB32);
     colour.fill(qRgb(240, 240, 240));
@@ -56,7 +56,7 @@ TEST(JbigCodec, WhiteOnBlackPaletteAndColourAreWrittenBlackOnWhite) {
 
 TEST(JbigCodec, DamagedFilesFailCleanly) {
     QByteArray file;
-    ASSERT_TRUE(EncodeJbig(Bilevel(64, 40), file, nullptr));
+    ASSERT_TRUE(EncodeJbig(Scattered(64, 40), file, nullptr));
     FeedDamagedCopies(file, Decode, 20);
     // A header claiming a huge page is refused before decoding.
     QByteArray huge = file;

@@ -5,12 +5,8 @@
 
 namespace {
 
-QImage Colour(int w, int h, bool alpha) {
-    QImage image(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgba(x * 255 / w, y * 255 / h, (x * y) % 256, alpha ? 255 - x * 4 : 255));
-    return image;
+int FadingAlpha(int x) {
+    return 255 - x * 4;
 }
 
 QImage Grey(int w, int h) {
@@ -38,10 +34,10 @@ TEST(Jpeg2000Codec, LosslessRoundTripInBothContainers) {
         int bpp;
         QImage::Format format;
     } cases[] = {
-        {"rgb", Colour(41, 29, false), 24, QImage::Format_RGB32},
-        {"rgba", Colour(41, 29, true), 32, QImage::Format_ARGB32},
+        {"rgb", Colour(41, 29), 24, QImage::Format_RGB32},
+        {"rgba", Colour(41, 29, FadingAlpha), 32, QImage::Format_ARGB32},
         {"grey", Grey(41, 29), 8, QImage::Format_Indexed8},
-        {"one pixel", Colour(1, 1, false), 24, QImage::Format_RGB32},
+        {"one pixel", Colour(1, 1), 24, QImage::Format_RGB32},
     };
     for (bool jp2 : {true, false}) {
         for (const auto& c : cases) {
@@ -61,7 +57,7 @@ TEST(Jpeg2000Codec, LosslessRoundTripInBothContainers) {
 }
 
 TEST(Jpeg2000Codec, LossyQualityShrinksTheFileAndStaysClose) {
-    const QImage photo = Colour(128, 96, false);
+    const QImage photo = Colour(128, 96);
     CodecOptions lossless;
     lossless.quality = 100;
     CodecOptions lossy;
@@ -81,7 +77,7 @@ TEST(Jpeg2000Codec, DamagedFilesFailCleanly) {
     options.quality = 100;
     for (bool jp2 : {true, false}) {
         QByteArray file;
-        ASSERT_TRUE(EncodeJpeg2000(Colour(24, 16, false), jp2, options, file, nullptr));
+        ASSERT_TRUE(EncodeJpeg2000(Colour(24, 16), jp2, options, file, nullptr));
         FeedDamagedCopies(file, Decode, 12, 120);
     }
     CodecPicture picture;

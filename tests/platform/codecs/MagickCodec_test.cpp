@@ -7,33 +7,8 @@
 
 namespace {
 
-QImage Colour(int w, int h, bool alpha) {
-    QImage image(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgba(x * 255 / w, y * 255 / h, (x * y) % 256, alpha ? 255 - x * 3 : 255));
-    return image;
-}
-
-QImage Indexed(int w, int h, bool grey) {
-    QImage image(w, h, QImage::Format_Indexed8);
-    QList<QRgb> table;
-    for (int i = 0; i < 256; ++i)
-        table.append(grey ? qRgb(i, i, i) : qRgb(i, (i * 5) % 256, 255 - i));
-    image.setColorTable(table);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, uint((x * 3 + y * 7) % 256));
-    return image;
-}
-
-QImage Bilevel(int w, int h) {
-    QImage image(w, h, QImage::Format_Mono);
-    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, uint(((x / 2) ^ y) & 1));
-    return image;
+int FadingAlpha(int x) {
+    return 255 - x * 3;
 }
 
 } // namespace
@@ -45,19 +20,19 @@ TEST(MagickCodec, EveryWritableFormatRoundTripsLosslessly) {
         QImage image;
         int bpp;
     } cases[] = {
-        {CodecFormat::Tga, "tga rgb", Colour(33, 21, false), 24},
-        {CodecFormat::Tga, "tga rgba", Colour(33, 21, true), 32},
+        {CodecFormat::Tga, "tga rgb", Colour(33, 21), 24},
+        {CodecFormat::Tga, "tga rgba", Colour(33, 21, FadingAlpha), 32},
         {CodecFormat::Tga, "tga palette", Indexed(33, 21, false), 8},
-        {CodecFormat::Pcx, "pcx rgb", Colour(33, 21, false), 24},
+        {CodecFormat::Pcx, "pcx rgb", Colour(33, 21), 24},
         {CodecFormat::Pcx, "pcx palette", Indexed(33, 21, false), 8},
-        {CodecFormat::Ras, "ras rgb", Colour(33, 21, false), 24},
+        {CodecFormat::Ras, "ras rgb", Colour(33, 21), 24},
         {CodecFormat::Ras, "ras palette", Indexed(33, 21, false), 8},
         {CodecFormat::Wbmp, "wbmp", Bilevel(33, 21), 1},
-        {CodecFormat::Pnm, "ppm", Colour(33, 21, false), 24},
+        {CodecFormat::Pnm, "ppm", Colour(33, 21), 24},
         {CodecFormat::Pnm, "pgm", Indexed(33, 21, true), 8},
         {CodecFormat::Pnm, "pbm", Bilevel(33, 21), 1},
-        {CodecFormat::Mng, "mng rgb", Colour(33, 21, false), 24},
-        {CodecFormat::Mng, "mng rgba", Colour(33, 21, true), 32},
+        {CodecFormat::Mng, "mng rgb", Colour(33, 21), 24},
+        {CodecFormat::Mng, "mng rgba", Colour(33, 21, FadingAlpha), 32},
     };
     for (const auto& c : cases) {
         QByteArray file;
@@ -72,7 +47,7 @@ TEST(MagickCodec, EveryWritableFormatRoundTripsLosslessly) {
 }
 
 TEST(MagickCodec, WbmpReducesACopyToBlackAndWhite) {
-    const QImage photo = Colour(20, 10, false);
+    const QImage photo = Colour(20, 10);
     const QImage before = photo.copy();
     QByteArray file;
     ASSERT_TRUE(EncodeMagick(CodecFormat::Wbmp, photo, file, nullptr));
@@ -87,18 +62,18 @@ TEST(MagickCodec, SilentPngFallbackIsDetected) {
     // What GraphicsMagick writes when it lacks the format: a PNG under the wrong name.
     QByteArray png;
     QBuffer buffer(&png);
-    ASSERT_TRUE(Colour(4, 4, false).save(&buffer, "PNG"));
+    ASSERT_TRUE(Colour(4, 4).save(&buffer, "PNG"));
     for (int format : {CodecFormat::Tga, CodecFormat::Pcx, CodecFormat::Ras, CodecFormat::Wbmp,
                        CodecFormat::Pnm, CodecFormat::Mng})
         EXPECT_FALSE(codec::MagickWroteFormat(format, png)) << format;
     QByteArray tga;
-    ASSERT_TRUE(EncodeMagick(CodecFormat::Tga, Colour(4, 4, false), tga, nullptr));
+    ASSERT_TRUE(EncodeMagick(CodecFormat::Tga, Colour(4, 4), tga, nullptr));
     EXPECT_TRUE(codec::MagickWroteFormat(CodecFormat::Tga, tga));
     EXPECT_FALSE(codec::MagickWroteFormat(CodecFormat::Ras, tga));
     // Formats it is not used for are refused outright.
     QString error;
-    EXPECT_FALSE(EncodeMagick(CodecFormat::Wmf, Colour(4, 4, false), tga, &error));
-    EXPECT_FALSE(EncodeMagick(CodecFormat::Psd, Colour(4, 4, false), tga, &error));
+    EXPECT_FALSE(EncodeMagick(CodecFormat::Wmf, Colour(4, 4), tga, &error));
+    EXPECT_FALSE(EncodeMagick(CodecFormat::Psd, Colour(4, 4), tga, &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -106,8 +81,8 @@ TEST(MagickCodec, DamagedFilesFailCleanly) {
     for (int format : {CodecFormat::Tga, CodecFormat::Pcx, CodecFormat::Ras, CodecFormat::Wbmp,
                        CodecFormat::Pnm, CodecFormat::Mng}) {
         QByteArray file;
-        ASSERT_TRUE(EncodeMagick(
-            format, format == CodecFormat::Wbmp ? Bilevel(30, 20) : Colour(30, 20, false), file, nullptr));
+        ASSERT_TRUE(EncodeMagick(format, format == CodecFormat::Wbmp ? Bilevel(30, 20) : Colour(30, 20), file,
+                                 nullptr));
         FeedDamagedCopies(
             file,
             [format](const QByteArray& b, CodecPicture& p, QString* e) {

@@ -5,34 +5,8 @@
 
 namespace {
 
-QImage Colour(int w, int h, bool alpha) {
-    QImage image(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y,
-                           qRgba(x * 255 / w, y * 255 / h, (x * y) % 256, alpha ? (x * 16) % 256 : 255));
-    return image;
-}
-
-QImage Indexed(int w, int h, bool grey) {
-    QImage image(w, h, QImage::Format_Indexed8);
-    QList<QRgb> table;
-    for (int i = 0; i < 256; ++i)
-        table.append(grey ? qRgb(i, i, i) : qRgb(i, (i * 5) % 256, 255 - i));
-    image.setColorTable(table);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, uint((x * 3 + y * 7) % 256));
-    return image;
-}
-
-QImage Bilevel(int w, int h) {
-    QImage image(w, h, QImage::Format_Mono);
-    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, uint(((x / 3) ^ y) & 1));
-    return image;
+int StripedAlpha(int x) {
+    return (x * 16) % 256;
 }
 
 struct Kind {
@@ -43,11 +17,11 @@ struct Kind {
 };
 
 std::vector<Kind> Kinds() {
-    return {{"rgb", Colour(45, 31, false), 24, QImage::Format_RGB32},
-            {"rgba", Colour(45, 31, true), 32, QImage::Format_ARGB32},
+    return {{"rgb", Colour(45, 31), 24, QImage::Format_RGB32},
+            {"rgba", Colour(45, 31, StripedAlpha), 32, QImage::Format_ARGB32},
             {"palette", Indexed(45, 31, false), 8, QImage::Format_Indexed8},
             {"grey", Indexed(45, 31, true), 8, QImage::Format_Indexed8},
-            {"bilevel", Bilevel(45, 31), 1, QImage::Format_Mono}};
+            {"bilevel", Bilevel(45, 31, 3), 1, QImage::Format_Mono}};
 }
 
 bool Page0(const QByteArray& b, CodecPicture& p, QString* e) {
@@ -92,7 +66,7 @@ TEST(TiffCodec, SmoothPicturesCompressWell) {
 }
 
 TEST(TiffCodec, BilevelCodecsReduceACopyToOneBit) {
-    const QImage photo = Colour(40, 20, false);
+    const QImage photo = Colour(40, 20);
     const QImage before = photo.copy();
     for (int compression : {3, 4}) {
         CodecOptions options;
@@ -107,14 +81,14 @@ TEST(TiffCodec, BilevelCodecsReduceACopyToOneBit) {
         EXPECT_EQ(picture.bpp, 1);
         EXPECT_EQ(picture.image.size(), photo.size());
         // A picture that is bilevel already keeps every pixel.
-        ASSERT_TRUE(EncodeTiff({Bilevel(40, 20)}, options, file, &error));
+        ASSERT_TRUE(EncodeTiff({Bilevel(40, 20, 3)}, options, file, &error));
         ASSERT_TRUE(DecodeTiff(file, 0, picture, &error));
-        EXPECT_TRUE(SamePixels(picture.image, Bilevel(40, 20)));
+        EXPECT_TRUE(SamePixels(picture.image, Bilevel(40, 20, 3)));
     }
 }
 
 TEST(TiffCodec, JpegCompressionKeepsTheLookAndTheTag) {
-    const QImage photo = Colour(64, 48, false);
+    const QImage photo = Colour(64, 48);
     CodecOptions options;
     options.tiffCompression = 7;
     options.quality = 95;
@@ -132,7 +106,7 @@ TEST(TiffCodec, JpegCompressionKeepsTheLookAndTheTag) {
 }
 
 TEST(TiffCodec, ThreePagesAreWrittenAndReadBackOneByOne) {
-    const QList<QImage> pages = {Colour(30, 20, false), Indexed(17, 9, false), Bilevel(50, 5)};
+    const QList<QImage> pages = {Colour(30, 20), Indexed(17, 9, false), Bilevel(50, 5, 3)};
     CodecOptions options;
     options.tiffCompression = 8;
     options.dpiX = 300;
@@ -160,14 +134,14 @@ TEST(TiffCodec, UnknownCompressionIsRefused) {
     QString error;
     CodecOptions options;
     options.tiffCompression = 12345;
-    EXPECT_FALSE(EncodeTiff({Colour(4, 4, false)}, options, file, &error));
+    EXPECT_FALSE(EncodeTiff({Colour(4, 4)}, options, file, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(EncodeTiff({}, CodecOptions(), file, &error));
 }
 
 TEST(TiffCodec, DamagedFilesFailCleanly) {
     QByteArray file;
-    ASSERT_TRUE(EncodeTiff({Colour(40, 30, false), Bilevel(20, 20)}, CodecOptions(), file, nullptr));
+    ASSERT_TRUE(EncodeTiff({Colour(40, 30), Bilevel(20, 20, 3)}, CodecOptions(), file, nullptr));
     FeedDamagedCopies(file, Page0, 8);
     CodecOptions options;
     options.tiffCompression = 1;

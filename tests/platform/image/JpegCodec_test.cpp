@@ -1,5 +1,4 @@
 #include <QBuffer>
-#include <QTransform>
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
@@ -31,25 +30,6 @@ int LumaSampling(const QByteArray& jpeg) {
             return uchar(jpeg[i + 11]);
     }
     return -1;
-}
-
-QImage PixelTransform(const QImage& image, int code) {
-    switch (code) {
-    case TRANSFORM_MIRROR:
-        return image.mirrored(true, false);
-    case TRANSFORM_FLIP:
-        return image.mirrored(false, true);
-    case TRANSFORM_TRANSPOSE:
-        return image.mirrored(true, false).transformed(QTransform().rotate(-90));
-    case TRANSFORM_TRANSVERSE:
-        return image.mirrored(true, false).transformed(QTransform().rotate(90));
-    case TRANSFORM_ROTATE_RIGHT:
-        return image.transformed(QTransform().rotate(90));
-    case TRANSFORM_ROTATE_180:
-        return image.transformed(QTransform().rotate(180));
-    default:
-        return image.transformed(QTransform().rotate(-90));
-    }
 }
 
 int OrientationOf(const QByteArray& jpeg) {
@@ -146,13 +126,14 @@ TEST(JpegCodec, SevenLosslessTransformsMatchThePixelTransformsAndKeepExif) {
         QByteArray out;
         QString error;
         ASSERT_TRUE(JpegCodec::Transform(original, code, out, error)) << code << qPrintable(error);
-        const QImage expected = PixelTransform(decoded, code);
+        const QImage expected = JpegCodec::TransformPixels(decoded, code);
         EXPECT_LE(MaxDifference(Decode(out), expected), 3) << code;
         EXPECT_GT(MaxDifference(Decode(out), decoded), 40) << code; // it did change
         EXPECT_EQ(OrientationOf(out), JpegCodec::OrientationAfterTransform(3, code)) << code;
         QByteArray newThumb;
         ASSERT_TRUE(JpegCodec::ReadExifThumbnail(out, newThumb)) << code;
-        EXPECT_LT(MeanDifference(Decode(newThumb), PixelTransform(Decode(thumb), code)), 4) << code;
+        EXPECT_LT(MeanDifference(Decode(newThumb), JpegCodec::TransformPixels(Decode(thumb), code)), 4)
+            << code;
     }
 }
 
@@ -170,7 +151,8 @@ TEST(JpegCodec, TransformZeroTurnsThePictureUprightAndClearsTheOrientation) {
     QString error;
     ASSERT_TRUE(JpegCodec::Transform(original, 0, out, error)) << qPrintable(error);
     EXPECT_EQ(OrientationOf(out), 1);
-    EXPECT_LE(MaxDifference(Decode(out), PixelTransform(Decode(original), TRANSFORM_ROTATE_RIGHT)), 3);
+    EXPECT_LE(
+        MaxDifference(Decode(out), JpegCodec::TransformPixels(Decode(original), TRANSFORM_ROTATE_RIGHT)), 3);
     EXPECT_FALSE(JpegCodec::Transform(original, 8, out, error));
 }
 
@@ -192,8 +174,9 @@ TEST(JpegCodec, DamagedFilesFailWithoutCrashing) {
         QByteArray flipped = good;
         flipped[at] = char(flipped[at] ^ (1 << (at % 8)));
         const QImage result = Decode(flipped);
-        if (!result.isNull())
+        if (!result.isNull()) {
             EXPECT_LE(qint64(result.width()) * result.height(), qint64(65535) * 65535);
+        }
         QByteArray out;
         QString error;
         JpegCodec::Transform(flipped, TRANSFORM_ROTATE_LEFT, out, error);
