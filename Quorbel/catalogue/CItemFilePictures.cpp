@@ -4,7 +4,6 @@
 #include "Quorbel/catalogue/CItemFile.h"
 
 #include "QBCommon/Backups.h"
-#include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/EditState.h"
 #include "Quorbel/catalogue/ItemOwner.h"
 #include "Quorbel/catalogue/ItemPictureServices.h"
@@ -17,16 +16,6 @@ namespace {
 
 CxImage* CopyOf(const CxImage* picture) {
     return picture ? new CxImage(*picture) : nullptr;
-}
-
-ImageSaveOptions SaveOptionsFromSettings() {
-    ImageSaveOptions options;
-    options.jpegQuality = float(theSettings.m_nJPEGQuality);
-    options.jpegOptions = quint32(theSettings.m_nJPEGFlags);
-    options.gifCompression = quint32(theSettings.m_nGIFCompression);
-    options.pngInterlace = quint32(theSettings.m_nPNGInterlaced);
-    options.tiffCompression = quint32(theSettings.m_nTIFFCompression);
-    return options;
 }
 
 } // namespace
@@ -80,7 +69,7 @@ void CItemFile::PutImage(CxImage* picture, bool notify) {
 bool CItemFile::SaveImage(bool clear) {
     if (!m_fullImage)
         return false;
-    const bool saved = SaveImageWithOptions(GetTargetPath(), m_fullImage, SaveOptionsFromSettings());
+    const bool saved = SaveImageWithOptions(GetTargetPath(), m_fullImage);
     if (saved && clear)
         ClearEditHistory();
     return saved;

@@ -137,8 +137,9 @@ TEST_F(FolderFactories, EachPathBuildsItsKindWithTheSortKeyOfItsRow) {
         EXPECT_EQ(opened.source->GetKind(), c.kind);
         EXPECT_EQ(opened.source->GetSortKey(), c.sortKey);
         EXPECT_EQ(opened.source->GetFolderPath(), c.path);
-        if (c.id != -2)
+        if (c.id != -2) {
             EXPECT_EQ(opened.source->GetFolderId(), c.id);
+        }
     }
     EXPECT_EQ(Count("qb_category"), categories);
     EXPECT_EQ(Value(QStringLiteral("SELECT folder_sort FROM qb_folder WHERE folder_id=%1;")
