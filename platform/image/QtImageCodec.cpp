@@ -203,8 +203,7 @@ bool QtEncode(const QImage& image, const ImageCodecInfo& info, quint32 codecOpti
 template <int Id> const ImageCodec* MakeCodec() {
     constexpr bool animated = Id == CXIMAGE_FORMAT_GIF || Id == CXIMAGE_FORMAT_MNG;
     static const ImageCodec codec{&QtDecode<Id>, &QtReadHeader<Id>, QtWrites(Id) ? &QtEncode<Id> : nullptr,
-                                  nullptr,
-                                  animated ? &QtDecodeFrames<Id> : nullptr};
+                                  nullptr, animated ? &QtDecodeFrames<Id> : nullptr};
     return &codec;
 }
 
