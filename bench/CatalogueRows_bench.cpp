@@ -2,7 +2,6 @@
 // - the rows of a folder of 10,000 files inserted from its items (goal: under 0.5 s);
 // - the folder id of a ten-level path in a catalogue of 100,000 folder rows (goal: under 5 ms).
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolderSQL.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "bench/BenchApplication.h"
 
 namespace {
 
@@ -19,20 +19,10 @@ constexpr int kFiles = 10000;
 constexpr int kFolderRows = 100000;
 constexpr int kLevels = 10;
 
-// File items hold pixmaps, which need the application object.
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "CatalogueRows_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-}
-
 class Catalogue {
 public:
     Catalogue() {
-        EnsureApplication();
+        BenchApplication();
         theApp.SetUpPaths(m_dir.path(), m_dir.path(), "Halvenor", "Quorbel", "1.0");
         CDBManager2::Initialize();
     }

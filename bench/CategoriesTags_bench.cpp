@@ -16,25 +16,14 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolderCategory.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "bench/BenchApplication.h"
 
 namespace {
-
-// The icon look-ups of the list need the application object.
-QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "CategoriesTags_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: Qt's exit routines must not run after the statics they use are gone.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 class Catalogue {
 public:
     Catalogue() {
-        Application();
+        BenchApplication();
         theApp.SetUpPaths(m_dir.path(), m_dir.path(), "Halvenor", "Quorbel", "1.0");
         CDBManager2::Initialize();
     }

@@ -7,22 +7,13 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchApplication.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellIcons.h"
 
 namespace {
 
 constexpr int kEntries = 10000;
-
-QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "Enumerate_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 const QTemporaryDir& Folder() {
     static QTemporaryDir dir;
@@ -45,7 +36,7 @@ const QTemporaryDir& Folder() {
 }
 
 void EnumerateWithNamesTypesAndIcons(benchmark::State& state) {
-    Application();
+    BenchApplication();
     const auto folder = ShellFolder::BindToPath(Folder().path());
     for (auto _ : state) {
         const QList<ShellChild> children =

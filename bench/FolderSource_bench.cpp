@@ -15,25 +15,16 @@
 #include "Quorbel/catalogue/CItemFolderSQL.h"
 #include "Quorbel/catalogue/CppSQLite3Query.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "bench/BenchApplication.h"
 
 namespace {
 
 constexpr int kFiles = 10000;
 
-QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "FolderSource_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 class Catalogue {
 public:
     Catalogue() {
-        Application();
+        BenchApplication();
         theApp.SetUpPaths(m_dir.path(), m_dir.path(), "Halvenor", "Quorbel", "1.0");
         CDBManager2::Initialize();
         m_folder = m_dir.path() + "/pictures";

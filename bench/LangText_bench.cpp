@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "QBUtils/LangHelper.h"
+#include "bench/BenchApplication.h"
 #include "platform/Controls.h"
 
 namespace {
@@ -22,16 +23,6 @@ namespace {
 constexpr int kSections = 60;
 constexpr int kKeysPerSection = 110;
 constexpr int kControls = 100;
-
-QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "LangText_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 QString WriteLanguageFile(const QTemporaryDir& dir) {
     QByteArray text = "[QUORBEL]\nID_TITLE=Quorbel\n[IDSTR]\n1=OK\n2=Cancel\n";
@@ -73,7 +64,7 @@ std::unique_ptr<QDialog> MakeDialog() {
 
 struct Fixture {
     Fixture() {
-        Application();
+        BenchApplication();
         file = WriteLanguageFile(dir);
         g_oLangHelper.InitLanguage(file, "QUORBEL", "IDSTR");
         dialog = MakeDialog();

@@ -1,7 +1,6 @@
 // Sorting a tab's list: 10,000 items by name in random, sorted and reversed order and by a column
 // where all items are equal, and 100,000 items already in order by name (a large folder sorted
 // again after a refresh). Each run sorts the same starting order.
-#include <QGuiApplication>
 #include <QString>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -11,20 +10,11 @@
 
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
+#include "bench/BenchApplication.h"
 
 namespace {
 
 enum Order { kRandom, kSorted, kReversed };
-
-// Items hold pixmaps, which need the application object.
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "ListSort_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(argc, argv);
-}
 
 std::vector<std::unique_ptr<CItemFile>> MakeItems(int count, Order order) {
     std::vector<std::unique_ptr<CItemFile>> items;
@@ -42,7 +32,7 @@ std::vector<std::unique_ptr<CItemFile>> MakeItems(int count, Order order) {
 }
 
 void SortList(benchmark::State& state, int count, Order order, int column) {
-    EnsureApplication();
+    BenchApplication();
     const auto items = MakeItems(count, order);
     for (auto _ : state) {
         state.PauseTiming();
