@@ -410,6 +410,8 @@ protected:
     QString TimeText(QString& cache, const qint64& field);
     void SetTime(QString& cache, qint64& field, qint64 time);
     int RenameOnDisk(const QString& oldPath, const QString& newPath);
+    // After a rename, with m_lock held: empties what was made from the old name.
+    void ForgetRenamedNamesLocked();
     int RenameShellLocation(const QString& newName);
     quint32 ReadShellAttributes();
     int ReadDriveType();

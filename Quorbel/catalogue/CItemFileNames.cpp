@@ -163,11 +163,15 @@ int CItemFile::Rename(const QString& newName) {
         return 0;
     QMutexLocker locker(&m_lock);
     m_fileName = newName;
+    ForgetRenamedNamesLocked();
+    return 1;
+}
+
+void CItemFile::ForgetRenamedNamesLocked() {
     m_path.clear();
     m_displayName.clear();
     m_driveType = -1;
     ++m_nameGeneration;
-    return 1;
 }
 
 int CItemFile::RenameOnDisk(const QString& oldPath, const QString& newPath) {
@@ -216,10 +220,7 @@ int CItemFile::RenameShellLocation(const QString& newName) {
         m_folder = parentPath;
         m_fileName = newName;
     }
-    m_path.clear();
-    m_displayName.clear();
-    m_driveType = -1;
-    ++m_nameGeneration;
+    ForgetRenamedNamesLocked();
     return 1;
 }
 

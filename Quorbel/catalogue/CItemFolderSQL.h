@@ -114,6 +114,8 @@ protected:
     // Reads the folder's rows; see CItemFolderSQLLoad.cpp.
     struct RowPass;
     void ReadRows(RowPass& pass);
+    // Forms the stacks of the rows read; storeLinks writes the links that changed.
+    void FormStacks(RowPass& pass, bool storeLinks);
     void PlaceRowItem(CItemFile* item, ItemStackGroups& groups, ItemIdMap& idMap);
     // Stores what a removal changed: stack links, removed marks, and in manual order the
     // positions of the items that moved up.

@@ -338,10 +338,7 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
             rowNames.insert(names.GetStringField(QStringLiteral("file_name")));
         names.Finalize();
         ReadRows(rows);
-        QList<CItemFile*> links;
-        BuildStacks(rows.groups, rows.idMap, links);
-        if (!links.isEmpty())
-            m_pCatalogue->SaveItemsStackLinks(links);
+        FormStacks(rows, true);
         if (!rows.changed.isEmpty())
             m_pCatalogue->UpdateChangedFiles(rows.changed);
         const int first = GetCount();
@@ -353,8 +350,7 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
             Sort(m_nSortColumn, m_bAscending);
     } catch (const CppSQLite3Exception&) {
         // The load ends here; the disk items no row took are still the folder's to list.
-        QList<CItemFile*> links;
-        BuildStacks(rows.groups, rows.idMap, links);
+        FormStacks(rows, false);
         AppendUnmatchedItems();
         return false;
     }
@@ -473,20 +469,23 @@ bool CItemFolderSQL::LoadFromCatalogue(quint32 filter, const QString* extension,
     rows.checkExistence = checkExistence;
     try {
         ReadRows(rows);
-        QList<CItemFile*> links;
-        BuildStacks(rows.groups, rows.idMap, links);
-        if (!links.isEmpty())
-            m_pCatalogue->SaveItemsStackLinks(links);
+        FormStacks(rows, true);
         if (!rows.removed.isEmpty())
             m_pCatalogue->MarkFilesRemoved(rows.removed);
         if (m_nSortKey != 0 && !rows.orderedBySql)
             Sort(m_nSortColumn, m_bAscending);
     } catch (const CppSQLite3Exception&) {
-        QList<CItemFile*> links;
-        BuildStacks(rows.groups, rows.idMap, links);
+        FormStacks(rows, false);
         return false;
     }
     return true;
+}
+
+void CItemFolderSQL::FormStacks(RowPass& rows, bool storeLinks) {
+    QList<CItemFile*> links;
+    BuildStacks(rows.groups, rows.idMap, links);
+    if (storeLinks && !links.isEmpty())
+        m_pCatalogue->SaveItemsStackLinks(links);
 }
 
 bool CItemFolderSQL::RowPassesFilter(CppSQLite3Query& row, quint32 filter, const QString* extension) {

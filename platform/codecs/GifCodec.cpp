@@ -99,6 +99,15 @@ void Paint(QImage& canvas, const Frame& f) {
     }
 }
 
+// The decoder over the cursor, or null with the reason in error.
+std::unique_ptr<GifFileType, CloseDecoder> OpenDecoder(ReadCursor& cursor, QString* error) {
+    int code = 0;
+    std::unique_ptr<GifFileType, CloseDecoder> gif(DGifOpen(&cursor, ReadBytes, &code));
+    if (!gif)
+        Fail(error, code == D_GIF_ERR_NOT_GIF_FILE ? QStringLiteral("Not a GIF file.") : GifError(code));
+    return gif;
+}
+
 } // namespace
 
 bool DecodeGif(const QByteArray& data, int frame, CodecPicture& out, QString* error) {
@@ -106,11 +115,9 @@ bool DecodeGif(const QByteArray& data, int frame, CodecPicture& out, QString* er
     if (frame < 0)
         return Fail(error, QStringLiteral("There is no frame %1.").arg(frame));
     ReadCursor cursor{&data};
-    int code = 0;
-    std::unique_ptr<GifFileType, CloseDecoder> gif(DGifOpen(&cursor, ReadBytes, &code));
+    const std::unique_ptr<GifFileType, CloseDecoder> gif = OpenDecoder(cursor, error);
     if (!gif)
-        return Fail(error,
-                    code == D_GIF_ERR_NOT_GIF_FILE ? QStringLiteral("Not a GIF file.") : GifError(code));
+        return false;
     const QList<QRgb> globalPalette = Palette(gif->SColorMap);
     const int globalBits = gif->SColorMap ? gif->SColorMap->BitsPerPixel : 8;
 
@@ -254,11 +261,9 @@ bool DecodeGif(const QByteArray& data, int frame, CodecPicture& out, QString* er
 
 bool ReadGifHeader(const QByteArray& data, QSize& size, QString* error) {
     ReadCursor cursor{&data};
-    int code = 0;
-    std::unique_ptr<GifFileType, CloseDecoder> gif(DGifOpen(&cursor, ReadBytes, &code));
+    const std::unique_ptr<GifFileType, CloseDecoder> gif = OpenDecoder(cursor, error);
     if (!gif)
-        return Fail(error,
-                    code == D_GIF_ERR_NOT_GIF_FILE ? QStringLiteral("Not a GIF file.") : GifError(code));
+        return false;
     size = QSize(gif->SWidth, gif->SHeight);
     return codec::CheckSize(size.width(), size.height(), error);
 }
