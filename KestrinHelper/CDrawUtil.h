@@ -3,9 +3,9 @@
 // frame and its size label, and the copy of a picture.
 //
 // Lines and frames are drawn by inverting the pixels under them, so drawing the same thing twice
-// gives back the picture; labels are opaque. The painter must draw on a QImage of format RGB32 or
-// ARGB32_Premultiplied, the formats on which Qt's raster engine inverts. Rectangles have
-// exclusive right and bottom edges.
+// gives back the picture; labels are opaque. The painter must draw on an opaque QImage of format
+// RGB32 or ARGB32_Premultiplied, as screen pictures are: Qt's raster engine inverts on these and
+// makes every pixel it inverts opaque. Rectangles have exclusive right and bottom edges.
 #include <QImage>
 
 #include "platform/Rect.h"

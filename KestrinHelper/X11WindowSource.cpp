@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <xcb/xcb.h>
 
 namespace {
@@ -14,18 +15,33 @@ struct FreeReply {
 };
 template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
+// The reply to a request, or null when the server answered with an error (a window that closed
+// while it was listed, an atom that no client has made); such an error is dropped.
+template <typename Cookie, typename ReplyFunction>
+auto Await(xcb_connection_t* c, Cookie cookie, ReplyFunction replyFunction) {
+    xcb_generic_error_t* error = nullptr;
+    auto* reply = replyFunction(c, cookie, &error);
+    std::free(error);
+    return Reply<std::remove_pointer_t<decltype(reply)>>(reply);
+}
+
+// Long enough for any client list; property lengths count 32-bit units.
+constexpr uint32_t maxPropertyUnits = 1 << 20;
+
+// Requests are sent first and their replies read afterwards, so the requests about one window
+// cost one round trip to the server.
+xcb_get_property_cookie_t RequestProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+                                          xcb_atom_t type) {
+    return xcb_get_property(c, 0, window, property, type, 0, maxPropertyUnits);
+}
+
 // A property of 32-bit items (window ids, atoms, cardinals) of the given type; empty when the
 // window has none, or when the window is gone.
-std::vector<quint32> Property32(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
-                                xcb_atom_t type, bool* present = nullptr) {
+std::vector<quint32> ReadProperty32(xcb_connection_t* c, xcb_get_property_cookie_t cookie, xcb_atom_t type,
+                                    bool* present = nullptr) {
     if (present)
         *present = false;
-    if (property == XCB_ATOM_NONE)
-        return {};
-    // Long enough for any client list; the length counts 32-bit units.
-    const uint32_t maxUnits = 1 << 20;
-    Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, maxUnits), nullptr));
+    const auto reply = Await(c, cookie, xcb_get_property_reply);
     if (!reply || reply->type != type || reply->format != 32)
         return {};
     if (present)
@@ -64,14 +80,17 @@ std::unique_ptr<X11WindowSource> X11WindowSource::FromApplication() {
 
 quint32 X11WindowSource::InternAtom(const char* name) const {
     // Only existing atoms: a name that no client has used yet is set on no window.
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 1, uint16_t(std::strlen(name)), name), nullptr));
+    const auto reply =
+        Await(m_connection, xcb_intern_atom(m_connection, 1, uint16_t(std::strlen(name)), name),
+              xcb_intern_atom_reply);
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 std::vector<WindowId> X11WindowSource::TopLevelWindows() {
     bool managed = false;
-    std::vector<WindowId> windows = Property32(m_connection, m_root, m_clientList, XCB_ATOM_WINDOW, &managed);
+    std::vector<WindowId> windows =
+        ReadProperty32(m_connection, RequestProperty(m_connection, m_root, m_clientList, XCB_ATOM_WINDOW),
+                       XCB_ATOM_WINDOW, &managed);
     if (managed) {
         // The list runs from the bottom of the stacking order up.
         std::reverse(windows.begin(), windows.end());
@@ -81,8 +100,7 @@ std::vector<WindowId> X11WindowSource::TopLevelWindows() {
 }
 
 std::vector<WindowId> X11WindowSource::QueryChildren(WindowId window, WindowId* parent) {
-    Reply<xcb_query_tree_reply_t> reply(
-        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+    const auto reply = Await(m_connection, xcb_query_tree(m_connection, window), xcb_query_tree_reply);
     if (!reply)
         return {};
     if (parent)
@@ -110,36 +128,37 @@ WindowId X11WindowSource::Parent(WindowId window) {
     return parent;
 }
 
-bool X11WindowSource::HasHiddenState(WindowId window) {
-    const std::vector<quint32> states = Property32(m_connection, window, m_wmState, XCB_ATOM_ATOM);
-    return m_wmStateHidden != XCB_ATOM_NONE &&
-           std::find(states.begin(), states.end(), m_wmStateHidden) != states.end();
-}
-
 bool X11WindowSource::IsWindowVisible(WindowId window) {
-    Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-        m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+    const xcb_get_window_attributes_cookie_t attributesCookie =
+        xcb_get_window_attributes(m_connection, window);
+    const xcb_get_property_cookie_t stateCookie =
+        RequestProperty(m_connection, window, m_wmState, XCB_ATOM_ATOM);
+    const auto attributes = Await(m_connection, attributesCookie, xcb_get_window_attributes_reply);
+    const std::vector<quint32> states = ReadProperty32(m_connection, stateCookie, XCB_ATOM_ATOM);
     // Viewable: mapped, and every ancestor mapped. An input-only window shows nothing.
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
         attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
         return false;
-    return !HasHiddenState(window);
+    // A minimised window may stay mapped; the window manager marks it hidden.
+    return m_wmStateHidden == XCB_ATOM_NONE ||
+           std::find(states.begin(), states.end(), m_wmStateHidden) == states.end();
 }
 
 QBRect X11WindowSource::WindowRect(WindowId window) {
     const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(m_connection, window);
     const xcb_translate_coordinates_cookie_t originCookie =
         xcb_translate_coordinates(m_connection, window, m_root, 0, 0);
-    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(m_connection, geometryCookie, nullptr));
-    Reply<xcb_translate_coordinates_reply_t> origin(
-        xcb_translate_coordinates_reply(m_connection, originCookie, nullptr));
+    const xcb_get_property_cookie_t frameCookie =
+        RequestProperty(m_connection, window, m_frameExtents, XCB_ATOM_CARDINAL);
+    const auto geometry = Await(m_connection, geometryCookie, xcb_get_geometry_reply);
+    const auto origin = Await(m_connection, originCookie, xcb_translate_coordinates_reply);
+    const std::vector<quint32> frame = ReadProperty32(m_connection, frameCookie, XCB_ATOM_CARDINAL);
     if (!geometry || !origin)
         return QBRect();
     // The origin is inside the window's border; the rectangle takes the border in.
     const int border = geometry->border_width;
     QBRect rect(origin->dst_x - border, origin->dst_y - border, origin->dst_x + geometry->width + border,
                 origin->dst_y + geometry->height + border);
-    const std::vector<quint32> frame = Property32(m_connection, window, m_frameExtents, XCB_ATOM_CARDINAL);
     if (frame.size() == 4) {
         // Left, right, top, bottom.
         rect.left -= int(frame[0]);

@@ -31,7 +31,6 @@ public:
 private:
     quint32 InternAtom(const char* name) const;
     std::vector<WindowId> QueryChildren(WindowId window, WindowId* parent);
-    bool HasHiddenState(WindowId window);
 
     xcb_connection_t* m_connection;
     WindowId m_root;

@@ -178,4 +178,28 @@ TEST(X11OnQt, FindsTheApplicationsOwnWindow) {
     EXPECT_EQ(helper.WindowRectFromPoint(frame.center()), QBRect::FromQRect(frame));
 }
 
+QStringList xcbWarnings;
+
+// A window that closes while it is listed answers errors; they must not reach Qt's event queue,
+// which reports every error it reads.
+TEST(X11OnQt, AWindowThatIsGoneRaisesNoErrorInQt) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs Qt on X11 (QT_QPA_PLATFORM=xcb with a display)";
+    const std::unique_ptr<X11WindowSource> source = X11WindowSource::FromApplication();
+    ASSERT_NE(source, nullptr);
+    const WindowId gone = 0x7fffff;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            if (text.contains("XCB error"))
+                xcbWarnings << text;
+        });
+    EXPECT_FALSE(source->IsWindowVisible(gone));
+    EXPECT_EQ(source->WindowRect(gone), QBRect());
+    EXPECT_TRUE(source->ChildWindows(gone).empty());
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(xcbWarnings.isEmpty()) << xcbWarnings.join('\n').toStdString();
+}
+
 } // namespace
