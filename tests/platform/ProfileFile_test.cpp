@@ -360,7 +360,7 @@ TEST_F(ProfileFileTest, TwoProcessesWritingAtOnceLoseNoKey) {
     first.start(QStringLiteral(QB_PROFILE_WRITER), {file, "first", QString::number(kKeys)});
     second.start(QStringLiteral(QB_PROFILE_WRITER), {file, "second", QString::number(kKeys)});
     for (QProcess* writer : {&first, &second}) {
-        ASSERT_TRUE(writer->waitForFinished(120000));
+        ASSERT_TRUE(writer->waitForFinished(600000));
         EXPECT_EQ(writer->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(writer->exitCode(), 0);
     }

@@ -132,8 +132,11 @@ TEST_F(CatalogueProcesses, TwoProgramsListingANewFolderAtOnceGiveEachFileOneRow)
         ASSERT_TRUE(writer->waitForReadyRead(30000)) << writer->readAllStandardError().toStdString();
         ASSERT_EQ(writer->readLine().trimmed(), "ready");
     }
+    // Both hear "go" before either is waited for.
     first.write("go\n");
     second.write("go\n");
+    ASSERT_TRUE(first.waitForBytesWritten(10000));
+    ASSERT_TRUE(second.waitForBytesWritten(10000));
     for (QProcess* writer : {&first, &second}) {
         ASSERT_TRUE(writer->waitForFinished(60000));
         EXPECT_EQ(writer->exitCode(), 0) << writer->readAllStandardError().toStdString();

@@ -154,3 +154,21 @@ TEST_F(CatalogueNotices, DamagePastTheFirstPageIsReportedAndRecoveredAtTheNextSt
     EXPECT_FALSE(QFileInfo::exists(MainPath() + ".damaged-2"));
     EXPECT_TRUE(Shown().size() == 1);
 }
+
+TEST_F(CatalogueNotices, ACatalogueInAFolderThatCannotBeWrittenIsReported) {
+    if (IsRoot())
+        GTEST_SKIP() << "the superuser writes into every folder";
+    MakeCatalogue(10);
+    const QByteArray before = Bytes(MainPath());
+    const QByteArray folder = QFile::encodeName(theApp.DatabaseFolder());
+    ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
+    CDBManager2::Initialize();
+    EXPECT_TRUE(CDBManager2::ReportOpenProblem());
+    CDBManager2::GetInstance()->RenameTag("renamed", 1);
+    const QStringList shown = Shown();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown[0].contains(QDir::toNativeSeparators(MainPath()))) << shown[0].toStdString();
+    CDBManager2::DeleteInstance();
+    ::chmod(folder.constData(), 0700);
+    EXPECT_EQ(Bytes(MainPath()), before);
+}
