@@ -5,13 +5,14 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <memory>
 #include <vector>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +68,8 @@ public:
         } else if (data.startsWith("\xFE\xFF")) {
             m_encoding = Encoding::Utf16BE;
             m_bom = data.left(2);
+        } else {
+            m_encoding = GuessEncoding(data);
         }
         body.remove(0, m_bom.size());
         SplitLines(body);
@@ -158,6 +161,27 @@ public:
     }
 
 private:
+    // A file without a byte-order mark is UTF-16 when most of its first characters leave a zero
+    // byte on the same side, as the ASCII of section headers and key names does; UTF-8 text has
+    // no zero bytes.
+    static Encoding GuessEncoding(const QByteArray& data) {
+        const qsizetype sample = qMin<qsizetype>(data.size(), 64) & ~qsizetype(1);
+        if (sample < 2)
+            return Encoding::Utf8;
+        int evenZeros = 0;
+        int oddZeros = 0;
+        for (qsizetype at = 0; at < sample; at += 2) {
+            evenZeros += data[at] == 0;
+            oddZeros += data[at + 1] == 0;
+        }
+        const int pairs = int(sample / 2);
+        if (oddZeros * 2 > pairs && evenZeros * 2 <= pairs)
+            return Encoding::Utf16LE;
+        if (evenZeros * 2 > pairs && oddZeros * 2 <= pairs)
+            return Encoding::Utf16BE;
+        return Encoding::Utf8;
+    }
+
     qsizetype UnitSize() const { return m_encoding == Encoding::Utf8 ? 1 : 2; }
 
     bool UnitIs(const QByteArray& bytes, qsizetype at, char c) const {
@@ -368,33 +392,94 @@ std::shared_ptr<const ProfileDocument> Document(const QString& file) {
     return document;
 }
 
-void SyncFolder(const QString& file) {
-    const int folder =
-        ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (folder < 0)
-        return;
-    ::fsync(folder);
-    ::close(folder);
+// The lock of every program's writes to the files of one folder: an advisory lock on the folder
+// itself, so that no lock file is left beside the settings. Other programs (the viewer, a second
+// main program) take it too; the process mutex orders this program's own threads.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& file)
+        : m_fd(::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                      O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (m_fd < 0)
+            return;
+        // A file system without such locks still gets the write, as before.
+        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock() {
+        if (m_fd >= 0)
+            ::close(m_fd); // lets the lock go
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool Opened() const { return m_fd >= 0; }
+    // The folder, for its fsync after a rename.
+    int Folder() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// The file a write replaces: the target of a link, so that the link stays.
+QByteArray WrittenPath(const QString& file) {
+    const QFileInfo info(file);
+    return QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : file);
 }
 
-bool Save(const QString& file, const ProfileDocument& document) {
-    QSaveFile output(file);
-    if (!output.open(QIODevice::WriteOnly))
+// The one temporary file of a profile file; only the holder of the folder lock uses it, so one
+// left by a killed writer is simply replaced or removed by the next write.
+QByteArray TemporaryOf(const QByteArray& path) {
+    return path + ".tmp";
+}
+
+bool WriteAll(int fd, const QByteArray& data) {
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t written = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+// Writes the document beside the file and renames it over the file (the target of a link), the
+// old file's permissions kept. False leaves the old file as it was and no temporary file.
+bool Save(const QString& file, const ProfileDocument& document, const FolderLock& lock) {
+    const QByteArray path = WrittenPath(file);
+    const QByteArray temporary = TemporaryOf(path);
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
         return false;
-    const QByteArray data = document.Serialize();
-    // An uncommitted QSaveFile removes its temporary file and leaves the old file alone.
-    if (output.write(data) != data.size() || (WriteHook() && !WriteHook()(file)) || !output.commit())
+    struct stat old {};
+    if (::stat(path.constData(), &old) == 0)
+        ::fchmod(fd, old.st_mode & 07777);
+    bool written = WriteAll(fd, document.Serialize()) && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || (WriteHook() && !WriteHook()(file)) ||
+        ::rename(temporary.constData(), path.constData()) != 0) {
+        ::unlink(temporary.constData());
         return false;
-    SyncFolder(file);
+    }
+    ::fsync(lock.Folder());
     return true;
 }
 
 template <typename Edit> bool EditFile(const QString& file, Edit edit) {
     QMutexLocker lock(&CacheMutex());
+    const FolderLock folderLock(file);
+    if (!folderLock.Opened())
+        return false;
+    // What another program wrote before it let the lock go is read again, whatever the stamp.
+    Cache().remove(file);
+    ::unlink(TemporaryOf(WrittenPath(file)).constData());
     auto document = std::make_shared<ProfileDocument>(*Document(file));
     if (!edit(*document))
         return true;
-    if (!Save(file, *document))
+    if (!Save(file, *document, folderLock))
         return false;
     Cache()[file] = {StampOf(file), document};
     return true;

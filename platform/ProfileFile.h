@@ -5,12 +5,20 @@
 // or key wins, blanks around names and values are dropped, and a value wholly enclosed in one kind
 // of quotation marks loses them. Lines starting with ";" are comments; any other line that is neither
 // a header nor a key line is ignored. Files are UTF-8 (with or without a byte-order mark) or UTF-16
-// LE/BE with a byte-order mark.
+// LE/BE (with or without one).
 //
 // Writing changes only the lines concerned: every other byte of the file, its comments, order, line
 // endings and encoding stay as they were. A new key goes after the last key of its section, a new
-// section at the end of the file. The new file is written beside the old one and renamed over it,
-// so a write that fails returns false and leaves the old file as it was.
+// section at the end of the file. The new file is written beside the old one ("<name>.tmp") and
+// renamed over it, so a write that fails returns false and leaves the old file as it was; a
+// temporary file left by a killed writer is removed by the next write.
+//
+// Files without a byte-order mark whose text leaves a zero byte beside most characters are read
+// and written as UTF-16 of that byte order.
+//
+// Every program that shares a file (the main program twice, the viewer) may write it at once:
+// each write holds an advisory lock on the file's folder and reads the file again under it, so no
+// write loses another's keys. Reads need no lock, since a file is only ever replaced whole.
 //
 // Parsed files are cached by path; a cached file is parsed again when our own write replaced it or
 // its modification time, size or inode changed. All functions may be called from any thread.

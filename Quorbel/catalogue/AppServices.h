@@ -31,6 +31,8 @@ public:
     // CMainFrame::UpdatePreviewPane and UpdateHistogramPane: each pane takes its own copy.
     virtual void UpdatePreviewPane(CItemFile*) {}
     virtual void UpdateHistogramPane(CItemFile*) {}
+    // The main frame's active tab refreshes its visible window. User-interface thread only.
+    virtual void RefreshActiveWorkView() {}
 
     // --- The resource manager's kind icons (ids in Quorbel/catalogue/KindIcons.h), loaded once
     // at start-up and kept until exit; the folder sources return them and never destroy them.

@@ -7,18 +7,6 @@ namespace {
 
 constexpr int kSqliteConstraint = 19;
 
-// Sets the flag from the rows the file still has: 1 with at least one, NULL without.
-CppSQLite3Statement CompileFlagUpdate(CppSQLite3DB& db, const AssignmentTable& table) {
-    return db.CompileStatement(QStringLiteral("UPDATE qb_file SET %1=(SELECT 1 FROM %2 WHERE %3=?1 LIMIT 1) "
-                                              "WHERE file_id=?1;")
-                                   .arg(table.flag, table.table, table.Column("file_id")));
-}
-
-void UpdateFlag(CppSQLite3Statement& update, qint64 fileId) {
-    update.BindInt64(1, fileId);
-    update.ExecUpdate();
-}
-
 QList<qint64> SelectFileIds(CppSQLite3Statement& select, const AssignmentTable& table) {
     QList<qint64> ids;
     {
@@ -31,6 +19,17 @@ QList<qint64> SelectFileIds(CppSQLite3Statement& select, const AssignmentTable& 
 }
 
 } // namespace
+
+CppSQLite3Statement CompileFlagUpdate(CppSQLite3DB& db, const AssignmentTable& table) {
+    return db.CompileStatement(QStringLiteral("UPDATE qb_file SET %1=(SELECT 1 FROM %2 WHERE %3=?1 LIMIT 1) "
+                                              "WHERE file_id=?1;")
+                                   .arg(table.flag, table.table, table.Column("file_id")));
+}
+
+void UpdateFlag(CppSQLite3Statement& update, qint64 fileId) {
+    update.BindInt64(1, fileId);
+    update.ExecUpdate();
+}
 
 void InsertAssignmentRow(CppSQLite3Statement& insert, qint64 ownerId, qint64 fileId, qint64 parentId,
                          int index, int stackIndex, int itemType) {
@@ -101,6 +100,7 @@ void InsertAssignments(CppSQLite3DB& db, const AssignmentTable& table, const QLi
             .arg(table.table, table.Column("id"), table.OwnerColumn(), table.Column("file_id"),
                  table.Column("parent_id"), table.Column("index"), table.Column("stack_index"),
                  table.Column("item_type")));
+    CppSQLite3Statement update = CompileFlagUpdate(db, table);
     for (CItemFile* item : items) {
         if (!item)
             continue;
@@ -109,6 +109,7 @@ void InsertAssignments(CppSQLite3DB& db, const AssignmentTable& table, const QLi
             if (item->IsFolder())
                 continue;
             InsertAssignmentRow(insert, ownerId, item->GetFileId(), 0, ++counter, -1, 0);
+            UpdateFlag(update, item->GetFileId());
             continue;
         }
         // The whole stack takes one place; its members keep their order and top.
@@ -122,6 +123,7 @@ void InsertAssignments(CppSQLite3DB& db, const AssignmentTable& table, const QLi
             const bool isTop = i == top;
             InsertAssignmentRow(insert, ownerId, member->GetFileId(), isTop ? 0 : parentId, counter, i,
                                 isTop ? 3 : 2);
+            UpdateFlag(update, member->GetFileId());
         }
     }
 }
@@ -133,6 +135,7 @@ void DeleteItemAssignments(CppSQLite3DB& db, const AssignmentTable& table, const
         all ? QStringLiteral("DELETE FROM %1 WHERE %2=?;").arg(table.table, table.Column("file_id"))
             : QStringLiteral("DELETE FROM %1 WHERE %2=?1 AND %3=?2;")
                   .arg(table.table, table.OwnerColumn(), table.Column("file_id")));
+    CppSQLite3Statement update = CompileFlagUpdate(db, table);
     for (CItemFile* item : items) {
         if (!item)
             continue;
@@ -145,6 +148,7 @@ void DeleteItemAssignments(CppSQLite3DB& db, const AssignmentTable& table, const
                 remove.BindInt64(2, file->GetFileId());
             }
             remove.ExecUpdate();
+            UpdateFlag(update, file->GetFileId());
         });
     }
 }

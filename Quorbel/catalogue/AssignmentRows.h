@@ -40,6 +40,8 @@ bool IsConstraintError(const CppSQLite3Exception& error);
 // it stays committed, unless allOrNothing asks for the whole transaction to be undone.
 template <typename Write> bool WriteGuarded(CppSQLite3DB& db, Write write, bool allOrNothing = false) {
     CDBMonitor guard(&db);
+    if (guard.Failed())
+        return false;
     try {
         write();
     } catch (const CppSQLite3Exception&) {
@@ -58,6 +60,11 @@ template <typename Write> bool WriteGuarded(CppSQLite3DB& db, Write write, bool 
 void InsertAssignmentRow(CppSQLite3Statement& insert, qint64 ownerId, qint64 fileId, qint64 parentId,
                          int index, int stackIndex, int itemType);
 
+// The file row's flag set from the rows the file has: 1 with at least one, NULL without. Compile
+// once, then update each file concerned in the transaction that changed its rows.
+CppSQLite3Statement CompileFlagUpdate(CppSQLite3DB& db, const AssignmentTable& table);
+void UpdateFlag(CppSQLite3Statement& update, qint64 fileId);
+
 // The highest index of the owner's rows; -1 for none or owner 0.
 int MaxAssignmentIndex(CppSQLite3DB& db, const AssignmentTable& table, qint64 ownerId);
 // Whether the file has at least one row.
@@ -65,10 +72,11 @@ bool FileHasAssignments(CppSQLite3DB& db, const AssignmentTable& table, qint64 f
 
 // Inserts the rows of the items after the owner's last index, a stack taking one index; folders
 // are skipped, rows that exist already stay as they are. clear is called on each listed item
-// first (ClearCategories or ClearTags).
+// first (ClearCategories or ClearTags). Every file concerned gets its flag set.
 void InsertAssignments(CppSQLite3DB& db, const AssignmentTable& table, const QList<CItemFile*>& items,
                        qint64 ownerId, void (CItemFile::*clear)());
-// Deletes the items' rows for the owner, or all their rows when ownerId is 0.
+// Deletes the items' rows for the owner, or all their rows when ownerId is 0, and sets each
+// file's flag from the rows left.
 void DeleteItemAssignments(CppSQLite3DB& db, const AssignmentTable& table, const QList<CItemFile*>& items,
                            qint64 ownerId, void (CItemFile::*clear)());
 // Deletes the owner's rows of the files and sets each file's flag from the rows left.

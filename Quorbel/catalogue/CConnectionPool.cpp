@@ -149,6 +149,8 @@ std::unique_ptr<CppSQLite3DB> CConnectionPool::OpenFile() {
                                       "AND name='qb_thumb_file_index';")) > 0;
     if (!hasTable || !hasIndex) {
         CExclusiveTransaction transaction(db.get());
+        if (transaction.Failed())
+            throw CppSQLite3Exception(5, QStringLiteral("cannot create qb_thumb"));
         try {
             if (!hasTable)
                 Run(*db, kCreateThumbTable);

@@ -1,8 +1,14 @@
 #include "Quorbel/catalogue/CDBManager2.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <atomic>
+#include <sqlite3.h>
 
+#include "QBCommon/MessageBoxes.h"
+#include "Quorbel/catalogue/CDBMonitor.h"
 #include "Quorbel/catalogue/CDBThumb.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 #include "Quorbel/catalogue/DatabaseFiles.h"
@@ -13,6 +19,87 @@ namespace {
 
 CDBManager2* g_pDBManager2 = nullptr;
 QMutex g_instanceGuard;
+
+// The catalogue file whose errors are watched, and what the user was told of it in this run.
+QMutex g_watchGuard;
+QString g_watchedFile;
+std::atomic<bool> g_damageTold{false};
+std::atomic<bool> g_writeFailureTold{false};
+
+// Beside a catalogue whose damage was met: the next start recovers the file.
+QString RecoverMarker(const QString& path) {
+    return path + QStringLiteral(".recover");
+}
+
+// The box comes later, on the user-interface thread: the error may have been met by a worker, or
+// inside a guard whose lock the box's event loop must not run into.
+void Tell(const QString& text) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [text] { QBStopMsgBox(text); }, Qt::QueuedConnection);
+}
+
+QString WriteFailureReason(int code) {
+    switch (code & 0xff) {
+    case SQLITE_READONLY:
+        return QStringLiteral("the file can only be read");
+    case SQLITE_FULL:
+        return QStringLiteral("the disk is full");
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("the file or a file beside it could not be written");
+    default:
+        return QStringLiteral("the disk could not be written");
+    }
+}
+
+void NoteCatalogueError(const QString& file, int code) {
+    QString watched;
+    {
+        QMutexLocker locker(&g_watchGuard);
+        watched = g_watchedFile;
+    }
+    if (watched.isEmpty() || QFileInfo(file).canonicalFilePath() != watched)
+        return;
+    switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: {
+        QFile marker(RecoverMarker(watched));
+        const bool marked = marker.exists() || marker.open(QIODevice::WriteOnly);
+        if (!g_damageTold.exchange(true))
+            Tell(QStringLiteral("The catalogue \"%1\" is damaged. %2")
+                     .arg(QDir::toNativeSeparators(watched),
+                          marked ? QStringLiteral(
+                                       "The next time Quorbel starts, it moves the damaged file aside "
+                                       "(it is kept) and takes the backup copy, or a new catalogue "
+                                       "when there is none.")
+                                 : QStringLiteral("Quorbel cannot mark it for repair: its folder cannot be "
+                                                  "written to.")));
+        break;
+    }
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        if (!g_writeFailureTold.exchange(true))
+            Tell(QStringLiteral("A change could not be saved in the catalogue \"%1\": %2.")
+                     .arg(QDir::toNativeSeparators(watched), WriteFailureReason(code)));
+        break;
+    default:
+        break;
+    }
+}
+
+void WatchCatalogue(const QString& path) {
+    {
+        QMutexLocker locker(&g_watchGuard);
+        g_watchedFile = path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+    }
+    g_damageTold = false;
+    g_writeFailureTold = false;
+    SetSqliteErrorObserver(path.isEmpty() ? nullptr : &NoteCatalogueError);
+}
 
 } // namespace
 
@@ -36,6 +123,7 @@ CDBManager2* CDBManager2::GetInstance() {
 
 void CDBManager2::DeleteInstance() {
     QMutexLocker locker(&g_instanceGuard);
+    WatchCatalogue(QString());
     delete g_pDBManager2;
     g_pDBManager2 = nullptr;
 }
@@ -44,17 +132,73 @@ int CDBManager2::Initialize() {
     CDBManager2* manager = GetInstance();
     if (!manager)
         return 0;
-    if (manager->OpenDatabase(manager->m_db, manager->m_strMainPath)) {
-        int upgraded = 0;
+    const bool opened = manager->OpenDatabase(manager->m_db, manager->m_strMainPath) != 0;
+    int upgraded = 0;
+    if (opened) {
         try {
             upgraded = manager->UpgradeSchema(manager->m_db);
-        } catch (const CppSQLite3Exception&) {
+        } catch (const CppSQLite3Exception& e) {
             // A catalogue that fails here fails every later operation the same way, by its result.
+            manager->m_strOpenError = e.errorMessage();
         }
         if (upgraded)
             manager->LoadThumbDBs();
     }
+    manager->m_strOpenProblem = manager->OpenProblem(opened, upgraded != 0);
+    if (opened)
+        WatchCatalogue(manager->m_strMainPath);
     return 1;
+}
+
+bool CDBManager2::ReportOpenProblem() {
+    CDBManager2* manager = GetInstance();
+    if (!manager || manager->m_strOpenProblem.isEmpty())
+        return false;
+    QBStopMsgBox(manager->m_strOpenProblem);
+    return true;
+}
+
+QString CDBManager2::OpenProblem(bool opened, bool upgraded) const {
+    const QString file = QDir::toNativeSeparators(m_strMainPath);
+    if (opened && upgraded) {
+        if (!m_db.IsReadOnly())
+            return QString();
+        return QStringLiteral("The catalogue \"%1\" can only be read: there is no permission to write it. "
+                              "Ratings, tags and other catalogue changes will not be saved.")
+            .arg(file);
+    }
+    const QFileInfo info(m_strMainPath);
+    QString reason;
+    if (info.isDir())
+        reason = QStringLiteral("a folder of that name stands in its place");
+    else if (info.exists() && !info.isReadable())
+        reason = QStringLiteral("there is no permission to read it");
+    else if (!QFileInfo(m_strDatabaseFolder).isWritable())
+        reason = QStringLiteral("its folder \"%1\" cannot be written to")
+                     .arg(QDir::toNativeSeparators(m_strDatabaseFolder));
+    else if (opened)
+        reason = QStringLiteral("its tables could not be brought up to date (%1)").arg(m_strOpenError);
+    else
+        reason = m_strOpenError.isEmpty() ? QStringLiteral("it is no usable database") : m_strOpenError;
+    return QStringLiteral("The catalogue \"%1\" could not be opened: %2.\nQuorbel starts without its "
+                          "catalogue; the file was left as it is.")
+        .arg(file, reason);
+}
+
+bool CDBManager2::WriteAllOrNothing(const std::function<bool()>& steps) {
+    // The steps run even when the guard failed: what they do in memory still has to be done, and
+    // their writers find the guard failed and write nothing.
+    CDBMonitor guard(&m_db);
+    bool written = false;
+    try {
+        written = steps();
+    } catch (const CppSQLite3Exception&) {
+    }
+    if (!written) {
+        guard.Rollback();
+        return false;
+    }
+    return guard.Commit();
 }
 
 void CDBManager2::BuildPaths() {
@@ -66,12 +210,20 @@ void CDBManager2::BuildPaths() {
 int CDBManager2::OpenDatabase(CppSQLite3DB& db, const QString& path) {
     if (path.isEmpty())
         return 0;
+    m_strOpenError.clear();
     if (!QFileInfo::exists(path))
         CopyPreviousVersion();
+    // The last run met damage past the first page, which opens as a sound file.
+    if (QFileInfo(path).isFile() && QFileInfo::exists(RecoverMarker(path))) {
+        const int recovered = RecoverDatabase(db, path);
+        QFile::remove(RecoverMarker(path));
+        return recovered;
+    }
     try {
         OpenDatabaseFile(db, path);
     } catch (const CppSQLite3Exception& e) {
         db.Close();
+        m_strOpenError = e.errorMessage();
         if (!IsDamagedDatabaseError(e))
             return 0; // busy or unreadable: still the user's catalogue, left as it is
         return RecoverDatabase(db, path);

@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -40,8 +41,14 @@ public:
     static void DeleteInstance();
     // The start-up step: open, copy or create the catalogue, upgrade it and load the thumbnail
     // definitions. 1 whenever the object exists; a catalogue that cannot be opened leaves later
-    // operations to fail by their results.
+    // operations to fail by their results, and says why through ReportOpenProblem. Once open,
+    // the catalogue watches its errors: the first that says the file is damaged tells the user
+    // and has the next start recover the file (as a damaged header is recovered), the first
+    // write that fails tells the user why; each once per run.
     static int Initialize();
+    // For start-up, after Initialize: tells the user (a message box) which catalogue file could
+    // not be opened and why, or that it can only be read. False when there was nothing to tell.
+    static bool ReportOpenProblem();
 
     void BuildPaths();
     const QString& GetDatabaseFolder() const { return m_strDatabaseFolder; }
@@ -111,6 +118,12 @@ public:
     bool SaveItemAttributes(CItemFile* item);
     bool SaveItemsAttributes(const QList<CItemFile*>& items);
     bool MarkFilesRemoved(const QList<qint64>& fileIds);
+
+    // Runs the steps of one operation (writers of this object, each true when it wrote, and what
+    // they change in memory) in one transaction: all the writes reach the file or, when steps
+    // returns false, throws or the transaction cannot begin, none. The steps always run. Nested
+    // inside another guard they join its transaction, and a failure fails that one too.
+    bool WriteAllOrNothing(const std::function<bool()>& steps);
 
     // Stored order and stack links (CDBManager2Order.cpp), of file rows and of tag and category
     // map rows (the items of those listings are CMapRowItems). The frame is that of the file
@@ -255,8 +268,13 @@ private:
     bool CreateMissingTables();
     bool CreateMissingIndexes();
 
+    // Why the catalogue could not be opened or can only be read; empty when it is usable.
+    QString OpenProblem(bool opened, bool upgraded) const;
+
     QString m_strDatabaseFolder;
     QString m_strMainPath;
+    QString m_strOpenError;
+    QString m_strOpenProblem;
     CppSQLite3DB m_db{60000};
     std::vector<std::unique_ptr<CDBThumb>> m_thumbDBs;
     std::map<CppSQLite3DB*, std::unique_ptr<CMutexWrapper>> m_thumbLocks;

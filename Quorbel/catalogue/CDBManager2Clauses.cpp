@@ -52,6 +52,8 @@ bool StoreSortKey(CppSQLite3DB& db, const char* sql, int column, qint64 id, bool
     if (id == 0)
         return false;
     CDBMonitor guard(&db);
+    if (guard.Failed())
+        return false;
     try {
         CppSQLite3Statement update = db.CompileStatement(QString::fromLatin1(sql));
         update.BindInt(1, bAscending ? column : -column);

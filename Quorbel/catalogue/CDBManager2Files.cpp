@@ -1,5 +1,7 @@
 // File rows: the qb_file rows of the items a catalogue folder source lists, inserted, brought in
 // line with the disk, given their attributes and marked removed.
+#include <QHash>
+
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFolderSQL.h"
 #include "Quorbel/catalogue/CatalogueWrites.h"
@@ -45,6 +47,18 @@ void InsertRow(CppSQLite3DB& db, CppSQLite3Statement& insert, CItemFile* item, q
     item->SetFileId(db.LastRowId());
 }
 
+// The ids of the folder's rows that are not marked removed, by file name.
+QHash<QString, qint64> LiveRowIds(CppSQLite3DB& db, qint64 folderId) {
+    CppSQLite3Statement select = db.CompileStatement(
+        QStringLiteral("SELECT file_id, file_name FROM qb_file WHERE file_folder_id=?1 AND file_index!=-1;"));
+    select.BindInt64(1, folderId);
+    QHash<QString, qint64> ids;
+    for (CppSQLite3Query row = select.ExecQuery(); !row.Eof(); row.NextRow())
+        ids.insert(row.GetStringField(QStringLiteral("file_name")),
+                   row.GetInt64Field(QStringLiteral("file_id")));
+    return ids;
+}
+
 void SaveAttributes(CppSQLite3Statement& update, CItemFile* item) {
     ForEachRowItem(item, [&](CItemFile* row) {
         update.BindInt(1, row->IsReadOnly() ? 1 : 0);
@@ -72,9 +86,17 @@ bool CDBManager2::InsertFolderFileRows(CItemFolderSQL* source, int first, int en
         return false;
     const qint64 folderId = source->GetFolderId();
     return WriteRows(m_db, kInsertFile, [&](CppSQLite3Statement& insert) {
+        // Read inside the transaction: another program listing the folder at the same moment may
+        // have written the rows since this one looked, and a file gets one live row.
+        const QHash<QString, qint64> live = LiveRowIds(m_db, folderId);
         for (int position = first; position < end; ++position) {
-            ForEachRowItem(source->GetItemAt(position),
-                           [&](CItemFile* row) { InsertRow(m_db, insert, row, folderId); });
+            ForEachRowItem(source->GetItemAt(position), [&](CItemFile* row) {
+                const auto existing = live.constFind(row->GetKeyName());
+                if (existing != live.cend())
+                    row->SetFileId(existing.value());
+                else
+                    InsertRow(m_db, insert, row, folderId);
+            });
         }
     });
 }

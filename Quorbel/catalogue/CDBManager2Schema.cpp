@@ -126,6 +126,8 @@ int CDBManager2::CreateSchema(CppSQLite3DB& db) {
 
     // All or nothing: a catalogue half created by an interrupted run would never be completed.
     CDBMonitor guard(&m_db);
+    if (guard.Failed())
+        return 0;
     bool ok = true;
     try {
         for (const TableDef* table : missingTables) {
@@ -150,6 +152,8 @@ int CDBManager2::InsertDefaultThumbDefs() {
     };
     static const Def defs[] = {{250, 187, 70}, {500, 375, 70}, {250, 333, 70}, {500, 666, 70}, {-1, -1, 70}};
     CDBMonitor guard(&m_db);
+    if (guard.Failed())
+        return 0;
     try {
         CppSQLite3Statement insert = m_db.CompileStatement(
             QStringLiteral("INSERT INTO qb_thumbdef (thumbdef_id, thumbdef_width, thumbdef_height, "
@@ -185,6 +189,8 @@ int CDBManager2::InsertDefaultCategories() {
     for (const Category& category : categories)
         names << GetLangText(QString::fromLatin1(category.key));
     CDBMonitor guard(&m_db);
+    if (guard.Failed())
+        return 0;
     try {
         CppSQLite3Statement insert = m_db.CompileStatement(
             QStringLiteral("INSERT INTO qb_category (category_id, category_name, category_root_id, "
@@ -209,6 +215,8 @@ int CDBManager2::InsertDefaultTags() {
     for (const char* key : keys)
         names << GetLangText(QString::fromLatin1(key));
     CDBMonitor guard(&m_db);
+    if (guard.Failed())
+        return 0;
     try {
         CppSQLite3Statement insert =
             m_db.CompileStatement(QStringLiteral("INSERT INTO qb_tag (tag_id, tag_name) VALUES (?1, ?2);"));
@@ -233,6 +241,8 @@ int CDBManager2::UpgradeSchema(CppSQLite3DB& db) {
         return 1;
     // A column added without its back-fill would never be filled: both go in one transaction.
     CDBMonitor guard(&db);
+    if (guard.Failed())
+        return 0;
     try {
         for (const ColumnUpgrade* upgrade : missing) {
             if (!Run(db, upgrade->alter) || (upgrade->backfill && !Run(db, upgrade->backfill))) {

@@ -94,6 +94,7 @@ bool CDBManager2::SetItemsTags(const QStringList& names, const QList<CItemFile*>
                            "maptag_stack_index, maptag_item_type) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7);"));
         CppSQLite3Statement remove = m_db.CompileStatement(
             QStringLiteral("DELETE FROM qb_maptag WHERE maptag_tag_id=?1 AND maptag_file_id=?2;"));
+        CppSQLite3Statement flag = CompileFlagUpdate(m_db, TagAssignments());
         TagCounters counters(m_db);
 
         // advance: whether a new row takes the next place (a plain file, a stack's first member)
@@ -112,6 +113,7 @@ bool CDBManager2::SetItemsTags(const QStringList& names, const QList<CItemFile*>
                 remove.BindInt64(2, file->GetFileId());
                 remove.ExecUpdate();
             }
+            UpdateFlag(flag, file->GetFileId());
         };
 
         for (CItemFile* item : items) {

@@ -22,6 +22,8 @@ public:
 
     bool Commit() { return m_transaction.Commit(); }
     void Rollback() { m_transaction.Rollback(); }
+    // Nothing may be written: the transaction could not begin (see CExclusiveTransaction).
+    bool Failed() const { return m_transaction.Failed(); }
 
     // The one lock of all catalogue writers.
     static QRecursiveMutex& CatalogueLock();

@@ -14,8 +14,6 @@ QString GetLastPathComponent(const QString& text) {
     return text.mid(text.lastIndexOf(u'\\') + 1);
 }
 
-void RefreshActiveWorkView() {}
-
 CItemFile::CItemFile() : m_editHistory(kHistorySize, nullptr), m_spareState(new EditState) {}
 
 CItemFile::CItemFile(const CItemFile& other) : CItemFile() {

@@ -56,9 +56,6 @@ using MemberPosition = qsizetype;
 // The text after the last "\", or the whole text when it has none (virtual paths keep "\").
 QString GetLastPathComponent(const QString& text);
 
-// The main frame's active tab refreshes its visible window. Nothing until the main frame exists.
-void RefreshActiveWorkView();
-
 class CItemFile {
 public:
     // Values of the attribute byte.

@@ -91,40 +91,42 @@ void CItemFolderMapList::StoreRemovedItems(const QList<CItemFile*>& changed, con
     if (!m_pCatalogue)
         return;
     const MapStores& stores = Stores();
-    if (!changed.isEmpty())
-        std::invoke(stores.saveItemsStackLinks, m_pCatalogue, changed);
-    if (!ids.isEmpty()) {
-        m_pCatalogue->MarkFilesRemoved(ids);
-        std::invoke(stores.removeFiles, m_pCatalogue, ids, m_nFolderId);
-    }
-    if (m_nSortColumn <= 0 && range.first != range.second)
-        std::invoke(stores.saveIndexRange, m_pCatalogue, this, range.first, range.second);
+    m_pCatalogue->WriteAllOrNothing([&] {
+        return (changed.isEmpty() || std::invoke(stores.saveItemsStackLinks, m_pCatalogue, changed)) &&
+               (ids.isEmpty() || (m_pCatalogue->MarkFilesRemoved(ids) &&
+                                  std::invoke(stores.removeFiles, m_pCatalogue, ids, m_nFolderId))) &&
+               (m_nSortColumn > 0 || range.first == range.second ||
+                std::invoke(stores.saveIndexRange, m_pCatalogue, this, range.first, range.second));
+    });
 }
 
 bool CItemFolderMapList::SaveOrderRange(int first, int end) {
     return m_pCatalogue && std::invoke(Stores().saveIndexRange, m_pCatalogue, this, first, end);
 }
 
-void CItemFolderMapList::StoreMapOrder(const QList<CItemFile*>& moved) {
+// The links and the order in one transaction, as in a folder.
+void CItemFolderMapList::StoreMapStacking(const QList<CItemFile*>& links, const QList<CItemFile*>& moved) {
     if (!m_pCatalogue)
         return;
-    if (m_nSortColumn > 0) {
-        std::invoke(Stores().saveIndexRange, m_pCatalogue, this, 0, GetCount());
-        SetSortKey(0, true);
-    } else if (!moved.isEmpty()) {
-        std::invoke(Stores().saveItemsIndex, m_pCatalogue, moved);
-    }
+    m_pCatalogue->WriteAllOrNothing([&] {
+        if (!std::invoke(Stores().saveItemsStackLinks, m_pCatalogue, links))
+            return false;
+        if (m_nSortColumn > 0) {
+            if (!std::invoke(Stores().saveIndexRange, m_pCatalogue, this, 0, GetCount()))
+                return false;
+            SetSortKey(0, true);
+            return true;
+        }
+        return moved.isEmpty() || std::invoke(Stores().saveItemsIndex, m_pCatalogue, moved);
+    });
 }
 
 CItemFile* CItemFolderMapList::StackItems(const QList<CItemFile*>& items, int topIndex) {
     QList<CItemFile*> list = items;
     QList<CItemFile*> moved;
     CItemFile* stack = MakeStack(list, moved, topIndex);
-    if (stack) {
-        if (m_pCatalogue)
-            std::invoke(Stores().saveItemStackLinks, m_pCatalogue, stack);
-        StoreMapOrder(moved);
-    }
+    if (stack)
+        StoreMapStacking({stack}, moved);
     return stack;
 }
 
@@ -132,9 +134,7 @@ bool CItemFolderMapList::UnstackItems(CItemFile* stack, QList<CItemFile*>& membe
     QList<CItemFile*> moved;
     const bool done = Unstack(stack, members, moved);
     if (done) {
-        if (m_pCatalogue)
-            std::invoke(Stores().saveItemsStackLinks, m_pCatalogue, members);
-        StoreMapOrder(moved);
+        StoreMapStacking(members, moved);
         stack->ClearMembers();
         delete stack;
     }
@@ -145,11 +145,8 @@ bool CItemFolderMapList::UnstackCurrentPage(CItemFile* stack, QList<CItemFile*>&
                                             bool after) {
     QList<CItemFile*> moved;
     const bool done = TakeOutOfStack(stack, changed, member, moved, after);
-    if (done) {
-        if (m_pCatalogue)
-            std::invoke(Stores().saveItemsStackLinks, m_pCatalogue, changed);
-        StoreMapOrder(moved);
-    }
+    if (done)
+        StoreMapStacking(changed, moved);
     return done;
 }
 

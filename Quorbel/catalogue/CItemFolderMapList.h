@@ -47,7 +47,8 @@ protected:
 private:
     void StoreRemovedItems(const QList<CItemFile*>& changed, const ItemRange& range,
                            const QList<qint64>& ids) override;
-    // A list sorted by a column stores its whole order and changes to stored order, since the
-    // stack now stands where the sorted list showed it; in stored order only the moved places.
-    void StoreMapOrder(const QList<CItemFile*>& moved);
+    // The links, then the order, as one transaction. A list sorted by a column stores its whole
+    // order and changes to stored order, since the stack now stands where the sorted list showed
+    // it; in stored order only the moved places.
+    void StoreMapStacking(const QList<CItemFile*>& links, const QList<CItemFile*>& moved);
 };

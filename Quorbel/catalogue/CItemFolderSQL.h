@@ -114,8 +114,8 @@ protected:
     // Reads the folder's rows; see CItemFolderSQLLoad.cpp.
     struct RowPass;
     void ReadRows(RowPass& pass);
-    // Forms the stacks of the rows read; storeLinks writes the links that changed.
-    void FormStacks(RowPass& pass, bool storeLinks);
+    // Forms the stacks of the rows read; the items whose links must be stored again.
+    QList<CItemFile*> FormStacks(RowPass& pass);
     void PlaceRowItem(CItemFile* item, ItemStackGroups& groups, ItemIdMap& idMap);
     // Stores what a removal changed: stack links, removed marks, and in manual order the
     // positions of the items that moved up.
@@ -124,7 +124,9 @@ protected:
                            const QList<qint64>& ids) override;
     // Removes the items and stores it; markRemoved false keeps the rows of files still on disk.
     bool RemoveAndStore(const QList<CItemFile*>& items, bool markRemoved);
-    void StoreOrderAfterStacking(const QList<CItemFile*>& moved);
+    // The links and the order after a stacking step, as one transaction.
+    void StoreStacking(const QList<CItemFile*>& links, const QList<CItemFile*>& moved);
+    bool StoreOrderAfterStacking(const QList<CItemFile*>& moved);
 
     // Deletes the items of the name map that no row or listed item took, and empties it.
     void DeleteUnmatchedItems();

@@ -48,10 +48,14 @@ bool CItemFolderSQL::SaveOrder(bool release) {
     {
         CppSQLite3DB& db = m_pCatalogue->GetDB();
         CDBMonitor guard(&db);
+        // Without a transaction nothing is written; the items are still released.
+        written = !guard.Failed();
         try {
             CppSQLite3Statement update =
                 db.CompileStatement(QStringLiteral("UPDATE qb_file SET file_index=?1 WHERE file_id=?2;"));
             auto write = [&](CItemFile* row) {
+                if (!written)
+                    return;
                 update.BindInt(1, row->GetPosition());
                 update.BindInt64(2, row->GetFileId());
                 update.ExecUpdate();
@@ -86,12 +90,13 @@ void CItemFolderSQL::StoreRemoval(const QList<CItemFile*>& changed, const ItemRa
                                   const QList<qint64>& ids) {
     if (!m_pCatalogue)
         return;
-    if (!changed.isEmpty())
-        m_pCatalogue->SaveItemsStackLinks(changed);
-    if (!ids.isEmpty())
-        m_pCatalogue->MarkFilesRemoved(ids);
-    if (m_nSortColumn <= 0 && range.first != range.second)
-        m_pCatalogue->SaveIndexRange(this, range.first, range.second);
+    // One transaction: links, marks and positions that disagree would list other stacks.
+    m_pCatalogue->WriteAllOrNothing([&] {
+        return (changed.isEmpty() || m_pCatalogue->SaveItemsStackLinks(changed)) &&
+               (ids.isEmpty() || m_pCatalogue->MarkFilesRemoved(ids)) &&
+               (m_nSortColumn > 0 || range.first == range.second ||
+                m_pCatalogue->SaveIndexRange(this, range.first, range.second));
+    });
 }
 
 void CItemFolderSQL::StoreRemovedItems(const QList<CItemFile*>& changed, const ItemRange& range,

@@ -272,7 +272,13 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
         return LoadFromCatalogue(filter, extension, true);
     m_filteredNames.clear();
 
-    const bool isNew = CountCatalogueRows() == 0;
+    // A catalogue that cannot be read is reported by the failed load, not passed on.
+    bool isNew = false;
+    try {
+        isNew = CountCatalogueRows() == 0;
+    } catch (const CppSQLite3Exception&) {
+        return false;
+    }
     // The disk items by exact name, for the rows to find them.
     QHash<QString, QString> keyByName;
     QHash<QString, QStringList> keysByUpperName;
@@ -338,19 +344,22 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
             rowNames.insert(names.GetStringField(QStringLiteral("file_name")));
         names.Finalize();
         ReadRows(rows);
-        FormStacks(rows, true);
-        if (!rows.changed.isEmpty())
-            m_pCatalogue->UpdateChangedFiles(rows.changed);
+        // One transaction for the whole reconcile: a kill in the middle must not leave new names
+        // inserted while vanished ones are still live.
+        const QList<CItemFile*> links = FormStacks(rows);
         const int first = GetCount();
-        if (AppendUnmatchedItems())
-            m_pCatalogue->InsertFolderFileRows(this, first, GetCount());
-        if (!rows.removed.isEmpty())
-            m_pCatalogue->MarkFilesRemoved(rows.removed);
+        const bool added = AppendUnmatchedItems();
+        m_pCatalogue->WriteAllOrNothing([&] {
+            return (links.isEmpty() || m_pCatalogue->SaveItemsStackLinks(links)) &&
+                   (rows.changed.isEmpty() || m_pCatalogue->UpdateChangedFiles(rows.changed)) &&
+                   (!added || m_pCatalogue->InsertFolderFileRows(this, first, GetCount())) &&
+                   (rows.removed.isEmpty() || m_pCatalogue->MarkFilesRemoved(rows.removed));
+        });
         if (m_nSortKey != 0 && !rows.orderedBySql)
             Sort(m_nSortColumn, m_bAscending);
     } catch (const CppSQLite3Exception&) {
         // The load ends here; the disk items no row took are still the folder's to list.
-        FormStacks(rows, false);
+        FormStacks(rows);
         AppendUnmatchedItems();
         return false;
     }
@@ -437,21 +446,26 @@ bool CItemFolderSQL::Rescan(quint32 filter, const QString* extension) {
             if (CItemFile* member = item->GetNextMember(walk))
                 sortOut(member);
     }
-    if (!gone.isEmpty())
-        RemoveAndStore(gone, true);
-    if (!dropped.isEmpty())
-        RemoveAndStore(dropped, false);
-
+    auto removeLeft = [&] {
+        if (!gone.isEmpty())
+            RemoveAndStore(gone, true);
+        if (!dropped.isEmpty())
+            RemoveAndStore(dropped, false);
+    };
     if (!HasCatalogueWork()) {
+        removeLeft();
         // Without rows the new files are listed by the next load.
         DeleteUnmatchedItems();
         return true;
     }
-    if (!changed.isEmpty())
-        m_pCatalogue->UpdateChangedFiles(changed);
-    const int first = GetCount();
-    if (AppendUnmatchedItems())
-        m_pCatalogue->InsertFolderFileRows(this, first, GetCount());
+    // One transaction for the whole reconcile, as in Load.
+    m_pCatalogue->WriteAllOrNothing([&] {
+        removeLeft();
+        const int first = GetCount();
+        const bool added = AppendUnmatchedItems();
+        return (changed.isEmpty() || m_pCatalogue->UpdateChangedFiles(changed)) &&
+               (!added || m_pCatalogue->InsertFolderFileRows(this, first, GetCount()));
+    });
     return true;
 }
 
@@ -469,23 +483,24 @@ bool CItemFolderSQL::LoadFromCatalogue(quint32 filter, const QString* extension,
     rows.checkExistence = checkExistence;
     try {
         ReadRows(rows);
-        FormStacks(rows, true);
-        if (!rows.removed.isEmpty())
-            m_pCatalogue->MarkFilesRemoved(rows.removed);
+        const QList<CItemFile*> links = FormStacks(rows);
+        m_pCatalogue->WriteAllOrNothing([&] {
+            return (links.isEmpty() || m_pCatalogue->SaveItemsStackLinks(links)) &&
+                   (rows.removed.isEmpty() || m_pCatalogue->MarkFilesRemoved(rows.removed));
+        });
         if (m_nSortKey != 0 && !rows.orderedBySql)
             Sort(m_nSortColumn, m_bAscending);
     } catch (const CppSQLite3Exception&) {
-        FormStacks(rows, false);
+        FormStacks(rows);
         return false;
     }
     return true;
 }
 
-void CItemFolderSQL::FormStacks(RowPass& rows, bool storeLinks) {
+QList<CItemFile*> CItemFolderSQL::FormStacks(RowPass& rows) {
     QList<CItemFile*> links;
     BuildStacks(rows.groups, rows.idMap, links);
-    if (storeLinks && !links.isEmpty())
-        m_pCatalogue->SaveItemsStackLinks(links);
+    return links;
 }
 
 bool CItemFolderSQL::RowPassesFilter(CppSQLite3Query& row, quint32 filter, const QString* extension) {

@@ -10,26 +10,33 @@
 
 // In a folder sorted by a column every position is stored and the folder changes to its stored
 // order, which now holds the stack; in stored order only the moved positions change.
-void CItemFolderSQL::StoreOrderAfterStacking(const QList<CItemFile*>& moved) {
+bool CItemFolderSQL::StoreOrderAfterStacking(const QList<CItemFile*>& moved) {
+    if (m_nSortColumn > 0) {
+        if (!m_pCatalogue->SaveIndexRange(this, 0, GetCount()))
+            return false;
+        SetSortKey(0, true);
+        return true;
+    }
+    return moved.isEmpty() || m_pCatalogue->SaveItemsIndex(moved);
+}
+
+// The links and the positions in one transaction: positions that disagree with the links would
+// form other stacks on the next load.
+void CItemFolderSQL::StoreStacking(const QList<CItemFile*>& links, const QList<CItemFile*>& moved) {
     if (!m_pCatalogue)
         return;
-    if (m_nSortColumn > 0) {
-        m_pCatalogue->SaveIndexRange(this, 0, GetCount());
-        SetSortKey(0, true);
-    } else if (!moved.isEmpty()) {
-        m_pCatalogue->SaveItemsIndex(moved);
-    }
+    m_pCatalogue->WriteAllOrNothing([&] {
+        return (links.isEmpty() || m_pCatalogue->SaveItemsStackLinks(links)) &&
+               StoreOrderAfterStacking(moved);
+    });
 }
 
 CItemFile* CItemFolderSQL::StackItems(const QList<CItemFile*>& items, int topIndex) {
     QList<CItemFile*> list = items;
     QList<CItemFile*> moved;
     CItemFile* stack = MakeStack(list, moved, topIndex);
-    if (stack) {
-        if (m_pCatalogue)
-            m_pCatalogue->SaveItemStackLinks(stack);
-        StoreOrderAfterStacking(moved);
-    }
+    if (stack)
+        StoreStacking({stack}, moved);
     return stack;
 }
 
@@ -37,9 +44,7 @@ bool CItemFolderSQL::UnstackItems(CItemFile* stack, QList<CItemFile*>& members) 
     QList<CItemFile*> moved;
     const bool done = Unstack(stack, members, moved);
     if (done) {
-        if (m_pCatalogue)
-            m_pCatalogue->SaveItemsStackLinks(members);
-        StoreOrderAfterStacking(moved);
+        StoreStacking(members, moved);
         stack->ClearMembers();
         delete stack;
     }
@@ -50,11 +55,8 @@ bool CItemFolderSQL::UnstackCurrentPage(CItemFile* stack, QList<CItemFile*>& cha
                                         bool after) {
     QList<CItemFile*> moved;
     const bool done = TakeOutOfStack(stack, changed, member, moved, after);
-    if (done) {
-        if (m_pCatalogue)
-            m_pCatalogue->SaveItemsStackLinks(changed);
-        StoreOrderAfterStacking(moved);
-    }
+    if (done)
+        StoreStacking(changed, moved);
     return done;
 }
 

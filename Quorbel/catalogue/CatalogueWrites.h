@@ -27,6 +27,8 @@ template <typename Visit> void ForEachRowItem(CItemFile* item, Visit visit) {
 // guard commits when it ends.
 template <typename Write> bool WriteRows(CppSQLite3DB& db, const QString& sql, Write write) {
     CDBMonitor guard(&db);
+    if (guard.Failed())
+        return false;
     try {
         CppSQLite3Statement statement = db.CompileStatement(sql);
         write(statement);
@@ -54,6 +56,8 @@ qint64 FindOrInsertRow(CppSQLite3DB& db, bool create, Find find, Insert insert) 
         if (id != 0 || !create)
             return id;
         CDBMonitor guard(&db);
+        if (guard.Failed())
+            return 0;
         id = find();
         if (id == 0) {
             insert();

@@ -6,14 +6,6 @@
 
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 
-namespace {
-
-QString LastError(sqlite3* db) {
-    return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(db)));
-}
-
-} // namespace
-
 CppSQLite3DB::CppSQLite3DB(int busyTimeoutMs) : m_nBusyTimeoutMs(busyTimeoutMs) {}
 
 CppSQLite3DB::~CppSQLite3DB() {
@@ -29,9 +21,19 @@ void CppSQLite3DB::Open(const QString& file) {
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         // The half-opened handle stays until Close or the destructor, so its message can be read.
-        throw CppSQLite3Exception(rc, m_pDB ? LastError(m_pDB) : QString());
+        throw m_pDB ? SqliteError(m_pDB, rc) : CppSQLite3Exception(rc, QString());
     }
     sqlite3_busy_timeout(m_pDB, m_nBusyTimeoutMs);
+}
+
+void CppSQLite3DB::SetBusyTimeout(int milliseconds) {
+    m_nBusyTimeoutMs = milliseconds;
+    if (m_pDB)
+        sqlite3_busy_timeout(m_pDB, m_nBusyTimeoutMs);
+}
+
+bool CppSQLite3DB::IsReadOnly() const {
+    return m_pDB && sqlite3_db_readonly(m_pDB, "main") == 1;
 }
 
 void CppSQLite3DB::Close() {
@@ -53,7 +55,7 @@ sqlite3_stmt* CppSQLite3DB::Compile(const QString& sql) {
     const void* tail = nullptr;
     const int rc = sqlite3_prepare16_v2(m_pDB, sql.utf16(), -1, &vm, &tail);
     if (rc != SQLITE_OK)
-        throw CppSQLite3Exception(rc, LastError(m_pDB));
+        throw SqliteError(m_pDB, rc);
     return vm;
 }
 
@@ -69,13 +71,13 @@ int CppSQLite3DB::ExecUpdate(const QString& sql) {
         if (!vm)
             return SQLITE_OK; // nothing but white space or comments
         if (sqlite3_step(vm) == SQLITE_ERROR) {
-            const QString message = LastError(m_pDB);
+            CppSQLite3Exception error = SqliteError(m_pDB, SQLITE_ERROR);
             sqlite3_finalize(vm);
-            throw CppSQLite3Exception(SQLITE_ERROR, message);
+            throw error;
         }
         const int rc = sqlite3_finalize(vm);
         if (rc != SQLITE_SCHEMA)
-            return rc;
+            return NoteSqliteResult(m_pDB, rc);
     }
 }
 
@@ -88,10 +90,12 @@ CppSQLite3Query CppSQLite3DB::ExecQuery(const QString& sql) {
         const int step = sqlite3_step(vm);
         if (step == SQLITE_DONE || step == SQLITE_ROW)
             return CppSQLite3Query(m_pDB, vm, step == SQLITE_DONE, true);
-        const QString message = LastError(m_pDB);
+        const QString message = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_pDB)));
         const int rc = sqlite3_finalize(vm);
-        if (rc != SQLITE_SCHEMA)
+        if (rc != SQLITE_SCHEMA) {
+            NoteSqliteResult(m_pDB, rc);
             throw CppSQLite3Exception(rc, message);
+        }
     }
 }
 

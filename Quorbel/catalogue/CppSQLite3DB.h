@@ -42,6 +42,11 @@ public:
     // Whether an explicit transaction is open on the connection.
     bool InTransaction() const;
     int BusyTimeout() const { return m_nBusyTimeoutMs; }
+    // How long a statement waits for a file another connection has locked; for an open
+    // connection it applies at once.
+    void SetBusyTimeout(int milliseconds);
+    // Whether the open file can only be read (no write permission on the file).
+    bool IsReadOnly() const;
 
 private:
     void CheckDB() const;

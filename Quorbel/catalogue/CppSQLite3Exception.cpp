@@ -1,6 +1,34 @@
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 
+#include <atomic>
 #include <iterator>
+#include <sqlite3.h>
+
+namespace {
+
+std::atomic<SqliteErrorObserver> g_observer{nullptr};
+
+} // namespace
+
+void SetSqliteErrorObserver(SqliteErrorObserver observer) {
+    g_observer = observer;
+}
+
+int NoteSqliteResult(sqlite3* db, int code) {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_OK || primary == SQLITE_ROW || primary == SQLITE_DONE || !db)
+        return code;
+    if (const SqliteErrorObserver observer = g_observer.load()) {
+        const char* file = sqlite3_db_filename(db, "main");
+        observer(QString::fromUtf8(file ? file : ""), code);
+    }
+    return code;
+}
+
+CppSQLite3Exception SqliteError(sqlite3* db, int code) {
+    NoteSqliteResult(db, code);
+    return CppSQLite3Exception(code, QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(db))));
+}
 
 CppSQLite3Exception::CppSQLite3Exception(int errorCode, const QString& detail)
     : m_nErrorCode(errorCode),

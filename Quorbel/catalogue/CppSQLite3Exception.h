@@ -3,6 +3,8 @@
 // own errors) and the text "NAME[code]: detail". Thrown by value, caught by reference.
 #include <QString>
 
+struct sqlite3;
+
 // Code of the errors that the layer itself finds (no connection, no statement, bad index...).
 constexpr int CPPSQLITE_ERROR = 1000;
 
@@ -22,3 +24,14 @@ private:
     int m_nErrorCode;
     QString m_strMessage;
 };
+
+// Told of every error that SQLite answers on any connection, with the connection's main file and
+// the result code, on the thread that met it. Set by the catalogue once it is open; null for none.
+using SqliteErrorObserver = void (*)(const QString& file, int code);
+void SetSqliteErrorObserver(SqliteErrorObserver observer);
+
+// Every result code of SQLite passes here (the layer's own errors do not): an error is told to the
+// observer. Returns the code.
+int NoteSqliteResult(sqlite3* db, int code);
+// The exception of an error SQLite answered on the connection, with its message; noted first.
+CppSQLite3Exception SqliteError(sqlite3* db, int code);

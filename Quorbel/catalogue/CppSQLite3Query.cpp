@@ -5,14 +5,6 @@
 
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 
-namespace {
-
-QString LastError(sqlite3* db) {
-    return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(db)));
-}
-
-} // namespace
-
 CppSQLite3Query::CppSQLite3Query(sqlite3* db, sqlite3_stmt* vm, bool eof, bool ownVM)
     : m_pDB(db), m_pVM(vm), m_bEof(eof), m_nCols(vm ? sqlite3_column_count(vm) : 0), m_bOwnVM(ownVM) {}
 
@@ -72,7 +64,7 @@ void CppSQLite3Query::NextRow() {
     const int code = m_bOwnVM ? sqlite3_finalize(m_pVM) : sqlite3_reset(m_pVM);
     m_pVM = nullptr;
     m_bOwnVM = false;
-    throw CppSQLite3Exception(code, LastError(m_pDB));
+    throw SqliteError(m_pDB, code);
 }
 
 int CppSQLite3Query::FieldIndex(const QString& name) const {
@@ -133,5 +125,5 @@ void CppSQLite3Query::Finalize() {
         return;
     const int rc = sqlite3_finalize(std::exchange(m_pVM, nullptr));
     if (rc != SQLITE_OK)
-        throw CppSQLite3Exception(rc, LastError(m_pDB));
+        throw SqliteError(m_pDB, rc);
 }

@@ -5,14 +5,6 @@
 
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 
-namespace {
-
-QString LastError(sqlite3* db) {
-    return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(db)));
-}
-
-} // namespace
-
 CppSQLite3Statement::CppSQLite3Statement(sqlite3* db, sqlite3_stmt* vm) : m_pDB(db), m_pVM(vm) {}
 
 CppSQLite3Statement::CppSQLite3Statement(CppSQLite3Statement&& other) noexcept
@@ -79,7 +71,7 @@ int CppSQLite3Statement::ExecUpdate() {
     CheckVM();
     if (sqlite3_step(m_pVM) != SQLITE_DONE) {
         const int rc = sqlite3_reset(m_pVM);
-        throw CppSQLite3Exception(rc, LastError(m_pDB));
+        throw SqliteError(m_pDB, rc);
     }
     const int changes = sqlite3_changes(m_pDB);
     Reset();
@@ -93,7 +85,7 @@ CppSQLite3Query CppSQLite3Statement::ExecQuery() {
     if (rc == SQLITE_DONE || rc == SQLITE_ROW)
         return CppSQLite3Query(m_pDB, m_pVM, rc == SQLITE_DONE, false);
     const int code = sqlite3_reset(m_pVM);
-    throw CppSQLite3Exception(code, LastError(m_pDB));
+    throw SqliteError(m_pDB, code);
 }
 
 void CppSQLite3Statement::Reset() {
@@ -101,5 +93,5 @@ void CppSQLite3Statement::Reset() {
         return;
     const int rc = sqlite3_reset(m_pVM);
     if (rc != SQLITE_OK)
-        throw CppSQLite3Exception(rc, LastError(m_pDB));
+        throw SqliteError(m_pDB, rc);
 }

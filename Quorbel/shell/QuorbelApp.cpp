@@ -110,8 +110,10 @@ bool CQuorbelApp::IsAudioFile(const QString& path) const {
 
 bool CQuorbelApp::OpenCatalogues() {
     CDBManager* older = CDBManager::GetInstance();
-    if (older && older->Load() && CDBManager2::Initialize())
+    if (older && older->Load() && CDBManager2::Initialize()) {
+        CDBManager2::ReportOpenProblem();
         return true;
+    }
     // Nothing is written back: a file that could not be read must not be overwritten.
     CDBManager::DeleteInstance();
     CDBManager2::DeleteInstance();

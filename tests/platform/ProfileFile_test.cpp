@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QThread>
@@ -315,4 +316,57 @@ TEST_F(ProfileFileTest, SurvivesRandomBytes) {
         EXPECT_EQ(GetPrivateProfileString("S", "k", "", file), "v")
             << round << " " << data.toHex().constData();
     }
+}
+
+// A file in UTF-16 without a byte-order mark is read in its encoding and written back in it, not
+// given UTF-8 lines.
+TEST_F(ProfileFileTest, Utf16WithoutAByteOrderMarkKeepsItsEncoding) {
+    for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        const QString file = Make(Utf16("[Settings]\r\nLanguage=Deutsch\r\n", encoding));
+        EXPECT_EQ(GetPrivateProfileString("Settings", "Language", "", file), "Deutsch");
+        EXPECT_TRUE(WritePrivateProfileString("Settings", "Zoom", "125", file));
+        EXPECT_EQ(Contents(file), Utf16("[Settings]\r\nLanguage=Deutsch\r\nZoom=125\r\n", encoding));
+        EXPECT_EQ(GetPrivateProfileInt("Settings", "Zoom", 0, file), 125);
+    }
+    // UTF-8 text stays UTF-8.
+    const QString plain = Make("[S]\nk=v\n");
+    EXPECT_TRUE(WritePrivateProfileString("S", "n", "m", plain));
+    EXPECT_EQ(Contents(plain), "[S]\nk=v\nn=m\n");
+}
+
+// The temporary file of a writer killed before its rename goes with the next write.
+TEST_F(ProfileFileTest, TheNextWriteRemovesATemporaryFileLeftBehind) {
+    const QString file = Make("[A]\nk=v\n");
+    Make("half a settings file", "settings.ini.tmp");
+    EXPECT_TRUE(WritePrivateProfileString("A", "k", "v", file));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"settings.ini"}));
+    EXPECT_TRUE(WritePrivateProfileString("A", "k", "w", file));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"settings.ini"}));
+    EXPECT_EQ(Contents(file), "[A]\nk=w\n");
+}
+
+// Two programs that share the settings (the viewer beside the main program) write at once: every
+// key of both is there.
+TEST_F(ProfileFileTest, TwoProcessesWritingAtOnceLoseNoKey) {
+    constexpr int kKeys = 500;
+    // In memory where the system has it: a thousand writes, each synced to the disk, would
+    // take minutes on a busy disk.
+    QTemporaryDir memory(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/qb-XXXXXX")
+                                                   : PathOf("shared-XXXXXX"));
+    ASSERT_TRUE(memory.isValid());
+    const QString file = memory.filePath("settings.ini");
+    QProcess first;
+    QProcess second;
+    first.start(QStringLiteral(QB_PROFILE_WRITER), {file, "first", QString::number(kKeys)});
+    second.start(QStringLiteral(QB_PROFILE_WRITER), {file, "second", QString::number(kKeys)});
+    for (QProcess* writer : {&first, &second}) {
+        ASSERT_TRUE(writer->waitForFinished(600000));
+        EXPECT_EQ(writer->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(writer->exitCode(), 0);
+    }
+    EXPECT_EQ(GetPrivateProfileKeys("Shared", file).size(), 2 * kKeys);
+    for (const char* prefix : {"first", "second"})
+        for (int n = 0; n < kKeys; n += 97)
+            EXPECT_EQ(GetPrivateProfileInt("Shared", prefix + QString::number(n), -1, file), n)
+                << prefix << n;
 }

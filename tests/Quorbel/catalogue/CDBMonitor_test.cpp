@@ -137,3 +137,54 @@ TEST_F(CatalogueLock, RollbackUndoesTheGuardsWrites) {
     }
     EXPECT_EQ(Count(DB()), 6);
 }
+
+// A file locked by another program past the busy time-out: the guard cannot begin, and nothing of
+// the operation is written, not even by a writer that runs after the other program let go.
+TEST_F(CatalogueLock, AGuardThatCannotBeginWritesNothing) {
+    DB().SetBusyTimeout(20);
+    const int before = Count(reader);
+    ASSERT_EQ(reader.ExecUpdate("BEGIN EXCLUSIVE TRANSACTION;"), 0);
+    {
+        CDBMonitor outer(&DB());
+        EXPECT_TRUE(outer.Failed());
+        ASSERT_EQ(reader.ExecUpdate("COMMIT TRANSACTION;"), 0);
+        {
+            CDBMonitor inner(&DB());
+            EXPECT_TRUE(inner.Failed());
+            EXPECT_FALSE(DB().InTransaction());
+            EXPECT_FALSE(inner.Commit());
+        }
+        CDBManager2& catalogue = *CDBManager2::GetInstance();
+        EXPECT_FALSE(catalogue.RenameTag("renamed", 1));
+        EXPECT_FALSE(catalogue.WriteAllOrNothing([&] { return catalogue.RenameTag("renamed", 2); }));
+        EXPECT_FALSE(outer.Commit());
+    }
+    EXPECT_EQ(Count(reader), before);
+    EXPECT_EQ(reader.ExecScalar("SELECT COUNT(*) FROM qb_tag WHERE tag_name='renamed';"), 0);
+    // Once the file is free again, the next operation is written as usual.
+    CDBMonitor later(&DB());
+    EXPECT_FALSE(later.Failed());
+    AddTag(DB(), "later");
+    EXPECT_TRUE(later.Commit());
+    EXPECT_EQ(Count(reader), before + 1);
+}
+
+// A step that fails inside an operation undoes the operation's other steps, nested or not.
+TEST_F(CatalogueLock, AFailedStepUndoesTheWholeOperation) {
+    const int before = Count(reader);
+    CDBManager2& catalogue = *CDBManager2::GetInstance();
+    EXPECT_FALSE(catalogue.WriteAllOrNothing([&] {
+        AddTag(DB(), "first");
+        return catalogue.WriteAllOrNothing([&] {
+            AddTag(DB(), "second");
+            return false;
+        });
+    }));
+    EXPECT_FALSE(DB().InTransaction());
+    EXPECT_EQ(Count(reader), before);
+    EXPECT_TRUE(catalogue.WriteAllOrNothing([&] {
+        AddTag(DB(), "third");
+        return true;
+    }));
+    EXPECT_EQ(Count(reader), before + 1);
+}

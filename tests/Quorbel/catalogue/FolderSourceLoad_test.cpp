@@ -307,3 +307,47 @@ TEST_F(FolderSourceLoad, RescanUnderAnAttributeFilterListsTheRowsAgain) {
     ASSERT_TRUE(folder->Rescan((3 << 16) | 0x400, nullptr));
     EXPECT_EQ(Names(folder), QStringList({"a.jpg", "b.jpg"}));
 }
+
+// A catalogue that cannot be read fails the load; the error is not passed on to end the program.
+TEST_F(FolderSourceLoad, ACatalogueThatCannotBeReadFailsTheLoad) {
+    Picture("a.jpg");
+    CItemFolderSQL* folder = Open();
+    Sql("DROP TABLE qb_file;");
+    EXPECT_FALSE(folder->Load(0x20 | 0x40, nullptr));
+}
+
+// The reconcile of a load is one step: when one of its writes fails, the new names are not left
+// inserted beside the vanished ones still live.
+TEST_F(FolderSourceLoad, AFailedWriteLeavesTheWholeReconcileUndone) {
+    Picture("a.jpg");
+    Picture("b.jpg");
+    Load();
+    const QString before = Dump();
+    ASSERT_TRUE(QFile::remove(PathOf("a.jpg")));
+    Picture("c.jpg");
+    Sql("CREATE TRIGGER refuse BEFORE UPDATE OF file_index ON qb_file WHEN NEW.file_index = -1 "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    CItemFolderSQL* folder = Load();
+    EXPECT_EQ(Names(folder), QStringList({"b.jpg", "c.jpg"}));
+    EXPECT_EQ(Dump(), before);
+
+    Sql("DROP TRIGGER refuse;");
+    Load();
+    EXPECT_EQ(Value("SELECT group_concat(file_name) FROM qb_file WHERE file_index != -1 ORDER BY file_id;"),
+              "b.jpg,c.jpg");
+    EXPECT_EQ(Count("qb_file"), 3);
+}
+
+// Another program listed the folder between this one's look at the rows and its insert: the rows
+// it wrote are taken, not doubled.
+TEST_F(FolderSourceLoad, InsertingRowsThatExistAlreadyTakesThem) {
+    Picture("a.jpg");
+    Picture("b.jpg");
+    CItemFolderSQL* folder = Load();
+    const QString before = Dump();
+    const qint64 id = folder->GetItemAt(1)->GetFileId();
+    folder->GetItemAt(1)->SetFileId(0);
+    EXPECT_TRUE(Manager().InsertFolderFileRows(folder, 0, folder->GetCount()));
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(folder->GetItemAt(1)->GetFileId(), id);
+}

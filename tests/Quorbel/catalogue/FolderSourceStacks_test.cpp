@@ -292,3 +292,17 @@ TEST_F(FolderSourceStacks, AShellFolderHasNoStacks) {
     EXPECT_FALSE(shell.UnstackItems(nullptr, none));
     EXPECT_FALSE(shell.SaveOrderRange(0, 1));
 }
+
+// The links and the positions of a stacking step are one write: when the positions cannot be
+// stored, the links are not left behind to disagree with them.
+TEST_F(FolderSourceStacks, StackingIsStoredWholeOrNotAtAll) {
+    CItemFolderSQL* folder = LoadPictures(5);
+    const QString before = Dump();
+    // Only the positions of the items that move up fail, after the stack's links were written.
+    Sql("CREATE TRIGGER refuse BEFORE UPDATE OF file_index ON qb_file "
+        "WHEN NEW.file_item_type = 0 AND NEW.file_index != OLD.file_index "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    ASSERT_NE(folder->StackItems(At(folder, {1, 3}), -1), nullptr);
+    EXPECT_EQ(Dump(), before);
+    EXPECT_FALSE(DB().InTransaction());
+}

@@ -1,0 +1,174 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "CatalogueFixture.h"
+#include "Quorbel/catalogue/CppSQLite3Exception.h"
+#include "platform/MessageBox.h"
+
+// What the user is told of a catalogue that cannot be opened, can only be read, cannot be written
+// or is damaged; every box goes to the message-box hook.
+class CatalogueNotices : public CatalogueFixture {
+protected:
+    void SetUp() override {
+        CatalogueFixture::SetUp();
+        SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
+        QCoreApplication::sendPostedEvents();
+        ClearShownMessageBoxes();
+    }
+    void TearDown() override {
+        CatalogueFixture::TearDown();
+        QCoreApplication::sendPostedEvents();
+        SetMessageBoxHook({});
+        ClearShownMessageBoxes();
+    }
+    // The texts of the boxes shown so far, the queued ones included.
+    static QStringList Shown() {
+        QCoreApplication::sendPostedEvents();
+        QStringList texts;
+        for (const MessageBoxRequest& request : ShownMessageBoxes())
+            texts.append(request.text);
+        return texts;
+    }
+    static bool IsRoot() { return ::geteuid() == 0; }
+    // A catalogue with rows enough to fill many pages, closed again.
+    void MakeCatalogue(int rows) {
+        ASSERT_EQ(CDBManager2::Initialize(), 1);
+        CppSQLite3Statement insert = DB().CompileStatement(
+            "INSERT INTO qb_file (file_name, file_folder_id, file_notes) VALUES (?1, 1, ?2);");
+        DB().ExecUpdate("BEGIN;");
+        for (int i = 0; i < rows; ++i) {
+            insert.BindText(1, QStringLiteral("p%1.jpg").arg(i));
+            insert.BindText(2, QString(600, QLatin1Char('a' + i % 26)));
+            insert.ExecUpdate();
+        }
+        DB().ExecUpdate("COMMIT;");
+        CDBManager2::DeleteInstance();
+    }
+};
+
+TEST_F(CatalogueNotices, AUsableCatalogueTellsNothing) {
+    ASSERT_EQ(CDBManager2::Initialize(), 1);
+    EXPECT_FALSE(CDBManager2::ReportOpenProblem());
+    EXPECT_TRUE(Shown().isEmpty());
+}
+
+TEST_F(CatalogueNotices, AFolderInThePlaceOfTheCatalogueIsReported) {
+    ASSERT_TRUE(QDir().mkpath(MainPath()));
+    Write(MainPath() + "/keep.txt", "mine");
+    ASSERT_EQ(CDBManager2::Initialize(), 1);
+    EXPECT_TRUE(CDBManager2::ReportOpenProblem());
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QDir::toNativeSeparators(MainPath()))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("a folder of that name")) << shown[0].toStdString();
+    EXPECT_EQ(Bytes(MainPath() + "/keep.txt"), "mine");
+}
+
+TEST_F(CatalogueNotices, AnUnreadableCatalogueIsReported) {
+    if (IsRoot())
+        GTEST_SKIP() << "the superuser reads every file";
+    MakeCatalogue(10);
+    const QByteArray before = Bytes(MainPath());
+    ASSERT_EQ(::chmod(QFile::encodeName(MainPath()).constData(), 0200), 0);
+    CDBManager2::Initialize();
+    EXPECT_TRUE(CDBManager2::ReportOpenProblem());
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("no permission to read")) << shown[0].toStdString();
+    CDBManager2::DeleteInstance();
+    ::chmod(QFile::encodeName(MainPath()).constData(), 0600);
+    EXPECT_EQ(Bytes(MainPath()), before);
+}
+
+TEST_F(CatalogueNotices, AReadOnlyCatalogueIsReportedAndItsFailedWritesToo) {
+    if (IsRoot())
+        GTEST_SKIP() << "the superuser writes every file";
+    MakeCatalogue(10);
+    const QByteArray before = Bytes(MainPath());
+    ASSERT_EQ(::chmod(QFile::encodeName(MainPath()).constData(), 0400), 0);
+    CDBManager2::Initialize();
+    EXPECT_TRUE(CDBManager2::ReportOpenProblem());
+    EXPECT_FALSE(CDBManager2::GetInstance()->RenameTag("renamed", 1));
+    EXPECT_FALSE(CDBManager2::GetInstance()->RenameTag("again", 1));
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 2) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown[0].contains("can only be read")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].contains("could not be saved")) << shown[1].toStdString();
+    CDBManager2::DeleteInstance();
+    ::chmod(QFile::encodeName(MainPath()).constData(), 0600);
+    EXPECT_EQ(Bytes(MainPath()), before);
+}
+
+// A write that fails for want of room is reported once, not dropped in silence.
+TEST_F(CatalogueNotices, AWriteThatFailsIsReportedOnce) {
+    ASSERT_EQ(CDBManager2::Initialize(), 1);
+    DB().ExecQuery(QStringLiteral("PRAGMA max_page_count=%1;").arg(DB().ExecScalar("PRAGMA page_count;")))
+        .Finalize();
+    CppSQLite3Statement insert =
+        DB().CompileStatement("INSERT INTO qb_file (file_name, file_notes) VALUES ('x', ?1);");
+    insert.BindText(1, QString(20000, QLatin1Char('n')));
+    EXPECT_THROW(insert.ExecUpdate(), CppSQLite3Exception);
+    insert.BindText(1, QString(20000, QLatin1Char('n')));
+    EXPECT_THROW(insert.ExecUpdate(), CppSQLite3Exception);
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("could not be saved")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("the disk is full")) << shown[0].toStdString();
+}
+
+// Damage past the first page opens as a sound file. The first read that meets it tells the user;
+// the next start moves the damaged file aside, keeping it, and takes the backup copy.
+TEST_F(CatalogueNotices, DamagePastTheFirstPageIsReportedAndRecoveredAtTheNextStart) {
+    MakeCatalogue(400);
+    ASSERT_TRUE(QFile::copy(MainPath(), MainPath() + ".bak"));
+    QByteArray damaged = Bytes(MainPath());
+    constexpr int kPage = 4096;
+    ASSERT_GT(damaged.size(), 20 * kPage);
+    const int middle = int(damaged.size() / kPage / 2) * kPage;
+    for (int at = middle; at < middle + 8 * kPage; ++at)
+        damaged[at] = char(0x5a);
+    Write(MainPath(), damaged);
+
+    ASSERT_EQ(CDBManager2::Initialize(), 1);
+    EXPECT_FALSE(CDBManager2::ReportOpenProblem());
+    for (int read = 0; read < 2; ++read) {
+        EXPECT_THROW(DB().ExecScalar("SELECT sum(length(file_notes)) FROM qb_file;"), CppSQLite3Exception);
+    }
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("is damaged")) << shown[0].toStdString();
+    CDBManager2::DeleteInstance();
+    EXPECT_EQ(Bytes(MainPath()), damaged);
+
+    ASSERT_EQ(CDBManager2::Initialize(), 1);
+    EXPECT_EQ(DB().ExecScalar("SELECT count(*) FROM qb_file;"), 400);
+    EXPECT_EQ(Bytes(MainPath() + ".damaged"), damaged);
+    EXPECT_TRUE(QFileInfo::exists(MainPath() + ".bak"));
+    CDBManager2::DeleteInstance();
+    // Recovered once: the start after that opens the catalogue as it is.
+    ASSERT_EQ(CDBManager2::Initialize(), 1);
+    EXPECT_FALSE(QFileInfo::exists(MainPath() + ".damaged-2"));
+    EXPECT_TRUE(Shown().size() == 1);
+}
+
+TEST_F(CatalogueNotices, ACatalogueInAFolderThatCannotBeWrittenIsReported) {
+    if (IsRoot())
+        GTEST_SKIP() << "the superuser writes into every folder";
+    MakeCatalogue(10);
+    const QByteArray before = Bytes(MainPath());
+    const QByteArray folder = QFile::encodeName(theApp.DatabaseFolder());
+    ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
+    CDBManager2::Initialize();
+    EXPECT_TRUE(CDBManager2::ReportOpenProblem());
+    CDBManager2::GetInstance()->RenameTag("renamed", 1);
+    const QStringList shown = Shown();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown[0].contains(QDir::toNativeSeparators(MainPath()))) << shown[0].toStdString();
+    CDBManager2::DeleteInstance();
+    ::chmod(folder.constData(), 0700);
+    EXPECT_EQ(Bytes(MainPath()), before);
+}
