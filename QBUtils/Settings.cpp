@@ -177,6 +177,11 @@ void CSettings::Load() {
 
     m_nMaxCache = int(GetSetting(QStringLiteral("ImageCache"), QStringLiteral("MaxCache"), 10));
     m_nMaxMemSize = int(GetSetting(QStringLiteral("ImageCache"), QStringLiteral("MaxMemSize"), 200));
+    m_nMaxDecodeMemory =
+        GetSetting(QStringLiteral("ImageCache"), QStringLiteral("MaxDecodeMemory")).toLongLong();
+    if (m_nMaxDecodeMemory <= 0)
+        m_nMaxDecodeMemory = kDefaultDecodeMemoryLimit;
+    SetDecodeMemoryLimit(m_nMaxDecodeMemory);
 
     m_nMaxRenamePattern = int(GetSetting(QStringLiteral("TaskPane"), QStringLiteral("MaxRenamePattern"), 50));
     m_nMaxSendtoFolder = int(GetSetting(QStringLiteral("TaskPane"), QStringLiteral("MaxSendtoFolder"), 50));

@@ -17,6 +17,7 @@
 
 #include "QBUtils/Gesture.h"
 #include "platform/WinTypes.h"
+#include "platform/image/DecodeMemory.h"
 #include "platform/shell/ItemIdList.h"
 
 // A colour value that stands for "no colour" (format colours, colour defaults).
@@ -187,7 +188,8 @@ public:
 
     // ImageCache
     int m_nMaxCache = 10;
-    int m_nMaxMemSize = 200; // megabytes
+    int m_nMaxMemSize = 200;                               // megabytes
+    qint64 m_nMaxDecodeMemory = kDefaultDecodeMemoryLimit; // bytes one picture's decode may take
 
     // TaskPane
     int m_nMaxRenamePattern = 50;

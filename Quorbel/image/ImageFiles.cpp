@@ -7,6 +7,7 @@
 #include "QBUtils/Settings.h"
 #include "platform/image/CxExifInfo.h"
 #include "platform/image/CxImageJPG.h"
+#include "platform/image/PictureFile.h"
 #include "platform/image/SafeFileWrite.h"
 
 namespace {
@@ -19,10 +20,11 @@ QString ExistingTarget(const QString& path) {
     return info.isSymLink() ? info.symLinkTarget() : path;
 }
 
-// The file a path names and the format id of its name; 0 when nothing is there.
+// The file a path names and the format id of the path's own name, as the list shows it (a link
+// keeps its name's format, whatever its target is called); 0 when nothing is there.
 int TargetFormat(const QString& path, QString& target) {
     target = ExistingTarget(path);
-    return target.isEmpty() ? CXIMAGE_FORMAT_UNKNOWN : ImageTypeFromPath(target);
+    return target.isEmpty() ? CXIMAGE_FORMAT_UNKNOWN : ImageTypeFromPath(path);
 }
 
 void SetFullSize(int* fullWidth, int* fullHeight, int width, int height) {
@@ -85,6 +87,40 @@ bool SaveReduced(CxImage* image, const QString& path, int formatId) {
     return false;
 }
 
+// Writes pages 1.. of a multi-page TIFF beside target, as "<stem>-<page>.<extension>" (page 0 is
+// already written). A page that cannot be read or written does not stop the others; the answer is
+// then false and error tells which pages were written and why the others were not.
+bool ConvertLaterPages(const QString& target, const QString& source, int targetId, int pages,
+                       const ImageSaveOptions& options, QString* error) {
+    const QString stem = StripExtension(target);
+    const QString extension = QFileInfo(target).suffix();
+    QStringList written{QStringLiteral("1")};
+    QStringList failed;
+    QString reason;
+    for (int page = 1; page < pages; ++page) {
+        CxImage next;
+        next.SetFrame(page);
+        bool saved = next.Load(source, CXIMAGE_FORMAT_TIF) && next.IsValid();
+        if (saved) {
+            ApplySaveOptions(&next, options);
+            saved =
+                SaveReduced(&next, QStringLiteral("%1-%2.%3").arg(stem).arg(page).arg(extension), targetId);
+        }
+        (saved ? written : failed) << QString::number(page + 1);
+        if (!saved && reason.isEmpty())
+            reason = next.GetLastError();
+    }
+    if (failed.isEmpty())
+        return true;
+    if (error) {
+        *error = QStringLiteral("Pages written: %1 of %2; not written: %3 (%4).")
+                     .arg(written.join(QStringLiteral(", ")))
+                     .arg(pages)
+                     .arg(failed.join(QStringLiteral(", ")), reason);
+    }
+    return false;
+}
+
 } // namespace
 
 int ImageTypeFromPath(const QString& path) {
@@ -128,7 +164,7 @@ std::unique_ptr<CxImage> LoadImageFileFitted(const QString& path, int boxWidth, 
     int width = 0, height = 0;
     std::unique_ptr<CxImage> image;
     if (formatId == CXIMAGE_FORMAT_JPG)
-        image = LoadJpegFitted(target, boxWidth, boxHeight, &width, &height);
+        image = LoadJpegFitted(path, boxWidth, boxHeight, &width, &height);
     if (!image) {
         // Formats with a smaller rendition inside (camera files) give that; others load whole.
         image = std::make_unique<CxImage>();
@@ -151,7 +187,7 @@ std::unique_ptr<CxImage> LoadImageFileScaled(const QString& path, double zoom, i
     std::unique_ptr<CxImage> image;
     if (formatId == CXIMAGE_FORMAT_JPG) {
         double scale = 1;
-        image = LoadJpegScaled(target, zoom, &scale, &width, &height);
+        image = LoadJpegScaled(path, zoom, &scale, &width, &height);
     }
     if (!image) {
         image = LoadWhole(target, formatId);
@@ -195,15 +231,14 @@ CxImage* LoadJpegScaledFast(const QString& path, double zoom, double* scale, int
 }
 
 bool ReadImageSize(const QString& path, int* width, int* height) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    QString error;
+    if (!OpenPictureFile(path, file, error))
         return false;
     CxImage header;
-    // The extension names the reader first: sniffing alone takes TGA files for icons.
-    bool ok = header.CheckFormat(file, ImageTypeFromPath(path));
-    if (!ok && file.seek(0))
-        ok = header.CheckFormat(file, CXIMAGE_FORMAT_UNKNOWN);
-    if (!ok)
+    // The extension names the reader, as it does for loading: sniffing takes TGA files for icons,
+    // and a file its own reader refuses (damaged, too large) must not pass for another format.
+    if (!header.CheckFormat(file, ImageTypeFromPath(path)))
         return false;
     if (width)
         *width = header.GetWidth();
@@ -386,36 +421,34 @@ bool ConvertImageFile(const QString& target, const QString& source) {
     return ConvertImageFile(target, source, ImageSaveOptions::FromSettings());
 }
 
-bool ConvertImageFile(const QString& target, const QString& source, const ImageSaveOptions& options) {
+bool ConvertImageFile(const QString& target, const QString& source, const ImageSaveOptions& options,
+                      QString* error) {
     const int targetId = ImageTypeFromPath(target);
     const int sourceId = ImageTypeFromPath(source);
     if (targetId == CXIMAGE_FORMAT_UNKNOWN || sourceId == CXIMAGE_FORMAT_UNKNOWN)
         return false;
     try {
         if (targetId == sourceId) {
-            QFile in(source);
-            if (!in.open(QIODevice::ReadOnly))
+            QFile in;
+            QString reason;
+            if (!OpenPictureFile(source, in, reason)) {
+                if (error)
+                    *error = reason;
                 return false;
-            return WriteFileReplacing(target, in.readAll());
+            }
+            return WriteFileReplacing(target, in.readAll(), error);
         }
         std::unique_ptr<CxImage> image = LoadImageFile(source);
         if (!image)
             return false;
         ApplySaveOptions(image.get(), options);
-        if (!SaveReduced(image.get(), target, targetId))
+        if (!SaveReduced(image.get(), target, targetId)) {
+            if (error)
+                *error = image->GetLastError();
             return false;
-        if (sourceId == CXIMAGE_FORMAT_TIF && image->GetNumFrames() > 1) {
-            const QString stem = StripExtension(target);
-            const QString extension = QFileInfo(target).suffix();
-            for (int page = 1; page < image->GetNumFrames(); ++page) {
-                CxImage next;
-                next.SetFrame(page);
-                if (!next.Load(source, CXIMAGE_FORMAT_TIF) || !next.IsValid())
-                    continue; // a damaged later page does not undo the pages written
-                ApplySaveOptions(&next, options);
-                SaveReduced(&next, QStringLiteral("%1-%2.%3").arg(stem).arg(page).arg(extension), targetId);
-            }
         }
+        if (sourceId == CXIMAGE_FORMAT_TIF && image->GetNumFrames() > 1)
+            return ConvertLaterPages(target, source, targetId, image->GetNumFrames(), options, error);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -96,9 +96,12 @@ bool ReduceColorsForFormat(int formatId, CxImage* image);
 
 // --- converting and transforming files ---
 // Converts source to target's format (a plain copy when both have the same one). Further pages of
-// a multi-page TIFF source become "<target without extension>-<n>.<extension>".
+// a multi-page TIFF source become "<target without extension>-<n>.<extension>"; when one of them
+// cannot be read or written the conversion stops there and fails, and error says which pages were
+// written (the pages already written stay).
 bool ConvertImageFile(const QString& target, const QString& source);
-bool ConvertImageFile(const QString& target, const QString& source, const ImageSaveOptions& options);
+bool ConvertImageFile(const QString& target, const QString& source, const ImageSaveOptions& options,
+                      QString* error = nullptr);
 // Transform code 1..7 of the file at path, written to outPath (empty: the file itself).
 // JPEG is transformed losslessly.
 bool TransformImageFile(const QString& outPath, const QString& path, int code);

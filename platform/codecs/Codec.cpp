@@ -2,9 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "platform/codecs/CodecSupport.h"
+#include "platform/image/PictureFile.h"
+#include "platform/image/SafeFileWrite.h"
 
 using codec::Fail;
 
@@ -103,9 +104,10 @@ bool CodecDecodeFile(int formatId, const QString& path, int frame, CodecPicture&
     out = CodecPicture();
     if (!CodecCanDecode(formatId))
         return Fail(error, Unsupported(formatId, "read"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(error, QStringLiteral("%1 cannot be opened: %2").arg(path, file.errorString()));
+    QFile file;
+    QString reason;
+    if (!OpenPictureFile(path, file, reason))
+        return Fail(error, QStringLiteral("%1 cannot be opened: %2").arg(path, reason));
     if (file.size() > kMaxFileBytes)
         return Fail(error, QStringLiteral("%1 is too large to open.").arg(path));
     const QByteArray data = file.readAll();
@@ -187,15 +189,8 @@ bool CodecEncodeFile(int formatId, const QList<QImage>& pages, const QString& pa
     if (!encoded)
         return false;
     // Written beside the target and renamed over it only when complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Fail(error, QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    QString reason;
+    if (!WriteFileReplacing(path, bytes, &reason))
         return Fail(error, QStringLiteral("%1 could not be written: %2").arg(path, reason));
-    }
-    if (!file.commit())
-        return Fail(error, QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()));
     return true;
 }

@@ -111,6 +111,10 @@ bool DecodeJbig(const QByteArray& data, CodecPicture& out, QString* error);
 bool ReadJbigHeader(const QByteArray& data, QSize& size, QString* error);
 bool EncodeJbig(const QImage& image, QByteArray& out, QString* error);
 
+// The canvas an MNG file's header (MHDR) asks for, checked against the size and memory limits
+// before any reader allocates it; data that is not MNG passes.
+bool CheckMngCanvas(const QByteArray& data, QString* error);
+
 // GraphicsMagick, for TGA, PCX, RAS, WBMP, PNM and MNG (read and write) and WMF (read).
 bool DecodeMagick(int formatId, const QByteArray& data, int frame, CodecPicture& out, QString* error);
 bool ReadMagickHeader(int formatId, const QByteArray& data, QSize& size, QString* error);

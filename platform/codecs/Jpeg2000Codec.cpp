@@ -5,9 +5,11 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/codecs/Codec.h"
 #include "platform/codecs/CodecSupport.h"
+#include "platform/image/DecodeMemory.h"
 
 using codec::Fail;
 
@@ -155,7 +157,9 @@ struct HeaderReader {
         SetHandlers(codec.get(), s);
         opj_dparameters_t parameters;
         opj_set_default_decoder_parameters(&parameters);
-        if (!opj_setup_decoder(codec.get(), &parameters))
+        // Strict: a code stream cut short fails instead of decoding what is there and inventing the rest.
+        if (!opj_setup_decoder(codec.get(), &parameters) ||
+            !opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE))
             return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 decoder could not start.")));
         opj_image_t* header = nullptr;
         if (!opj_read_header(stream.get(), codec.get(), &header)) {
@@ -168,6 +172,89 @@ struct HeaderReader {
         return codec::CheckSize(width, height, error);
     }
 };
+
+// The code stream of JP2 data (its "jp2c" box) or of a bare code stream.
+QByteArray CodeStream(const QByteArray& data) {
+    if (!data.startsWith(QByteArray(kJp2Signature, 12)))
+        return data;
+    codec::ByteReader in(data.constData(), data.size());
+    while (in.ok() && in.remaining() >= 8) {
+        const qsizetype start = in.pos();
+        quint64 length = in.U32BE();
+        const quint32 type = in.U32BE();
+        if (length == 1)
+            length = in.U64BE();
+        const quint64 header = quint64(in.pos() - start);
+        if (length == 0)
+            length = quint64(data.size() - start);
+        if (!in.ok() || length < header)
+            break;
+        if (type == 0x6a703263) // "jp2c"
+            return QByteArray::fromRawData(
+                data.constData() + in.pos(),
+                qsizetype(qMin<quint64>(length - header, quint64(in.remaining()))));
+        in.Skip(length - header);
+    }
+    return QByteArray();
+}
+
+// Every tile that the picture's grid holds has its tile-parts in the data, each one whole. OpenJPEG
+// fills missing tiles in, so a file cut short would otherwise decode "successfully" at full size.
+bool CheckTilesComplete(const QByteArray& data, QString* error) {
+    const QByteArray stream = CodeStream(data);
+    codec::ByteReader in(stream.constData(), stream.size());
+    if (in.U16BE() != 0xFF4F)
+        return Fail(error, QStringLiteral("The JPEG 2000 code stream is damaged."));
+    qint64 tiles = 0;
+    for (;;) { // the main header, up to the first tile-part
+        const quint16 marker = in.U16BE();
+        if (!in.ok() || marker == 0xFF90 || marker == 0xFFD9)
+            break;
+        const qsizetype start = in.pos();
+        const quint16 length = in.U16BE();
+        if (marker == 0xFF51) {
+            in.Skip(2);
+            const quint32 xsiz = in.U32BE(), ysiz = in.U32BE();
+            in.Skip(8);
+            const quint32 xtsiz = in.U32BE(), ytsiz = in.U32BE(), xtosiz = in.U32BE(), ytosiz = in.U32BE();
+            if (in.ok() && xtsiz > 0 && ytsiz > 0 && xsiz > xtosiz && ysiz > ytosiz)
+                tiles = qint64((xsiz - xtosiz + qint64(xtsiz) - 1) / xtsiz) *
+                        ((ysiz - ytosiz + qint64(ytsiz) - 1) / ytsiz);
+        }
+        in.Skip(quint64(start + length - in.pos()));
+    }
+    if (!in.ok() || tiles <= 0 || tiles > 65535)
+        return Fail(error, QStringLiteral("The JPEG 2000 code stream is damaged."));
+    std::vector<int> parts(size_t(tiles), 0), expected(size_t(tiles), 0);
+    qsizetype at = in.pos() - 2; // the first tile-part's marker
+    while (at + 12 <= stream.size()) {
+        codec::ByteReader part(stream.constData() + at, stream.size() - at);
+        if (part.U16BE() != 0xFF90)
+            break; // the end of the code stream
+        part.Skip(2);
+        const quint16 tile = part.U16BE();
+        const quint32 length = part.U32BE();
+        part.Skip(1);
+        const int count = part.U8();
+        if (tile >= tiles || (length != 0 && length < 12))
+            return Fail(error, QStringLiteral("The JPEG 2000 code stream is damaged."));
+        if (length > quint64(stream.size() - at))
+            return Fail(error, QStringLiteral("The JPEG 2000 file is truncated."));
+        ++parts[tile];
+        expected[tile] = qMax(expected[tile], count);
+        if (length == 0)
+            break; // the last tile-part runs to the end
+        at += qsizetype(length);
+    }
+    qint64 missing = 0;
+    for (size_t t = 0; t < parts.size(); ++t)
+        missing += parts[t] == 0 || parts[t] < expected[t] ? 1 : 0;
+    if (missing > 0)
+        return Fail(error, QStringLiteral("The JPEG 2000 file is incomplete: %1 of its %2 tiles are missing.")
+                               .arg(missing)
+                               .arg(tiles));
+    return true;
+}
 
 } // namespace
 
@@ -191,6 +278,12 @@ bool DecodeJpeg2000(const QByteArray& data, CodecPicture& out, QString* error) {
         if (comp.prec < 1 || comp.prec > 16 || comp.dx < 1 || comp.dy < 1 || comp.dx > 4 || comp.dy > 4)
             return Fail(error, QStringLiteral("This kind of JPEG 2000 picture is not supported."));
     }
+    // OpenJPEG holds every component as 32-bit samples besides the picture we make of them.
+    qint64 needed = data.size() + width * height * 4;
+    for (OPJ_UINT32 c = 0; c < image->numcomps; ++c)
+        needed += qint64(image->comps[c].w) * image->comps[c].h * 4;
+    if (!CheckTilesComplete(data, error) || !FitsDecodeMemory(needed, error))
+        return false;
     if (!opj_decode(codec, stream, image) || !opj_end_decompress(codec, stream))
         return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 picture is damaged.")));
     for (OPJ_UINT32 c = 0; c < image->numcomps; ++c) {

@@ -21,6 +21,7 @@
 
 #include "platform/codecs/Codec.h"
 #include "platform/codecs/CodecSupport.h"
+#include "platform/image/DecodeMemory.h"
 
 using codec::Fail;
 
@@ -212,6 +213,18 @@ bool MagickWroteFormat(int formatId, const QByteArray& bytes) {
 
 } // namespace codec
 
+bool CheckMngCanvas(const QByteArray& data, QString* error) {
+    if (data.size() < 24 || !data.startsWith("\x8aMNG\r\n\x1a\n") || data.mid(12, 4) != "MHDR")
+        return true;
+    codec::ByteReader header(data.constData() + 16, 8);
+    const qint64 width = header.U32BE(), height = header.U32BE();
+    // A side of 0 leaves the canvas to the frames, which the readers check one by one.
+    if (width == 0 || height == 0)
+        return true;
+    return codec::CheckSize(width, height, error) &&
+           FitsDecodeMemory(data.size() + width * height * 4, error);
+}
+
 namespace {
 
 // A decode that stops after the header when `headerSize` is given.
@@ -225,6 +238,8 @@ bool DecodeMagickUpTo(int formatId, const QByteArray& data, int frame, CodecPict
         return Fail(error, QStringLiteral("The file is empty."));
     if (frame < 0)
         return Fail(error, QStringLiteral("There is no frame %1.").arg(frame));
+    if (formatId == CodecFormat::Mng && !CheckMngCanvas(data, error))
+        return false;
     InitialiseOnce();
     ImageInfoPtr info = NewInfo(magick);
     if (!info)

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/image/JpegCodec.h"
+#include "platform/image/PictureFile.h"
 #include "platform/image/QtImageCodec.h"
 #include "platform/image/SafeFileWrite.h"
 
@@ -295,20 +296,21 @@ bool CxImage::Load(const QString& fileName, int imageType) {
     // An unknown extension leaves the format to the content (Decode of 0).
     if (imageType == CXIMAGE_FORMAT_UNKNOWN)
         imageType = GetTypeIdFromName(QFileInfo(fileName).suffix());
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray data;
+    QString error;
+    if (!ReadPictureFile(fileName, imageType, data, error)) {
         Destroy();
-        SetLastError(file.errorString());
+        SetLastError(error);
         return false;
     }
-    return Decode(file.readAll(), imageType);
+    return Decode(data, imageType);
 }
 
 bool CxImage::LoadFitted(const QString& fileName, int imageType, int boxWidth, int boxHeight, int* fullWidth,
                          int* fullHeight) {
     const ImageCodec* codec = imageType == CXIMAGE_FORMAT_JPG ? nullptr : CodecFor(imageType, false);
     if (codec && codec->decodeFitted) {
-        QFile file(fileName);
+        QByteArray data;
         QImage image;
         ImageCodecInfo info;
         QSize full;
@@ -316,8 +318,8 @@ bool CxImage::LoadFitted(const QString& fileName, int imageType, int boxWidth, i
         Destroy();
         bool ok = false;
         try {
-            ok = file.open(QIODevice::ReadOnly) &&
-                 codec->decodeFitted(file.readAll(), QSize(boxWidth, boxHeight), image, info, full, error);
+            ok = ReadPictureFile(fileName, imageType, data, error) &&
+                 codec->decodeFitted(data, QSize(boxWidth, boxHeight), image, info, full, error);
         } catch (const std::exception&) {
             ok = false;
         }

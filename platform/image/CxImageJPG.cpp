@@ -7,36 +7,27 @@
 
 #include "platform/image/CxImage.h"
 #include "platform/image/JpegCodec.h"
+#include "platform/image/PictureFile.h"
 #include "platform/image/SafeFileWrite.h"
 
 namespace {
 
 bool ReadWholeFile(const QString& path, QByteArray& data, QString& error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    data = file.readAll();
-    if (data.isEmpty()) {
-        error = QStringLiteral("The file is empty.");
-        return false;
-    }
-    return true;
+    return ReadPictureFile(path, CXIMAGE_FORMAT_JPG, data, error);
 }
 
 // Thumbnail passes read thousands of files on the same threads: each thread keeps its read buffer,
 // as a fresh multi-megabyte allocation costs more to touch than the reduced decode itself.
 bool ReadIntoReusedBuffer(const QString& path, QByteArray& buffer, QString& error) {
     constexpr qint64 kKeptBufferLimit = 64 * 1024 * 1024;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+    QFile file;
+    if (!OpenPictureFile(path, file, error))
         return false;
-    }
     const qint64 size = file.size();
     if (size <= 0 || size > kKeptBufferLimit)
         return ReadWholeFile(path, buffer, error);
+    if (!CheckPictureStart(file, CXIMAGE_FORMAT_JPG, error))
+        return false;
     if (buffer.capacity() < size)
         buffer.reserve(size);
     buffer.resize(size);

@@ -14,6 +14,7 @@
 #include <turbojpeg.h>
 
 #include "platform/image/CxImage.h"
+#include "platform/image/DecodeMemory.h"
 
 namespace {
 
@@ -75,8 +76,36 @@ bool IsFrameMarker(int marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
+// What the frame header tells of the coded data.
+struct Frame {
+    int components = 0;
+    bool arithmetic = false;  // arithmetic coding (frame markers C9..CB, CD..CF)
+    bool progressive = false; // frame markers C2, C6, CA, CE
+    qint64 blocks = 0;        // 8 x 8 blocks of all components at full size
+};
+
+// The blocks of the components listed in a frame header segment (after its length).
+qint64 BlocksOf(const uchar* s, int length, const QSize& size) {
+    const int count = s[5];
+    if (length < 6 + 3 * count)
+        return 0;
+    int hMax = 1, vMax = 1;
+    for (int i = 0; i < count; ++i) {
+        hMax = qMax(hMax, s[6 + 3 * i + 1] >> 4);
+        vMax = qMax(vMax, s[6 + 3 * i + 1] & 15);
+    }
+    qint64 blocks = 0;
+    for (int i = 0; i < count; ++i) {
+        const qint64 h = qMax(1, s[6 + 3 * i + 1] >> 4), v = qMax(1, s[6 + 3 * i + 1] & 15);
+        const qint64 width = (size.width() * h + hMax - 1) / hMax,
+                     height = (size.height() * v + vMax - 1) / vMax;
+        blocks += ((width + 7) / 8) * ((height + 7) / 8);
+    }
+    return blocks;
+}
+
 // Walks the markers up to the frame header: size, components, resolution and orientation.
-bool ScanMarkers(QIODevice& in, QSize& size, ImageCodecInfo& info, int& components, QString& error) {
+bool ScanMarkers(QIODevice& in, QSize& size, ImageCodecInfo& info, Frame& frame, QString& error) {
     uchar b[2];
     if (in.read(reinterpret_cast<char*>(b), 2) != 2 || b[0] != 0xFF || b[1] != 0xD8) {
         error = QStringLiteral("Not a JPEG file.");
@@ -132,8 +161,11 @@ bool ScanMarkers(QIODevice& in, QSize& size, ImageCodecInfo& info, int& componen
                 return false;
             }
             size = QSize(s[3] << 8 | s[4], s[1] << 8 | s[2]);
-            components = s[5];
-            info.bpp = components == 1 ? 8 : 24;
+            frame.components = s[5];
+            frame.arithmetic = marker >= 0xC9;
+            frame.progressive = (marker & 3) == 2;
+            frame.blocks = BlocksOf(s, length, size);
+            info.bpp = frame.components == 1 ? 8 : 24;
             if (size.isEmpty()) {
                 error = QStringLiteral("The JPEG frame header gives no size.");
                 return false;
@@ -153,11 +185,64 @@ bool ScanMarkers(QIODevice& in, QSize& size, ImageCodecInfo& info, int& componen
     }
 }
 
-bool ScanMarkers(const QByteArray& data, QSize& size, ImageCodecInfo& info, int& components, QString& error) {
+bool ScanMarkers(const QByteArray& data, QSize& size, ImageCodecInfo& info, Frame& frame, QString& error) {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    return ScanMarkers(buffer, size, info, components, error);
+    return ScanMarkers(buffer, size, info, frame, error);
+}
+
+// The number of scans: the start-of-scan markers between the segments and the coded data, which
+// holds no marker but restarts (a 0xFF in it is followed by 0).
+int CountScans(const QByteArray& data) {
+    const auto* d = reinterpret_cast<const uchar*>(data.constData());
+    const qsizetype size = data.size();
+    int scans = 0;
+    qsizetype at = 2;
+    while (at + 1 < size) {
+        const auto* next = static_cast<const uchar*>(std::memchr(d + at, 0xFF, size_t(size - at)));
+        if (!next)
+            break;
+        at = next - d;
+        const int marker = at + 1 < size ? d[at + 1] : 0;
+        if (marker == 0xFF || marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 1 + (marker != 0xFF);
+            continue;
+        }
+        if (marker == 0xD9 || at + 3 >= size)
+            break;
+        if (marker == 0xDA)
+            ++scans;
+        at += 2 + (d[at + 2] << 8 | d[at + 3]); // past the segment; a scan's coded data follows it
+    }
+    return scans;
+}
+
+// More scans than any encoder writes: each one passes over the whole picture again, so a small
+// file of thousands of scans would cost minutes.
+constexpr int kMaxScans = 500;
+
+// Refuses data that cannot hold the picture its frame header promises: Huffman coding spends at
+// least one bit on every block (its DC code), so a file cut short or padded to a large size fails
+// here, before the full-size picture is allocated. Arithmetic coding has no such floor.
+bool CheckDataHoldsFrame(const QByteArray& data, const Frame& frame, QString& error) {
+    if (!frame.arithmetic && qint64(data.size()) * 8 < frame.blocks) {
+        error =
+            QStringLiteral("The JPEG file is truncated: %1 bytes cannot hold its picture.").arg(data.size());
+        return false;
+    }
+    if (CountScans(data) > kMaxScans) {
+        error = QStringLiteral("The JPEG file has more than %1 scans.").arg(kMaxScans);
+        return false;
+    }
+    return true;
+}
+
+// Runs a TurboJPEG call that stops at the first warning instead of filling the rest of a damaged
+// picture with grey; a file whose only fault is the stray bytes we accept runs again to its end.
+template <typename Call> int StopOnWarning(tjhandle handle, int flags, Call call) {
+    const int result = call(flags | TJFLAG_STOPONWARNING);
+    return result != 0 && AcceptableWarning(handle) ? call(flags) : result;
 }
 
 bool CheckPixelCount(const QSize& size, QString& error) {
@@ -481,13 +566,13 @@ const ImageCodec* Codec() {
 }
 
 bool ReadHeader(QIODevice& in, QSize& size, ImageCodecInfo& info, QString& error) {
-    int components = 0;
-    return ScanMarkers(in, size, info, components, error);
+    Frame frame;
+    return ScanMarkers(in, size, info, frame, error);
 }
 
 bool ReadHeader(const QByteArray& data, QSize& size, ImageCodecInfo& info, QString& error) {
-    int components = 0;
-    return ScanMarkers(data, size, info, components, error);
+    Frame frame;
+    return ScanMarkers(data, size, info, frame, error);
 }
 
 int ScaleDenomForBox(int fullWidth, int fullHeight, int boxWidth, int boxHeight) {
@@ -514,8 +599,9 @@ bool Decode(const QByteArray& data, int scaleDenom, bool fast, QImage& pixels, I
         error = QStringLiteral("Unsupported JPEG scale 1/%1.").arg(scaleDenom);
         return false;
     }
-    int components = 0;
-    if (!ScanMarkers(data, fullSize, info, components, error))
+    Frame frame;
+    if (!ScanMarkers(data, fullSize, info, frame, error) || !CheckPixelCount(fullSize, error) ||
+        !CheckDataHoldsFrame(data, frame, error))
         return false;
     TjHandle handle(tjInitDecompress());
     if (!handle) {
@@ -530,14 +616,17 @@ bool Decode(const QByteArray& data, int scaleDenom, bool fast, QImage& pixels, I
         return false;
     }
     fullSize = QSize(width, height);
-    // A progressive file needs memory for all its coefficients at any scale: cap the stored size.
-    if (!CheckPixelCount(fullSize, error))
-        return false;
     const tjscalingfactor factor{1, scaleDenom};
     const QSize size(TJSCALED(width, factor), TJSCALED(height, factor));
     const int flags = fast ? TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE : 0;
     const bool grey = colourSpace == TJCS_GRAY;
     const bool cmyk = colourSpace == TJCS_CMYK || colourSpace == TJCS_YCCK;
+    // The file, the pixels, CMYK's inks and, for a progressive file at any scale, every coefficient.
+    const qint64 pixelBytes = qint64(size.width()) * size.height() * (grey ? 1 : 4);
+    const qint64 needed =
+        data.size() + pixelBytes * (cmyk ? 2 : 1) + (frame.progressive ? frame.blocks * 128 : 0);
+    if (!FitsDecodeMemory(needed, &error))
+        return false;
     if (!PrepareTarget(pixels, size, grey ? QImage::Format_Indexed8 : QImage::Format_RGB32)) {
         error =
             QStringLiteral("Not enough memory for a %1 x %2 picture.").arg(size.width()).arg(size.height());
@@ -548,8 +637,10 @@ bool Decode(const QByteArray& data, int scaleDenom, bool fast, QImage& pixels, I
         // TurboJPEG does not turn CMYK into RGB: decode the inks and convert (Adobe files store
         // them inverted, which is what every CMYK JPEG in the wild does).
         std::vector<unsigned char> inks(size_t(size.width()) * size_t(size.height()) * 4);
-        result = tjDecompress2(handle.get(), bytes, length, inks.data(), size.width(), size.width() * 4,
-                               size.height(), TJPF_CMYK, flags);
+        result = StopOnWarning(handle.get(), flags, [&](int f) {
+            return tjDecompress2(handle.get(), bytes, length, inks.data(), size.width(), size.width() * 4,
+                                 size.height(), TJPF_CMYK, f);
+        });
         if (result == 0 || AcceptableWarning(handle.get())) {
             for (int y = 0; y < size.height(); ++y) {
                 const unsigned char* s = inks.data() + size_t(y) * size_t(size.width()) * 4;
@@ -565,8 +656,10 @@ bool Decode(const QByteArray& data, int scaleDenom, bool fast, QImage& pixels, I
 #else
         const int format = grey ? TJPF_GRAY : TJPF_ARGB;
 #endif
-        result = tjDecompress2(handle.get(), bytes, length, pixels.bits(), size.width(),
-                               int(pixels.bytesPerLine()), size.height(), format, flags);
+        result = StopOnWarning(handle.get(), flags, [&](int f) {
+            return tjDecompress2(handle.get(), bytes, length, pixels.bits(), size.width(),
+                                 int(pixels.bytesPerLine()), size.height(), format, f);
+        });
     }
     if (result != 0 && !AcceptableWarning(handle.get())) {
         error = QStringLiteral("The JPEG data is damaged: %1").arg(TjError(handle.get()));
@@ -677,8 +770,9 @@ bool Transform(const QByteArray& in, int code, QByteArray& out, QString& error) 
     }
     QSize stored;
     ImageCodecInfo info;
-    int components = 0;
-    if (!ScanMarkers(in, stored, info, components, error) || !CheckPixelCount(stored, error))
+    Frame frame;
+    if (!ScanMarkers(in, stored, info, frame, error) || !CheckPixelCount(stored, error) ||
+        !CheckDataHoldsFrame(in, frame, error))
         return false;
     int newOrientation = -1;
     if (code == 0) {
@@ -714,8 +808,11 @@ bool Transform(const QByteArray& in, int code, QByteArray& out, QString& error) 
     out.resize(qsizetype(bound) + in.size());
     auto* result = reinterpret_cast<unsigned char*>(out.data());
     unsigned long resultSize = static_cast<unsigned long>(out.size());
-    const int status = tjTransform(handle.get(), source, static_cast<unsigned long>(in.size()), 1, &result,
-                                   &resultSize, &transform, TJFLAG_NOREALLOC);
+    const int status = StopOnWarning(handle.get(), TJFLAG_NOREALLOC, [&](int flags) {
+        resultSize = static_cast<unsigned long>(out.size());
+        return tjTransform(handle.get(), source, static_cast<unsigned long>(in.size()), 1, &result,
+                           &resultSize, &transform, flags);
+    });
     if ((status != 0 && !AcceptableWarning(handle.get())) || resultSize == 0) {
         error = QStringLiteral("The JPEG data is damaged: %1").arg(TjError(handle.get()));
         out.clear();

@@ -6,7 +6,9 @@
 
 #include <mutex>
 
+#include "platform/codecs/Codec.h"
 #include "platform/image/CxImage.h"
+#include "platform/image/DecodeMemory.h"
 
 namespace {
 
@@ -42,11 +44,11 @@ bool QtWrites(int formatId) {
 }
 
 // Qt's own allocation limit (256 MB by default) would refuse large 32-bit pictures below our
-// pixel cap; our cap is checked from the header before Qt allocates.
+// pixel cap: Qt's readers get the memory a decode may take. Our cap is checked from the header
+// before Qt allocates.
 void RaiseQtAllocationLimit() {
     static std::once_flag once;
-    std::call_once(once,
-                   [] { QImageReader::setAllocationLimit(int(kMaxImagePixels * 4 / (1024 * 1024)) + 16); });
+    std::call_once(once, [] { SetDecodeMemoryLimit(DecodeMemoryLimit()); });
 }
 
 // Bits per pixel of the file as Qt describes its pixels.
@@ -99,6 +101,9 @@ bool QtDecode(const QByteArray& data, int frame, QImage& image, ImageCodecInfo& 
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
+    // Qt's MNG reader tells no size before it has allocated the canvas its header asks for.
+    if (Id == CXIMAGE_FORMAT_MNG && !CheckMngCanvas(data, &error))
+        return false;
     QImageReader reader(&buffer, QtFormatName(Id));
     reader.setAutoTransform(false);
     // Qt's TIFF reader counts its pages wrongly once size() has been asked: count first.
@@ -131,6 +136,9 @@ template <int Id>
 bool QtDecodeFrames(const QByteArray& data, QList<QImage>& frames, QList<ImageCodecInfo>& infos,
                     QString& error) {
     RaiseQtAllocationLimit();
+    // Qt's MNG reader tells no size before it has allocated the canvas its header asks for.
+    if (Id == CXIMAGE_FORMAT_MNG && !CheckMngCanvas(data, &error))
+        return false;
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -139,6 +147,13 @@ bool QtDecodeFrames(const QByteArray& data, QList<QImage>& frames, QList<ImageCo
     const int count = qMax(1, reader.imageCount());
     qint64 pixels = 0;
     for (int i = 0; i < count; ++i) {
+        // Each frame's size from its header, before the reader allocates it (an animation's
+        // canvas can be far larger than its frames).
+        const QSize size = reader.size();
+        if (!CheckSize(size, error) ||
+            !FitsDecodeMemory(
+                data.size() + (pixels + qint64(qMax(0, size.width())) * qMax(0, size.height())) * 4, &error))
+            break;
         QImage image;
         if (!reader.read(&image) || image.isNull())
             break;

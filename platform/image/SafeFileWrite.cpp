@@ -1,36 +1,110 @@
 #include "platform/image/SafeFileWrite.h"
 
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
+#include <cerrno>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "platform/shell/SafeFile.h"
 
 namespace {
-std::atomic<bool> g_failWrites{false};
+
+std::atomic<WriteFailure> g_failure{WriteFailure::None};
+
+bool Failing(WriteFailure step) {
+    return g_failure.load() == step;
+}
+
+// The file that path names: a symbolic link (or a chain of them) gives its final target, so the
+// link itself stays a link.
+QString FinalTarget(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString canonical = info.canonicalFilePath();
+        if (!canonical.isEmpty())
+            return canonical;
+    }
+    return path;
+}
+
+bool WriteAll(int fd, const char* data, qint64 size) {
+    if (Failing(WriteFailure::Write)) {
+        [[maybe_unused]] const ssize_t half = ::write(fd, data, size_t(size / 2));
+        errno = ENOSPC;
+        return false;
+    }
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool Sync(int fd) {
+    if (Failing(WriteFailure::Sync)) {
+        errno = EIO;
+        return false;
+    }
+    return ::fdatasync(fd) == 0;
+}
+
+bool PutInPlace(const QString& temporary, const QString& target) {
+    if (Failing(WriteFailure::Rename)) {
+        errno = EIO;
+        return false;
+    }
+    return SafeFile::Rename(temporary, target, SafeFile::Place::Replace);
+}
+
+// Writes data to the new file fd and closes it; the descriptor is closed on every way out.
+bool WriteAndClose(int fd, const QByteArray& data, const struct stat* old) {
+    const bool ok = (!old || ::fchmod(fd, old->st_mode & 07777) == 0) &&
+                    WriteAll(fd, data.constData(), data.size()) && Sync(fd);
+    const int cause = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!ok)
+        errno = cause;
+    return ok && closed;
+}
+
+} // namespace
+
+void SetWriteFailureForTests(WriteFailure step) {
+    g_failure = step;
 }
 
 void SetWriteFailureForTests(bool fail) {
-    g_failWrites = fail;
+    SetWriteFailureForTests(fail ? WriteFailure::Write : WriteFailure::None);
 }
 
 bool WriteFileReplacing(const QString& path, const QByteArray& data, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
+    const QString target = FinalTarget(path);
+    struct stat old {};
+    const bool exists = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    bool ok = false;
+    if (exists && !S_ISREG(old.st_mode)) {
+        errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+    } else {
+        QString temporary;
+        const int fd = SafeFile::CreateTemporaryBeside(target, 0666, temporary);
+        ok = fd >= 0 && WriteAndClose(fd, data, exists ? &old : nullptr) && PutInPlace(temporary, target);
+        if (!ok && fd >= 0) {
+            const int cause = errno;
+            ::unlink(QFile::encodeName(temporary).constData());
+            errno = cause;
+        }
     }
-    if (g_failWrites) {
-        file.write(data.constData(), data.size() / 2);
-        file.cancelWriting();
-        if (error)
-            *error = QStringLiteral("No space left on device");
-        return false;
-    }
-    if (file.write(data) != data.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    if (!ok && error)
+        *error = QString::fromStdString(std::generic_category().message(errno));
+    return ok;
 }

@@ -339,9 +339,18 @@ private:
                 SafeFile::RemoveTree(temporary);
             return Fail(FOE_TRASH_FAILED, target, cause);
         }
+        if (!SafeFile::Rename(temporary, target, SafeFile::Place::NoReplace)) {
+            // Everything goes back where it was: the old file out of the trash, the moved one to
+            // its source; a copy is dropped.
+            const int cause = errno;
+            Trash::Restore(entry);
+            if (renamed)
+                SafeFile::Rename(temporary, source, SafeFile::Place::NoReplace);
+            else
+                SafeFile::RemoveTree(temporary);
+            return Fail(FOE_MOVE_FAILED, target, cause);
+        }
         m_result.trashed << entry;
-        if (!SafeFile::Rename(temporary, target, SafeFile::Place::NoReplace))
-            return Fail(FOE_MOVE_FAILED, temporary);
         if (move && !renamed)
             return SafeFile::RemoveTree(source) || Fail(FOE_DELETE_FAILED, source);
         return !renamed || m_progress->Advance(BytesIn(target), source) || Cancel();

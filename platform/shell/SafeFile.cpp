@@ -30,6 +30,16 @@ bool WriteAllowed(const QString& file, qint64 offset) {
     return !Hook() || Hook()(file, offset);
 }
 
+RenameHook& RenameHookSlot() {
+    static RenameHook hook;
+    return hook;
+}
+
+bool RenameAllowed(const QString& source, const QString& target) {
+    QMutexLocker lock(&HookMutex());
+    return !RenameHookSlot() || RenameHookSlot()(source, target);
+}
+
 QByteArray Native(const QString& path) {
     return QFile::encodeName(path);
 }
@@ -118,24 +128,16 @@ bool CopyData(int in, int out, const QString& target, qint64 expected, const Cop
     return true;
 }
 
-bool OpenTemporaryBeside(const QString& target, unsigned mode, QString& temporary, int& fd) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = TemporaryNameBeside(target);
-        fd =
-            ::open(Native(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0)
-            return true;
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
-}
-
 } // namespace
 
 void SetWriteHook(WriteHook hook) {
     QMutexLocker lock(&HookMutex());
     Hook() = std::move(hook);
+}
+
+void SetRenameHook(RenameHook hook) {
+    QMutexLocker lock(&HookMutex());
+    RenameHookSlot() = std::move(hook);
 }
 
 QString TemporaryNameBeside(const QString& target) {
@@ -147,6 +149,17 @@ QString TemporaryNameBeside(const QString& target) {
         name.chop(1);
     const QString suffix = QString::number(QRandomGenerator::global()->generate64(), 36);
     return folder + QLatin1Char('.') + name + QStringLiteral(".qbpart-") + suffix;
+}
+
+int CreateTemporaryBeside(const QString& target, unsigned mode, QString& temporary) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = TemporaryNameBeside(target);
+        const int fd =
+            ::open(Native(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 bool CreateExclusive(const QString& path, unsigned mode) {
@@ -171,10 +184,9 @@ bool CopyFile(const QString& source, const QString& target, Place place, const C
     }
 
     QString temporary;
-    int rawOut = -1;
-    if (!OpenTemporaryBeside(target, 0600, temporary, rawOut))
+    Fd out(CreateTemporaryBeside(target, 0600, temporary));
+    if (out.get() < 0)
         return false;
-    Fd out(rawOut);
     const QByteArray nativeTemporary = Native(temporary);
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
     if (!CopyData(in.get(), out.get(), target, info.st_size, progress) ||
@@ -190,6 +202,10 @@ bool CopyFile(const QString& source, const QString& target, Place place, const C
 }
 
 bool Rename(const QString& source, const QString& target, Place place) {
+    if (!RenameAllowed(source, target)) {
+        errno = EIO;
+        return false;
+    }
     const QByteArray from = Native(source);
     const QByteArray to = Native(target);
     if (place == Place::Replace)

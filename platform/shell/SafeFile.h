@@ -21,9 +21,18 @@ enum class Place {
 using WriteHook = std::function<bool(const QString& file, qint64 offset)>;
 void SetWriteHook(WriteHook hook);
 
+// Called before each Rename; returning false makes that rename fail (EIO) without touching either
+// name. An empty hook (the default) lets every rename through.
+using RenameHook = std::function<bool(const QString& source, const QString& target)>;
+void SetRenameHook(RenameHook hook);
+
 // The name of a temporary file beside target: a hidden name in target's folder, so a rename into
 // place never crosses file systems.
 QString TemporaryNameBeside(const QString& target);
+
+// Creates a new file exclusively at a fresh temporary name beside target (TemporaryNameBeside) and
+// opens it for writing; the descriptor, or -1 with errno set.
+int CreateTemporaryBeside(const QString& target, unsigned mode, QString& temporary);
 
 // Creates a new empty file exclusively (O_EXCL, no following of a link at path) with the given
 // mode; false with EEXIST when anything exists there.

@@ -323,6 +323,17 @@ TEST_F(ImageFilesTest, ConvertingAThreePageTiffWritesNumberedFiles) {
     EXPECT_FALSE(ConvertImageFile(Path("b.txt"), a, {}));
 }
 
+TEST_F(ImageFilesTest, ConvertingATiffWhosePageCannotBeWrittenFailsAndSaysWhich) {
+    ASSERT_TRUE(
+        WriteFile(Path("three.tif"), MultiPageTiff({Gradient(8, 8), Gradient(8, 8), Gradient(8, 8)})));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("x-1.png")); // the second page's name is taken by a folder
+    QString error;
+    EXPECT_FALSE(ConvertImageFile(Path("x.png"), Path("three.tif"), {}, &error));
+    EXPECT_TRUE(error.startsWith("Pages written: 1, 3 of 3; not written: 2 (")) << qPrintable(error);
+    EXPECT_TRUE(LoadImageFile(Path("x.png")));
+    EXPECT_TRUE(LoadImageFile(Path("x-2.png")));
+}
+
 TEST_F(ImageFilesTest, ReadImageSizeUsesTheHeaderOnly) {
     const QString jpeg = Jpeg("size.jpg", Gradient(40, 20), 6);
     int w = 0, h = 0;
@@ -387,6 +398,28 @@ TEST_F(ImageFilesTest, LoadersRefuseMissingUnknownAndLinkedFilesResolve) {
     std::unique_ptr<CxImage> viaLink = LoadImageFile(Path("link.jpg"));
     ASSERT_TRUE(viaLink);
     EXPECT_EQ(viaLink->GetWidth(), 8);
+}
+
+TEST_F(ImageFilesTest, ALinkTakesItsFormatFromItsOwnName) {
+    ASSERT_TRUE(WriteFile(Path("blob-1234"), EncodeJpeg(Gradient(8, 6))));
+    ASSERT_TRUE(QFile::link(Path("blob-1234"), Path("shown.jpg")));
+    ASSERT_TRUE(QFile::link(Path("blob-1234"), Path("shown.png")));
+    for (auto load : {+[](const QString& p) { return LoadImageFile(p); },
+                      +[](const QString& p) { return LoadImageFileFitted(p, 4, 3, nullptr, nullptr); },
+                      +[](const QString& p) { return LoadImageFileScaled(p, 0.5, nullptr, nullptr); }}) {
+        std::unique_ptr<CxImage> viaLink = load(Path("shown.jpg"));
+        ASSERT_TRUE(viaLink);
+        EXPECT_EQ(viaLink->GetType(), CXIMAGE_FORMAT_JPG);
+        EXPECT_FALSE(load(Path("shown.png"))) << "a JPEG named .png is not a PNG";
+    }
+}
+
+TEST_F(ImageFilesTest, ReadImageSizeOfAPictureItsReaderRefusesFails) {
+    QByteArray tga = Tga(Gradient(4, 4));
+    tga[12] = tga[13] = tga[14] = tga[15] = char(0xFF); // 65535 x 65535
+    ASSERT_TRUE(WriteFile(Path("huge.tga"), tga));
+    int w = -1, h = -1;
+    EXPECT_FALSE(ReadImageSize(Path("huge.tga"), &w, &h)) << w << " x " << h;
 }
 
 TEST_F(ImageFilesTest, TruncatedAndBitFlippedFilesLoadAsFailures) {

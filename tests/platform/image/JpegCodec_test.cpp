@@ -199,6 +199,41 @@ TEST(JpegCodec, RefusesPicturesAboveThePixelCap) {
     EXPECT_TRUE(error.contains("too large")) << qPrintable(error);
 }
 
+TEST(JpegCodec, StrayBytesBeforeAMarkerAreAcceptedAndOtherDamageStopsTheDecode) {
+    const QByteArray good = EncodeJpeg(Gradient(64, 48));
+    QByteArray stray = good;
+    stray.insert(stray.size() - 2, "\x12\x34\x56", 3); // before the end marker
+    EXPECT_FALSE(Decode(stray).isNull());
+    QByteArray out;
+    QString error;
+    EXPECT_TRUE(JpegCodec::Transform(stray, TRANSFORM_ROTATE_RIGHT, out, error)) << qPrintable(error);
+    // Cut in its last rows: the data still hold a bit per block, TurboJPEG's warning stops it.
+    const QByteArray cut = good.left(good.size() * 9 / 10);
+    QImage pixels;
+    ImageCodecInfo info;
+    QSize full;
+    EXPECT_FALSE(JpegCodec::Decode(cut, 1, false, pixels, info, full, error));
+    EXPECT_TRUE(error.startsWith("The JPEG data is damaged")) << qPrintable(error);
+}
+
+TEST(JpegCodec, ThousandsOfScansAreRefusedBeforeDecoding) {
+    const QByteArray progressive = EncodeJpeg(Gradient(16, 16), ENCODE_PROGRESSIVE);
+    const qsizetype firstScan = progressive.indexOf(QByteArray("\xFF\xDA", 2));
+    const qsizetype secondScan = progressive.indexOf(QByteArray("\xFF\xDA", 2), firstScan + 2);
+    ASSERT_GT(secondScan, firstScan);
+    QByteArray many = progressive.left(firstScan);
+    for (int i = 0; i < 600; ++i)
+        many += progressive.mid(firstScan, secondScan - firstScan);
+    many += "\xFF\xD9";
+    QImage pixels;
+    ImageCodecInfo info;
+    QSize full;
+    QString error;
+    EXPECT_FALSE(JpegCodec::Decode(many, 1, false, pixels, info, full, error));
+    EXPECT_EQ(error, "The JPEG file has more than 500 scans.");
+    EXPECT_FALSE(Decode(progressive).isNull());
+}
+
 TEST(JpegCodec, CmykFilesDecodeToTheirColours) {
     // Inks as Adobe applications store them, inverted: 255 means no ink.
     const struct {

@@ -138,6 +138,32 @@ TEST_F(FileOperationTest, ReplacingWithUndoKeepsTheOldFileInTheTrash) {
     EXPECT_EQ(Read(result.trashed.first().trashedPath), "old");
 }
 
+TEST_F(FileOperationTest, ReplacingWithUndoWhoseFinalRenameFailsPutsEverythingBack) {
+    for (const UINT operation : {FO_COPY, FO_MOVE}) {
+        SCOPED_TRACE(operation == FO_COPY ? "copy" : "move");
+        ASSERT_TRUE(SafeFile::RemoveTree(Path("src")) || errno == ENOENT);
+        ASSERT_TRUE(SafeFile::RemoveTree(Path("dst")) || errno == ENOENT);
+        Write("src/a.jpg", "new");
+        Write("dst/a.jpg", "old");
+        const QString target = Path("dst/a.jpg");
+        // The new file cannot be put in place once the old one is in the trash.
+        SafeFile::SetRenameHook([target](const QString& source, const QString& to) {
+            return !(to == target && source.contains(".qbpart-"));
+        });
+        const FileOperationResult result =
+            Run(operation, {Path("src/a.jpg")}, Path("dst"), Quiet | FOF_ALLOWUNDO);
+        SafeFile::SetRenameHook({});
+        EXPECT_EQ(result.error, FOE_MOVE_FAILED);
+        EXPECT_TRUE(result.trashed.isEmpty());
+        EXPECT_EQ(Read(Path("src/a.jpg")), "new");
+        EXPECT_EQ(Read(target), "old");
+        EXPECT_EQ(Tree(Path("src")), QStringList{"a.jpg"});
+        EXPECT_EQ(Tree(Path("dst")), QStringList{"a.jpg"}) << "a temporary was left";
+        EXPECT_TRUE(Tree(Path("data/Trash/files")).isEmpty());
+        EXPECT_TRUE(Tree(Path("data/Trash/info")).isEmpty());
+    }
+}
+
 TEST_F(FileOperationTest, PermanentDeleteNeverFollowsLinksOutOfTheTree) {
     Write("outside/keep.jpg", "keep");
     Write("tree/sub/a.jpg", "a");

@@ -21,6 +21,7 @@ void ShellSandbox::SetUp() {
 void ShellSandbox::TearDown() {
     SetMessageBoxHook({});
     SafeFile::SetWriteHook({});
+    SafeFile::SetRenameHook({});
     if (m_oldDataHome.isNull())
         qunsetenv("XDG_DATA_HOME");
     else
