@@ -28,6 +28,23 @@ struct OperatedFileBlock {
     std::vector<char16_t> chars; // its capacity; zero where nothing is written
 };
 
+// The icons of the well-known folders that have their own (Documents, Pictures, the trash, the
+// root), by the folders' paths as they were when the record was made: a folder listing reads them
+// once for all its children.
+class SpecialFolderIcons {
+public:
+    SpecialFolderIcons();
+    // The icon index of the folder at path, -1 for a path that is none of them.
+    int IconIndexOf(const QString& path) const;
+
+private:
+    struct Named {
+        QString path;
+        QString icon;
+    };
+    QList<Named> m_named;
+};
+
 class CShellHelper {
 public:
     // Positions of the well-known folders in m_specialFolders.

@@ -11,26 +11,25 @@
 #include "platform/shell/Shortcuts.h"
 #include "platform/shell/SpecialFolders.h"
 
-namespace {
-
-// Theme icons of the well-known folders, by path.
-QString SpecialIconName(const QString& path) {
-    struct Named {
+SpecialFolderIcons::SpecialFolderIcons() {
+    struct Number {
         int number;
         const char* icon;
     };
-    static const Named named[] = {{CSIDL_PERSONAL, "folder-documents"},
-                                  {CSIDL_MYPICTURES, "folder-pictures"},
-                                  {CSIDL_BITBUCKET, "user-trash"},
-                                  {CSIDL_DRIVES, "drive-harddisk"}};
-    for (const Named& n : named) {
-        if (SpecialFolderPath(n.number) == path)
-            return QString::fromLatin1(n.icon);
-    }
-    return QString();
+    static const Number numbers[] = {{CSIDL_PERSONAL, "folder-documents"},
+                                     {CSIDL_MYPICTURES, "folder-pictures"},
+                                     {CSIDL_BITBUCKET, "user-trash"},
+                                     {CSIDL_DRIVES, "drive-harddisk"}};
+    for (const Number& n : numbers)
+        m_named.append({SpecialFolderPath(n.number), QString::fromLatin1(n.icon)});
 }
 
-} // namespace
+int SpecialFolderIcons::IconIndexOf(const QString& path) const {
+    for (const Named& named : m_named)
+        if (named.path == path)
+            return ShellNamedIconIndex(named.icon);
+    return -1;
+}
 
 ShellImageList* CShellHelper::GetSysImageList(bool large) {
     return GetShellImageList(large);
@@ -64,10 +63,8 @@ int CShellHelper::GetFolderIcon(LPCITEMIDLIST list, UINT) {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
-    const QString special = SpecialIconName(path);
-    if (!special.isEmpty())
-        return ShellNamedIconIndex(special);
-    return ShellIconIndex(QFileInfo(path).fileName(), S_ISDIR(info.st_mode));
+    const int named = SpecialFolderIcons().IconIndexOf(path);
+    return named >= 0 ? named : ShellIconIndex(QFileInfo(path).fileName(), S_ISDIR(info.st_mode));
 }
 
 int CShellHelper::GetSpecialFolderIcon(int position) {

@@ -1,25 +1,37 @@
-// A catalogue folder opened as the browser opens it: the first load of a folder of 10,000
-// pictures (the listing and one insert transaction), a second load of the unchanged folder (the
-// rows matched to the disk, nothing written), and the listing query of one folder of 1,000 rows
-// in a catalogue of 200,000. Warm: the folder is in the page cache and the type and icon caches
-// are filled. Goals: under 2 s, under 1 s and under 50 ms.
+// A catalogue folder opened as the browser opens it, measured against a bare walk of the same
+// folder in the same run (ListingFolder.h; "x_walk" is the load's time over the walk's): the
+// first load of a folder (the listing and one insert transaction) and a second load of the
+// unchanged folder (the rows matched to the disk, nothing written), at 10,000 and 100,000
+// entries. Then the virtual folders of a catalogue of 200,000 rows: a rating and a tag of 20,000
+// files each, against the same SQL stepped alone ("x_sql"), and the listing query of one folder of
+// 1,000 rows. Warm: the folder is in the page cache and the type and icon caches are filled.
+// Goals: each load within 2x the walk, the second no slower than the first, the virtual folders
+// within 2x their SQL, the same ratios at 10,000 and at 100,000; the listing query under 50 ms.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
 
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CDBMonitor.h"
 #include "Quorbel/catalogue/CItemFolderSQL.h"
 #include "Quorbel/catalogue/CppSQLite3Query.h"
+#include "Quorbel/catalogue/CppSQLite3Statement.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "bench/BenchApplication.h"
+#include "bench/ListingFolder.h"
 
 namespace {
 
-constexpr int kFiles = 10000;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
 
 class Catalogue {
 public:
@@ -27,86 +39,187 @@ public:
         BenchApplication();
         theApp.SetUpPaths(m_dir.path(), m_dir.path(), "Halvenor", "Quorbel", "1.0");
         CDBManager2::Initialize();
-        m_folder = m_dir.path() + "/pictures";
-        QDir().mkpath(m_folder);
-        const char* extensions[] = {".jpg", ".JPG", ".png", ".tif", ".webp"};
-        for (int i = 0; i < kFiles; ++i) {
-            QFile file(m_folder + QStringLiteral("/IMG_%1").arg(i, 5, 10, QLatin1Char('0')) +
-                       extensions[i % 5]);
-            file.open(QIODevice::WriteOnly);
-        }
     }
     ~Catalogue() { CDBManager2::DeleteInstance(); }
     CDBManager2& Manager() { return *CDBManager2::GetInstance(); }
-    qint64 FolderId() { return Manager().GetFolderId(m_folder, nullptr, true); }
+    CppSQLite3DB& DB() { return Manager().GetDB(); }
+    qint64 FolderId(const QString& folder) { return Manager().GetFolderId(folder, nullptr, true); }
 
     // A fresh source loaded as the file list loads it; the number of items listed.
-    int Load() {
+    int Load(const QString& folder) {
         LPITEMIDLIST list = nullptr;
-        g_oShellHelper.GetIDListFromPath(m_folder, list);
-        CItemFolderSQL source(list, FolderId());
+        g_oShellHelper.GetIDListFromPath(folder, list);
+        CItemFolderSQL source(list, FolderId(folder));
         g_oShellHelper.FreeITEMID(list);
         source.Load(0x20 | 0x40, nullptr);
         return source.GetCount();
     }
-    void Forget() {
-        Manager().GetDB().ExecUpdate(
-            QStringLiteral("DELETE FROM qb_file WHERE file_folder_id=%1;").arg(FolderId()));
+    void Forget(const QString& folder) {
+        DB().ExecUpdate(QStringLiteral("DELETE FROM qb_file WHERE file_folder_id=%1;").arg(FolderId(folder)));
     }
 
 private:
     QTemporaryDir m_dir;
-    QString m_folder;
 };
+
+struct Ratio {
+    double load = 0;
+    double yardstick = 0;
+    void Report(benchmark::State& state, const char* name) {
+        state.counters["load_ms"] = 1000 * load / double(state.iterations());
+        state.counters[std::string(name) + "_ms"] = 1000 * yardstick / double(state.iterations());
+        state.counters[std::string("x_") + name] = load / yardstick;
+    }
+};
+
+// Times one walk of the folder into ratio.
+void TimeWalk(const QString& folder, Ratio& ratio) {
+    const auto started = Clock::now();
+    benchmark::DoNotOptimize(WalkFolder(folder));
+    ratio.yardstick += Seconds(Clock::now() - started);
+}
 
 void BM_FirstLoad(benchmark::State& state) {
     Catalogue catalogue;
-    catalogue.Load();
+    const ListingFolder folder(int(state.range(0)), 20);
+    catalogue.Load(folder.Path());
+    Ratio ratio;
     for (auto _ : state) {
         state.PauseTiming();
-        catalogue.Forget();
+        catalogue.Forget(folder.Path());
         state.ResumeTiming();
-        state.counters["items"] = catalogue.Load();
+        TimeWalk(folder.Path(), ratio);
+        const auto started = Clock::now();
+        state.counters["items"] = catalogue.Load(folder.Path());
+        ratio.load += Seconds(Clock::now() - started);
     }
+    ratio.Report(state, "walk");
 }
-BENCHMARK(BM_FirstLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_UnchangedLoad(benchmark::State& state) {
     Catalogue catalogue;
-    catalogue.Load();
-    for (auto _ : state)
-        state.counters["items"] = catalogue.Load();
+    const ListingFolder folder(int(state.range(0)), 20);
+    catalogue.Load(folder.Path());
+    Ratio ratio;
+    for (auto _ : state) {
+        TimeWalk(folder.Path(), ratio);
+        const auto started = Clock::now();
+        state.counters["items"] = catalogue.Load(folder.Path());
+        ratio.load += Seconds(Clock::now() - started);
+    }
+    ratio.Report(state, "walk");
 }
-BENCHMARK(BM_UnchangedLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UnchangedLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_ListingQuery(benchmark::State& state) {
-    QTemporaryDir dir;
-    theApp.SetUpPaths(dir.path(), dir.path(), "Halvenor", "Quorbel", "1.0");
-    CDBManager2::Initialize();
-    CppSQLite3DB& db = CDBManager2::GetInstance()->GetDB();
-    {
-        CDBMonitor guard(&db);
-        CppSQLite3Statement insert = db.CompileStatement(
+// 200,000 rows in 200 folders; the files of the first folder are on disk, every tenth row of
+// the catalogue is one of them, rated 3 and tagged.
+class VirtualCatalogue : public Catalogue {
+public:
+    static constexpr int kRows = 200000;
+    static constexpr int kListed = kRows / 10;
+
+    VirtualCatalogue() : m_folder(kListed, 0) {
+        const QStringList names = CameraNames(kListed);
+        DB().ExecUpdate(
+            "INSERT INTO qb_tag (tag_name, tag_attr, tag_sort, tag_exclude) VALUES ('Shoot', 0, 0, 0);");
+        m_tagId = DB().LastRowId();
+        const qint64 listedFolder = FolderId(m_folder.Path());
+        CDBMonitor guard(&DB());
+        CppSQLite3Statement insert = DB().CompileStatement(
             "INSERT INTO qb_file (file_name, file_folder_id, file_size, file_dt_modified, file_attr, "
-            "file_index, "
-            "file_stack_index, file_item_type) VALUES (?1, ?2, 1000, 1600000000, 32, ?3, -1, 0);");
-        for (int row = 0; row < 200000; ++row) {
-            insert.BindText(1, QStringLiteral("IMG_%1.jpg").arg(row));
-            insert.BindInt64(2, row % 200 + 1);
+            "file_index, file_stack_index, file_item_type, file_rating) "
+            "VALUES (?1, ?2, 0, 1600000000, 32, ?3, -1, 0, ?4);");
+        CppSQLite3Statement tag = DB().CompileStatement(
+            "INSERT INTO qb_maptag (maptag_tag_id, maptag_file_id, maptag_parent_id, maptag_index, "
+            "maptag_stack_index, maptag_item_type) VALUES (?1, ?2, 0, ?3, -1, 0);");
+        for (int row = 0; row < kRows; ++row) {
+            const bool listed = row % 10 == 0;
+            insert.BindText(1, listed ? names[row / 10] : QStringLiteral("IMG_%1.JPG").arg(row));
+            insert.BindInt64(2, listed ? listedFolder : row % 199 + listedFolder + 1);
             insert.BindInt(3, row / 200);
+            insert.BindInt(4, listed ? 3 : row % 3);
             insert.ExecUpdate();
             insert.Reset();
+            if (listed) {
+                tag.BindInt64(1, m_tagId);
+                tag.BindInt64(2, DB().LastRowId());
+                tag.BindInt(3, row / 10);
+                tag.ExecUpdate();
+                tag.Reset();
+            }
         }
     }
+    qint64 TagId() const { return m_tagId; }
+
+    // The list opened and loaded as the browser does; its items, timed into ratio.
+    int Open(const QString& path, Ratio& ratio) {
+        const auto started = Clock::now();
+        CItemFolder* source = nullptr;
+        Manager().OpenVirtualFolder(path, source, nullptr);
+        std::unique_ptr<CItemFolder> owned(source);
+        if (source)
+            source->Load(CItemFolder::kFilterAllFiles, nullptr);
+        ratio.load += Seconds(Clock::now() - started);
+        return source ? source->GetCount() : 0;
+    }
+    // The SQL stepped through alone, timed into ratio; its rows.
+    int Step(const QString& sql, qint64 bound, Ratio& ratio) {
+        const auto started = Clock::now();
+        CppSQLite3Statement select = DB().CompileStatement(sql);
+        if (bound)
+            select.BindInt64(1, bound);
+        int rows = 0;
+        for (CppSQLite3Query row = select.ExecQuery(); !row.Eof(); row.NextRow())
+            ++rows;
+        ratio.yardstick += Seconds(Clock::now() - started);
+        return rows;
+    }
+
+private:
+    ListingFolder m_folder;
+    qint64 m_tagId = 0;
+};
+
+VirtualCatalogue& SharedVirtualCatalogue() {
+    static VirtualCatalogue* catalogue = new VirtualCatalogue; // kept: the database outlives the runs
+    return *catalogue;
+}
+
+void BM_RatingFolder(benchmark::State& state) {
+    VirtualCatalogue& catalogue = SharedVirtualCatalogue();
+    Ratio ratio;
     for (auto _ : state) {
-        CppSQLite3Query q = db.ExecQuery(
+        catalogue.Step("SELECT * FROM qb_file WHERE file_rating=3 AND file_index!=-1  ;", 0, ratio);
+        state.counters["items"] = catalogue.Open("Rating:\\3", ratio);
+    }
+    ratio.Report(state, "sql");
+}
+BENCHMARK(BM_RatingFolder)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_TagFolder(benchmark::State& state) {
+    VirtualCatalogue& catalogue = SharedVirtualCatalogue();
+    Ratio ratio;
+    for (auto _ : state) {
+        catalogue.Step("SELECT f.*, m.* FROM qb_file f, qb_maptag m WHERE m.maptag_tag_id=?1 AND "
+                       "f.file_id=m.maptag_file_id AND f.file_index!=-1  ORDER BY m.maptag_index;",
+                       catalogue.TagId(), ratio);
+        state.counters["items"] = catalogue.Open(QStringLiteral("TagId:\\%1").arg(catalogue.TagId()), ratio);
+    }
+    ratio.Report(state, "sql");
+}
+BENCHMARK(BM_TagFolder)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ListingQuery(benchmark::State& state) {
+    VirtualCatalogue& catalogue = SharedVirtualCatalogue();
+    for (auto _ : state) {
+        CppSQLite3Query q = catalogue.DB().ExecQuery(
             "SELECT * FROM qb_file WHERE file_folder_id=77 AND file_index!=-1 ORDER BY file_index;");
         int rows = 0;
         for (; !q.Eof(); q.NextRow())
             rows += q.GetIntField("file_index") >= 0;
         state.counters["rows"] = rows;
     }
-    CDBManager2::DeleteInstance();
 }
 BENCHMARK(BM_ListingQuery)->Unit(benchmark::kMillisecond);
 

@@ -44,6 +44,7 @@ struct EditState;
 struct ExifInfo;
 class ExifData;
 struct FileFindData;
+struct FileStatus;
 struct SelectionCatalogInfo;
 struct SelectionFileInfo;
 struct ShellLocation;
@@ -221,6 +222,11 @@ public:
     virtual QString GetSizeTextEx();
     virtual quint64 GetFileSize();
     virtual int RefreshFileStatus();
+    // Stores a status of the file, as RefreshFileStatus does with the one it reads (a folder
+    // listing hands in what its walk read); a folder's size is left alone.
+    void SetFileStatus(const FileStatus& status);
+    // Records what GetDriveType would read of an entry that is no folder: no drive.
+    void SetNoDrive();
     virtual int SetFromFindData(const FileFindData* record);
     virtual int RefreshModifiedTime();
     virtual void SetModifiedTime(qint64 time);

@@ -77,13 +77,22 @@ int CItemFile::RefreshFileStatus() {
         QMutexLocker locker(&m_lock);
         m_driveType = -1;
     }
+    SetFileStatus(status);
+    return 1;
+}
+
+void CItemFile::SetFileStatus(const FileStatus& status) {
     if (!status.IsDirectory())
         SetFileSize(quint64(status.size));
     SetModifiedTime(status.modified);
     SetCreatedTime(status.created);
     SetAccessedTime(status.accessed);
     SetAttributes(status.attributes);
-    return 1;
+}
+
+void CItemFile::SetNoDrive() {
+    QMutexLocker locker(&m_lock);
+    m_driveType = kDriveNoRoot;
 }
 
 // The record's times are UTC seconds and stay so: the catalogue compares them with what

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "QBUtils/Settings.h"
 #include "QBUtils/ShellHelper.h"
@@ -43,6 +44,39 @@ QByteArray FirstItemBytes(LPCITEMIDLIST list) {
         return QByteArray();
     const quint16 size = ReadItemSize(list);
     return QByteArray(reinterpret_cast<const char*>(list), size);
+}
+
+// ReadItemFileStatus from what the folder's walk read of the child.
+void SetListedStatus(CItemFile* item, const ShellChild& child) {
+    if (!(child.attributes & SFGAO_FOLDER))
+        item->SetNoDrive();
+    else if (item->IsRemovableDrive())
+        return;
+    FileStatus status;
+    if (ChildFileStatus(child, status))
+        item->SetFileStatus(status);
+}
+
+// SetUpNewItem for a child of a folder of the file system at path, from what the folder's walk
+// read of it rather than from the file again; special holds the listing's well-known folders.
+void SetUpListedItem(CItemFile* item, const ShellChild& child, const QString& path,
+                     const SpecialFolderIcons& special, const QString& extension, bool withDisplayName,
+                     const QString* typeName) {
+    // As GetFolderIcon of its list: none for a path that names nothing, a well-known folder's own,
+    // else its type's (looked up after the well-known one, so that new icons get the same indexes).
+    const bool exists = child.mode != 0;
+    const int named = exists ? special.IconIndexOf(path) : -1;
+    ShellTypeInfo type;
+    if (!typeName || (exists && named < 0))
+        type = ShellTypeOf(child.name, S_ISDIR(child.mode));
+    const int icon = !exists ? -1 : named >= 0 ? named : type.iconIndex;
+    item->SetIconIndex(icon);
+    if (!extension.isNull())
+        g_oShellHelper.AddFileIcon(extension, icon);
+    if (withDisplayName)
+        item->SetDisplayName(child.name);
+    item->SetTypeName(typeName ? *typeName : type.typeName);
+    SetListedStatus(item, child);
 }
 
 } // namespace
@@ -122,6 +156,10 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
     QList<ShellChild> children;
     if (!ReadChildren(children))
         return false;
+    // What is the same for every child, read once: the folder as the items' parent and the
+    // well-known folders' paths.
+    const std::shared_ptr<const ShellFolder> parent = ShellFolder::BindToList(m_folderList);
+    const SpecialFolderIcons special;
 
     for (const ShellChild& child : children) {
         QString path;
@@ -157,13 +195,18 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
                     continue;
             }
         }
-        ShellLocation* location = MakeShellLocation(absolute);
+        ShellLocation* location = MakeShellLocation(absolute, parent);
         if (!location)
             continue;
         CItemFile* item = CItemFileFromShellLocation(GetFolderSource(), location, m_owner);
         // Only a file's icon stands for its extension: a folder named "a.b" is no "b" file.
-        SetUpNewItem(item, absolute, byExtension && !isFolder ? lowerExtension : QString(),
-                     kind != LoaderKind::LoadWithView, byExtension ? &typeName : nullptr);
+        const QString iconExtension = byExtension && !isFolder ? lowerExtension : QString();
+        const bool withDisplayName = kind != LoaderKind::LoadWithView;
+        if (m_shellFolder->IsDesktop())
+            SetUpNewItem(item, absolute, iconExtension, withDisplayName, byExtension ? &typeName : nullptr);
+        else
+            SetUpListedItem(item, child, path, special, iconExtension, withDisplayName,
+                            byExtension ? &typeName : nullptr);
         if (sortedRun) {
             AddItem(item);
         } else {
@@ -196,11 +239,8 @@ bool CItemFolder::ReadChildren(QList<ShellChild>& children) {
 
 CItemFolder::OwnedItemList CItemFolder::ChildListAndPath(const ShellChild& child, QString& path) {
     OwnedItemList relative(m_shellFolder->ChildList(child), ShellFree);
-    if (!relative)
-        return relative;
-    if (!g_oShellHelper.GetFolderName(m_shellFolder.get(), relative.get(), SHGDN_FORPARSING, path) ||
-        path.isEmpty())
-        relative.reset();
+    if (relative)
+        path = m_shellFolder->ChildPath(child);
     return relative;
 }
 

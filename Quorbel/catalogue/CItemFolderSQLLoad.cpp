@@ -67,7 +67,7 @@ bool PassesTypeRule(quint32 filter, const QString& name, quint8 attributes) {
 } // namespace
 
 // One enumeration of the disk. claim lets Rescan keep an item it already lists for a child;
-// take receives every new item.
+// take receives every new item, with the status the walk read of its file.
 struct CItemFolderSQL::DiskPass {
     const QString* extension = nullptr;
     std::function<bool(const QString& name, const QSet<QString>& childNames)> claim;
@@ -135,6 +135,8 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
 
     const bool hiddenOn = theSettings.m_nFilterHidden != 0;
     const bool sysHiddenOn = theSettings.m_nFilterSysHidden != 0;
+    // The folder as the items' parent, bound once for every child.
+    const std::shared_ptr<const ShellFolder> parent = ShellFolder::BindToList(m_folderList);
     for (const ShellChild& child : children) {
         QString path;
         const OwnedItemList relativeOwner = ChildListAndPath(child, path);
@@ -179,17 +181,21 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
                 continue;
             }
         }
-        ShellLocation* location = MakeShellLocation(absolute);
+        ShellLocation* location = MakeShellLocation(absolute, parent);
         if (!location)
             continue;
         CItemFile* item = NewFolderSourceItem(this, location, m_owner);
         item->SetIconIndex(type.iconIndex);
         if (!isFolder)
             g_oShellHelper.AddFileIcon(extension, type.iconIndex);
-        QString displayName;
-        g_oShellHelper.GetFolderName(m_shellFolder.get(), relative, SHGDN_NORMAL, displayName);
-        item->SetDisplayName(displayName);
+        // The name and the status are the walk's: the display name of a child is its name.
+        item->SetDisplayName(child.name);
         item->SetTypeName(type.typeName);
+        if (!isFolder)
+            item->SetNoDrive();
+        FileStatus status;
+        if (ChildFileStatus(child, status))
+            item->SetFileStatus(status);
         pass.take(item);
     }
     return true;
@@ -238,7 +244,7 @@ void CItemFolderSQL::ReadRows(RowPass& pass) {
                     pass.removed.append(row.GetInt64Field(QStringLiteral("file_id")));
                 continue;
             }
-            if (item->ReadModifiedTime() != row.GetInt64Field(QStringLiteral("file_dt_modified"))) {
+            if (item->GetModifiedTime() != row.GetInt64Field(QStringLiteral("file_dt_modified"))) {
                 item->RefreshFileStatus();
                 ReadFileRowInto(item, row, true);
                 pass.changed.append(item);
@@ -286,11 +292,9 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
     disk.extension = extension;
     disk.take = [&](CItemFile* item) {
         if (isNew) {
-            item->RefreshFileStatus();
             CItemFolder::AddItem(item);
             return;
         }
-        item->RefreshModifiedTime();
         const QString key = item->GetUniqueKey(m_nameMap.Map());
         m_nameMap.Insert(key, item);
         keyByName.insert(item->GetFileName(), key);
@@ -416,7 +420,6 @@ bool CItemFolderSQL::Rescan(quint32 filter, const QString* extension) {
         return true;
     };
     disk.take = [&](CItemFile* item) {
-        item->RefreshFileStatus();
         const QString key = item->GetUniqueKey(m_nameMap.Map());
         m_nameMap.Insert(key, item);
     };

@@ -10,7 +10,8 @@ CppSQLite3Query::CppSQLite3Query(sqlite3* db, sqlite3_stmt* vm, bool eof, bool o
 
 CppSQLite3Query::CppSQLite3Query(CppSQLite3Query&& other) noexcept
     : m_pDB(other.m_pDB), m_pVM(std::exchange(other.m_pVM, nullptr)), m_bEof(other.m_bEof),
-      m_nCols(other.m_nCols), m_bOwnVM(std::exchange(other.m_bOwnVM, false)) {}
+      m_nCols(other.m_nCols), m_bOwnVM(std::exchange(other.m_bOwnVM, false)),
+      m_columns(std::move(other.m_columns)), m_columnsRead(std::exchange(other.m_columnsRead, false)) {}
 
 CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) noexcept {
     if (this != &other) {
@@ -23,6 +24,8 @@ CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) noexcept {
         m_bEof = other.m_bEof;
         m_nCols = other.m_nCols;
         m_bOwnVM = std::exchange(other.m_bOwnVM, false);
+        m_columns = std::move(other.m_columns);
+        m_columnsRead = std::exchange(other.m_columnsRead, false);
     }
     return *this;
 }
@@ -69,12 +72,19 @@ void CppSQLite3Query::NextRow() {
 
 int CppSQLite3Query::FieldIndex(const QString& name) const {
     CheckVM();
-    if (!name.isNull()) {
+    if (!m_columnsRead) {
         for (int i = 0; i < m_nCols; ++i) {
             const auto* column = static_cast<const char16_t*>(sqlite3_column_name16(m_pVM, i));
-            if (column && name == QStringView(column))
-                return i;
+            const QString key = column ? QString::fromUtf16(column) : QString();
+            if (column && !m_columns.contains(key))
+                m_columns.insert(key, i);
         }
+        m_columnsRead = true;
+    }
+    if (!name.isNull()) {
+        const auto found = m_columns.constFind(name);
+        if (found != m_columns.constEnd())
+            return *found;
     }
     throw CppSQLite3Exception(CPPSQLITE_ERROR, QStringLiteral("Invalid field name requested"));
 }

@@ -4,6 +4,7 @@
 // A query made by CppSQLite3DB::ExecQuery owns its statement and finalises it; one made by
 // CppSQLite3Statement::ExecQuery borrows the statement, which must outlive it. Queries move but
 // are never copied. Texts and blobs read from a row stay valid until the next step.
+#include <QHash>
 #include <QString>
 
 struct sqlite3;
@@ -22,7 +23,8 @@ public:
     void NextRow();
     int NumFields() const { return m_nCols; }
 
-    // The first column whose name equals name exactly, case included.
+    // The first column whose name equals name exactly, case included. The names are read once
+    // per query, on the first call.
     int FieldIndex(const QString& name) const;
     // SQLite's type of the column in the current row: 1 integer, 2 float, 3 text, 4 blob, 5 NULL.
     int GetFieldType(int index) const;
@@ -46,4 +48,7 @@ private:
     bool m_bEof = true;
     int m_nCols = 0;
     bool m_bOwnVM = false;
+    // Each column name to its first index, once FieldIndex has read them.
+    mutable QHash<QString, int> m_columns;
+    mutable bool m_columnsRead = false;
 };

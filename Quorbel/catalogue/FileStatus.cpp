@@ -5,12 +5,23 @@
 #include <sys/stat.h>
 
 #include "Quorbel/catalogue/FileFindData.h"
+#include "platform/shell/ShellFolder.h"
 
 namespace {
 
-bool IsDotName(const QString& path) {
-    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+bool IsDotName(QStringView name) {
     return name.startsWith(u'.') && name != u"." && name != u"..";
+}
+
+quint8 AttributesOf(quint32 mode, QStringView name) {
+    quint8 attributes = 0;
+    if (!(mode & S_IWUSR))
+        attributes |= 0x01;
+    if (IsDotName(name))
+        attributes |= 0x02;
+    if (S_ISDIR(mode))
+        attributes |= 0x10;
+    return attributes;
 }
 
 } // namespace
@@ -23,17 +34,23 @@ bool ReadFileStatus(const QString& path, FileStatus& status) {
     if (::statx(AT_FDCWD, native.constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
         return false;
     FileStatus read;
-    if (!(sx.stx_mode & S_IWUSR))
-        read.attributes |= 0x01;
-    if (IsDotName(path))
-        read.attributes |= 0x02;
-    if (S_ISDIR(sx.stx_mode))
-        read.attributes |= 0x10;
+    read.attributes = AttributesOf(sx.stx_mode, QStringView(path).mid(path.lastIndexOf(u'/') + 1));
     read.size = static_cast<qint64>(sx.stx_size);
     read.modified = sx.stx_mtime.tv_sec;
     read.accessed = sx.stx_atime.tv_sec;
     read.created = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : 0;
     status = read;
+    return true;
+}
+
+bool ChildFileStatus(const ShellChild& child, FileStatus& status) {
+    if (child.mode == 0)
+        return false;
+    status.attributes = AttributesOf(child.mode, child.name);
+    status.size = child.size;
+    status.modified = child.modified;
+    status.accessed = child.accessed;
+    status.created = child.created;
     return true;
 }
 

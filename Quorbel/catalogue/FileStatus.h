@@ -17,5 +17,10 @@ struct FileStatus {
     bool IsDirectory() const { return attributes & 0x10; }
 };
 
+struct ShellChild;
+
 // Reads the status of path, links followed; false when it cannot be read.
 bool ReadFileStatus(const QString& path, FileStatus& status);
+// The status ReadFileStatus reads of a listed child's path, from what the folder's walk read of
+// it (the size is 0 for a folder); false when the path names nothing.
+bool ChildFileStatus(const ShellChild& child, FileStatus& status);

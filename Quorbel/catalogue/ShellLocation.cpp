@@ -26,6 +26,20 @@ ShellLocation* MakeShellLocation(LPCITEMIDLIST absolute) {
     return location;
 }
 
+ShellLocation* MakeShellLocation(LPCITEMIDLIST absolute, std::shared_ptr<const ShellFolder> parent) {
+    if (!absolute || !parent)
+        return nullptr;
+    auto* location = new ShellLocation;
+    location->parentFolder = std::move(parent);
+    location->absolute = g_oShellHelper.CopyITEMID(absolute);
+    location->relative = g_oShellHelper.GetRelativeITEM(absolute);
+    if (!location->absolute || !location->relative) {
+        ReleaseShellLocation(location);
+        return nullptr;
+    }
+    return location;
+}
+
 ShellLocation* CopyShellLocation(const ShellLocation* location) {
     if (!location)
         return nullptr;

@@ -25,6 +25,10 @@ struct ShellLocation {
 // other list its parent list bound as a folder, and its last item as the relative list. Null for
 // a null list, for a parent that cannot be bound, or when the allocator fails.
 ShellLocation* MakeShellLocation(LPCITEMIDLIST absolute);
+// The same record for a list whose parent list is already bound as parent (the desktop for a
+// one-item list): a folder listing binds its folder once for every child. Null for a null list
+// or parent.
+ShellLocation* MakeShellLocation(LPCITEMIDLIST absolute, std::shared_ptr<const ShellFolder> parent);
 // A copy sharing the parent folder; null for null.
 ShellLocation* CopyShellLocation(const ShellLocation* location);
 // Frees the lists, lets go of the parent folder and deletes the record; null is ignored.

@@ -66,11 +66,10 @@ bool HasSubFolder(const QString& folder) {
     return found;
 }
 
-// Attributes from what lstat (and, for a link, stat) say of an item.
-quint32 Attributes(const struct stat& own, const struct stat* followed, bool hidden, bool parentWritable,
-                   bool writable) {
-    const bool isLink = S_ISLNK(own.st_mode);
-    const bool isFolder = S_ISDIR(own.st_mode) || (isLink && followed && S_ISDIR(followed->st_mode));
+// Attributes from the modes lstat and stat give of an item (followed is 0 when stat fails).
+quint32 Attributes(mode_t own, mode_t followed, bool hidden, bool parentWritable, bool writable) {
+    const bool isLink = S_ISLNK(own);
+    const bool isFolder = S_ISDIR(own) || (isLink && S_ISDIR(followed));
     quint32 attributes = SFGAO_FILESYSTEM | SFGAO_CANCOPY;
     attributes |= isFolder ? (SFGAO_FOLDER | SFGAO_FILESYSANCESTOR) : SFGAO_STREAM;
     if (isLink)
@@ -82,6 +81,18 @@ quint32 Attributes(const struct stat& own, const struct stat* followed, bool hid
     if (!writable)
         attributes |= SFGAO_READONLY;
     return attributes;
+}
+
+bool StatEntry(int folder, const char* name, int flags, struct statx& status) {
+    return ::statx(folder, name, flags, STATX_BASIC_STATS | STATX_BTIME, &status) == 0;
+}
+
+// The times and mode of what a child's path names, from the statx of the entry followed.
+void TakeStatus(const struct statx& followed, ShellChild& child) {
+    child.modified = followed.stx_mtime.tv_sec;
+    child.accessed = followed.stx_atime.tv_sec;
+    child.created = (followed.stx_mask & STATX_BTIME) ? followed.stx_btime.tv_sec : 0;
+    child.mode = followed.stx_mode;
 }
 
 } // namespace
@@ -139,10 +150,14 @@ QString ShellFolder::PathOf(LPCITEMIDLIST relative) const {
 QList<ShellChild> ShellFolder::EnumObjects(quint32 flags) const {
     QList<ShellChild> children;
     if (IsDesktop()) {
-        struct stat info {};
-        if ((flags & SHCONTF_FOLDERS) && ::stat("/", &info) == 0)
-            children << ShellChild{QStringLiteral("/"), Attributes(info, &info, false, false, true), 0,
-                                   info.st_mtime};
+        struct statx info {};
+        if ((flags & SHCONTF_FOLDERS) && StatEntry(AT_FDCWD, "/", 0, info)) {
+            ShellChild root;
+            root.name = QStringLiteral("/");
+            root.attributes = Attributes(info.stx_mode, info.stx_mode, false, false, true);
+            TakeStatus(info, root);
+            children << root;
+        }
         return children;
     }
     DIR* dir = ::opendir(QFile::encodeName(m_path).constData());
@@ -154,30 +169,41 @@ QList<ShellChild> ShellFolder::EnumObjects(quint32 flags) const {
     while (const dirent* entry = ::readdir(dir)) {
         if (!std::strcmp(entry->d_name, ".") || !std::strcmp(entry->d_name, ".."))
             continue;
-        struct stat own {};
-        if (::fstatat(fd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+        struct statx own {};
+        if (!StatEntry(fd, entry->d_name, AT_SYMLINK_NOFOLLOW, own))
             continue;
-        struct stat followed = own;
-        const bool isLink = S_ISLNK(own.st_mode);
-        const bool resolved = !isLink || ::fstatat(fd, entry->d_name, &followed, 0) == 0;
+        struct statx followed = own;
+        const bool isLink = S_ISLNK(own.stx_mode);
+        const bool resolved = !isLink || StatEntry(fd, entry->d_name, 0, followed);
+        if (!resolved)
+            followed = own;
         ShellChild child;
         child.name = QFile::decodeName(entry->d_name);
         const bool hidden = IsHiddenName(child.name, hiddenNames);
         if (hidden && !(flags & SHCONTF_INCLUDEHIDDEN))
             continue;
         const bool writable = ::faccessat(fd, entry->d_name, W_OK, AT_EACCESS) == 0;
-        child.attributes = Attributes(own, resolved ? &followed : nullptr, hidden, parentWritable, writable);
+        child.attributes =
+            Attributes(own.stx_mode, resolved ? followed.stx_mode : 0, hidden, parentWritable, writable);
         const bool isFolder = child.attributes & SFGAO_FOLDER;
         if (!(flags & (isFolder ? SHCONTF_FOLDERS : SHCONTF_NONFOLDERS)))
             continue;
-        child.size = isFolder ? 0 : followed.st_size;
-        child.modified = followed.st_mtime;
+        child.size = isFolder ? 0 : qint64(followed.stx_size);
+        TakeStatus(followed, child);
+        // A name that is no valid text comes back as another name, under which nothing is found.
+        if (!resolved || (child.name.contains(QChar::ReplacementCharacter) &&
+                          QFile::encodeName(child.name) != QByteArrayView(entry->d_name)))
+            child.mode = 0;
         children << child;
     }
     ::closedir(dir);
     std::sort(children.begin(), children.end(),
               [](const ShellChild& a, const ShellChild& b) { return a.name < b.name; });
     return children;
+}
+
+QString ShellFolder::ChildPath(const ShellChild& child) const {
+    return IsDesktop() ? QStringLiteral("/") : Join(m_path, child.name);
 }
 
 LPITEMIDLIST ShellFolder::ChildList(const ShellChild& child) const {
@@ -207,7 +233,7 @@ quint32 ShellFolder::AttributesOfPath(const QString& path, const QSet<QString>& 
     const bool isRoot = path == QLatin1String("/");
     const bool parentWritable = !isRoot && ::access(QFile::encodeName(parent).constData(), W_OK) == 0;
     const bool hidden = !isRoot && IsHiddenName(QFileInfo(path).fileName(), hiddenNames);
-    quint32 attributes = Attributes(own, resolved ? &followed : nullptr, hidden, parentWritable,
+    quint32 attributes = Attributes(own.st_mode, resolved ? followed.st_mode : 0, hidden, parentWritable,
                                     ::access(native.constData(), W_OK) == 0);
     if ((wanted & SFGAO_HASSUBFOLDER) && (attributes & SFGAO_FOLDER) && HasSubFolder(path))
         attributes |= SFGAO_HASSUBFOLDER;

@@ -6,7 +6,8 @@
 // system, bound by its path or its absolute list. Children are named by one-item lists relative
 // to their folder.
 //
-// Thread: any; a folder object is not shared between threads. Lists passed in stay the caller's;
+// Thread: any; a folder object changes no state of its own, so one bound folder may be shared by the
+// items of a listing and read from several threads. Lists passed in stay the caller's;
 // lists handed out come from the shell allocator and are freed by the caller with ShellFree.
 #include <QList>
 #include <QSet>
@@ -48,11 +49,18 @@ enum ShellEnumFlag : quint32 {
     SHCONTF_INCLUDEHIDDEN = 0x0080,
 };
 
+// One child as the folder's walk read it. The times and the mode are those of what the child's
+// path names, links followed, so that a listing needs no second look at the entry.
 struct ShellChild {
     QString name;
     quint32 attributes = 0; // all but SFGAO_HASSUBFOLDER, which costs a look inside
     qint64 size = 0;        // bytes of a file, 0 for a folder
     qint64 modified = 0;    // seconds since the epoch
+    qint64 accessed = 0;
+    qint64 created = 0; // the birth time where the file system keeps one, else 0
+    // The file type and permission bits; 0 when the path names nothing (a dangling link, or a
+    // name that does not survive the file-system encoding).
+    quint32 mode = 0;
 };
 
 class ShellFolder {
@@ -80,6 +88,8 @@ public:
     QList<ShellChild> EnumObjects(quint32 flags) const;
     // A new one-item list for a child of this folder.
     LPITEMIDLIST ChildList(const ShellChild& child) const;
+    // The path of a child of this folder: PathOf(ChildList(child)), without building the list.
+    QString ChildPath(const ShellChild& child) const;
 
     // The file-system path of a list relative to this folder; empty for one that is not ours.
     QString PathOf(LPCITEMIDLIST relative) const;

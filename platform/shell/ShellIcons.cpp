@@ -6,14 +6,17 @@
 #include <QMutex>
 #include <QStyle>
 
+#include "platform/shell/ShellIconsGlobs.h"
+
 namespace {
 
 const QString kFolderType = QStringLiteral("inode/directory");
 
 struct TypeCache {
     QMutex mutex;
-    QHash<QString, QString> names;  // MIME type name to its description
-    QHash<QString, int> iconByType; // MIME type or icon name to the icon's index
+    QHash<QString, QString> byExtension; // an extension that decides the type, to the type's name
+    QHash<QString, QString> names;       // MIME type name to its description
+    QHash<QString, int> iconByType;      // MIME type or icon name to the icon's index
     QList<QIcon> icons;
 };
 
@@ -52,7 +55,23 @@ QString ShellMimeType(const QString& fileName, bool isFolder) {
     if (isFolder)
         return kFolderType;
     static const QMimeDatabase database;
-    return database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name();
+    // Matching the name against the database's patterns is the costly step, so it is made once
+    // per extension where the extension alone decides.
+    const QStringView decidingExtension = DecidingExtension(fileName);
+    if (decidingExtension.isNull())
+        return database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name();
+    const QString extension = decidingExtension.toString();
+    TypeCache& cache = Cache();
+    {
+        QMutexLocker lock(&cache.mutex);
+        const auto found = cache.byExtension.constFind(extension);
+        if (found != cache.byExtension.constEnd())
+            return *found;
+    }
+    const QString type = database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name();
+    QMutexLocker lock(&cache.mutex);
+    cache.byExtension.insert(extension, type);
+    return type;
 }
 
 QString ShellTypeName(const QString& fileName, bool isFolder) {
@@ -64,7 +83,6 @@ int ShellIconIndex(const QString& fileName, bool isFolder) {
 }
 
 ShellTypeInfo ShellTypeOf(const QString& fileName, bool isFolder) {
-    // Matching the name against the database's patterns is the costly step, so it is made once.
     const QString type = ShellMimeType(fileName, isFolder);
     TypeCache& cache = Cache();
     QMutexLocker lock(&cache.mutex);

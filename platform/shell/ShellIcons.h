@@ -11,7 +11,8 @@
 #include <QString>
 
 // The MIME type name of a file by its name (extension and name patterns, no reading of the file,
-// so it stays fast on large folders); "inode/directory" for a folder.
+// and the patterns matched once per extension where it alone decides, so it stays fast on large
+// folders); "inode/directory" for a folder.
 QString ShellMimeType(const QString& fileName, bool isFolder);
 
 // The type's description in the user's language ("JPEG image", "Folder").

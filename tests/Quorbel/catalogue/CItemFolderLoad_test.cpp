@@ -1,12 +1,14 @@
 // Listing a folder of a temporary tree: the filter settings, the extension loaders, saved and
 // sorted order, and refreshing a filled list.
 #include <QFile>
+#include <QFileInfo>
 #include <memory>
 
 #include "ListModelFixture.h"
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/catalogue/CDBPath.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "platform/shell/ShellIcons.h"
 
 namespace {
 
@@ -233,6 +235,40 @@ TEST_F(LoadFixture, LoadedItemsCarryTheirFileStatus) {
     ASSERT_EQ(sub->GetFileName(), "sub");
     EXPECT_TRUE(sub->IsFolder());
     EXPECT_EQ(sub->GetFileSize(), CItemFile::kUnknownSize);
+}
+
+// Every listed item carries what its path reads, for each kind of entry: the listing takes the
+// walk's status and the folder's shared facts instead of looking at each file again.
+TEST_F(LoadFixture, ListedItemsCarryWhatTheirPathsRead) {
+    Make({"locked.png"});
+    ASSERT_TRUE(QFile::setPermissions(m_dir.filePath("locked.png"), QFileDevice::ReadOwner));
+    ASSERT_TRUE(QFile::link("a.jpg", m_dir.filePath("file-link")));
+    ASSERT_TRUE(QFile::link("sub", m_dir.filePath("folder-link")));
+    ASSERT_TRUE(QFile::link("gone", m_dir.filePath("dangling")));
+    SetFilters(0x20, 1, 1, 1);
+    for (bool byExtension : {false, true}) {
+        auto folder = OpenFolder(Root());
+        folder->SetOrderRecord(&m_record);
+        ASSERT_TRUE(byExtension ? folder->LoadByExtension(nullptr) : folder->Load(0x20, nullptr));
+        ASSERT_EQ(folder->GetCount(), kTree.size() + 4);
+        for (int i = 0; i < folder->GetCount(); ++i) {
+            CItemFile* item = folder->GetItemAt(i);
+            const QString path = item->GetPath();
+            const std::string name = item->GetFileName().toStdString();
+            std::unique_ptr<CItemFile> read(CItemFileFromPath(path, nullptr));
+            read->RefreshFileStatus();
+            EXPECT_EQ(item->GetIconIndex(), g_oShellHelper.GetFolderIcon(item->GetAbsolutePidl(), 0)) << name;
+            EXPECT_EQ(item->GetTypeName(), ShellTypeName(item->GetFileName(), QFileInfo(path).isDir()))
+                << name;
+            EXPECT_EQ(item->GetDisplayName(), item->GetFileName()) << name;
+            EXPECT_EQ(item->GetFileSize(), read->GetFileSize()) << name;
+            EXPECT_EQ(item->GetModifiedTime(), read->GetModifiedTime()) << name;
+            EXPECT_EQ(item->GetCreatedTime(), read->GetCreatedTime()) << name;
+            EXPECT_EQ(item->GetAccessedTime(), read->GetAccessedTime()) << name;
+            EXPECT_EQ(item->GetAttributes(), read->GetAttributes()) << name;
+            EXPECT_EQ(item->IsFolder(), read->IsFolder()) << name;
+        }
+    }
 }
 
 TEST_F(LoadFixture, PreconditionsAndAnUnreadableFolderFail) {

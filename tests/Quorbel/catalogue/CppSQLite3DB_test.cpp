@@ -102,6 +102,19 @@ TEST_F(SqlLayer, FieldIndexMatchesCaseExactly) {
     }
 }
 
+// Names are read once per query: the first of two equal names wins, and a moved query keeps them.
+TEST_F(SqlLayer, FieldIndexFindsTheFirstOfEqualNamesInEveryRowAndAfterAMove) {
+    CppSQLite3Query q = db.ExecQuery("SELECT 1 AS a, 2 AS a, 3 AS b UNION ALL SELECT 4, 5, 6;");
+    EXPECT_EQ(q.FieldIndex("a"), 0);
+    EXPECT_EQ(q.GetIntField("b"), 3);
+    q.NextRow();
+    EXPECT_EQ(q.GetIntField("a"), 4);
+    CppSQLite3Query moved = std::move(q);
+    EXPECT_EQ(moved.FieldIndex("b"), 2);
+    EXPECT_EQ(moved.GetIntField("a"), 4);
+    EXPECT_EQ(Thrown([&] { moved.FieldIndex("c"); }).errorCode(), 1000);
+}
+
 TEST_F(SqlLayer, FieldIndexOutsideTheColumnsIsInvalid) {
     ASSERT_EQ(db.ExecUpdate("INSERT INTO qb_file (file_name) VALUES ('a');"), 0);
     CppSQLite3Query q = db.ExecQuery("SELECT file_id, file_name FROM qb_file;");

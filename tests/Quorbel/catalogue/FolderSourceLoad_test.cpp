@@ -1,6 +1,9 @@
 #include <QDir>
+#include <memory>
+#include <string>
 
 #include "FolderSourceFixture.h"
+#include "platform/shell/ShellIcons.h"
 
 class FolderSourceLoad : public FolderSourceFixture {};
 
@@ -350,4 +353,34 @@ TEST_F(FolderSourceLoad, InsertingRowsThatExistAlreadyTakesThem) {
     EXPECT_TRUE(Manager().InsertFolderFileRows(folder, 0, folder->GetCount()));
     EXPECT_EQ(Dump(), before);
     EXPECT_EQ(folder->GetItemAt(1)->GetFileId(), id);
+}
+
+// The walk's status stands for a read of each file: on the first visit, which stores it, and on
+// the unchanged second one, which compares it with the rows.
+TEST_F(FolderSourceLoad, ListedItemsCarryWhatTheirFilesRead) {
+    Picture("a.jpg");
+    File("locked.txt");
+    ASSERT_TRUE(QFile::setPermissions(PathOf("locked.txt"), QFileDevice::ReadOwner));
+    ASSERT_TRUE(QFile::link("a.jpg", PathOf("link.jpg")));
+    for (int visit = 0; visit < 2; ++visit) {
+        CItemFolderSQL* folder = Load(0x20);
+        ASSERT_EQ(folder->GetCount(), 3);
+        for (int i = 0; i < folder->GetCount(); ++i) {
+            CItemFile* item = folder->GetItemAt(i);
+            const QString name = item->GetFileName();
+            const std::string label = name.toStdString() + " on visit " + std::to_string(visit);
+            std::unique_ptr<CItemFile> read(CItemFileFromPath(item->GetPath(), nullptr));
+            ASSERT_EQ(read->RefreshFileStatus(), 1) << label;
+            EXPECT_EQ(item->GetFileSize(), read->GetFileSize()) << label;
+            EXPECT_EQ(item->GetModifiedTime(), read->GetModifiedTime()) << label;
+            EXPECT_EQ(item->GetCreatedTime(), read->GetCreatedTime()) << label;
+            EXPECT_EQ(item->GetAccessedTime(), read->GetAccessedTime()) << label;
+            EXPECT_EQ(item->GetAttributes(), read->GetAttributes()) << label;
+            EXPECT_FALSE(item->IsFolder()) << label;
+            EXPECT_EQ(item->GetDisplayName(), name) << label;
+            EXPECT_EQ(item->GetTypeName(), ShellTypeName(name, false)) << label;
+            EXPECT_EQ(item->GetIconIndex(), ShellIconIndex(name, false)) << label;
+        }
+    }
+    EXPECT_EQ(Value("SELECT count(*) FROM qb_file;"), "3");
 }

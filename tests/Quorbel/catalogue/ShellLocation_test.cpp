@@ -77,3 +77,33 @@ TEST(ShellLocation, DesktopHasNoParentAndRootsParentIsTheDesktop) {
     EXPECT_EQ(CopyShellLocation(nullptr), nullptr);
     ReleaseShellLocation(nullptr);
 }
+
+// A listing binds its folder once: every child's record shares it and equals one made alone.
+TEST(ShellLocation, ChildrenOfABoundFolderShareItAsTheirParent) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    LPITEMIDLIST folderList = nullptr;
+    ASSERT_EQ(g_oShellHelper.GetIDListFromPath(dir.path(), folderList), S_OK);
+    const std::shared_ptr<const ShellFolder> parent = ShellFolder::BindToList(folderList);
+    ASSERT_TRUE(parent);
+    const ShellChild child{QStringLiteral("a.jpg")};
+    LPITEMIDLIST relative = parent->ChildList(child);
+    LPITEMIDLIST absolute = g_oShellHelper.ConcatPidls(folderList, relative);
+    ShellLocation* shared = MakeShellLocation(absolute, parent);
+    ShellLocation* alone = MakeShellLocation(absolute);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(shared->parentFolder, parent);
+    EXPECT_EQ(shared->parentFolder->Path(), alone->parentFolder->Path());
+    EXPECT_EQ(g_oShellHelper.ComparePidls(shared->absolute, alone->absolute), 0);
+    EXPECT_EQ(g_oShellHelper.ComparePidls(shared->relative, alone->relative), 0);
+    EXPECT_EQ(PathOf(shared->absolute), dir.path() + "/a.jpg");
+    EXPECT_EQ(MakeShellLocation(absolute, nullptr), nullptr);
+    EXPECT_EQ(MakeShellLocation(nullptr, parent), nullptr);
+    ReleaseShellLocation(shared);
+    ReleaseShellLocation(alone);
+    EXPECT_EQ(parent.use_count(), 1);
+    ShellFree(absolute);
+    ShellFree(relative);
+    g_oShellHelper.FreeITEMID(folderList);
+}

@@ -1,6 +1,8 @@
 #include <QFile>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 #include "ShellFixture.h"
 #include "platform/shell/ShellFolder.h"
@@ -172,4 +174,41 @@ TEST(ShellIcons, TypeNamesComeFromTheMimeDatabaseAndIconsAreSharedPerType) {
     }
     EXPECT_EQ(ShellImageList::Get(SHIL_SMALL)->IconSize(), QSize(16, 16));
     EXPECT_EQ(ShellImageList::Get(SHIL_EXTRALARGE)->IconSize(), QSize(48, 48));
+}
+
+// The walk keeps what a stat of each child's path (links followed) reads, so that a listing needs
+// no second look; a path that names nothing has no mode.
+TEST_F(ShellFolderTest, TheWalkReadsWhatAStatOfEachChildsPathReads) {
+    MakeFolder("walk/folder");
+    Write("walk/a.jpg", "abc");
+    Write("walk/locked.png", "l");
+    QFile::setPermissions(Path("walk/locked.png"), QFileDevice::ReadOwner);
+    MakeLink("a.jpg", "walk/file-link");
+    MakeLink("folder", "walk/folder-link");
+    MakeLink("gone", "walk/dangling");
+    auto folder = ShellFolder::BindToPath(Path("walk"));
+    ASSERT_TRUE(folder);
+    const QList<ShellChild> children =
+        folder->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN);
+    ASSERT_EQ(children.size(), 6);
+    for (const ShellChild& child : children) {
+        const std::string name = child.name.toStdString();
+        List relative(folder->ChildList(child));
+        const QString path = folder->ChildPath(child);
+        EXPECT_EQ(path, folder->PathOf(relative.get())) << name;
+        struct statx status {};
+        if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), 0, STATX_BASIC_STATS | STATX_BTIME,
+                    &status) != 0) {
+            EXPECT_EQ(child.name, "dangling");
+            EXPECT_EQ(child.mode, 0u);
+            continue;
+        }
+        EXPECT_EQ(child.mode, status.stx_mode) << name;
+        EXPECT_EQ(child.modified, status.stx_mtime.tv_sec) << name;
+        EXPECT_EQ(child.accessed, status.stx_atime.tv_sec) << name;
+        EXPECT_EQ(child.created, (status.stx_mask & STATX_BTIME) ? status.stx_btime.tv_sec : 0) << name;
+        EXPECT_EQ(child.size, S_ISDIR(status.stx_mode) ? 0 : qint64(status.stx_size)) << name;
+    }
+    EXPECT_EQ(Find(children, "file-link")->size, 3);
+    EXPECT_EQ(ShellFolder::Desktop()->ChildPath(ShellChild{QStringLiteral("/")}), "/");
 }

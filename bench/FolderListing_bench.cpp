@@ -1,0 +1,67 @@
+// Listing a photographer's folder through the list model (CItemFolder::Load): every child with
+// its display name, type name, icon, size, times and attributes, in the folder's saved order.
+// Measured against a bare walk of the same folder in the same run (ListingFolder.h): "x_walk" is
+// the load's time over the walk's, "bytes_per_item" the heap the listed items hold. Warm: the
+// folder is in the page cache and the type and icon caches are filled. Goal: within 2x the walk,
+// the same ratio at 10,000 and at 100,000 entries.
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <malloc.h>
+#include <map>
+#include <memory>
+
+#include "QBUtils/ShellHelper.h"
+#include "Quorbel/catalogue/CDBPath.h"
+#include "Quorbel/catalogue/CItemFolder.h"
+#include "bench/BenchApplication.h"
+#include "bench/ListingFolder.h"
+
+namespace {
+
+const ListingFolder& FolderOf(int files) {
+    static std::map<int, std::unique_ptr<ListingFolder>> folders;
+    auto& folder = folders[files];
+    if (!folder)
+        folder = std::make_unique<ListingFolder>(files, 20);
+    return *folder;
+}
+
+double Seconds(std::chrono::steady_clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+void BM_FolderLoad(benchmark::State& state) {
+    BenchApplication();
+    const ListingFolder& folder = FolderOf(int(state.range(0)));
+    LPITEMIDLIST list = nullptr;
+    g_oShellHelper.GetIDListFromPath(folder.Path(), list);
+    CDBPath record;
+    double loadSeconds = 0, walkSeconds = 0, bytesPerItem = 0;
+    int items = 0;
+    for (auto _ : state) {
+        auto started = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(WalkFolder(folder.Path()));
+        walkSeconds += Seconds(std::chrono::steady_clock::now() - started);
+
+        const std::size_t before = mallinfo2().uordblks;
+        started = std::chrono::steady_clock::now();
+        auto source = std::make_unique<CItemFolder>(list, nullptr);
+        source->SetOrderRecord(&record);
+        source->Load(CItemFolder::kFilterAllFiles, nullptr);
+        loadSeconds += Seconds(std::chrono::steady_clock::now() - started);
+        items = source->GetCount();
+        bytesPerItem = double(mallinfo2().uordblks - before) / std::max(items, 1);
+        state.PauseTiming();
+        source.reset();
+        state.ResumeTiming();
+    }
+    g_oShellHelper.FreeITEMID(list);
+    state.counters["items"] = items;
+    state.counters["walk_ms"] = 1000 * walkSeconds / double(state.iterations());
+    state.counters["load_ms"] = 1000 * loadSeconds / double(state.iterations());
+    state.counters["x_walk"] = loadSeconds / walkSeconds;
+    state.counters["bytes_per_item"] = bytesPerItem;
+}
+BENCHMARK(BM_FolderLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
