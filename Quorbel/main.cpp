@@ -1,6 +1,5 @@
 #include <QApplication>
 
-#include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "platform/Startup.h"
 
@@ -9,15 +8,9 @@ int main(int argc, char* argv[]) {
         return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quorbel");
-    // Without its catalogues the program cannot keep what the user does: it ends silently.
-    if (!theApp.InitPaths() || !theApp.OpenCatalogues())
-        return 1;
-    int result = 0;
-    {
-        CMainFrame frame;
-        frame.show();
-        result = app.exec();
-    }
-    theApp.CloseCatalogues();
+    // The application object owns the frame; the loop ends when its window closes.
+    const bool started = theApp.InitInstance(QCoreApplication::arguments());
+    const int result = started ? app.exec() : theApp.FailedStartExitCode();
+    theApp.ExitInstance();
     return result;
 }

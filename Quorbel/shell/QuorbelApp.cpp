@@ -1,18 +1,29 @@
 #include "Quorbel/shell/QuorbelApp.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include "QBCommon/Folders.h"
 #include "QBCommon/Paths.h"
+#include "QBCommon/TempFiles.h"
 #include "QBUtils/LangHelper.h"
+#include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/CDBManager.h"
 #include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/shell/AppFrame.h"
+#include "Quorbel/shell/StartupServices.h"
+#include "Quorbel/shell/StaticTables.h"
 #include "platform/ProfileFile.h"
 
-CQuorbelApp theApp;
-
 namespace {
+
+// The product's own addresses, used whenever "config.ini" holds none or a damaged one.
+const char kBuiltInWebsite[] = "https://www.quorbel.com/";
+const char kBuiltInEmail[] = "support@quorbel.com";
+const char kBuiltInForum[] = "https://www.quorbel.com/forum/";
 
 // Joins path parts with single "/" separators, keeping a leading "/" of the first.
 QString JoinPath(const QStringList& parts) {
@@ -28,33 +39,63 @@ QString JoinPath(const QStringList& parts) {
     return path;
 }
 
+QString WithSlash(const QString& folder) {
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
 // A substring test, as the lists are plain texts: "MP" also matches a list holding "MP3".
 bool ExtensionListed(const QString& path, const QString& list) {
     const QString ext = _GetExtName(path);
     return !ext.isEmpty() && list.contains(ext.toUpper());
 }
 
+// The web links are handed to the desktop as they stand, so a value that is not a plain web
+// address (another scheme, a file, a command) is not taken.
+bool IsWebAddress(const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+           !url.host().isEmpty() && url.userInfo().isEmpty();
+}
+
+bool IsEmailAddress(const QString& text) {
+    static const QRegularExpression address(QStringLiteral("^[^@\\s<>\"]+@[^@\\s<>\"]+\\.[^@\\s<>\".]+$"));
+    return address.match(text).hasMatch();
+}
+
 } // namespace
+
+CQuorbelApp::CQuorbelApp() = default;
+CQuorbelApp::~CQuorbelApp() = default;
 
 void CQuorbelApp::SetUpPaths(const QString& programFolder, const QString& localDataRoot, const QString& owner,
                              const QString& name, const QString& version) {
-    m_strProgramFolder = programFolder.endsWith(QLatin1Char('/')) ? programFolder : programFolder + "/";
+    m_strProgramFolder = WithSlash(programFolder);
     m_strOwner = owner;
     m_strName = name;
     m_strVersion = version;
     if (localDataRoot.isEmpty()) {
         m_strLocalDataRoot = m_strProgramFolder;
         m_strSettingsFolder = m_strProgramFolder;
+        m_strRoamingFolder = m_strProgramFolder;
     } else {
         m_strLocalDataRoot = localDataRoot;
         m_strSettingsFolder =
             JoinPath({localDataRoot, owner, name, version, QStringLiteral("Setting")}) + "/";
+        m_strRoamingFolder = JoinPath({localDataRoot, owner, name, version}) + "/";
     }
+    m_strSettingsFile = m_strSettingsFolder + QStringLiteral("settings.ini");
     m_strOlderCataloguePath = m_strSettingsFolder + QStringLiteral("quorbel.db");
     m_strDatabaseFolder = m_strSettingsFolder + QStringLiteral("Database");
+    m_strSavingFile = m_strSettingsFolder + QStringLiteral("saving.ini");
+    m_strHistoryFile = m_strSettingsFolder + QStringLiteral("history.ini");
+    m_strProfileFile = m_strSettingsFolder + QStringLiteral("profile.ini");
+    // The system's shared temporary folder would let others predict and take our names.
+    m_strTempFolder = QBTempPath();
     // Failures are not errors here: the catalogues report their own when they cannot open.
     MakeFullDirPath(DelLastBackslash(std::as_const(m_strSettingsFolder)));
     MakeFullDirPath(m_strDatabaseFolder);
+    MakeFullDirPath(DelLastBackslash(std::as_const(m_strRoamingFolder)));
 }
 
 QString CQuorbelApp::ProgramDirectory() {
@@ -68,12 +109,50 @@ QString CQuorbelApp::LocalDataDirectory() {
 bool CQuorbelApp::InitPaths(const QString& programFolder, const QString& localDataRoot) {
     if (programFolder.isEmpty())
         return false;
-    m_strConfigFile = DelLastBackslash(programFolder) + QStringLiteral("/Config/config.ini");
-    SetUpPaths(programFolder, localDataRoot,
+    m_strProgramFolder = WithSlash(programFolder);
+    m_strConfigFolder = m_strProgramFolder + QStringLiteral("Config/");
+    m_strConfigFile = m_strConfigFolder + QStringLiteral("config.ini");
+    m_strDefaultSettingsFile = m_strConfigFolder + QStringLiteral("settings.ini");
+    ReadBranding();
+    m_strHelpFile = m_strProgramFolder + QStringLiteral("Quorbel.chm");
+    m_strViewerProgram = m_strProgramFolder + QStringLiteral("QuorbelEye");
+    m_strUpdaterProgram = m_strProgramFolder + QStringLiteral("QuorbelUpdate");
+    m_strSkinRoot = m_strProgramFolder + QStringLiteral("Skin/");
+    m_strLanguageRoot = m_strProgramFolder + QStringLiteral("Language/");
+    m_strImageFolder = m_strProgramFolder + QStringLiteral("Resources/Images/");
+    m_strLoadingPicture = m_strImageFolder + QStringLiteral("hit_bg2.png");
+    SetUpPaths(m_strProgramFolder, localDataRoot,
                GetConfigString(QStringLiteral("Owner"), QStringLiteral("Halvenor")),
                GetConfigString(QStringLiteral("Name"), QStringLiteral("Quorbel")),
                GetConfigString(QStringLiteral("Version"), QStringLiteral("1.0")));
+    m_strTabLayoutRegistryPath = QStringLiteral("Software\\%1\\%2\\MDIState\\").arg(m_strOwner, m_strName);
+    CopyDefaultSettings();
+    theSettings.SetSettings(m_strSettingsFile, m_strDefaultSettingsFile);
+    theSettings.Load();
     return true;
+}
+
+void CQuorbelApp::ReadBranding() {
+    m_strOwnerLabel = GetConfigString(QStringLiteral("OwnerLabel"), QStringLiteral("Halvenor"));
+    m_strOriVersion = GetConfigString(QStringLiteral("OriVersion"), QStringLiteral("1.0.0.1"));
+    m_strDescription = GetConfigString(QStringLiteral("Description"),
+                                       QStringLiteral("A powerful multi-tabbed picture manager"));
+    const QString website = GetConfigString(QStringLiteral("Website"));
+    m_strWebsite = IsWebAddress(website) ? website : QString::fromLatin1(kBuiltInWebsite);
+    const QString email = GetConfigString(QStringLiteral("Email"));
+    m_strEmail = IsEmailAddress(email) ? email : QString::fromLatin1(kBuiltInEmail);
+    const QString forum = GetConfigString(QStringLiteral("Forum"));
+    m_strForum = IsWebAddress(forum) ? forum : QString::fromLatin1(kBuiltInForum);
+    m_strSupportPage = WithSlash(m_strWebsite) + QStringLiteral("support.html");
+}
+
+void CQuorbelApp::CopyDefaultSettings() {
+    // QFile::copy never replaces an existing file, so the user's edited copy stays.
+    if (QFile::exists(m_strSettingsFile) || !QFile::copy(m_strDefaultSettingsFile, m_strSettingsFile))
+        return;
+    // An installed file may be read-only; the user's copy takes every option change.
+    QFile::setPermissions(m_strSettingsFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }
 
 QString CQuorbelApp::GetConfigString(const QString& key, const QString& def) const {
@@ -82,11 +161,47 @@ QString CQuorbelApp::GetConfigString(const QString& key, const QString& def) con
         .left(519);
 }
 
+QString CQuorbelApp::GetDefaultLanguageName() const {
+    return GetPrivateProfileString(QStringLiteral("Language"), QStringLiteral("Language"),
+                                   QStringLiteral("English"), m_strDefaultSettingsFile)
+        .left(519);
+}
+
+bool CQuorbelApp::SetUpLanguage() {
+    QString language =
+        theSettings.GetSetting(QStringLiteral("Language"), QStringLiteral("Language"), QString());
+    const auto fileOf = [this](const QString& name) {
+        return m_strLanguageRoot + name + QStringLiteral("/language.ini");
+    };
+    if (language.isEmpty() || !QFile::exists(fileOf(language)))
+        language = GetDefaultLanguageName();
+    return g_oLangHelper.InitLanguage(fileOf(language), QStringLiteral("QUORBEL"), QStringLiteral("IDSTR"));
+}
+
+void CQuorbelApp::LoadFormatLists() {
+    SetFormatLists(theSettings.GetSetting(QStringLiteral("Formats"), QStringLiteral("AUDIO"), QString()),
+                   theSettings.GetSetting(QStringLiteral("Formats"), QStringLiteral("VIDEO"), QString()));
+}
+
+bool CQuorbelApp::SetUpSkin() {
+    return Services().SetUpSkin(ToolbarCommandNames(), m_strSkinRoot);
+}
+
 QString CQuorbelApp::GetDatabaseFolder(const QString& version) const {
     const qsizetype dot = version.indexOf(QLatin1Char('.'));
     const QString major = dot < 0 ? version : version.left(dot);
     return JoinPath({m_strLocalDataRoot, m_strOwner, QStringLiteral("Quorbel") + major, version,
                      QStringLiteral("Setting"), QStringLiteral("Database")});
+}
+
+QString CQuorbelApp::ProfileSection(const QString& keyPath) const {
+    QString section = keyPath;
+    const QString root = QStringLiteral("Software\\%1\\%2\\").arg(m_strOwner, m_strName);
+    if (section.startsWith(root, Qt::CaseInsensitive))
+        section.remove(0, root.size());
+    while (section.endsWith(QLatin1Char('\\')))
+        section.chop(1);
+    return section;
 }
 
 QString CQuorbelApp::GetNewDocTitle() {

@@ -1,0 +1,228 @@
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "QBUtils/LangHelper.h"
+#include "QBUtils/Settings.h"
+#include "QBUtils/ShellHelper.h"
+#include "Quorbel/shell/QuorbelApp.h"
+#include "StartupFakes.h"
+#include "TestInstallation.h"
+#include "support/ScopedEnvironment.h"
+
+namespace {
+
+const QString kTabLayoutPath = QStringLiteral("Software\\Halvenor\\Quorbel\\MDIState\\");
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_env.Set("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        theApp.SetStartupServices(&services);
+    }
+    void TearDown() override {
+        theApp.ExitInstance();
+        theApp.SetStartupServices(nullptr);
+        TestInstallation::ResetSettings();
+    }
+
+    void Install(const QByteArray& defaultSettings) {
+        m_install = std::make_unique<TestInstallation>(defaultSettings);
+    }
+    bool Start(const QStringList& switches = {}) {
+        if (!m_install)
+            Install("[General]\n");
+        return theApp.InitInstance(QStringList{"Quorbel"} + switches, m_install->Program(),
+                                   m_install->LocalData());
+    }
+    // The calls from the first one equal to `from` on.
+    QStringList After(const QString& from) const {
+        const qsizetype at = services.log.indexOf(from);
+        return at < 0 ? QStringList() : services.log.mid(at);
+    }
+    bool Logged(const QString& call) const { return services.log.contains(call); }
+    // True when the calls appear in the log in this order.
+    bool InOrder(const QStringList& calls) const {
+        qsizetype at = 0;
+        for (const QString& call : calls) {
+            at = services.log.indexOf(call, at);
+            if (at < 0)
+                return false;
+        }
+        return true;
+    }
+
+    FakeStartupServices services;
+    std::unique_ptr<TestInstallation> m_install;
+
+private:
+    QTemporaryDir m_runtime;
+    ScopedEnvironment m_env;
+};
+
+TEST_F(Startup, RunsItsStepsInOrderAndStartsTheUpdater) {
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(theApp.IsStartupFinished());
+    EXPECT_TRUE(theApp.IsLayoutApplied());
+    EXPECT_TRUE(theApp.HoldsInstanceLock());
+    EXPECT_TRUE(InOrder({"SetUpSkin 17 Skin", "SetImageCacheLimits 10 200", "InitResourceManager",
+                         "RegisterDocTemplate", "CreateMainFrame", "LoadFrame", "AddTrayIcon",
+                         "OpenHomeFolder", "RefreshPendingBrowseList", "RestoreWindowPlacement", "ShowWindow",
+                         "LoadLayout 2", "SaveLayout 2", "SaveLayout 1", "ApplyLayout 2",
+                         "UpdateActiveViewStatus", "StartProgram QuorbelUpdate /silent"}))
+        << services.log.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo(theApp.DatabaseFolder() + "/qb_main.db").isFile());
+}
+
+TEST_F(Startup, TheUpdaterStaysOffWhenAutocheckIsOff) {
+    Install("[Update]\nAutocheck=0\n");
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(Logged("StartProgram QuorbelUpdate /silent"));
+}
+
+TEST_F(Startup, StartModeChoosesTheFirstTab) {
+    const struct {
+        const char* name;
+        const char* settings;
+        int restoredTabs;
+        bool homeSet;
+        bool restores, opensHome;
+    } cases[] = {
+        {"no tab", "[General]\nStartMode=0\n", 0, true, false, false},
+        {"home", "[General]\nStartMode=1\n", 0, true, false, true},
+        {"saved tabs", "[General]\nStartMode=2\n", 3, true, true, false},
+        {"empty saved state opens home", "[General]\nStartMode=2\n", 0, true, true, true},
+        {"empty saved state and no home", "[General]\nStartMode=2\n", 0, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.log.clear();
+        Install(c.settings);
+        services.prepareFrame = [&c](FakeFrame& frame) {
+            frame.restoredTabs = c.restoredTabs;
+            frame.onRestoreTabs = [&c] {
+                if (!c.homeSet) {
+                    CShellHelper::Free(theSettings.m_pidlHome);
+                    theSettings.m_pidlHome = nullptr;
+                } else if (!theSettings.m_pidlHome) {
+                    g_oShellHelper.GetIDListFromPath(QDir::tempPath(), theSettings.m_pidlHome);
+                }
+            };
+        };
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(Logged("RestoreTabs " + kTabLayoutPath), c.restores);
+        EXPECT_EQ(Logged("OpenHomeFolder"), c.opensHome);
+        EXPECT_TRUE(Logged("ShowWindow"));
+        theApp.ExitInstance();
+    }
+}
+
+TEST_F(Startup, SwitchesOpenTheFirstTabAndChooseTheLayout) {
+    ASSERT_TRUE(Start({"/b", "/pictures/holiday"}));
+    EXPECT_TRUE(InOrder({"OpenPath /pictures/holiday", "ApplyLayout 2"}));
+    EXPECT_FALSE(Logged("OpenHomeFolder"));
+    theApp.ExitInstance();
+
+    services.log.clear();
+    ASSERT_TRUE(Start({"/e", "/pictures/cat.jpg"}));
+    EXPECT_TRUE(InOrder({"EditPictureFile /pictures/cat.jpg", "ApplyLayout 4"}));
+    EXPECT_FALSE(Logged("ApplyLayout 2"));
+}
+
+TEST_F(Startup, SilentStartShowsATrayIconAndNoWindow) {
+    Install("[General]\nShowTray=0\n");
+    ASSERT_TRUE(Start({"/silent"}));
+    EXPECT_EQ(services.log.count("AddTrayIcon"), 1);
+    EXPECT_FALSE(Logged("ShowWindow"));
+    EXPECT_FALSE(Logged("RestoreWindowPlacement"));
+}
+
+TEST_F(Startup, SavedLayoutsAreKeptAndTheMenuBarFollowsTheProfile) {
+    services.prepareFrame = [](FakeFrame& frame) { frame.savedLayouts = {1, 2}; };
+    Install("[General]\n");
+    // The profile exists only once the paths are set; write it where start-up will look.
+    QDir().mkpath(m_install->SettingsFolder());
+    TestInstallation::Write(m_install->SettingsFolder() + "profile.ini", "[BrowserMenuBar]\nIsVisible=0\n");
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Logged("SetMenuBarVisible 0"));
+    EXPECT_FALSE(Logged("LoadLayout 2"));
+    EXPECT_FALSE(Logged("SaveLayout 1"));
+    EXPECT_TRUE(Logged("ApplyLayout 2"));
+}
+
+// Each failing step ends start-up before the next one, and exit still releases in its order.
+TEST_F(Startup, AFailureAtAnEndingStepEndsStartUp) {
+    enum Step {
+        kPaths,
+        kInstanceLock,
+        kLanguage,
+        kResources,
+        kTemplate,
+        kCatalogues,
+        kFrameMade,
+        kFrameLoaded
+    };
+    const struct {
+        const char* name;
+        Step step;
+        const char* lastCall; // the last call start-up made, or null for none
+    } cases[] = {
+        {"own file name", kPaths, nullptr},
+        {"instance lock", kInstanceLock, nullptr},
+        {"language", kLanguage, nullptr},
+        {"resource manager", kResources, "InitResourceManager"},
+        {"document template", kTemplate, "RegisterDocTemplate"},
+        {"catalogues", kCatalogues, "RegisterDocTemplate"},
+        {"frame made", kFrameMade, "CreateMainFrame"},
+        {"frame loaded", kFrameLoaded, "frame destroyed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services = {};
+        services.frameMade = c.step != kFrameMade;
+        services.resourcesSucceed = c.step != kResources;
+        services.templateSucceeds = c.step != kTemplate;
+        services.prepareFrame = [&c](FakeFrame& frame) { frame.loadSucceeds = c.step != kFrameLoaded; };
+        Install("[General]\n");
+        QString program = m_install->Program();
+        QString localData = m_install->LocalData();
+        if (c.step == kPaths)
+            program.clear();
+        if (c.step == kInstanceLock)
+            QDir().mkpath(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/Quorbel3.lock");
+        if (c.step == kLanguage)
+            QDir(m_install->Program() + "Language").removeRecursively();
+        if (c.step == kCatalogues) {
+            localData = m_install->Root() + "/blocked"; // a file where the data folder should be
+            TestInstallation::Write(localData, "x");
+        }
+        EXPECT_FALSE(theApp.InitInstance({"Quorbel"}, program, localData));
+        EXPECT_EQ(theApp.FailedStartExitCode(), 1);
+        const QStringList started = services.log;
+        if (c.lastCall)
+            EXPECT_EQ(started.last(), c.lastCall) << started.join(", ").toStdString();
+        else
+            EXPECT_TRUE(started.isEmpty()) << started.join(", ").toStdString();
+        EXPECT_EQ(theApp.ExitInstance(), 0);
+        EXPECT_EQ(services.log.mid(started.size()),
+                  QStringList({"DeleteSkin", "FreeResourceManager", "DestroyImageCache"}));
+        // Exit writes no catalogue that start-up did not open.
+        EXPECT_FALSE(QFileInfo::exists(m_install->SettingsFolder() + "quorbel.db") && c.step < kCatalogues);
+        QDir().rmdir(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/Quorbel3.lock");
+    }
+}
+
+TEST_F(Startup, TheLanguageFallsBackToTheInstalledDefault) {
+    Install("[Language]\nLanguage=English\n");
+    QDir().mkpath(m_install->SettingsFolder());
+    TestInstallation::Write(m_install->SettingsFolder() + "settings.ini", "[Language]\nLanguage=Klingon\n");
+    QDir().mkpath(m_install->Program() + "Language/Klingon"); // a folder without its file
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(g_oLangHelper.LanguageFile(), m_install->Program() + "Language/English/language.ini");
+    theApp.ExitInstance();
+
+    // The installed default is missing too: start-up ends.
+    TestInstallation::Write(m_install->Program() + "Config/settings.ini", "[Language]\nLanguage=Elvish\n");
+    EXPECT_FALSE(Start());
+}
+
+} // namespace
