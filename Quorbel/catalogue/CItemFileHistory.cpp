@@ -15,13 +15,14 @@ ImageCmd* CloneCommand(const ImageCmd* command) {
     return command ? command->Clone().release() : nullptr;
 }
 
-// Fits the command to the picture and applies it; nothing without a command.
+// Fits the command to the picture and applies it; nothing without a command, and nothing when the
+// command does not fit this picture (a centred crop larger than it).
 void ApplyCommand(ImageCmd* command, CItemFile* item, CxImage* picture) {
     if (!command)
         return;
     ItemPictureServices* services = GetItemPictureServices();
-    services->ScaleImageCmdToImage(command, item, picture);
-    services->ApplyImageEffect(command, picture);
+    if (services->ScaleImageCmdToImage(command, item, picture))
+        services->ApplyImageEffect(command, picture);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "QBCommon/TempFiles.h"
 #include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/image/ImageEffects.h"
 #include "Quorbel/image/ImageFiles.h"
 
 namespace {
@@ -56,13 +57,6 @@ public:
         return true;
     }
 
-    void ScaleImageCmdToImage(ImageCmd*, CItemFile*, CxImage* picture) override {
-        if (picture)
-            picture->SelectionDelete();
-    }
-
-    void ApplyImageEffect(ImageCmd*, CxImage*) override {}
-
     void RemoveFromImageCache(CItemFile* item) override { item->SetCached(0); }
 };
 
@@ -70,6 +64,14 @@ StandInServices g_standIn;
 std::atomic<ItemPictureServices*> g_services{nullptr};
 
 } // namespace
+
+bool ItemPictureServices::ScaleImageCmdToImage(ImageCmd* command, CItemFile* item, CxImage* picture) {
+    return ::ScaleImageCmdToImage(command, item, picture);
+}
+
+bool ItemPictureServices::ApplyImageEffect(ImageCmd* command, CxImage* picture) {
+    return ::ApplyImageEffect(command, picture);
+}
 
 void SetItemPictureServices(ItemPictureServices* services) {
     g_services.store(services);

@@ -4,9 +4,9 @@
 // the decoded-picture cache. The program installs the real services once they exist; until then,
 // and whenever none is installed, the stand-in below answers: LoadItemImage decodes the whole file
 // (LoadImageFile), the fitted and scaled loaders use the file loaders of the same names,
-// WriteThumbnailTempFile writes a 160 x 120 JPEG, ScaleImageCmdToImage only clears the picture's
-// selection, ApplyImageEffect leaves the picture as it is, and the cache removal only clears the
-// item's cached flag.
+// WriteThumbnailTempFile writes a 160 x 120 JPEG and the cache removal only clears the item's cached
+// flag. Fitting and applying image commands are the real ones for every implementation unless it
+// overrides them.
 //
 // Threads: called from the user-interface thread and from the thumbnail, processing and saving
 // workers at once, so implementations keep no unguarded state. Install before any worker starts.
@@ -28,11 +28,11 @@ public:
     virtual CxImage* LoadItemImageScaled(CItemFile* item, double zoom) = 0;
     // A shrunk copy written as a temporary "_thumb.jpg" file; false when none could be written.
     virtual bool WriteThumbnailTempFile(CxImage* picture, QString& path) = 0;
-    // Clears the picture's selection and fits the command's coordinates from the item's picture
-    // size to the picture's.
-    virtual void ScaleImageCmdToImage(ImageCmd* command, CItemFile* item, CxImage* picture) = 0;
-    // Applies the command to the picture in place.
-    virtual void ApplyImageEffect(ImageCmd* command, CxImage* picture) = 0;
+    // Clears the picture's selection and fits the command to the picture (ImageEffects.h); false
+    // when it cannot be applied to this picture, which is then unchanged.
+    virtual bool ScaleImageCmdToImage(ImageCmd* command, CItemFile* item, CxImage* picture);
+    // Applies the command to the picture in place (ImageEffects.h).
+    virtual bool ApplyImageEffect(ImageCmd* command, CxImage* picture);
     // ImageMemoryCache::Remove: takes the item's picture out of the cache and clears its flag.
     virtual void RemoveFromImageCache(CItemFile* item) = 0;
 };

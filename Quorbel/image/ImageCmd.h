@@ -11,34 +11,43 @@
 // Ownership: every kind holds its parameters by value, so a clone is independent of the command it
 // was made from and deleting either through ImageCmd* frees everything. The owner list of a file
 // command is a weak reference, never owned.
+#include <array>
 #include <memory>
 
-#include <QColor>
-#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <QSize>
+
 #include "Quorbel/image/ColorQuad.h"
 #include "platform/Rect.h"
+#include "platform/image/CxImage.h"
 
 // The codes that the command kinds below carry; the full code table lives with the code that
 // applies commands to pictures.
 enum ImageCmdCode : qint32 {
     IMAGE_CMD_DITHER = 5,
+    IMAGE_CMD_THRESHOLD = 6,
+    IMAGE_CMD_COLORIZE = 8,
+    IMAGE_CMD_SOLARIZE = 9,
     IMAGE_CMD_COLOR_TONE = 10,
     IMAGE_CMD_RGB = 11,
     IMAGE_CMD_BRIGHTNESS_CONTRAST = 12,
     IMAGE_CMD_HSL = 13,
     IMAGE_CMD_SATURATION = 20,
     IMAGE_CMD_REMOVE_RED_EYE = 33,
+    IMAGE_CMD_USER_FILTER = 47,
     IMAGE_CMD_GAMMA = 50,
+    IMAGE_CMD_SKEW = 63,
     IMAGE_CMD_ROTATE = 64,
     IMAGE_CMD_ROTATE_LEFT = 65,
     IMAGE_CMD_ROTATE_RIGHT = 66,
     IMAGE_CMD_ROTATE_180 = 67,
     IMAGE_CMD_RESAMPLE = 68,
     IMAGE_CMD_CANVAS = 69,
+    IMAGE_CMD_INCREASE_BPP = 70,
+    IMAGE_CMD_DECREASE_BPP = 71,
     IMAGE_CMD_CROP = 72,
     IMAGE_CMD_LOSSLESS_TRANSFORM = 73,
     IMAGE_CMD_ADD_TEXT = 74,
@@ -55,6 +64,10 @@ public:
     virtual std::unique_ptr<ImageCmd> Clone() const;
 
     qint32 code;
+    // The picture size that the command's coordinates and sizes were first worked out for, set by
+    // its first fitting to a picture; every later fitting scales from it to the picture at hand, so
+    // a replay on a reduced or later picture of the item lands where the user made the edit.
+    QSize frame;
 
 protected:
     ImageCmd(const ImageCmd&) = default;
@@ -231,25 +244,13 @@ public:
 
     bool IsCentered() const { return rect.right < 0 && rect.bottom < 0; }
 
-    QBRect rect;       // picture pixels, top-down
-    qint32 resolution; // dots per inch, 0 keeps the picture's
+    QBRect rect;        // picture pixels, top-down
+    qint32 resolution;  // dots per inch, 0 keeps the picture's
+    QBRect workingRect; // computed before applying: the rectangle on the picture at hand
 };
 
 // What the text panel asks to be drawn onto a picture.
-struct TextInfo {
-    QString text;
-    QFont font;
-    QColor textColor = Qt::black;
-    Qt::Alignment alignment = Qt::AlignLeft;
-    bool smooth = true;           // antialiased glyphs
-    bool opaque = false;          // draw a background box behind the text
-    QColor backColor = Qt::white; // the box's colour
-    float backOpacity = 1.0f;     // 0 transparent to 1 solid
-    qint32 backOutline = 0;       // outline width of the box in pixels
-    qint32 backRound = 0;         // corner rounding of the box in percent
-
-    friend bool operator==(const TextInfo&, const TextInfo&) = default;
-};
+using TextInfo = CxImage::tagCxTextInfo;
 
 class CmdAddText : public ImageCmd {
 public:
@@ -259,6 +260,89 @@ public:
 
     QBRect rect; // picture pixels
     TextInfo textInfo;
+    QBRect workingRect; // computed before applying: the rectangle on the picture at hand
+    QFont workingFont;  // computed before applying: the font scaled to the picture at hand
+};
+
+// Kinds of our own for the codes that no menu or panel issues.
+class CmdThreshold : public ImageCmd {
+public:
+    CmdThreshold(quint8 thresholdLevel = 128, quint8 thresholdMode = 0)
+        : ImageCmd(IMAGE_CMD_THRESHOLD), level(thresholdLevel), mode(thresholdMode) {}
+    std::unique_ptr<ImageCmd> Clone() const override { return CloneAs(*this); }
+
+    quint8 level;
+    quint8 mode; // 0 black and white; otherwise pixels below the level become transparent white
+};
+
+class CmdColorize : public ImageCmd {
+public:
+    CmdColorize(quint8 blendPercent = 100, quint8 sat = 128, quint8 h = 0)
+        : ImageCmd(IMAGE_CMD_COLORIZE), blend(blendPercent), saturation(sat), hue(h) {}
+    std::unique_ptr<ImageCmd> Clone() const override { return CloneAs(*this); }
+
+    quint8 blend; // percent
+    quint8 saturation;
+    quint8 hue;
+};
+
+class CmdSolarize : public ImageCmd {
+public:
+    CmdSolarize(quint8 solarizeLevel = 128, quint8 linkedChannels = 1)
+        : ImageCmd(IMAGE_CMD_SOLARIZE), level(solarizeLevel), linked(linkedChannels) {}
+    std::unique_ptr<ImageCmd> Clone() const override { return CloneAs(*this); }
+
+    quint8 level;
+    quint8 linked;
+};
+
+class CmdUserFilter : public ImageCmd {
+public:
+    CmdUserFilter() : ImageCmd(IMAGE_CMD_USER_FILTER) {}
+    std::unique_ptr<ImageCmd> Clone() const override { return CloneAs(*this); }
+
+    std::array<qint32, 25> kernel5{};
+    std::array<qint32, 9> kernel3{};
+    qint32 size = 3; // 3 takes kernel3, anything else kernel5
+    qint32 offset = 0;
+    qint32 factor = 1;
+};
+
+class CmdSkew : public ImageCmd {
+public:
+    CmdSkew() : ImageCmd(IMAGE_CMD_SKEW) {}
+    std::unique_ptr<ImageCmd> Clone() const override { return CloneAs(*this); }
+
+    qint32 pivotX = 0;
+    qint32 pivotY = 0;
+    float xGain = 0.0f;
+    float yGain = 0.0f;
+    bool interpolate = false;
+};
+
+class CmdIncreaseBpp : public ImageCmd {
+public:
+    explicit CmdIncreaseBpp(quint8 bitsPerPixel = 24)
+        : ImageCmd(IMAGE_CMD_INCREASE_BPP), bits(bitsPerPixel) {}
+    std::unique_ptr<ImageCmd> Clone() const override { return CloneAs(*this); }
+
+    quint8 bits;
+};
+
+class CmdDecreaseBpp : public ImageCmd {
+public:
+    enum : quint8 { METHOD_FIXED = 0, METHOD_OPTIMAL = 1 };
+
+    CmdDecreaseBpp(quint8 bitsPerPixel = 8, quint8 paletteMethod = METHOD_OPTIMAL, bool diffuse = true,
+                   qint32 colorCount = 256)
+        : ImageCmd(IMAGE_CMD_DECREASE_BPP), bits(bitsPerPixel), method(paletteMethod),
+          errorDiffusion(diffuse), colors(colorCount) {}
+    std::unique_ptr<ImageCmd> Clone() const override { return CloneAs(*this); }
+
+    quint8 bits;
+    quint8 method;
+    bool errorDiffusion;
+    qint32 colors;
 };
 
 // A command that works on the file rather than on decoded pixels. While it runs, the folder

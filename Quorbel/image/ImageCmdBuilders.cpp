@@ -2,33 +2,8 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int kHslMax = 255;
-constexpr int kHueUndefined = kHslMax * 2 / 3;
-
-} // namespace
-
 qint32 HueOfColor(int red, int green, int blue) {
-    const int cMax = std::max({red, green, blue});
-    const int cMin = std::min({red, green, blue});
-    if (cMax == cMin)
-        return kHueUndefined;
-    // Integer hue in sixths of the scale, each distance rounded to the nearest step.
-    const int range = cMax - cMin;
-    const auto delta = [&](int channel) { return ((cMax - channel) * (kHslMax / 6) + range / 2) / range; };
-    int hue;
-    if (red == cMax)
-        hue = delta(blue) - delta(green);
-    else if (green == cMax)
-        hue = kHslMax / 3 + delta(red) - delta(blue);
-    else
-        hue = 2 * kHslMax / 3 + delta(green) - delta(red);
-    if (hue < 0)
-        hue += kHslMax;
-    if (hue > kHslMax)
-        hue -= kHslMax;
-    return hue;
+    return qRed(CxImage::RGBtoHSL(qRgb(red, green, blue)));
 }
 
 std::unique_ptr<CmdRotate> BuildRotateCmd(int degrees, qint32 backgroundColorRef) {

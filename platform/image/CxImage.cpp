@@ -11,6 +11,7 @@
 
 #include "platform/image/JpegCodec.h"
 #include "platform/image/PictureFile.h"
+#include "platform/image/PixelLoops.h"
 #include "platform/image/QtImageCodec.h"
 #include "platform/image/SafeFileWrite.h"
 
@@ -834,6 +835,8 @@ bool CxImage::Resample(int newWidth, int newHeight, int mode, CxImage* out) {
         return false;
     if (Escaped())
         return false;
+    if (mode == 2)
+        return Resample2(newWidth, newHeight, IM_BILINEAR, OM_REPEAT, out, true);
     QImage source = m_pixels;
     int bpp = m_bpp;
     if (mode != 1 && m_bpp <= 8) {
@@ -875,12 +878,10 @@ bool CxImage::QIShrink(int newWidth, int newHeight, CxImage* out, bool changeBpp
     std::vector<int> x0(size_t(newWidth) + 1);
     for (int x = 0; x <= newWidth; ++x)
         x0[size_t(x)] = int(qint64(x) * sw / newWidth);
-    std::vector<quint32> sums(size_t(newWidth) * 4);
-    for (int y = 0; y < newHeight; ++y) {
-        if (Escaped())
-            return false;
+    const bool done = pixel::ForRows(*this, newHeight, qint64(sw) * sh, [&](int y) {
+        thread_local std::vector<quint32> sums;
+        sums.assign(size_t(newWidth) * 4, 0u);
         const int ya = int(qint64(y) * sh / newHeight), yb = int(qint64(y + 1) * sh / newHeight);
-        std::fill(sums.begin(), sums.end(), 0u);
         for (int sy = ya; sy < yb; ++sy) {
             const QRgb* line = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
             for (int x = 0; x < newWidth; ++x) {
@@ -901,9 +902,11 @@ bool CxImage::QIShrink(int newWidth, int newHeight, CxImage* out, bool changeBpp
             dst[x] = qRgba(int((s[0] + n / 2) / n), int((s[1] + n / 2) / n), int((s[2] + n / 2) / n),
                            int((s[3] + n / 2) / n));
         }
-        if ((y & 63) == 0)
+        if ((y & 63) == 0 && omp_get_thread_num() == 0)
             SetProgress(long(y) * 100 / newHeight);
-    }
+    });
+    if (!done)
+        return false;
     CxImage* target = out ? out : this;
     if (out)
         out->Copy(*this, false, false, false);

@@ -14,6 +14,8 @@
 // Threads: an object is used by one thread at a time. Only SetEscape may be called from another
 // thread while a decode, shrink or transform runs; the running call then returns false early.
 #include <QByteArray>
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QVector>
@@ -164,7 +166,8 @@ public:
     bool RotateLeft(CxImage* out = nullptr);
     bool RotateRight(CxImage* out = nullptr);
     bool Rotate180(CxImage* out = nullptr);
-    // mode: 1 nearest neighbour, 2 bilinear, anything else a smooth (area-averaging) resample.
+    // mode: 1 nearest neighbour, 2 bilinear (point-sampled), anything else a smooth (area-averaging)
+    // resample.
     bool Resample(int newWidth, int newHeight, int mode = 1, CxImage* out = nullptr);
     // Fast quality shrink by area averaging; fails when either side would grow.
     bool QIShrink(int newWidth, int newHeight, CxImage* out = nullptr, bool changeBpp = false);
@@ -201,6 +204,124 @@ public:
     bool SetCodecOption(quint32 option, int imageType = 0);
     quint32 GetCodecOption(int imageType = 0) const;
 
+    // --- pixel operations (CxImageAdjust.cpp, CxImageFilters.cpp, CxImageGeometry.cpp,
+    // CxImageText.cpp; the arithmetic is described in docs/image-operations.md) ---
+    // Every operation changes only the selected pixels when a selection exists (weighted by its
+    // level), reads beyond the edges as the nearest edge pixel, runs its rows on all cores for large
+    // pictures and returns false at once when the escape flag is set. Palette pictures become 24 bits
+    // first, except that point operations without a selection change the palette alone.
+    enum InterpolationMethod {
+        IM_NEAREST_NEIGHBOUR = 1,
+        IM_BILINEAR = 2,
+        IM_BSPLINE = 3,
+        IM_BICUBIC = 4,
+        IM_BICUBIC2 = 5,
+        IM_LANCZOS = 6,
+        IM_BOX = 7,
+        IM_HERMITE = 8,
+        IM_MITCHELL = 15,
+        IM_CATROM = 16,
+    };
+    // What an interpolation reads outside the picture.
+    enum OverflowMethod {
+        OM_COLOR = 1,
+        OM_BACKGROUND = 2,
+        OM_TRANSPARENT = 3,
+        OM_WRAP = 4,
+        OM_REPEAT = 5,
+        OM_MIRROR = 6,
+    };
+    // What DrawStringEx2 draws: the text, font, colours, alignment and background box.
+    struct tagCxTextInfo {
+        QString text;
+        QFont font;
+        QColor textColor = Qt::black;
+        Qt::Alignment alignment = Qt::AlignLeft;
+        bool smooth = true;           // antialiased glyphs
+        bool opaque = false;          // draw a background box behind the text
+        QColor backColor = Qt::white; // the box's colour
+        float backOpacity = 1.0f;     // 0 transparent to 1 solid
+        qint32 backOutline = 0;       // outline width of the box in pixels
+        qint32 backRound = 0;         // corner rounding of the box in percent
+
+        friend bool operator==(const tagCxTextInfo&, const tagCxTextInfo&) = default;
+    };
+
+    // Colour spaces packed into a QRgb: HSL as (hue, saturation, lightness) on 0..255, YUV as
+    // (Y, U, V) with U and V centred on 128.
+    static QRgb RGBtoHSL(QRgb color);
+    static QRgb HSLtoRGB(QRgb hsl);
+    static QRgb RGBtoYUV(QRgb color);
+    static QRgb YUVtoRGB(QRgb yuv);
+    // Counts per level (256 entries each, any may be null) of the three channels in colour space
+    // 0 (RGB) or 2 (YUV: red counts Y, green U, blue V) and of the luminance; false when invalid.
+    bool Histogram(qint64* red, qint64* green, qint64* blue, qint64* gray, int colorSpace = 0) const;
+
+    // point operations (CxImageAdjust.cpp)
+    bool Negative();
+    bool Light(int brightness, int contrast = 0);
+    bool Gamma(float gamma);
+    bool GammaRGB(float red, float green, float blue);
+    bool ShiftRGB(int red, int green, int blue);
+    bool Threshold(quint8 level);
+    bool Threshold2(quint8 level, bool direction, QRgb background, bool setAlpha = false);
+    bool Solarize(quint8 level = 128, bool linkedChannels = true);
+    bool HSL(int hue, int saturation, int lightness);
+    // colorSpace 1 HSL (saturation added), 2 YUV (chroma scaled by (100 + saturation) / 100).
+    bool Saturate(int saturation, int colorSpace = 1);
+    bool ColorTone(quint8 hue);
+    bool Colorize(quint8 hue, quint8 saturation, float blend = 1.0f);
+    bool HistogramLog();
+    bool HistogramRoot();
+    bool HistogramEqualize();
+    bool HistogramNormalize();
+    // method 0 one range from the luminance, 1 a range per channel, 2 the luminance in YUV;
+    // threshold is the share of pixels clipped at each end.
+    bool HistogramStretch(int method = 0, double threshold = 0.0);
+    bool RedEyeRemove(float strength = 0.8f);
+    bool Noise(int level);
+    bool Dither(int method = 0);
+
+    // neighbourhood filters (CxImageFilters.cpp)
+    // kernel holds size x size weights; the result is sum / factor + offset.
+    bool Filter(const int* kernel, int size, int factor, int offset);
+    bool GaussianBlur(float radius = 1.0f, CxImage* out = nullptr);
+    bool Median(int size = 3);
+    bool Dilate(int size = 3);
+    bool Erode(int size = 3);
+    bool Edge(int size = 2);
+    bool Contour();
+    bool Jitter(int radius = 2);
+    bool TextBlur(quint8 threshold = 100, quint8 decay = 2, quint8 depth = 5, bool horizontal = true,
+                  bool vertical = true);
+    bool SelectiveBlur(float radius = 1.0f, quint8 threshold = 25);
+    bool UnsharpMask(float radius = 5.0f, float amount = 0.5f, int threshold = 0);
+    bool AdaptiveThreshold(int method = 0, int boxSize = 64, const CxImage* contrastMask = nullptr,
+                           int bias = 0, float globalLocalBalance = 0.5f);
+    // Mixes other (same size) into this picture by weight / 255 per pixel, weight an 8-bit picture
+    // of the same size.
+    bool MixByWeight(const CxImage& other, const QImage& weight);
+
+    // geometry (CxImageGeometry.cpp)
+    bool Resample2(int newWidth, int newHeight, int interpolation = IM_BICUBIC2, int overflow = OM_REPEAT,
+                   CxImage* out = nullptr, bool disableAveraging = false);
+    // Turns anticlockwise by angle degrees; fill (null: transparent black) serves OM_COLOR and
+    // OM_BACKGROUND.
+    bool Rotate2(float angle, CxImage* out = nullptr, int interpolation = IM_BICUBIC,
+                 int overflow = OM_BACKGROUND, const QRgb* fill = nullptr, bool optimizeRightAngles = true,
+                 bool keepSize = false);
+    bool Skew(float xGain, float yGain, int xPivot = 0, int yPivot = 0, bool interpolate = false);
+    // type 0 pinch, 1 punch, 2 swirl, 3 cylinder, 4 bathroom; radius 0 takes the largest circle.
+    bool CircleTransform(int type, long radius = 0, float factor = 1.0f);
+    bool Expand(int left, int top, int right, int bottom, QRgb canvasColor, CxImage* out = nullptr);
+    // Adds the ellipse inside rect (top-down rows) to the selection at level.
+    bool SelectionAddEllipse(const QBRect& rect, quint8 level = 255);
+
+    // text (CxImageText.cpp): draws into the picture at (x, y) within width x height; painter is
+    // unused (the picture is its own device). Returns non-zero on success.
+    long DrawStringEx2(QPainter* painter, int x, int y, const tagCxTextInfo& info, int width, int height,
+                       bool setAlpha = false);
+
     // --- progress and escape ---
     void SetImgProgress(CxImageProgress* progress) { m_progressSink = progress; }
     CxImageProgress* GetImgProgress() const { return m_progressSink; }
@@ -213,6 +334,10 @@ private:
     void ResetFacts();
     bool Escaped() const { return GetEscape() != 0; }
     bool Transformed(const QTransform& t, CxImage* out);
+    // The pixels as 24 bits (palette pictures converted), for operations that make new pixels.
+    QImage TrueColourPixels() const;
+    // Takes new 24-bit pixels into out (facts copied from this) or into this; no selection.
+    void AdoptResult(const QImage& pixels, CxImage* out);
     void DecodeAllFrames(const ImageCodec& codec, const QByteArray& data, int imageType);
 
     QImage m_pixels;

@@ -111,10 +111,11 @@ public:
     }
     CxImage* LoadItemImageScaled(CItemFile* item, double) override { return LoadItemImage(item); }
     bool WriteThumbnailTempFile(CxImage*, QString&) override { return false; }
-    void ScaleImageCmdToImage(ImageCmd*, CItemFile*, CxImage*) override {}
+    bool ScaleImageCmdToImage(ImageCmd*, CItemFile*, CxImage*) override { return true; }
     // Each applied command adds one to the picture's tag.
-    void ApplyImageEffect(ImageCmd*, CxImage* picture) override {
+    bool ApplyImageEffect(ImageCmd*, CxImage* picture) override {
         picture->SetPixelColor(0, 0, qRgb(TagOf(picture) + 1, 0, 0));
+        return true;
     }
     void RemoveFromImageCache(CItemFile* item) override { item->SetCached(0); }
 

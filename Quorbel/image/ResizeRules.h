@@ -1,0 +1,23 @@
+#pragma once
+// The size rules that the resize and canvas panels show and the processing worker applies to each
+// picture's own size.
+#include <QSize>
+
+#include "QBCommon/SizeTypes.h"
+#include "platform/Rect.h"
+
+// Margins for a canvas expansion: type 1 in pixels, 2 in percent of the picture's size.
+struct CanvasSpec {
+    int type = 1;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// The pixel size that spec gives a picture of width x height; a null spec gives 0 x 0.
+QSize CalcResampleSize(const tagSizeType* spec, bool keepAspect, int width, int height);
+
+// The margins (left, top, right, bottom) that spec gives a picture of width x height; a null spec
+// or an unknown type gives no margins.
+QBRect GetCanvasRect(const CanvasSpec* spec, int width, int height);

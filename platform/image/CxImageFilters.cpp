@@ -1,0 +1,446 @@
+// Neighbourhood filters of the picture: each output pixel is computed from a window of the input,
+// reading beyond the edges as the nearest edge pixel, into one new picture that replaces the old
+// one when every row is done. The alpha channel is kept as it was.
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "platform/image/CxImage.h"
+#include "platform/image/PixelLoops.h"
+
+using namespace pixel;
+
+namespace {
+
+// Runs rowFn(src, out, y) for every row into a new picture, mixes by the selection, keeps alpha,
+// and replaces the picture's pixels. A grey palette picture comes back grey.
+template <class RowFn> bool FilterRows(CxImage& picture, RowFn rowFn) {
+    if (!picture.IsValid())
+        return false;
+    const bool grey = picture.GetBpp() <= 8 && picture.IsGrayScale() && picture.GetTransIndex() < 0 &&
+                      !picture.AlphaPaletteIsValid();
+    if (picture.GetBpp() <= 8 && !picture.IncreaseBpp(24))
+        return false;
+    const QImage src = picture.GetQImage();
+    QImage out(src.size(), src.format());
+    if (out.isNull()) {
+        picture.SetLastError(QStringLiteral("Not enough memory for the filtered picture."));
+        return false;
+    }
+    out.setDotsPerMeterX(src.dotsPerMeterX());
+    out.setDotsPerMeterY(src.dotsPerMeterY());
+    const QImage& selection = picture.GetSelection();
+    const bool selected = picture.SelectionIsValid();
+    const int w = src.width();
+    const bool done = ForRows(picture, src.height(), qint64(w) * src.height(), [&](int y) {
+        QRgb* line = Row(out, y);
+        rowFn(src, line, y);
+        const QRgb* in = Row(src, y);
+        const uchar* mask = selected ? selection.constScanLine(y) : nullptr;
+        for (int x = 0; x < w; ++x) {
+            const QRgb changed = (line[x] & 0x00ffffffu) | (in[x] & 0xff000000u);
+            line[x] = mask ? Blend(in[x], changed, mask[x]) : changed;
+        }
+    });
+    if (!done)
+        return false;
+    picture.QImagePixels() = out;
+    if (grey)
+        picture.GrayScale();
+    return true;
+}
+
+// A scratch buffer per thread, reused between rows; a function that holds one buffer while calling
+// a helper that takes another of the same type uses another slot.
+template <class T, int Slot = 0> T* Scratch(size_t size) {
+    thread_local std::vector<T> buffer;
+    if (buffer.size() < size)
+        buffer.resize(size);
+    return buffer.data();
+}
+
+std::vector<float> GaussianKernel(float sigma) {
+    const int radius = std::max(1, int(std::ceil(3.0f * sigma)));
+    std::vector<float> kernel(size_t(2 * radius + 1));
+    float sum = 0.0f;
+    for (int i = -radius; i <= radius; ++i) {
+        const float v = std::exp(-float(i * i) / (2.0f * sigma * sigma));
+        kernel[size_t(i + radius)] = v;
+        sum += v;
+    }
+    for (float& v : kernel)
+        v /= sum;
+    return kernel;
+}
+
+// One output row of a separable convolution: the column pass into a padded float row, then the
+// row pass. kernel has an odd size; both passes use it.
+void ConvolveRow(const QImage& src, QRgb* out, int y, const std::vector<float>& kernel) {
+    const int r = int(kernel.size()) / 2, w = src.width(), h = src.height();
+    float* acc = Scratch<float>(size_t(w + 2 * r) * 4);
+    float* a = acc + size_t(r) * 4;
+    std::fill(a, a + size_t(w) * 4, 0.0f);
+    for (int k = -r; k <= r; ++k) {
+        const uchar* line = src.constScanLine(Clamped(y + k, h));
+        const float wk = kernel[size_t(k + r)];
+        for (int i = 0; i < w * 4; ++i)
+            a[i] += wk * float(line[i]);
+    }
+    for (int p = 1; p <= r; ++p) {
+        std::copy(a, a + 4, a - p * 4);
+        std::copy(a + size_t(w - 1) * 4, a + size_t(w) * 4, a + size_t(w - 1 + p) * 4);
+    }
+    uchar* o = reinterpret_cast<uchar*>(out);
+    for (int x = 0; x < w; ++x) {
+        float s[4] = {0, 0, 0, 0};
+        const float* base = a + size_t(x - r) * 4;
+        for (int k = 0; k <= 2 * r; ++k) {
+            const float wk = kernel[size_t(k)];
+            for (int c = 0; c < 4; ++c)
+                s[c] += wk * base[k * 4 + c];
+        }
+        for (int c = 0; c < 4; ++c)
+            o[x * 4 + c] = uchar(Clamp255(s[c]));
+    }
+}
+
+// Rows y-r..y+r of the picture, clamped at the edges.
+void WindowRows(const QImage& src, int y, int r, const uchar** rows) {
+    for (int k = -r; k <= r; ++k)
+        rows[k + r] = src.constScanLine(Clamped(y + k, src.height()));
+}
+
+// Per-byte minimum and maximum over a square window of radius r (separable).
+void MinMaxRow(const QImage& src, int y, int r, uchar* lo, uchar* hi) {
+    const int w = src.width(), n = w * 4;
+    uchar* colLo = Scratch<uchar>(size_t(n) * 2);
+    uchar* colHi = colLo + n;
+    const uchar* first = src.constScanLine(Clamped(y - r, src.height()));
+    std::copy(first, first + n, colLo);
+    std::copy(first, first + n, colHi);
+    for (int k = -r + 1; k <= r; ++k) {
+        const uchar* line = src.constScanLine(Clamped(y + k, src.height()));
+        for (int i = 0; i < n; ++i) {
+            colLo[i] = std::min(colLo[i], line[i]);
+            colHi[i] = std::max(colHi[i], line[i]);
+        }
+    }
+    for (int x = 0; x < w; ++x) {
+        for (int c = 0; c < 4; ++c) {
+            uchar mn = 255, mx = 0;
+            for (int k = -r; k <= r; ++k) {
+                const int i = Clamped(x + k, w) * 4 + c;
+                mn = std::min(mn, colLo[i]);
+                mx = std::max(mx, colHi[i]);
+            }
+            if (lo)
+                lo[x * 4 + c] = mn;
+            if (hi)
+                hi[x * 4 + c] = mx;
+        }
+    }
+}
+
+inline void Sort2(uchar& a, uchar& b) {
+    const uchar lo = std::min(a, b);
+    b = std::max(a, b);
+    a = lo;
+}
+
+inline uchar Median3(uchar a, uchar b, uchar c) {
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+}
+
+} // namespace
+
+bool CxImage::Filter(const int* kernel, int size, int factor, int offset) {
+    if (!kernel || size < 1 || size % 2 == 0)
+        return false;
+    const int r = size / 2;
+    const int divisor = factor == 0 ? 1 : factor;
+    return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
+        const int w = src.width();
+        const uchar** rows = Scratch<const uchar*>(size_t(size));
+        WindowRows(src, y, r, rows);
+        uchar* o = reinterpret_cast<uchar*>(out);
+        for (int x = 0; x < w; ++x) {
+            int s[3] = {0, 0, 0};
+            for (int ky = 0; ky < size; ++ky) {
+                for (int kx = 0; kx < size; ++kx) {
+                    const int weight = kernel[ky * size + kx];
+                    const uchar* p = rows[ky] + Clamped(x + kx - r, w) * 4;
+                    for (int c = 0; c < 3; ++c)
+                        s[c] += weight * p[c];
+                }
+            }
+            for (int c = 0; c < 3; ++c)
+                o[x * 4 + c] = uchar(Clamp255(s[c] / divisor + offset));
+        }
+    });
+}
+
+bool CxImage::GaussianBlur(float radius, CxImage* out) {
+    if (radius <= 0.0f)
+        return false;
+    const std::vector<float> kernel = GaussianKernel(radius);
+    const auto rowFn = [&](const QImage& src, QRgb* line, int y) { ConvolveRow(src, line, y, kernel); };
+    if (!out)
+        return FilterRows(*this, rowFn);
+    out->Copy(*this);
+    return FilterRows(*out, rowFn);
+}
+
+bool CxImage::Median(int size) {
+    if (size < 2)
+        return false;
+    const int r = size / 2;
+    if (r == 1) {
+        // The median of nine from sorted columns of three.
+        return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
+            const int w = src.width(), n = w * 4;
+            uchar* cols = Scratch<uchar>(size_t(n) * 3);
+            uchar *lo = cols, *mid = cols + n, *hi = cols + 2 * n;
+            const uchar* a = src.constScanLine(Clamped(y - 1, src.height()));
+            const uchar* b = src.constScanLine(y);
+            const uchar* c = src.constScanLine(Clamped(y + 1, src.height()));
+            for (int i = 0; i < n; ++i) {
+                uchar p = a[i], q = b[i], s = c[i];
+                Sort2(p, q);
+                Sort2(q, s);
+                Sort2(p, q);
+                lo[i] = p;
+                mid[i] = q;
+                hi[i] = s;
+            }
+            uchar* o = reinterpret_cast<uchar*>(out);
+            for (int x = 0; x < w; ++x) {
+                const int l = Clamped(x - 1, w) * 4, m = x * 4, rr = Clamped(x + 1, w) * 4;
+                for (int ch = 0; ch < 4; ++ch) {
+                    const uchar maxLo = std::max({lo[l + ch], lo[m + ch], lo[rr + ch]});
+                    const uchar medMid = Median3(mid[l + ch], mid[m + ch], mid[rr + ch]);
+                    const uchar minHi = std::min({hi[l + ch], hi[m + ch], hi[rr + ch]});
+                    o[m + ch] = Median3(maxLo, medMid, minHi);
+                }
+            }
+        });
+    }
+    return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
+        const int w = src.width(), count = (2 * r + 1) * (2 * r + 1);
+        uchar* values = Scratch<uchar>(size_t(count));
+        uchar* o = reinterpret_cast<uchar*>(out);
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                int n = 0;
+                for (int ky = -r; ky <= r; ++ky) {
+                    const uchar* line = src.constScanLine(Clamped(y + ky, src.height()));
+                    for (int kx = -r; kx <= r; ++kx)
+                        values[n++] = line[Clamped(x + kx, w) * 4 + c];
+                }
+                std::nth_element(values, values + n / 2, values + n);
+                o[x * 4 + c] = values[n / 2];
+            }
+        }
+    });
+}
+
+bool CxImage::Dilate(int size) {
+    const int r = std::max(1, size / 2);
+    return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
+        MinMaxRow(src, y, r, nullptr, reinterpret_cast<uchar*>(out));
+    });
+}
+
+bool CxImage::Erode(int size) {
+    const int r = std::max(1, size / 2);
+    return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
+        MinMaxRow(src, y, r, reinterpret_cast<uchar*>(out), nullptr);
+    });
+}
+
+bool CxImage::Edge(int size) {
+    const int r = std::max(1, size / 2);
+    return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
+        const int n = src.width() * 4;
+        uchar* lo = Scratch<uchar, 1>(size_t(n));
+        uchar* o = reinterpret_cast<uchar*>(out);
+        MinMaxRow(src, y, r, lo, o);
+        for (int i = 0; i < n; ++i)
+            o[i] = uchar(o[i] - lo[i]);
+    });
+}
+
+bool CxImage::Contour() {
+    return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
+        const int w = src.width();
+        const uchar* rows[3];
+        WindowRows(src, y, 1, rows);
+        uchar* o = reinterpret_cast<uchar*>(out);
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                const int centre = rows[1][x * 4 + c];
+                int most = 0;
+                for (int ky = 0; ky < 3; ++ky)
+                    for (int kx = -1; kx <= 1; ++kx)
+                        most = std::max(most, std::abs(rows[ky][Clamped(x + kx, w) * 4 + c] - centre));
+                o[x * 4 + c] = uchar(255 - most);
+            }
+        }
+    });
+}
+
+bool CxImage::Jitter(int radius) {
+    if (radius < 0)
+        return false;
+    return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
+        const int w = src.width(), span = 2 * radius + 1;
+        for (int x = 0; x < w; ++x) {
+            const quint32 h = Hash(quint32(x), quint32(y), 7u);
+            const int dx = int(h % quint32(span)) - radius, dy = int((h >> 16) % quint32(span)) - radius;
+            out[x] = Row(src, Clamped(y + dy, src.height()))[Clamped(x + dx, w)];
+        }
+    });
+}
+
+bool CxImage::TextBlur(quint8 threshold, quint8 decay, quint8 depth, bool horizontal, bool vertical) {
+    // Light pixels near dark (text) pixels take some of their colour, the nearer the more.
+    std::vector<float> weights(size_t(depth) + 1, 0.0f);
+    float w = 1.0f;
+    for (int d = 1; d <= depth; ++d)
+        weights[size_t(d)] = (w /= std::max<float>(1.0f, decay));
+    return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
+        const int width = src.width(), height = src.height();
+        const QRgb* line = Row(src, y);
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = line[x];
+            out[x] = c;
+            if (Luma(c) < threshold)
+                continue;
+            float s[3] = {float(qRed(c)), float(qGreen(c)), float(qBlue(c))}, total = 1.0f;
+            const auto take = [&](QRgb n, float weight) {
+                if (Luma(n) >= threshold)
+                    return;
+                s[0] += weight * float(qRed(n));
+                s[1] += weight * float(qGreen(n));
+                s[2] += weight * float(qBlue(n));
+                total += weight;
+            };
+            for (int d = 1; d <= depth; ++d) {
+                if (horizontal) {
+                    take(line[Clamped(x - d, width)], weights[size_t(d)]);
+                    take(line[Clamped(x + d, width)], weights[size_t(d)]);
+                }
+                if (vertical) {
+                    take(Row(src, Clamped(y - d, height))[x], weights[size_t(d)]);
+                    take(Row(src, Clamped(y + d, height))[x], weights[size_t(d)]);
+                }
+            }
+            out[x] = qRgb(Clamp255(s[0] / total), Clamp255(s[1] / total), Clamp255(s[2] / total));
+        }
+    });
+}
+
+bool CxImage::SelectiveBlur(float radius, quint8 threshold) {
+    const int r = std::max(1, int(std::ceil(radius)));
+    return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
+        const int w = src.width();
+        const uchar** rows = Scratch<const uchar*>(size_t(2 * r + 1));
+        WindowRows(src, y, r, rows);
+        uchar* o = reinterpret_cast<uchar*>(out);
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                const int centre = rows[r][x * 4 + c];
+                int sum = 0, n = 0;
+                for (int ky = 0; ky <= 2 * r; ++ky) {
+                    for (int kx = -r; kx <= r; ++kx) {
+                        const int v = rows[ky][Clamped(x + kx, w) * 4 + c];
+                        if (std::abs(v - centre) <= threshold) {
+                            sum += v;
+                            ++n;
+                        }
+                    }
+                }
+                o[x * 4 + c] = uchar((sum + n / 2) / n);
+            }
+        }
+    });
+}
+
+bool CxImage::UnsharpMask(float radius, float amount, int threshold) {
+    CxImage blurred;
+    if (!GaussianBlur(radius, &blurred))
+        return false;
+    const QImage& soft = blurred.GetQImage();
+    return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
+        const int n = src.width() * 4;
+        const uchar* in = src.constScanLine(y);
+        const uchar* b = soft.constScanLine(y);
+        uchar* o = reinterpret_cast<uchar*>(out);
+        for (int i = 0; i < n; ++i) {
+            const int diff = in[i] - b[i];
+            o[i] = std::abs(diff) >= threshold ? uchar(Clamp255(float(in[i]) + amount * float(diff))) : in[i];
+        }
+    });
+}
+
+bool CxImage::AdaptiveThreshold(int method, int boxSize, const CxImage* contrastMask, int bias,
+                                float globalLocalBalance) {
+    Q_UNUSED(method); // the global level is always Otsu's
+    Q_UNUSED(contrastMask);
+    if (!IsValid() || boxSize < 2)
+        return false;
+    std::array<qint64, 256> gray{};
+    Histogram(nullptr, nullptr, nullptr, gray.data());
+    // Otsu: the level that maximises the variance between the two classes.
+    const qint64 total = qint64(GetWidth()) * GetHeight();
+    double sumAll = 0.0;
+    for (int i = 0; i < 256; ++i)
+        sumAll += double(i) * double(gray[size_t(i)]);
+    double sumBelow = 0.0, best = -1.0;
+    qint64 below = 0;
+    int global = 128;
+    for (int t = 0; t < 256; ++t) {
+        below += gray[size_t(t)];
+        sumBelow += double(t) * double(gray[size_t(t)]);
+        const qint64 above = total - below;
+        if (below == 0 || above == 0)
+            continue;
+        const double m0 = sumBelow / double(below), m1 = (sumAll - sumBelow) / double(above);
+        const double between = double(below) * double(above) * (m0 - m1) * (m0 - m1);
+        if (between > best) {
+            best = between;
+            global = t;
+        }
+    }
+    CxImage local(*this, true, false, false);
+    if (local.GetBpp() <= 8 && !local.IncreaseBpp(24))
+        return false;
+    const std::vector<float> box(size_t(boxSize | 1), 1.0f / float(boxSize | 1));
+    if (!FilterRows(local, [&](const QImage& src, QRgb* out, int y) { ConvolveRow(src, out, y, box); }))
+        return false;
+    const QImage& means = local.GetQImage();
+    return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
+        const QRgb* in = Row(src, y);
+        const QRgb* mean = Row(means, y);
+        for (int x = 0; x < src.width(); ++x) {
+            const float level = globalLocalBalance * float(global) +
+                                (1.0f - globalLocalBalance) * float(Luma(mean[x])) + float(bias);
+            out[x] = float(Luma(in[x])) > level ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        }
+    });
+}
+
+bool CxImage::MixByWeight(const CxImage& other, const QImage& weight) {
+    if (!IsValid() || !other.IsValid() || other.GetWidth() != GetWidth() ||
+        other.GetHeight() != GetHeight() || weight.size() != m_pixels.size() || weight.depth() != 8)
+        return false;
+    const QImage& top = other.GetQImage().format() == m_pixels.format()
+                            ? other.GetQImage()
+                            : other.GetQImage().convertToFormat(m_pixels.format());
+    return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
+        const QRgb* in = Row(src, y);
+        const QRgb* over = Row(top, y);
+        const uchar* level = weight.constScanLine(y);
+        for (int x = 0; x < src.width(); ++x)
+            out[x] = Blend(in[x], over[x], level[x]);
+    });
+}
