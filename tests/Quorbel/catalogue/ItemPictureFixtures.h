@@ -110,13 +110,14 @@ public:
         return LoadItemImage(item);
     }
     CxImage* LoadItemImageScaled(CItemFile* item, double) override { return LoadItemImage(item); }
-    bool WriteThumbnailTempFile(CxImage*, QString&) override { return false; }
+    bool WriteThumbnailTempFile(CxImage*, CItemFile*, QString&) override { return false; }
     void ScaleImageCmdToImage(ImageCmd*, CItemFile*, CxImage*) override {}
     // Each applied command adds one to the picture's tag.
     void ApplyImageEffect(ImageCmd*, CxImage* picture) override {
         picture->SetPixelColor(0, 0, qRgb(TagOf(picture) + 1, 0, 0));
     }
     void RemoveFromImageCache(CItemFile* item) override { item->SetCached(0); }
+    void ReportWorkImageToCache(CItemFile*, CxImage*) override {}
 
     QSize size{4000, 3000};
 };
