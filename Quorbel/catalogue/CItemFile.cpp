@@ -7,6 +7,7 @@
 #include "QBCommon/Paths.h"
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/catalogue/EditState.h"
+#include "Quorbel/catalogue/ItemPictureServices.h"
 #include "Quorbel/catalogue/ShellLocation.h"
 #include "platform/image/CxImage.h"
 
@@ -68,6 +69,9 @@ CItemFile::CItemFile(const CItemFile& other) : CItemFile() {
 }
 
 CItemFile::~CItemFile() {
+    // The decoded-image cache must not keep a pointer to a deleted item.
+    if (m_cached.load())
+        GetItemPictureServices()->RemoveFromImageCache(this);
     delete std::exchange(m_thumbBitmap, nullptr);
     // The pictures, the EXIF objects, the current command and the history belong to the picture
     // operations; these two free whatever they hold.

@@ -486,7 +486,8 @@ protected:
     int m_imageMode = 0;
     EditState* m_spareState = nullptr;
     int m_fullSizeEdit = 0;
-    int m_cached = 0;
+    // Set and cleared by the decoded-image cache under its lock, read by the item on any thread.
+    std::atomic<int> m_cached{0};
     int m_windowFlag = 0;
     CItemFile* m_backupItem = nullptr;
     // 14. Type and size.

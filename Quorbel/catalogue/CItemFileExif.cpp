@@ -64,7 +64,7 @@ int CItemFile::ReplaceExifThumbnail(CxImage* picture) {
     if (!HasExifRecord() || !picture)
         return 0;
     QString thumbnailPath;
-    if (!GetItemPictureServices()->WriteThumbnailTempFile(picture, thumbnailPath) ||
+    if (!GetItemPictureServices()->WriteThumbnailTempFile(picture, this, thumbnailPath) ||
         !QFile::exists(thumbnailPath))
         return 0;
     const bool replaced = ReplaceExifThumbnailInFile(GetTargetPath(), thumbnailPath);

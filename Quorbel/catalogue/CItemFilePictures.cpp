@@ -111,8 +111,8 @@ void CItemFile::ResetImageFacts() {
 void CItemFile::FreePictures(bool dropThumbnail, bool resetFacts) {
     if (dropThumbnail || m_imageMode == 1)
         SetThumbnail(nullptr, true);
-    if (dropThumbnail || m_imageMode == 0)
-        delete std::exchange(m_workImage, nullptr);
+    if ((dropThumbnail || m_imageMode == 0) && m_workImage)
+        SetWorkImage(nullptr, true);
     delete std::exchange(m_fullImage, nullptr);
     delete std::exchange(m_backupImage, nullptr);
     delete std::exchange(m_secondImage, nullptr);
@@ -154,9 +154,14 @@ CxImage* CItemFile::GetWorkImage() {
 }
 
 void CItemFile::SetWorkImage(CxImage* picture, bool deleteOld) {
-    if (deleteOld && picture != m_workImage)
+    const bool replaced = picture != m_workImage;
+    if (deleteOld && replaced)
         delete m_workImage;
     m_workImage = picture;
+    // The cache counts the working picture it took in; it is told of every replacement so that
+    // its total stays the sum of what its items hold.
+    if (replaced && m_cached.load())
+        GetItemPictureServices()->ReportWorkImageToCache(this, picture);
 }
 
 void CItemFile::PutWorkImage(CxImage* picture, bool notify) {
@@ -252,11 +257,11 @@ void CItemFile::SetFullSizeEdit(int flag) {
 }
 
 void CItemFile::SetCached(int flag) {
-    m_cached = flag;
+    m_cached.store(flag);
 }
 
 int CItemFile::IsCached() {
-    return m_cached;
+    return m_cached.load();
 }
 
 void CItemFile::SetWindowFlag(int flag) {

@@ -1,66 +1,43 @@
 #include "Quorbel/catalogue/ItemPictureServices.h"
 
-#include <QFile>
-
 #include <atomic>
 
-#include "QBCommon/TempFiles.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/ImageEffects.h"
 #include "Quorbel/image/ImageFiles.h"
+#include "Quorbel/image/ImageMemoryCache.h"
+#include "Quorbel/image/ItemImageFiles.h"
 
 namespace {
 
-void RecordFacts(CItemFile* item, const CxImage* picture, int fullWidth, int fullHeight) {
-    item->SetWidth(quint32(fullWidth));
-    item->SetHeight(quint32(fullHeight));
-    item->SetBpp(quint16(picture->GetBpp()));
-    item->SetXDpi(picture->GetXDPI());
-    item->SetYDpi(picture->GetYDPI());
-}
-
-class StandInServices final : public ItemPictureServices {
+class ProgramServices final : public ItemPictureServices {
 public:
-    CxImage* LoadItemImage(CItemFile* item) override {
-        return LoadImageFile(item->GetTargetPath()).release();
-    }
+    CxImage* LoadItemImage(CItemFile* item) override { return ::LoadItemImage(item); }
 
-    CxImage* LoadItemImageFitted(CItemFile* item, const QSize& size, bool, bool) override {
-        int fullWidth = 0, fullHeight = 0;
-        auto picture =
-            LoadImageFileFitted(item->GetTargetPath(), size.width(), size.height(), &fullWidth, &fullHeight);
-        if (picture)
-            RecordFacts(item, picture.get(), fullWidth, fullHeight);
-        return picture.release();
+    // Both flags set: fit both sides and record the facts.
+    CxImage* LoadItemImageFitted(CItemFile* item, const QSize& size, bool fitBoth, bool record) override {
+        return ::LoadItemImageFitted(item, size, fitBoth ? 1 : 0, record);
     }
 
     CxImage* LoadItemImageScaled(CItemFile* item, double zoom) override {
-        int fullWidth = 0, fullHeight = 0;
-        auto picture = LoadImageFileScaled(item->GetTargetPath(), zoom, &fullWidth, &fullHeight);
-        if (picture)
-            RecordFacts(item, picture.get(), fullWidth, fullHeight);
-        return picture.release();
+        return ::LoadItemImageScaled(item, zoom);
     }
 
-    bool WriteThumbnailTempFile(CxImage* picture, QString& path) override {
-        auto thumbnail = ShrinkImageToFit(picture, 160, 120);
-        if (!thumbnail || !thumbnail->IsValid())
+    bool WriteThumbnailTempFile(CxImage* picture, CItemFile* item, QString& path) override {
+        if (!picture)
             return false;
-        const QString file = QBTempFile(QStringLiteral("_thumb.jpg"));
-        if (file.isEmpty())
-            return false;
-        if (!thumbnail->Save(file, CXIMAGE_FORMAT_JPG)) {
-            QFile::remove(file);
-            return false;
-        }
-        path = file;
-        return true;
+        path = ::WriteThumbnailTempFile(picture, item);
+        return !path.isEmpty();
     }
 
-    void RemoveFromImageCache(CItemFile* item) override { item->SetCached(0); }
+    void RemoveFromImageCache(CItemFile* item) override { ImageMemoryCache::GetInstance()->Remove(item); }
+
+    void ReportWorkImageToCache(CItemFile* item, CxImage* picture) override {
+        ImageMemoryCache::GetInstance()->ReportWorkImageSize(item, GetImageMemorySize(picture));
+    }
 };
 
-StandInServices g_standIn;
+ProgramServices g_program;
 std::atomic<ItemPictureServices*> g_services{nullptr};
 
 } // namespace
@@ -79,5 +56,5 @@ void SetItemPictureServices(ItemPictureServices* services) {
 
 ItemPictureServices* GetItemPictureServices() {
     ItemPictureServices* services = g_services.load();
-    return services ? services : &g_standIn;
+    return services ? services : &g_program;
 }

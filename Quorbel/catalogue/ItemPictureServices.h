@@ -1,12 +1,10 @@
 #pragma once
 // What a file item asks of the picture code that decodes, edits and caches its pictures: the
 // item's loaders, the thumbnail file for the EXIF block, fitting and applying image commands, and
-// the decoded-picture cache. The program installs the real services once they exist; until then,
-// and whenever none is installed, the stand-in below answers: LoadItemImage decodes the whole file
-// (LoadImageFile), the fitted and scaled loaders use the file loaders of the same names,
-// WriteThumbnailTempFile writes a 160 x 120 JPEG and the cache removal only clears the item's cached
-// flag. Fitting and applying image commands are the real ones for every implementation unless it
-// overrides them.
+// the decoded-picture cache. Unless tests install others, the program's own answer: the loaders,
+// the thumbnail file and the cache calls are the item picture functions (ItemImageFiles.h) and
+// ImageMemoryCache. Fitting and applying image commands are the real ones (ImageEffects.h) for
+// every implementation unless it overrides them.
 //
 // Threads: called from the user-interface thread and from the thumbnail, processing and saving
 // workers at once, so implementations keep no unguarded state. Install before any worker starts.
@@ -26,8 +24,9 @@ public:
     virtual CxImage* LoadItemImageFitted(CItemFile* item, const QSize& size, bool flag1, bool flag2) = 0;
     // Decoded at a zoom factor, recording the same facts.
     virtual CxImage* LoadItemImageScaled(CItemFile* item, double zoom) = 0;
-    // A shrunk copy written as a temporary "_thumb.jpg" file; false when none could be written.
-    virtual bool WriteThumbnailTempFile(CxImage* picture, QString& path) = 0;
+    // A shrunk copy written as a temporary "_thumb.jpg" file named after the item; false when none
+    // could be written.
+    virtual bool WriteThumbnailTempFile(CxImage* picture, CItemFile* item, QString& path) = 0;
     // Clears the picture's selection and fits the command to the picture (ImageEffects.h); false
     // when it cannot be applied to this picture, which is then unchanged.
     virtual bool ScaleImageCmdToImage(ImageCmd* command, CItemFile* item, CxImage* picture);
@@ -35,9 +34,11 @@ public:
     virtual bool ApplyImageEffect(ImageCmd* command, CxImage* picture);
     // ImageMemoryCache::Remove: takes the item's picture out of the cache and clears its flag.
     virtual void RemoveFromImageCache(CItemFile* item) = 0;
+    // A cached item's working picture was replaced by picture (null: dropped).
+    virtual void ReportWorkImageToCache(CItemFile* item, CxImage* picture) = 0;
 };
 
-// The installed services, not owned; null restores the stand-in.
+// The installed services, not owned; null restores the program's own.
 void SetItemPictureServices(ItemPictureServices* services);
 // Never null.
 ItemPictureServices* GetItemPictureServices();

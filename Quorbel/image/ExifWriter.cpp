@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/image/CxExifInfo.h"
 #include "platform/image/SafeFileWrite.h"
 
 // The library's 0.27 interface hands images out in std::auto_ptr.
@@ -85,3 +86,12 @@ bool ResetExifOrientationInFile(const QString& path) {
 }
 
 #pragma GCC diagnostic pop
+
+bool CopyExifBlockToFile(const QString& sourcePath, const QString& destinationPath) {
+    CxExifInfo record;
+    if (!record.DecodeExif(ReadWhole(sourcePath), CxExifInfo::EXIF_READ_EXIF) || !record.HasExif())
+        return false;
+    QByteArray picture;
+    return record.DecodeExif(ReadWhole(destinationPath), CxExifInfo::EXIF_READ_IMAGE) &&
+           record.EncodeExif(picture) && WriteFileReplacing(destinationPath, picture);
+}

@@ -11,6 +11,10 @@ bool ReplaceExifThumbnailInFile(const QString& path, const QString& thumbnailPat
 // Sets the orientation tag to 1 (upright) where the block has one; false on failure or when the
 // file has no orientation tag.
 bool ResetExifOrientationInFile(const QString& path);
+// Puts the EXIF block of the JPEG file at sourcePath into the JPEG file at destinationPath in
+// place of its own, keeping every other section of the destination; false when the source has no
+// EXIF block or either file is no JPEG.
+bool CopyExifBlockToFile(const QString& sourcePath, const QString& destinationPath);
 
 // The same on a whole file held in memory; picture is changed only on success.
 bool ReplaceExifThumbnailInData(QByteArray& picture, const QByteArray& thumbnailJpeg);

@@ -1,6 +1,7 @@
 #pragma once
 // A critical section as an object: re-entrant for the thread that holds it, locked and unlocked
-// explicitly. The thumbnail connection pool holds one around every change of its lists.
+// explicitly. The thumbnail connection pool holds one around every change of its lists, the
+// thumbnail worker one around its list of pictures in work; CMutexScope holds one for a scope.
 #include <QRecursiveMutex>
 
 class CMutexWrapper {
@@ -14,4 +15,16 @@ public:
 
 private:
     QRecursiveMutex m_mutex;
+};
+
+// Locks the wrapper for its own lifetime, also when an exception passes.
+class CMutexScope {
+public:
+    explicit CMutexScope(CMutexWrapper* mutex) : m_mutex(mutex) { m_mutex->Lock(); }
+    ~CMutexScope() { m_mutex->Unlock(); }
+    CMutexScope(const CMutexScope&) = delete;
+    CMutexScope& operator=(const CMutexScope&) = delete;
+
+private:
+    CMutexWrapper* m_mutex;
 };

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/image/CxImage.h"
+#include "platform/image/JpegBandedDecode.h"
 #include "platform/image/JpegCodec.h"
 #include "platform/image/PictureFile.h"
 #include "platform/image/SafeFileWrite.h"
@@ -72,8 +73,12 @@ CxImage* LoadReduced(const QString& path, bool fast, int* fullWidth, int* fullHe
     QImage pixels = std::exchange(target->QImagePixels(), QImage()); // keeps its buffer for reuse
     ImageCodecInfo info;
     QSize full;
-    if (!JpegCodec::Decode(data, denom, fast, pixels, info, full, error) ||
-        !target->SetDecoded(std::move(pixels), info, CXIMAGE_FORMAT_JPG)) {
+    // A picture given to fill may be escaped from another thread while it decodes: decode it in
+    // bands and look at its escape flag between them.
+    const bool decoded = fill ? JpegCodec::DecodeBanded(data, denom, fast, pixels, info, full, error,
+                                                        [fill] { return fill->GetEscape() != 0; })
+                              : JpegCodec::Decode(data, denom, fast, pixels, info, full, error);
+    if (!decoded || !target->SetDecoded(std::move(pixels), info, CXIMAGE_FORMAT_JPG)) {
         target->Destroy();
         target->SetLastError(error);
         return nullptr;

@@ -110,7 +110,7 @@ public:
         return LoadItemImage(item);
     }
     CxImage* LoadItemImageScaled(CItemFile* item, double) override { return LoadItemImage(item); }
-    bool WriteThumbnailTempFile(CxImage*, QString&) override { return false; }
+    bool WriteThumbnailTempFile(CxImage*, CItemFile*, QString&) override { return false; }
     bool ScaleImageCmdToImage(ImageCmd*, CItemFile*, CxImage*) override { return true; }
     // Each applied command adds one to the picture's tag.
     bool ApplyImageEffect(ImageCmd*, CxImage* picture) override {
@@ -118,6 +118,7 @@ public:
         return true;
     }
     void RemoveFromImageCache(CItemFile* item) override { item->SetCached(0); }
+    void ReportWorkImageToCache(CItemFile*, CxImage*) override {}
 
     QSize size{4000, 3000};
 };

@@ -1,0 +1,59 @@
+#pragma once
+// The user-interface side of one thumbnail worker. Every window that needs pictures decoded in the
+// background (a file list, a picture window, the preview's picture window, the histogram pane)
+// owns one. A request stops the running job (StopJob), stores its parameters and posts the job;
+// the result comes back through the item to its owner window.
+//
+// Threads: user-interface thread only. StopJob raises the worker's generation, so whatever runs or
+// waits is dropped, escapes the pictures in work and waits for the worker to be idle; meanwhile it
+// processes the thread's events except user input, so the hand-overs that the worker sends to
+// owner windows still run, while no click or key can start another request inside the wait.
+// A worker that failed to start takes no jobs: requests then do nothing.
+#include <QSize>
+
+#include "Quorbel/image/CThumbWnd.h"
+
+class CItemFile;
+class CItemFolder;
+class CThumbThread;
+
+class CThumbManager {
+public:
+    // Starts the worker and waits until it has made its window (or failed to).
+    CThumbManager();
+    virtual ~CThumbManager();
+    CThumbManager(const CThumbManager&) = delete;
+    CThumbManager& operator=(const CThumbManager&) = delete;
+
+    // Stops the job, then starts a thumbnail pass over source. Null: nothing, the job runs on.
+    void LoadThumbnails(CItemFolder* source);
+    void SetThumbSize(const QSize& size);
+    QSize GetThumbSize() const { return m_thumbSize; }
+    CItemFolder* GetSource() const { return m_source; }
+
+    // Decodes the item to fit size (fit mode, shrink) or at a zoom in the background; the picture
+    // reaches the item with PutCurrentImage. Null item: nothing.
+    void ResampleToRect(CItemFile* item, const QSize& size, int mode, bool shrink);
+    void ResampleByZoom(CItemFile* item, double zoom, bool shrink);
+    // Counts and outlines the histogram of record (item may be null); UM_HISTOGRAM_READY follows.
+    void ComputeHistogram(CItemFile* item, HistogramData* record);
+
+    // Cancels the running job and waits until the worker is idle.
+    void StopJob();
+
+    // True while a live worker can take jobs.
+    bool HasWorker() const;
+    CThumbThread* GetThread() const { return m_thread; }
+    CItemFile* GetCurrentItem() const { return m_currentItem; }
+
+private:
+    // Marks the worker busy and posts the job in the current generation; false without a worker.
+    bool PostJob(UINT code, WPARAM wParam, LPARAM lParam);
+
+    CItemFile* m_currentItem = nullptr;
+    CItemFolder* m_source = nullptr;
+    CThumbThread* m_thread = nullptr;
+    QSize m_thumbSize{160, 120};
+    FitRequest m_fit;
+    ZoomRequest m_zoom;
+};

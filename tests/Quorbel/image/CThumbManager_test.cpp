@@ -1,0 +1,203 @@
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/image/CThumbManager.h"
+#include "Quorbel/image/CThumbThread.h"
+#include "platform/image/CxImage.h"
+#include "support/ImageFixtures.h"
+
+using namespace fixtures;
+
+namespace {
+
+// Takes UM_HISTOGRAM_READY on the user-interface thread.
+class ReplyWindow : public QObject, public MessageReceiver {
+public:
+    bool event(QEvent* event) override { return DispatchMessageEvent(event, this) || QObject::event(event); }
+    LRESULT OnMessage(UINT code, WPARAM, LPARAM) override {
+        if (code == UM_HISTOGRAM_READY)
+            ++replies;
+        return 0;
+    }
+    int replies = 0;
+};
+
+// Holds the worker's event loop until released, so that a job posted meanwhile waits unrun.
+class WorkerGate {
+public:
+    explicit WorkerGate(CThumbManager& manager) {
+        QMetaObject::invokeMethod(
+            manager.GetThread()->GetWindow(),
+            [this] {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_entered = true;
+                m_changed.notify_all();
+                m_changed.wait(lock, [this] { return m_open; });
+            },
+            Qt::QueuedConnection);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_entered; });
+    }
+    void OpenLater(int milliseconds) {
+        m_opener = std::thread([this, milliseconds] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+            m_changed.notify_all();
+        });
+    }
+    ~WorkerGate() {
+        if (m_opener.joinable())
+            m_opener.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_entered = false;
+    bool m_open = false;
+    std::thread m_opener;
+};
+
+// Waits for the running job to end on its own (StopJob would cancel it).
+void WaitIdle(CThumbManager& manager) {
+    while (!manager.GetThread()->Done().WaitFor(5))
+        QCoreApplication::processEvents();
+}
+
+class CThumbManagerTest : public ::testing::Test {
+protected:
+    void TearDown() override { CThumbThread::SetStartFailsForTest(false); }
+    CItemFile* Jpeg(const QString& name, int w, int h) {
+        EXPECT_TRUE(WriteFile(dir.filePath(name), EncodeJpeg(Gradient(w, h))));
+        items.emplace_back(CItemFileFromFolderAndName(dir.path(), name));
+        return items.back().get();
+    }
+
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<CItemFile>> items;
+};
+
+TEST_F(CThumbManagerTest, ASecondRequestDeliversOnlyItsOwnPicture) {
+    CItemFile* first = Jpeg("big.jpg", 1600, 1200);
+    CItemFile* second = Jpeg("small.jpg", 300, 200);
+    CThumbManager manager;
+    manager.ResampleToRect(first, QSize(1600, 1200), 1, true);
+    manager.ResampleToRect(second, QSize(150, 100), 1, true);
+    WaitIdle(manager);
+    EXPECT_EQ(first->GetCurrentImage(), nullptr) << "the cancelled result must be deleted, not shown";
+    ASSERT_NE(second->GetCurrentImage(), nullptr);
+    EXPECT_EQ(second->GetCurrentImage()->GetWidth(), 150);
+    EXPECT_EQ(second->GetWidth(), 300u);
+}
+
+TEST_F(CThumbManagerTest, AStopBeforeTheWorkerTakesTheJobCancelsIt) {
+    CItemFile* item = Jpeg("waiting.jpg", 64, 48);
+    CThumbManager manager;
+    {
+        WorkerGate gate(manager);
+        manager.ResampleToRect(item, QSize(32, 24), 1, true);
+        gate.OpenLater(30);
+        manager.StopJob();
+    }
+    EXPECT_EQ(item->GetCurrentImage(), nullptr);
+    // The next request runs as usual.
+    manager.ResampleByZoom(item, 0.5, true);
+    WaitIdle(manager);
+    ASSERT_NE(item->GetCurrentImage(), nullptr);
+    EXPECT_EQ(item->GetCurrentImage()->GetWidth(), 32);
+}
+
+TEST_F(CThumbManagerTest, DestroyingTheManagerMidJobStopsIt) {
+    CItemFile* item = Jpeg("long.jpg", 1600, 1200);
+    for (int round = 0; round < 3; ++round) {
+        auto manager = std::make_unique<CThumbManager>();
+        manager->ResampleByZoom(item, 1.0, false);
+        manager.reset();
+    }
+    SUCCEED();
+}
+
+TEST_F(CThumbManagerTest, AWorkerThatFailedToStartHangsNobody) {
+    CThumbThread::SetStartFailsForTest(true);
+    CItemFile* item = Jpeg("any.jpg", 16, 16);
+    CThumbManager manager;
+    EXPECT_FALSE(manager.HasWorker());
+    manager.ResampleToRect(item, QSize(8, 8), 1, true);
+    manager.ResampleByZoom(item, 0.5, true);
+    HistogramData record;
+    manager.ComputeHistogram(item, &record);
+    manager.StopJob();
+    EXPECT_EQ(item->GetCurrentImage(), nullptr);
+}
+
+TEST_F(CThumbManagerTest, HistogramOutlinesOnBothScales) {
+    // 16 pixels of pure red: the red table holds 16 at 255, green and blue 16 at 0.
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    CxImage picture(red);
+    CThumbManager manager;
+    ReplyWindow window;
+    for (int logarithmic : {0, 1}) {
+        HistogramData record;
+        record.picture = &picture;
+        record.area = QBRect(0, 0, 512, 120);
+        record.logarithmic = logarithmic;
+        record.notifyWindow = &window;
+        manager.ComputeHistogram(nullptr, &record);
+        WaitIdle(manager);
+        QCoreApplication::sendPostedEvents(&window);
+        EXPECT_EQ(record.maximum, 16u);
+        EXPECT_EQ(record.counts[0][255], 16u);
+        EXPECT_EQ(record.counts[3][(255 * 306) >> 10], 16u);
+        ASSERT_EQ(record.ready, 1);
+        const QPoint* r = record.polygons[0];
+        EXPECT_EQ(r[0], QPoint(0, 110));
+        EXPECT_EQ(r[1], QPoint(0, 110)) << "no red pixel at level 0";
+        EXPECT_EQ(r[256].x(), 510);
+        EXPECT_NEAR(r[256].y(), 10, 1) << "the largest count reaches the top of the area";
+        EXPECT_EQ(r[257], QPoint(510, 110));
+        const QPoint* g = record.polygons[1];
+        EXPECT_NEAR(g[1].y(), 10, 1);
+    }
+    EXPECT_EQ(window.replies, 2);
+}
+
+TEST_F(CThumbManagerTest, HistogramOfNothingGivesNoReplyAndAnItemIsThumbnailedFirst) {
+    CThumbManager manager;
+    ReplyWindow window;
+    CxImage empty;
+    HistogramData none;
+    none.picture = &empty;
+    none.area = QBRect(0, 0, 256, 120);
+    none.notifyWindow = &window;
+    manager.ComputeHistogram(nullptr, &none);
+    WaitIdle(manager);
+    QCoreApplication::sendPostedEvents(&window);
+    EXPECT_EQ(none.ready, 0);
+    EXPECT_EQ(window.replies, 0);
+
+    CItemFile* item = Jpeg("measured.jpg", 320, 240);
+    HistogramData record;
+    record.area = QBRect(0, 0, 256, 120);
+    manager.ComputeHistogram(item, &record);
+    WaitIdle(manager);
+    ASSERT_NE(item->GetListImage(), nullptr);
+    EXPECT_EQ(item->GetListImage()->GetWidth(), 160);
+    EXPECT_EQ(record.ready, 1);
+    quint32 pixels = 0;
+    for (quint32 count : record.counts[3])
+        pixels += count;
+    EXPECT_EQ(pixels, 160u * 120u) << "the thumbnail is what is measured";
+}
+
+} // namespace
