@@ -11,10 +11,9 @@ std::atomic<bool> g_startFails{false};
 } // namespace
 
 void DoneEvent::Set() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_set = true;
-    }
+    // Notified under the lock: a waiter that sees the event set may delete it at once.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_set = true;
     m_changed.notify_all();
 }
 
@@ -40,6 +39,9 @@ CThumbThread::CThumbThread(CThumbManager* manager) : m_manager(manager) {
 CThumbThread::~CThumbThread() {
     quit();
     wait();
+    // The thread's last step sets the event: taking its lock orders everything the thread did
+    // before this object goes, also for checkers that cannot see inside QThread::wait.
+    m_done.IsSet();
 }
 
 void CThumbThread::SetStartFailsForTest(bool fails) {
@@ -58,4 +60,5 @@ void CThumbThread::run() {
     m_done.Set();
     exec();
     m_window.store(nullptr);
+    m_done.Set();
 }
