@@ -13,15 +13,24 @@
 #include "QuorbelUpdate/UpdateChecker.h"
 #include "QuorbelUpdate/UpdateUrls.h"
 #include "platform/ProfileFile.h"
+#include "platform/StringTable.h"
 
 namespace {
 
 // The configuration's values are read into buffers of this many characters.
 constexpr int kConfigBufferSize = 520;
 
+// The built-in texts that language files translate: the standard buttons and the About item.
+void AddUpdaterStrings() {
+    AddStringResources({{1, QStringLiteral("OK")},
+                        {2, QStringLiteral("Cancel")},
+                        {CQuorbelUpdateDlg::IDS_ABOUTBOX, QStringLiteral("&About QuorbelUpdate...")}});
+}
+
 } // namespace
 
 bool CQuorbelUpdateApp::InitInstance(const QStringList& arguments, CUpdateChecker& checker) {
+    AddUpdaterStrings();
     if (!LoadAppConfig())
         return false;
     InitAppLanguage();

@@ -141,8 +141,7 @@ void CQuorbelUpdateDlg::paintEvent(QPaintEvent* event) {
 }
 
 void CQuorbelUpdateDlg::contextMenuEvent(QContextMenuEvent* event) {
-    const QString text =
-        GetLangText(UINT(IDS_ABOUTBOX), QString(), QStringLiteral("&About QuorbelUpdate..."));
+    const QString text = GetLangText(UINT(IDS_ABOUTBOX));
     if (text.isEmpty())
         return;
     QMenu menu(this);
