@@ -1,6 +1,7 @@
 #include <QApplication>
-#include <QMessageBox>
 
+#include "QuorbelUpdate/QuorbelUpdateApp.h"
+#include "QuorbelUpdate/UpdateChecker.h"
 #include "platform/Startup.h"
 
 int main(int argc, char* argv[]) {
@@ -8,7 +9,8 @@ int main(int argc, char* argv[]) {
         return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName("QuorbelUpdate");
-    QMessageBox box(QMessageBox::Information, "QuorbelUpdate", "Quorbel is up to date.");
-    box.show();
-    return app.exec();
+    CUnreachableChecker checker;
+    CQuorbelUpdateApp updater;
+    updater.InitInstance(QApplication::arguments(), checker);
+    return 0;
 }

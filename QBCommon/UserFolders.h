@@ -1,0 +1,20 @@
+#pragma once
+// The per-user folders of the product, one rule for the main program, the viewer and the updater,
+// so that all three read and write the same settings.
+#include <QString>
+
+struct QBUserFolders {
+    // "<root>/<owner>/<name>/<version>/", or the program folder without a data root.
+    QString dataFolder;
+    // dataFolder + "Setting/", or the program folder without a data root.
+    QString settingsFolder;
+};
+
+// The folders for a program folder (with or without a trailing "/"), the per-user data root (""
+// when the system gives none) and the configuration's Owner, Name and Version. Every folder ends
+// with "/". Creates nothing.
+QBUserFolders QBGetUserFolders(const QString& programFolder, const QString& localDataRoot,
+                               const QString& owner, const QString& name, const QString& version);
+
+// Creates the data and settings folders with their missing parents; false when one cannot be made.
+bool QBCreateUserFolders(const QBUserFolders& folders);
