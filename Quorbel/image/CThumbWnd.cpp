@@ -1,10 +1,13 @@
 #include "Quorbel/image/CThumbWnd.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QPoint>
 
 #include <cmath>
 #include <memory>
 
+#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/CThumbThread.h"
@@ -141,7 +144,10 @@ void CThumbWnd::RunRefresh(CItemFile* item) {
     item->FreePictures(true, true);
     item->SetImageInfoFromImage(item->GetFullImage());
     item->NotifyImageChanged();
-    RefreshActiveWorkView();
+    // A redraw request: posted, so the worker never waits for the user-interface thread.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { GetAppServices()->RefreshActiveWorkView(); },
+        Qt::QueuedConnection);
 }
 
 void CThumbWnd::GenerateThumbnail(CItemFile* item, bool notify) {
