@@ -2,6 +2,7 @@
 
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "Quorbel/shell/ResourceManager.h"
 #include "platform/Startup.h"
 
 int main(int argc, char* argv[]) {
@@ -12,12 +13,17 @@ int main(int argc, char* argv[]) {
     // Without its catalogues the program cannot keep what the user does: it ends silently.
     if (!theApp.InitPaths() || !theApp.OpenCatalogues())
         return 1;
-    int result = 0;
+    int result = 1;
+    g_oResourceManager.Init();
     {
         CMainFrame frame;
-        frame.show();
-        result = app.exec();
+        if (frame.LoadFrame()) {
+            SetAppServices(&frame);
+            frame.show();
+            result = app.exec();
+        }
     }
+    g_oResourceManager.Release();
     theApp.CloseCatalogues();
     return result;
 }
