@@ -26,6 +26,33 @@ bool CommandTarget::RouteUpdate(CommandUI& ui) {
     return false;
 }
 
+bool CommandTarget::RouteCommandOver(const QList<CommandTarget*>& targets, UINT id) {
+    for (CommandTarget* target : targets) {
+        if (!target)
+            continue;
+        if (const Entry* entry = target->FindHandler(id)) {
+            entry->handler(id);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CommandTarget::RouteUpdateOver(const QList<CommandTarget*>& targets, CommandUI& ui) {
+    for (CommandTarget* target : targets) {
+        if (!target)
+            continue;
+        if (const Entry* entry = target->FindUpdate(ui.id)) {
+            entry->update(ui);
+            return true;
+        }
+        if (target->FindHandler(ui.id))
+            return true;
+    }
+    ui.Enable(false);
+    return false;
+}
+
 void CommandTarget::MapCommand(UINT id, Handler handler, UpdateHandler update) {
     MapCommandRange(id, id, std::move(handler), std::move(update));
 }
@@ -55,12 +82,34 @@ const CommandTarget::Entry* CommandTarget::FindUpdate(UINT id) const {
 CommandActions::CommandActions(std::function<CommandTarget*()> root, QObject* parent)
     : QObject(parent), m_root(std::move(root)) {}
 
+CommandActions::CommandActions(TargetList targets, QObject* parent)
+    : QObject(parent), m_targets(std::move(targets)) {}
+
+bool CommandActions::Route(UINT id) const {
+    if (m_targets)
+        return CommandTarget::RouteCommandOver(m_targets(), id);
+    CommandTarget* root = m_root();
+    return root && root->RouteCommand(id);
+}
+
+bool CommandActions::RouteUpdate(CommandUI& ui) const {
+    if (m_targets)
+        return CommandTarget::RouteUpdateOver(m_targets(), ui);
+    CommandTarget* root = m_root();
+    if (root)
+        return root->RouteUpdate(ui);
+    ui.Enable(false);
+    return false;
+}
+
 void CommandActions::Bind(QAction* action, UINT id) {
     action->setProperty("commandId", id);
     m_actions.append(action);
     connect(action, &QAction::triggered, this, [this, id] {
-        if (CommandTarget* root = m_root())
-            root->RouteCommand(id);
+        if (m_run)
+            m_run(id);
+        else
+            Route(id);
     });
 }
 
@@ -77,14 +126,12 @@ void CommandActions::UpdateAll() {
 }
 
 void CommandActions::Update(const QList<QAction*>& actions) {
-    CommandTarget* root = m_root();
     for (QAction* action : actions) {
         const UINT id = CommandIdOf(action);
         if (id == 0)
             continue;
         CommandUI ui(id);
-        if (!root || !root->RouteUpdate(ui))
-            ui.Enable(false);
+        RouteUpdate(ui);
         action->setEnabled(ui.enabled);
         if (action->isCheckable())
             action->setChecked(ui.checked);

@@ -8,6 +8,11 @@
 // command fills a CommandUI (enabled, checked, text); a command that no target handles is
 // disabled, and one with a handler but no update function is enabled.
 //
+// A window whose targets are not a chain (the main frame asks the active view, then the docking pane
+// that holds the focus, then the tab frame, itself and the application) routes over an ordered
+// list instead: each target is asked for its own map only, with the same first-match and update
+// rules.
+//
 // Everything here runs on the user-interface thread.
 #include <QList>
 #include <QObject>
@@ -48,6 +53,14 @@ public:
     // Fills ui from the target that handles the command; false (and ui disabled) when none does.
     bool RouteUpdate(CommandUI& ui);
 
+    // The same over an ordered list of targets, each asked for its own map only; null entries are
+    // skipped.
+    static bool RouteCommandOver(const QList<CommandTarget*>& targets, UINT id);
+    static bool RouteUpdateOver(const QList<CommandTarget*>& targets, CommandUI& ui);
+
+    // Whether this target's own map holds a handler of the command.
+    bool HandlesCommand(UINT id) const { return FindHandler(id) != nullptr; }
+
 protected:
     void MapCommand(UINT id, Handler handler, UpdateHandler update = {});
     void MapCommandRange(UINT first, UINT last, Handler handler, UpdateHandler update = {});
@@ -70,11 +83,22 @@ private:
     std::vector<Entry> m_entries;
 };
 
-// Binds actions to command ids and keeps their state in line with the chain that `root` gives.
+// Binds actions to command ids and keeps their state in line with the chain that `root` gives, or
+// with the ordered list of targets that `targets` gives.
 class CommandActions : public QObject {
     Q_OBJECT
 public:
+    using TargetList = std::function<QList<CommandTarget*>()>;
+
     explicit CommandActions(std::function<CommandTarget*()> root, QObject* parent = nullptr);
+    explicit CommandActions(TargetList targets, QObject* parent = nullptr);
+
+    // Triggered actions call `run` instead of routing the command themselves (a window that
+    // guards its command handling against re-entry); it answers whether a target handled it.
+    void SetCommandRunner(std::function<bool(UINT id)> run) { m_run = std::move(run); }
+    // Routes the command as a triggered action does, without the runner.
+    bool Route(UINT id) const;
+    bool RouteUpdate(CommandUI& ui) const;
 
     // Triggering the action routes its command; the action's "commandId" property holds the id.
     void Bind(QAction* action, UINT id);
@@ -86,5 +110,7 @@ public:
 
 private:
     std::function<CommandTarget*()> m_root;
+    TargetList m_targets;
+    std::function<bool(UINT id)> m_run;
     QList<QPointer<QAction>> m_actions;
 };

@@ -1,18 +1,121 @@
 #pragma once
-// The main frame of the program: the window that holds the tabs, panes and status bar.
+// The program's single top-level window: caption bar, menu bar, toolbars, the browser and viewer
+// status bars, seven docking panes and the tab area.
+//
+// Commands (actions, WM_COMMAND messages) go to the active tab's work view, then to the docking
+// pane that holds the keyboard focus, then to the tab frame, the frame itself and the application;
+// the first whose own map handles the command runs it. Menus update when they open, toolbars on a
+// short timer. `g_pMainFrame` points at the frame from construction to destruction; code that may
+// run after it is gone tests it for null.
+//
+// The frame is also the program's AppServices. User-interface thread only; workers reach it by
+// posted messages (UM_PROGRESS, UM_IMAGE_MODE_CHANGED).
+#include <QList>
 #include <QMainWindow>
+#include <QTimer>
+#include <atomic>
+#include <functional>
 
+#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/shell/AppFrame.h"
+#include "platform/Commands.h"
+#include "platform/Messages.h"
 
-class CMainFrame : public QMainWindow, public AppFrame {
+class CCategoryBar;
+class CChildFrame;
+class CFavBar;
+class CFilmstripBar;
+class CFolderBar;
+class CHistogramBar;
+class CMDITabArea;
+class CPreviewBar;
+class CQBCaptionBar;
+class CQBDockablePane;
+class CQBRibbonStatusBar;
+class CTaskPane;
+class CWorkView;
+class QDockWidget;
+class QMenuBar;
+class QSocketNotifier;
+class QToolBar;
+struct MDITabInfo;
+
+class CMainFrame : public QMainWindow,
+                   public AppFrame,
+                   public MessageReceiver,
+                   public AppServices,
+                   public CommandTarget {
     Q_OBJECT
 public:
     explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
 
-    // AppFrame
+    // Creates every bar and pane (OnCreate); false when one cannot be made.
+    bool LoadFrame() override;
+    // The part of creation a test makes fail: "caption", "menu", "toolbar", "status", "pane" or
+    // "taskpane"; empty for none.
+    static void SetCreateFailureForTest(const QString& part) { s_strFailPart = part; }
+
+    // How the frame reads the integers of the application's profile ("AddressBar", "FileListToolBar")
+    // at construction; start-up installs its reader. Without one every value is its default.
+    using ProfileIntReader = std::function<int(const QString& key, int defaultValue)>;
+    static void SetProfileIntReader(ProfileIntReader reader) { s_profileInt = std::move(reader); }
+    static int GetProfileInt(const QString& key, int defaultValue);
+    int AddressBarChoice() const { return m_nAddressBarChoice; }
+    int FileListToolBarChoice() const { return m_nFileListToolBarChoice; }
+
+    // Runs a command over the routing targets; false when none handles it or while a command is
+    // already being run (a handler that sends the frame a command of its own).
+    bool OnCommand(UINT id);
+    // The routing targets in order; null entries for those that are missing.
+    QList<CommandTarget*> CommandTargets() const;
+    // The target after the frame (the application's commands); none by default.
+    void SetAppCommandTarget(CommandTarget* target) { m_pAppTarget = target; }
+    CommandActions* Actions() const { return m_pActions; }
+    // The action of a command, made on first use with its English text.
+    QAction* Action(UINT id);
+    // The status-bar prompt of a command: the part before the line feed of its language text.
+    static QString GetMessageString(UINT id);
+
+    LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override;
+
+    // Accessors (null when missing).
+    CChildFrame* GetActiveChildFrame() const;
+    CWorkView* GetActiveWorkView() const;
+    CQBRibbonStatusBar* GetVisibleStatusBar() const;
+    CQBDockablePane* GetFocusPane() const;
+    CMDITabArea* TabArea() const { return m_pTabArea; }
+    CQBCaptionBar* CaptionBar() const { return m_pCaptionBar; }
+    QMenuBar* MenuBar() const { return m_pMenuBar; }
+    CQBRibbonStatusBar* BrowserStatusBar() const { return m_pBrowserStatusBar; }
+    CQBRibbonStatusBar* ViewerStatusBar() const { return m_pViewerStatusBar; }
+    QToolBar* StandardToolBar() const { return m_pStandardToolBar; }
+    QToolBar* ImageToolBar() const { return m_pImageToolBar; }
+    QToolBar* EditToolBar() const { return m_pEditToolBar; }
+    QToolBar* HiddenImageToolBar() const { return m_pHiddenImageToolBar; }
+    const QList<CQBDockablePane*>& Panes() const { return m_lstPanes; }
+    CQBDockablePane* PaneById(UINT id) const;
+    int ProgressPosition() const { return m_nProgressPos; }
+
+    // Status bars by tab mode (2 image, else browse); the on/off state goes from one to the other.
+    void SelectStatusBarForMode(int mode);
+    void SelectStatusBarForActiveTab();
+    // The busy indicator: 0 to 100 shows it, above 100 hides it.
+    void OnProgress(int percent);
+    // Application look 210 to 218; stores ColorSchema/AppLook = id - 215.
+    void SetAppLook(UINT lookId);
+    // The tabbed groups' settings from section TabsBar.
+    static MDITabInfo InitMDITabInfo();
+
+    // A mount or unmount (the mount table changed): restarts the 1500 ms drive-refresh timer.
+    void OnDeviceChange();
+    // What the drive-refresh timer does; by default nothing yet (the tabs' refresh replaces it).
+    void SetDriveRefresh(std::function<void()> refresh) { m_driveRefresh = std::move(refresh); }
+
+    // AppFrame: what start-up, exit and the single-instance hand-over ask of the frame. The
+    // tabs, layouts, tray and window placement come with their own parts of the frame.
     QWidget* FrameWindow() override { return this; }
-    AppServices* FrameServices() override { return nullptr; }
-    bool LoadFrame() override { return true; }
+    AppServices* FrameServices() override { return this; }
     void AddTrayIcon() override { m_bTrayIcon = true; }
     bool HasTrayIcon() const override { return m_bTrayIcon; }
     void OpenPath(const QString&) override {}
@@ -30,6 +133,83 @@ public:
     void ApplyLayout(int) override {}
     void SetMenuBarVisible(bool) override {}
 
+    // AppServices.
+    QString GetNewDocTitle() override;
+    QObject* GetFilmStripWindow() override;
+    QObject* GetVisibleTaskPaneWindow() override;
+    QIcon GetKindIcon(int resourceId) override;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
-    bool m_bTrayIcon = false;
+    int OnCreate();
+    bool CreateCaptionBar();
+    bool CreateMenuBar();
+    bool CreateToolBars();
+    QToolBar* CreateToolBar(const char* objectName, int controlId, int resourceId, const QList<UINT>& buttons,
+                            const QString& title);
+    bool CreateHiddenImageToolBar();
+    void OnToolbarReset(QToolBar* toolBar, int resourceId);
+    bool CreateBrowserStatusBar();
+    bool CreateViewerStatusBar();
+    bool CreateDockingPanes();
+    bool CreateTaskPane();
+    void SetDockingPaneIcons();
+    void ArrangeDockingPanes();
+    void SetLeftPaneGroupWidth(QDockWidget* group);
+    void MapFrameCommands();
+    void WatchMounts();
+    void OnCustomizeToolbars();
+    void OnToggleLargeIcons();
+    void OnToggleTextLabels();
+    QList<QToolBar*> LabelledToolBars() const;
+    void ToggleBar(QWidget* bar);
+    void ToggleStatusBar();
+    void ShowStatusBar(CQBRibbonStatusBar* bar, bool show);
+    void UpdateToolBars();
+    static bool Fails(const char* part);
+
+    bool m_bInCommand = false;
+    int m_nCaptionContext = 1;
+    int m_nProgressPos = -1;
+    bool m_bProgressInfinite = true;
+    int m_nAddressBarChoice = 1;
+    int m_nFileListToolBarChoice = 1;
+    CQBCaptionBar* m_pCaptionBar = nullptr;
+    QMenuBar* m_pMenuBar = nullptr;
+    QToolBar* m_pStandardToolBar = nullptr;
+    QToolBar* m_pImageToolBar = nullptr;
+    QToolBar* m_pEditToolBar = nullptr;
+    QToolBar* m_pHiddenImageToolBar = nullptr;
+    CQBRibbonStatusBar* m_pBrowserStatusBar = nullptr;
+    CQBRibbonStatusBar* m_pViewerStatusBar = nullptr;
+    CFolderBar* m_pFolderBar = nullptr;
+    CFavBar* m_pFavBar = nullptr;
+    CCategoryBar* m_pCategoryBar = nullptr;
+    CTaskPane* m_pTaskPane = nullptr;
+    CFilmstripBar* m_pFilmstripBar = nullptr;
+    CPreviewBar* m_pPreviewBar = nullptr;
+    CHistogramBar* m_pHistogramBar = nullptr;
+    QList<CQBDockablePane*> m_lstPanes;
+    CMDITabArea* m_pTabArea = nullptr;
+
+    // Read from any thread (the thumbnail worker); set once, before any worker starts.
+    std::atomic<QObject*> m_pFilmStripWindow{nullptr};
+    CommandTarget* m_pAppTarget = nullptr;
+    CommandActions* m_pActions = nullptr;
+    QHash<UINT, QAction*> m_actions;
+    QTimer m_timerDriveRefresh;
+    QTimer m_timerToolBars;
+    QSocketNotifier* m_pMountNotifier = nullptr;
+    std::function<void()> m_driveRefresh;
+    bool m_bLargeIcons = false;
+    bool m_bShown = false;
+
+    static QString s_strFailPart;
+    static ProfileIntReader s_profileInt;
 };
+
+extern CMainFrame* g_pMainFrame;

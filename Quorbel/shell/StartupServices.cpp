@@ -1,7 +1,9 @@
 #include "Quorbel/shell/StartupServices.h"
 
 #include "QBCommon/Process.h"
+#include "Quorbel/image/ImageMemoryCache.h"
 #include "Quorbel/shell/MainFrame.h"
+#include "Quorbel/shell/ResourceManager.h"
 
 AppFrame* DefaultStartupServices::CreateMainFrame() {
     return new CMainFrame;
@@ -9,4 +11,20 @@ AppFrame* DefaultStartupServices::CreateMainFrame() {
 
 bool DefaultStartupServices::StartProgram(const QString& exe, const QStringList& args) {
     return _CreateProcess(exe, args);
+}
+
+bool DefaultStartupServices::InitResourceManager() {
+    return g_oResourceManager.Init();
+}
+
+void DefaultStartupServices::FreeResourceManager() {
+    g_oResourceManager.Release();
+}
+
+void DefaultStartupServices::SetImageCacheLimits(int maxPictures, int maxMegabytes) {
+    ImageMemoryCache::GetInstance()->SetLimits(maxPictures, maxMegabytes);
+}
+
+void DefaultStartupServices::DestroyImageCache() {
+    ImageMemoryCache::DeleteInstance();
 }

@@ -34,15 +34,15 @@ public:
     virtual bool StartProgram(const QString& exe, const QStringList& args) = 0;
 };
 
-// The program's services: the real main frame and programs; the objects other parts of the
-// program have not built yet succeed and hold nothing.
+// The program's services: the real main frame, drawing resources, image cache and programs; the
+// objects other parts of the program have not built yet succeed and hold nothing.
 class DefaultStartupServices : public StartupServices {
 public:
     AppFrame* CreateMainFrame() override;
-    bool InitResourceManager() override { return true; }
-    void FreeResourceManager() override {}
-    void SetImageCacheLimits(int, int) override {}
-    void DestroyImageCache() override {}
+    bool InitResourceManager() override;
+    void FreeResourceManager() override;
+    void SetImageCacheLimits(int maxPictures, int maxMegabytes) override;
+    void DestroyImageCache() override;
     bool SetUpSkin(const QHash<int, QString>&, const QString&) override { return true; }
     void DeleteSkin() override {}
     bool RegisterDocTemplate() override { return true; }

@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""Draws the program's small pictures (icons and 16 x 16 strips) into this folder as PNG files
+named by resource number. Plain shapes, anti-aliased by 4 x 4 supersampling; run it again after
+changing a shape."""
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SS = 4
+
+
+class Canvas:
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.px = [[(0, 0, 0, 0)] * w for _ in range(h)]
+
+    def fill(self, inside, color, x0=0, y0=0):
+        """Paints colour where inside(x, y) holds, x and y in cell pixels from (x0, y0)."""
+        r, g, b = color[:3]
+        a = color[3] if len(color) > 3 else 255
+        for y in range(self.h):
+            for x in range(self.w):
+                hits = 0
+                for sy in range(SS):
+                    for sx in range(SS):
+                        if inside(x - x0 + (sx + 0.5) / SS, y - y0 + (sy + 0.5) / SS):
+                            hits += 1
+                if hits:
+                    cov = a * hits / (SS * SS) / 255.0
+                    pr, pg, pb, pa = self.px[y][x]
+                    pa /= 255.0
+                    out = cov + pa * (1 - cov)
+                    if out > 0:
+                        mix = lambda c, p: (c * cov + p * pa * (1 - cov)) / out
+                        self.px[y][x] = (round(mix(r, pr)), round(mix(g, pg)), round(mix(b, pb)), round(out * 255))
+
+    def save(self, name):
+        raw = b"".join(b"\0" + b"".join(struct.pack("BBBB", *p) for p in row) for row in self.px)
+        chunk = lambda t, d: struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xFFFFFFFF)
+        data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
+        data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+        with open(os.path.join(HERE, name), "wb") as f:
+            f.write(data)
+
+
+def circle(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def ring(cx, cy, r, w):
+    return lambda x, y: (r - w) ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def rect(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
+
+
+def polygon(points):
+    def inside(x, y):
+        hit = False
+        j = len(points) - 1
+        for i in range(len(points)):
+            xi, yi = points[i]
+            xj, yj = points[j]
+            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+                hit = not hit
+            j = i
+        return hit
+    return inside
+
+
+def star(cx, cy, r):
+    pts = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5
+        rr = r if i % 2 == 0 else r * 0.45
+        pts.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
+    return polygon(pts)
+
+
+def thick_line(x0, y0, x1, y1, w):
+    dx, dy = x1 - x0, y1 - y0
+    n = math.hypot(dx, dy)
+    ox, oy = -dy / n * w / 2, dx / n * w / 2
+    return polygon([(x0 + ox, y0 + oy), (x1 + ox, y1 + oy), (x1 - ox, y1 - oy), (x0 - ox, y0 - oy)])
+
+
+def minus(f, g):
+    return lambda x, y: f(x, y) and not g(x, y)
+
+
+def union(*fs):
+    return lambda x, y: any(f(x, y) for f in fs)
+
+
+GOLD, GREY, DARK, WHITE = (240, 180, 20), (150, 150, 150), (70, 70, 70), (255, 255, 255)
+LABELS = [(220, 50, 50), (60, 170, 60), (50, 100, 220), (235, 200, 30), (150, 70, 190)]
+BLUE = (40, 110, 200)
+
+
+def folder(s, color):
+    k = s / 32.0
+    return [(union(rect(3 * k, 7 * k, 14 * k, 11 * k), rect(3 * k, 10 * k, 29 * k, 27 * k)), color)]
+
+
+def tag(s, color):
+    k = s / 32.0
+    body = polygon([(4 * k, 8 * k), (18 * k, 8 * k), (28 * k, 16 * k), (18 * k, 24 * k), (4 * k, 24 * k)])
+    return [(minus(body, circle(10 * k, 16 * k, 2.5 * k)), color)]
+
+
+def magnifier(s, color):
+    k = s / 32.0
+    return [(ring(13 * k, 13 * k, 9 * k, 3 * k), color), (thick_line(19 * k, 19 * k, 28 * k, 28 * k, 4 * k), color)]
+
+
+def check(s, color):
+    k = s / 32.0
+    return [(union(thick_line(7 * k, 16 * k, 13 * k, 23 * k, 4 * k), thick_line(12 * k, 23 * k, 25 * k, 9 * k, 4 * k)), color)]
+
+
+def pencil(s, color):
+    k = s / 32.0
+    return [(thick_line(8 * k, 24 * k, 25 * k, 7 * k, 6 * k), color),
+            (polygon([(4 * k, 28 * k), (6 * k, 21 * k), (11 * k, 26 * k)]), DARK)]
+
+
+def picture(s):
+    k = s / 32.0
+    return [(rect(3 * k, 6 * k, 29 * k, 26 * k), DARK), (rect(5 * k, 8 * k, 27 * k, 24 * k), (170, 215, 250)),
+            (polygon([(5 * k, 24 * k), (13 * k, 13 * k), (19 * k, 20 * k), (22 * k, 17 * k), (27 * k, 24 * k)]), (60, 150, 70)),
+            (circle(22 * k, 12 * k, 2.5 * k), GOLD)]
+
+
+def dots(s, n, color):
+    k = s / 32.0
+    step = 5.5 * k
+    x0 = 16 * k - step * (n - 1) / 2
+    return [(circle(x0 + i * step, 28 * k, 2 * k), color) for i in range(n)]
+
+
+def rating(s, n):
+    k = s / 32.0
+    return [(star(16 * k, 13 * k, 12 * k), GOLD)] + dots(s, n, DARK)
+
+
+def box(s, mark):
+    k = s / 32.0
+    shapes = [(minus(rect(5 * k, 5 * k, 27 * k, 27 * k), rect(8 * k, 8 * k, 24 * k, 24 * k)), DARK)]
+    if mark == "check":
+        shapes += check(s, (30, 140, 40))
+    elif mark == "partial":
+        shapes.append((rect(11 * k, 11 * k, 21 * k, 21 * k), (30, 140, 40)))
+    return shapes
+
+
+def triangle(s, left, bar=False):
+    k = s / 16.0
+    pts = [(11 * k, 3 * k), (11 * k, 13 * k), (4 * k, 8 * k)] if left else [(5 * k, 3 * k), (5 * k, 13 * k), (12 * k, 8 * k)]
+    shapes = [(polygon(pts), DARK)]
+    if bar:
+        shapes.append((rect(2 * k, 3 * k, 3.5 * k, 13 * k) if left else rect(12.5 * k, 3 * k, 14 * k, 13 * k), DARK))
+    return shapes
+
+
+def layout(kind):
+    frame = minus(rect(1, 2, 15, 14), rect(2, 3, 14, 13))
+    parts = {"tree": [rect(2, 3, 5, 13)], "dualv": [rect(8, 3, 8.9, 13)], "dualh": [rect(2, 8, 14, 8.9)],
+             "strip": [rect(2, 10, 14, 13)], "single": []}[kind]
+    return [(frame, DARK)] + [(p, BLUE) for p in parts]
+
+
+def draw_icon(name, shapes, size=32):
+    c = Canvas(size, size)
+    for f, color in shapes:
+        c.fill(f, color)
+    c.save(name)
+
+
+def draw_strip(name, cells):
+    c = Canvas(16 * len(cells), 16)
+    for i, shapes in enumerate(cells):
+        for f, color in shapes:
+            c.fill(f, color, x0=16 * i)
+    c.save(name)
+
+
+def main():
+    k = 1.0
+    app = [(lambda x, y: rect(2, 2, 30, 30)(x, y) and not (x < 6 and y < 6 and (x - 6) ** 2 + (y - 6) ** 2 > 16)
+            and not (x > 26 and y < 6 and (x - 26) ** 2 + (y - 6) ** 2 > 16)
+            and not (x < 6 and y > 26 and (x - 6) ** 2 + (y - 26) ** 2 > 16)
+            and not (x > 26 and y > 26 and (x - 26) ** 2 + (y - 26) ** 2 > 16), BLUE),
+           (ring(15, 15, 9, 3.5), WHITE), (thick_line(18, 18, 26, 26, 4), WHITE)]
+    draw_icon("128.png", app)
+    draw_icon("454.png", folder(32, (235, 150, 40)))
+    draw_icon("457.png", folder(32, (80, 160, 90)))
+    draw_icon("456.png", tag(32, (40, 150, 160)))
+    draw_icon("458.png", tag(32, (220, 60, 60)))
+    draw_icon("511.png", folder(32, GREY) + [(rect(10, 17, 22, 20), WHITE)])
+    draw_icon("512.png", tag(32, GREY))
+    draw_icon("515.png", pencil(32, (230, 130, 40)))
+    for n, rid in enumerate([446, 448, 449, 450, 451], start=1):
+        draw_icon(f"{rid}.png", rating(32, n))
+    draw_icon("473.png", [(minus(star(16, 14, 12), star(16, 14, 7)), GREY)])
+    for color, rid in zip(LABELS, [471, 469, 468, 472, 470]):
+        draw_icon(f"{rid}.png", [(circle(16, 16, 11), color)])
+    draw_icon("474.png", [(ring(16, 16, 11, 3), GREY)])
+    draw_icon("475.png", box(32, "check"))
+    draw_icon("477.png", box(32, "partial"))
+    draw_icon("476.png", box(32, "empty"))
+    draw_icon("480.png", magnifier(32, BLUE))
+    draw_icon("481.png", [(circle(16, 16, 12), BLUE), (rect(14.5, 14, 17.5, 24), WHITE), (circle(16, 9.5, 2), WHITE)])
+    draw_icon("508.png", picture(32))
+
+    stars = [[(minus(star(8, 8, 7), star(8, 8, 4)), GREY)]] + [[(star(8, 8, 7), GOLD)]] * 5 + [[(star(8, 8, 7), (250, 215, 120))]]
+    draw_strip("482.png", stars)
+    labels = [[(ring(8, 8, 6, 1.5), GREY)]] + [[(circle(8, 8, 6), c)] for c in LABELS] + [[(circle(8, 8, 6), GREY)]]
+    draw_strip("483.png", labels)
+    draw_strip("484.png", [tag(16, (220, 60, 60)), check(16, (30, 140, 40)), pencil(16, (230, 130, 40))])
+    draw_strip("485.png", [[(rect(2, 5, 11, 14), GREY), (rect(4, 3, 13, 12), DARK), (rect(6, 1, 15, 10), BLUE)]])
+    draw_strip("509.png", [folder(16, (235, 150, 40)), tag(16, (40, 150, 160)), [(star(8, 8, 7), GOLD)],
+                           [(circle(8, 8, 6), LABELS[0])], magnifier(16, BLUE)])
+    badges = []
+    for i in range(20):
+        h = i / 20.0
+        r, g, b = [round(150 + 90 * math.cos(2 * math.pi * (h + o))) for o in (0, 1 / 3, 2 / 3)]
+        badges.append([(rect(1, 4, 15, 12), (max(r - 80, 0), max(g - 80, 0), max(b - 80, 0))), (rect(2, 5, 14, 11), (r, g, b))])
+    draw_strip("513.png", badges)
+    draw_icon("510.png", [(rect(1, 1, 15, 15), (0, 0, 0, 90)), (rect(2, 2, 14, 14), (255, 255, 255, 140))], size=16)
+    status = []
+    for i in range(22):
+        color = LABELS[i % 5]
+        status.append([(circle(8, 8, 5 + (i % 3)), color)] if i % 2 else [(rect(3, 3, 13, 13), color)])
+    status[0] = tag(16, (220, 60, 60))
+    status[9] = [(star(8, 8, 7), GOLD)]
+    status[16] = [(circle(8, 8, 6), LABELS[0])]
+    status[17] = pencil(16, (230, 130, 40))
+    status[18] = tag(16, (40, 150, 160))
+    status[19] = folder(16, (235, 150, 40))
+    status[20] = [(thick_line(8, 2, 8, 14, 3), DARK), (polygon([(8, 1), (12, 6), (4, 6)]), DARK)]
+    status[21] = [(circle(8, 6, 4.5), LABELS[0]), (polygon([(4.5, 8), (11.5, 8), (8, 15)]), LABELS[0]), (circle(8, 6, 1.8), WHITE)]
+    draw_strip("459.png", status)
+
+    draw_strip("325.png", [folder(16, (235, 150, 40)), [(star(8, 8, 7), GOLD)], tag(16, (40, 150, 160))])
+    draw_strip("331.png", [layout(k) for k in ("tree", "dualv", "dualh", "strip", "single")])
+    draw_strip("333.png", [triangle(16, True, True), triangle(16, True), triangle(16, False), triangle(16, False, True)])
+    draw_strip("408.png", [[(rect(3, 2, 13, 14), GREY)], [(rect(3, 2, 13, 14), DARK)], triangle(16, True), triangle(16, False)])
+    full = [(minus(rect(1, 1, 15, 15), rect(3, 3, 13, 13)), DARK), (rect(5, 5, 11, 11), BLUE)]
+    histogram = [(rect(1 + 2.4 * i, 14 - hgt, 2.8 + 2.4 * i, 14), BLUE) for i, hgt in enumerate([3, 7, 11, 8, 5, 9])]
+    filmstrip = [(rect(0, 3, 16, 13), DARK)] + [(rect(1 + 5 * i, 5, 4.5 + 5 * i, 11), (170, 215, 250)) for i in range(3)]
+    draw_strip("493.png", [[(rect(3, 3, 13, 13), GREY)], [(rect(3, 3, 13, 13), DARK)], full, histogram, filmstrip])
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,91 @@
+#include "Quorbel/shell/CQBRibbonStatusBar.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+
+#include "platform/Controls.h"
+
+CQBRibbonStatusBar::CQBRibbonStatusBar(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setSpacing(0);
+    m_left = new QHBoxLayout;
+    m_left->setSpacing(4);
+    m_right = new QHBoxLayout;
+    m_right->setSpacing(4);
+    layout->addLayout(m_left);
+    layout->addStretch(1);
+    layout->addLayout(m_right);
+    // The bar never makes the frame wider: what does not fit is cut.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+void CQBRibbonStatusBar::Insert(QHBoxLayout* part, int index, UINT id, QWidget* element,
+                                const QString& label) {
+    element->setParent(this);
+    SetDlgCtrlID(element, int(id));
+    element->setToolTip(element->toolTip().isEmpty() ? label : element->toolTip());
+    part->insertWidget(index, element);
+    m_elements.append({id, element, label});
+}
+
+void CQBRibbonStatusBar::AddElement(UINT id, QWidget* element, const QString& label, bool hidden) {
+    Insert(m_left, m_left->count(), id, element, label);
+    auto* separator = new QFrame(this);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    m_left->addWidget(separator);
+    element->setHidden(hidden);
+    separator->setHidden(hidden);
+    connect(element, &QObject::destroyed, separator, &QObject::deleteLater);
+}
+
+void CQBRibbonStatusBar::AddExtendedElement(UINT id, QWidget* element, const QString& label) {
+    Insert(m_right, m_right->count(), id, element, label);
+}
+
+void CQBRibbonStatusBar::AddDynamicElement(UINT id, QWidget* element) {
+    Insert(m_right, 0, id, element, QString());
+}
+
+bool CQBRibbonStatusBar::RemoveElementByID(UINT id) {
+    bool removed = false;
+    for (int i = int(m_elements.size()) - 1; i >= 0; --i) {
+        if (m_elements[i].id != id)
+            continue;
+        delete m_elements[i].widget;
+        m_elements.removeAt(i);
+        removed = true;
+    }
+    return removed;
+}
+
+QWidget* CQBRibbonStatusBar::FindByID(UINT id) const {
+    for (const Element& element : m_elements)
+        if (element.id == id)
+            return element.widget;
+    return nullptr;
+}
+
+QString CQBRibbonStatusBar::LabelOf(const QWidget* element) const {
+    for (const Element& entry : m_elements)
+        if (entry.widget == element)
+            return entry.label;
+    return QString();
+}
+
+int CQBRibbonStatusBar::GetSpaceLeft() const {
+    int used = 0;
+    for (QLayout* part : {static_cast<QLayout*>(m_left), static_cast<QLayout*>(m_right)})
+        for (int i = 0; i < part->count(); ++i)
+            if (QWidget* widget = part->itemAt(i)->widget(); widget && !widget->isHidden())
+                used += widget->sizeHint().width() + part->spacing();
+    const QMargins margins = layout()->contentsMargins();
+    return width() - used - margins.left() - margins.right();
+}
+
+void CQBRibbonStatusBar::RecalcLayout() {
+    layout()->invalidate();
+    layout()->activate();
+    update();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// A status bar of elements: a left part of panes, each followed by a separator, and a right part
+// of extended elements (button groups, panes, sliders). Elements are kept by object, in the order
+// they were added; an id may stand for several (FindByID gives the first).
+//
+// The free space is the bar's width less what its visible elements ask for; a dynamic element
+// (the busy indicator) goes at the start of the right part. User-interface thread only.
+#include <QList>
+#include <QWidget>
+
+#include "platform/WinTypes.h"
+
+class QHBoxLayout;
+
+class CQBRibbonStatusBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit CQBRibbonStatusBar(QWidget* parent = nullptr);
+
+    // Adds a pane of the left part with its separator; its label is the element's description.
+    // A hidden pane is added with its separator hidden.
+    void AddElement(UINT id, QWidget* element, const QString& label, bool hidden = false);
+    void AddExtendedElement(UINT id, QWidget* element, const QString& label);
+    void AddDynamicElement(UINT id, QWidget* element);
+    // Deletes every element of the id; false when there is none.
+    bool RemoveElementByID(UINT id);
+    QWidget* FindByID(UINT id) const;
+    QString LabelOf(const QWidget* element) const;
+    int ElementCount() const { return int(m_elements.size()); }
+
+    // Pixels left beside the visible elements.
+    int GetSpaceLeft() const;
+    void RecalcLayout();
+
+private:
+    struct Element {
+        UINT id;
+        QWidget* widget;
+        QString label;
+    };
+    void Insert(QHBoxLayout* part, int index, UINT id, QWidget* element, const QString& label);
+
+    QHBoxLayout* m_left;
+    QHBoxLayout* m_right;
+    QList<Element> m_elements;
+};

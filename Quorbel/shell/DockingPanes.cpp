@@ -1,0 +1,18 @@
+#include "Quorbel/shell/DockingPanes.h"
+
+#include "platform/Controls.h"
+
+CQBDockablePane::CQBDockablePane(UINT id, const QString& caption, QWidget* parent)
+    : QDockWidget(QLatin1Char(' ') + caption + QLatin1Char(' '), parent), m_id(id) {
+    SetDlgCtrlID(this, int(id));
+    setWidget(new QWidget(this));
+}
+
+bool CFilmstripWindow::event(QEvent* event) {
+    return DispatchMessageEvent(event, this) || QWidget::event(event);
+}
+
+CFilmstripBar::CFilmstripBar(UINT id, const QString& caption, QWidget* parent)
+    : CQBDockablePane(id, caption, parent), m_window(new CFilmstripWindow(this)) {
+    setWidget(m_window);
+}

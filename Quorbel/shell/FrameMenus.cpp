@@ -1,0 +1,190 @@
+#include "Quorbel/shell/FrameMenus.h"
+
+#include <QAction>
+#include <QHash>
+#include <QMenu>
+#include <QMenuBar>
+#include <vector>
+
+namespace {
+
+// One menu item: a command (id and text, the text may be left to the command table), a
+// separator (id 0, no text) or a popup (text and items).
+struct MenuItem {
+    UINT id = 0;
+    const char* text = nullptr;
+    std::vector<MenuItem> items = {};
+};
+
+MenuItem Popup(const char* text, std::vector<MenuItem> items) {
+    return MenuItem{0, text, std::move(items)};
+}
+
+const MenuItem kSeparator{};
+
+const QHash<UINT, const char*>& CommandTexts() {
+    static const QHash<UINT, const char*> texts = {
+        {126, "Customize..."},
+        {135, "&Preview"},
+        {136, "&Histogram"},
+        {137, "&Task Pane"},
+        {210, "Windows &2000"},
+        {211, "Office &XP"},
+        {212, "&Windows XP"},
+        {213, "Office 200&3"},
+        {214, "Visual Studio 200&5"},
+        {215, "&Blue Style"},
+        {216, "B&lack Style"},
+        {217, "&Silver Style"},
+        {218, "&Aqua Style"},
+        {32791, "&Desktop"},
+        {32792, "My &Computer"},
+        {32793, "My D&ocuments"},
+        {32800, "Close A&ll Tabs"},
+        {32801, "Close All But &Current"},
+        {32802, "Close All R&ight Tabs"},
+        {32803, "Close All L&eft Tabs"},
+        {32805, "&Acquire..."},
+        {32807, "&Delete\tDel"},
+        {32808, "Rena&me\tF2"},
+        {32809, "Copy to &Folder..."},
+        {32810, "Mo&ve to Folder..."},
+        {32833, "&Refresh\tF5"},
+        {32866, "&Options..."},
+        {32868, "&Capture..."},
+        {32876, "Re&size..."},
+        {32886, "Tab on &Top"},
+        {32887, "Tab on &Bottom"},
+        {32907, "New &Folder"},
+        {32915, "F&ull Screen\tF11"},
+        {32940, "&Move"},
+        {32941, "&Select"},
+        {32942, "&Zoom"},
+        {32976, "New Tab"},
+        {32977, "Reopen Closed Tab"},
+        {32982, "&Edit"},
+        {33048, "Clear List"},
+        {33099, "&Centered"},
+        {33100, "&Tiled"},
+        {33101, "&Fit to Desktop"},
+        {33102, "&Restore"},
+        {33125, "&Menu Bar"},
+        {33183, "&Status Bar"},
+        {33187, "Rotate and &Flip..."},
+        {33299, "E&xport..."},
+        {33307, "&Folders"},
+        {33308, "F&avorites"},
+        {33309, "&Standard Toolbar"},
+        {33310, "&Image Toolbar"},
+        {33402, "&Large Icons"},
+        {33403, "Te&xt Labels"},
+        {33410, "Save A&ll"},
+        {33456, "Categories"},
+        {33607, "My &Pictures"},
+        {33623, "&Filmstrip"},
+        {33711, "Rotate &Left"},
+        {33712, "Rotate &Right"},
+        {57601, "&Open...\tCtrl+O"},
+        {57603, "&Save\tCtrl+S"},
+        {57604, "Save &As..."},
+        {57607, "&Print...\tCtrl+P"},
+        {57634, "&Copy\tCtrl+C"},
+        {57635, "Cu&t\tCtrl+X"},
+        {57637, "&Paste\tCtrl+V"},
+        {57643, "&Undo\tCtrl+Z"},
+        {57644, "&Redo\tCtrl+Y"},
+        {57664, "&About Quorbel"},
+        {57665, "E&xit"},
+    };
+    return texts;
+}
+
+MenuItem Cmd(UINT id) {
+    return MenuItem{id};
+}
+
+const std::vector<MenuItem>& BarsAndPanes() {
+    static const std::vector<MenuItem> items = {Cmd(33125), Cmd(33309), Cmd(33310), Cmd(33183), kSeparator,
+                                                Cmd(33307), Cmd(33308), Cmd(33456), Cmd(137),   Cmd(135),
+                                                Cmd(136),   Cmd(33623), kSeparator, Cmd(33402), Cmd(33403),
+                                                kSeparator, Cmd(126)};
+    return items;
+}
+
+const std::vector<MenuItem>& AppLooks() {
+    static const std::vector<MenuItem> items = {Cmd(215), Cmd(216), Cmd(217), Cmd(218)};
+    return items;
+}
+
+const std::vector<MenuItem>& NewTabTargets() {
+    static const std::vector<MenuItem> items = {Cmd(32792), Cmd(32791), Cmd(32793), Cmd(33607)};
+    return items;
+}
+
+const std::vector<MenuItem>& Wallpaper() {
+    static const std::vector<MenuItem> items = {Cmd(33099), Cmd(33100), Cmd(33101), Cmd(33102)};
+    return items;
+}
+
+std::vector<MenuItem> MainMenu(int menuId) {
+    std::vector<MenuItem> menu = {
+        Popup("&File", {Cmd(32976), Cmd(57601), kSeparator, Cmd(57603), Cmd(57604), Cmd(33410), kSeparator,
+                        Cmd(57607), Cmd(32805), kSeparator, Cmd(57665)}),
+        Popup("&Edit", {Cmd(57643), Cmd(57644), kSeparator, Cmd(57635), Cmd(57634), Cmd(57637), Cmd(32807),
+                        Cmd(32808), Cmd(32907), kSeparator, Cmd(32809), Cmd(32810)}),
+        Popup("&View", {Popup("&Toolbars and Panes", BarsAndPanes()), Popup("&Application Look", AppLooks()),
+                        kSeparator, Cmd(32915), Cmd(32833)}),
+    };
+    if (menuId == 130)
+        menu.push_back(Popup("&Image", {Cmd(32982), Cmd(32876), Cmd(33187), Cmd(33711), Cmd(33712),
+                                        Cmd(33299), kSeparator, Popup("&Wallpaper", Wallpaper())}));
+    menu.push_back(
+        Popup("T&abs", {Cmd(32800), Cmd(32801), Cmd(32802), Cmd(32803), kSeparator, Cmd(32886), Cmd(32887)}));
+    menu.push_back(Popup("&Tools", {Cmd(32868), kSeparator, Cmd(32866)}));
+    menu.push_back(Popup("&Help", {Cmd(57664)}));
+    return menu;
+}
+
+void FillMenu(QMenu* menu, const std::vector<MenuItem>& items, const FrameActionFor& action) {
+    for (const MenuItem& item : items) {
+        if (!item.items.empty())
+            FillMenu(menu->addMenu(QString::fromUtf8(item.text)), item.items, action);
+        else if (item.id == 0)
+            menu->addSeparator();
+        else
+            menu->addAction(action(item.id));
+    }
+}
+
+} // namespace
+
+QString FrameCommandText(UINT id) {
+    return QString::fromUtf8(CommandTexts().value(id, ""));
+}
+
+void FillMenuBar(QMenuBar* bar, int menuId, const FrameActionFor& action) {
+    for (const MenuItem& popup : MainMenu(menuId)) {
+        QMenu* menu = bar->addMenu(QString::fromUtf8(popup.text));
+        FillMenu(menu, popup.items, action);
+    }
+}
+
+QMenu* CreatePopupMenu(int menuId, int index, const FrameActionFor& action, QWidget* parent) {
+    const std::vector<MenuItem>* items = nullptr;
+    if (menuId == 322 && index == 0)
+        items = &NewTabTargets();
+    else if (menuId == 343 && index == 0)
+        items = &BarsAndPanes();
+    else if (menuId == 398 && index == 0)
+        items = &AppLooks();
+    else if (menuId == 342 && index == 5)
+        items = &Wallpaper();
+    static const std::vector<MenuItem> history = {Cmd(33048)};
+    if (menuId == 342 && index == 0)
+        items = &history;
+    if (!items)
+        return nullptr;
+    auto* menu = new QMenu(parent);
+    FillMenu(menu, *items, action);
+    return menu;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The main frame's menus by resource number, and the English text of each of its commands.
+//
+// A menu is built from a table of items (command id and text, a separator, or a popup with its
+// own items); the commands take their actions from `action`, so a command that sits in several
+// menus and toolbars is one action. User-interface thread only.
+#include <QString>
+#include <functional>
+
+#include "platform/WinTypes.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+using FrameActionFor = std::function<QAction*(UINT id)>;
+
+// The menu bar of menu 128 (browse tabs) or 130 (image tabs).
+void FillMenuBar(QMenuBar* bar, int menuId, const FrameActionFor& action);
+// Popup `index` of menu 322 (new tab), 342 (toolbar drop-downs), 343 (bar
+// and pane toggles) or 398 (application look); null for another menu or index.
+QMenu* CreatePopupMenu(int menuId, int index, const FrameActionFor& action, QWidget* parent);
+
+// The English menu text of a command ("" when it has none).
+QString FrameCommandText(UINT id);

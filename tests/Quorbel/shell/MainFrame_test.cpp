@@ -1,0 +1,450 @@
+#include <QApplication>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "QBUtils/Settings.h"
+#include "Quorbel/catalogue/ItemPictureServices.h"
+#include "Quorbel/shell/CQBCaptionBar.h"
+#include "Quorbel/shell/CQBRibbonStatusBar.h"
+#include "Quorbel/shell/ChildFrame.h"
+#include "Quorbel/shell/DockingPanes.h"
+#include "Quorbel/shell/FrameMessages.h"
+#include "Quorbel/shell/MDITabArea.h"
+#include "Quorbel/shell/MainFrame.h"
+#include "platform/Controls.h"
+
+namespace {
+
+// A frame made and shown the way start-up makes it, with one browse tab.
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame());
+        tab = new CChildFrame;
+        frame->TabArea()->AddTab(tab, "Pictures");
+        frame->resize(1600, 900);
+        frame->show();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    }
+    void TearDown() override { delete frame; }
+
+    // Puts the keyboard focus on an edit box inside the pane.
+    QLineEdit* FocusInside(CQBDockablePane* pane) {
+        auto* edit = new QLineEdit(pane->widget());
+        edit->show();
+        pane->show();
+        pane->raise();
+        QApplication::setActiveWindow(frame);
+        edit->setFocus();
+        QCoreApplication::processEvents();
+        return edit;
+    }
+
+    CMainFrame* frame = nullptr;
+    CChildFrame* tab = nullptr;
+};
+
+// Widgets of the status bar with the id.
+int ElementsWithId(CQBRibbonStatusBar* bar, int id) {
+    int count = 0;
+    for (QWidget* widget : bar->findChildren<QWidget*>())
+        if (GetDlgCtrlID(widget) == id)
+            ++count;
+    return count;
+}
+
+class RecordingPictureServices : public ItemPictureServices {
+public:
+    CxImage* LoadItemImage(CItemFile*) override { return nullptr; }
+    CxImage* LoadItemImageFitted(CItemFile*, const QSize&, bool, bool) override { return nullptr; }
+    CxImage* LoadItemImageScaled(CItemFile*, double) override { return nullptr; }
+    bool WriteThumbnailTempFile(CxImage*, QString&) override { return false; }
+    void ScaleImageCmdToImage(ImageCmd*, CItemFile*, CxImage*) override {}
+    void ApplyImageEffect(ImageCmd*, CxImage*) override {}
+    void RemoveFromImageCache(CItemFile* item) override { removed.push_back(item); }
+    std::vector<CItemFile*> removed;
+};
+
+// The application's commands: a target outside the frame.
+class AppTarget : public CommandTarget {
+public:
+    using CommandTarget::MapCommand;
+};
+
+} // namespace
+
+TEST_F(MainFrameTest, CommandsGoToTheViewThenTheFocusedPaneThenTheFrame) {
+    CQBDockablePane* pane = frame->PaneById(133);
+    ASSERT_NE(pane, nullptr);
+    FocusInside(pane);
+    ASSERT_EQ(frame->GetFocusPane(), pane);
+    CWorkView* view = frame->GetActiveWorkView();
+    ASSERT_NE(view, nullptr);
+
+    std::vector<std::string> ran;
+    view->MapCommand(
+        40001, [&](UINT) { ran.push_back("view"); }, [](CommandUI& ui) { ui.SetText("view"); });
+    pane->MapCommand(
+        40001, [&](UINT) { ran.push_back("pane"); }, [](CommandUI& ui) { ui.SetText("pane"); });
+    pane->MapCommand(
+        40002, [&](UINT) { ran.push_back("pane"); }, [](CommandUI& ui) { ui.SetText("pane"); });
+
+    EXPECT_TRUE(frame->OnCommand(40001));
+    EXPECT_TRUE(frame->OnCommand(40002));
+    // Neither handles large icons: the frame does.
+    EXPECT_EQ(frame->StandardToolBar()->iconSize(), QSize(16, 16));
+    EXPECT_TRUE(frame->OnCommand(33402));
+    EXPECT_EQ(frame->StandardToolBar()->iconSize(), QSize(32, 32));
+    EXPECT_FALSE(frame->OnCommand(40003));
+    EXPECT_EQ(ran, (std::vector<std::string>{"view", "pane"}));
+
+    const struct {
+        UINT id;
+        const char* text;
+        bool enabled, checked;
+    } updates[] = {{40001, "view", true, false},
+                   {40002, "pane", true, false},
+                   {33402, "", true, true},
+                   {40003, "", false, false}};
+    for (const auto& u : updates) {
+        CommandUI ui(u.id);
+        frame->Actions()->RouteUpdate(ui);
+        EXPECT_EQ(ui.text, u.text) << u.id;
+        EXPECT_EQ(ui.enabled, u.enabled) << u.id;
+        EXPECT_EQ(ui.checked, u.checked) << u.id;
+    }
+
+    // Without the focus in a pane the pane's commands are not offered.
+    frame->TabArea()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->GetFocusPane(), nullptr);
+    EXPECT_FALSE(frame->OnCommand(40002));
+}
+
+TEST_F(MainFrameTest, CommandSentWhileOneRunsIsRefusedAndMenusAskTheRouteWhenTheyOpen) {
+    CWorkView* view = frame->GetActiveWorkView();
+    bool inner = true;
+    view->MapCommand(40010, [&](UINT) { inner = SendMessage(frame, WM_COMMAND, 40011) != 0; });
+    view->MapCommand(40011, [](UINT) {});
+    EXPECT_TRUE(frame->OnCommand(40010));
+    EXPECT_FALSE(inner);
+    EXPECT_TRUE(frame->OnCommand(40011)); // the flag was cleared
+
+    // The View menu's Large Icons item takes its check mark when the menu opens.
+    QAction* largeIcons = frame->Action(33402);
+    frame->OnCommand(33402);
+    EXPECT_FALSE(largeIcons->isChecked());
+    QMenu* viewMenu = nullptr;
+    for (QMenu* menu : frame->MenuBar()->findChildren<QMenu*>())
+        if (menu->actions().contains(largeIcons))
+            viewMenu = menu;
+    ASSERT_NE(viewMenu, nullptr);
+    emit viewMenu->aboutToShow();
+    EXPECT_TRUE(largeIcons->isChecked());
+}
+
+TEST(MainFrame, HandlerThatClosesTheFrameLeavesItAlone) {
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame());
+    AppTarget app;
+    app.MapCommand(40020, [&](UINT) { delete frame; });
+    frame->SetAppCommandTarget(&app);
+    // Under the address sanitizer any touch of the deleted frame fails the test.
+    EXPECT_TRUE(frame->OnCommand(40020));
+    EXPECT_EQ(g_pMainFrame, nullptr);
+}
+
+TEST(MainFrame, CreationFailsWhenABarOrPaneCannotBeMade) {
+    for (const char* part : {"caption", "menu", "toolbar", "status", "pane", "taskpane"}) {
+        CMainFrame::SetCreateFailureForTest(part);
+        CMainFrame frame;
+        EXPECT_FALSE(frame.LoadFrame()) << part;
+    }
+    CMainFrame::SetCreateFailureForTest(QString());
+    CMainFrame frame;
+    EXPECT_TRUE(frame.LoadFrame());
+    EXPECT_EQ(g_pMainFrame, &frame);
+}
+
+TEST_F(MainFrameTest, FirstStartArrangesThePanes) {
+    const struct {
+        UINT id;
+        const char* caption;
+        Qt::DockWidgetArea area;
+        bool visible;
+    } panes[] = {{134, " Favorites ", Qt::LeftDockWidgetArea, true},
+                 {138, " Organize ", Qt::RightDockWidgetArea, true},
+                 {133, " Folders ", Qt::LeftDockWidgetArea, true},
+                 {135, " Preview ", Qt::LeftDockWidgetArea, true},
+                 {136, " Histogram ", Qt::LeftDockWidgetArea, true},
+                 {33623, " Filmstrip ", Qt::BottomDockWidgetArea, false},
+                 {137, " Tasks ", Qt::RightDockWidgetArea, true}};
+    ASSERT_EQ(frame->Panes().size(), 7);
+    for (int i = 0; i < 7; ++i) {
+        CQBDockablePane* pane = frame->Panes()[i];
+        EXPECT_EQ(pane->PaneId(), panes[i].id);
+        EXPECT_EQ(pane->windowTitle(), panes[i].caption);
+        EXPECT_EQ(frame->dockWidgetArea(pane), panes[i].area) << panes[i].caption;
+        EXPECT_EQ(!pane->isHidden(), panes[i].visible) << panes[i].caption;
+    }
+    auto tabbedWith = [&](UINT a, UINT b) {
+        return frame->tabifiedDockWidgets(frame->PaneById(a)).contains(frame->PaneById(b));
+    };
+    EXPECT_TRUE(tabbedWith(133, 134));
+    EXPECT_TRUE(tabbedWith(135, 136));
+    EXPECT_TRUE(tabbedWith(138, 137));
+    EXPECT_FALSE(tabbedWith(133, 135));
+    // The folders, preview and catalogue tabs are the active ones.
+    QStringList current;
+    for (QTabBar* bar : frame->findChildren<QTabBar*>())
+        if (bar->count() == 2 && bar->isVisible())
+            current << bar->tabText(bar->currentIndex());
+    current.sort();
+    EXPECT_EQ(current, (QStringList{" Folders ", " Organize ", " Preview "}));
+    EXPECT_EQ(frame->PaneById(133)->width(), 300);
+    EXPECT_EQ(frame->PaneById(33623)->allowedAreas(), Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
+    EXPECT_EQ(frame->PaneById(137)->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    EXPECT_FALSE(frame->PaneById(133)->windowIcon().isNull());
+}
+
+TEST_F(MainFrameTest, BarsCarryTheirIdsAndDropDowns) {
+    const struct {
+        QToolBar* bar;
+        const char* name;
+        int controlId;
+        bool visible;
+    } bars[] = {{frame->StandardToolBar(), "StandardToolBar", 0xE800, true},
+                {frame->ImageToolBar(), "ImageToolBar", 0xE810, true},
+                {frame->EditToolBar(), "EditToolBar", 0xE811, false},
+                {frame->HiddenImageToolBar(), "HiddenImageToolBar", 0xE813, false}};
+    for (const auto& b : bars) {
+        EXPECT_EQ(b.bar->objectName(), b.name);
+        EXPECT_EQ(GetDlgCtrlID(b.bar), b.controlId);
+        EXPECT_EQ(b.bar->isVisible(), b.visible) << b.name;
+    }
+    EXPECT_EQ(frame->HiddenImageToolBar()->actions().size(), 49);
+    EXPECT_EQ(frame->toolBarArea(frame->EditToolBar()), Qt::LeftToolBarArea);
+
+    const struct {
+        QToolBar* bar;
+        UINT id;
+        int items;
+    } dropDowns[] = {{frame->StandardToolBar(), 32976, 4},
+                     {frame->StandardToolBar(), 32977, 1},
+                     {frame->EditToolBar(), 33101, 4}};
+    for (const auto& d : dropDowns) {
+        auto* button = qobject_cast<QToolButton*>(d.bar->widgetForAction(frame->Action(d.id)));
+        ASSERT_NE(button, nullptr) << d.id;
+        ASSERT_NE(button->menu(), nullptr) << d.id;
+        EXPECT_EQ(button->menu()->actions().size(), d.items) << d.id;
+        EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
+    }
+    CQBCaptionBar* caption = frame->CaptionBar();
+    EXPECT_EQ(caption->QuickAccessCommands().size(), 3);
+    EXPECT_NE(caption->FindContextCaption(3), nullptr);
+    EXPECT_EQ(caption->ActiveContextCaption(), 1);
+    // The File group (111) comes before the zoom buttons (111) and holds the position box 32994.
+    QWidget* fileGroup = frame->ViewerStatusBar()->FindByID(111);
+    ASSERT_NE(fileGroup, nullptr);
+    EXPECT_NE(GetDlgItem(fileGroup, 32994), nullptr);
+    EXPECT_TRUE(frame->BrowserStatusBar()->FindByID(32994)->isHidden());
+}
+
+TEST_F(MainFrameTest, BusyIndicatorShowsOneMarqueeUntilTheOperationEnds) {
+    CQBRibbonStatusBar* bar = frame->BrowserStatusBar();
+    ASSERT_EQ(frame->GetVisibleStatusBar(), bar);
+    PostMessage(frame, UM_PROGRESS, 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ElementsWithId(bar, 32896), 1);
+    auto* progress = qobject_cast<QProgressBar*>(bar->FindByID(32896));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->maximum(), 0); // runs its own marquee
+    EXPECT_LE(progress->width(), 150);
+    EXPECT_EQ(frame->ProgressPosition(), 0);
+    frame->OnProgress(40);
+    frame->OnProgress(100);
+    EXPECT_EQ(ElementsWithId(bar, 32896), 1);
+    frame->OnProgress(101);
+    EXPECT_EQ(ElementsWithId(bar, 32896), 0);
+    EXPECT_EQ(frame->ProgressPosition(), -1);
+
+    // Ended after the tab changed mode: no marquee is left on either bar.
+    frame->OnProgress(0);
+    frame->SelectStatusBarForMode(2);
+    frame->OnProgress(101);
+    EXPECT_EQ(ElementsWithId(bar, 32896) + ElementsWithId(frame->ViewerStatusBar(), 32896), 0);
+}
+
+TEST_F(MainFrameTest, BusyIndicatorNeedsRoomAndAVisibleBar) {
+    CQBRibbonStatusBar* bar = frame->BrowserStatusBar();
+    bar->setMaximumWidth(260);
+    bar->RecalcLayout();
+    QCoreApplication::processEvents();
+    ASSERT_LT(bar->GetSpaceLeft(), 10);
+    frame->OnProgress(0);
+    EXPECT_EQ(bar->FindByID(32896), nullptr);
+    EXPECT_EQ(frame->ProgressPosition(), -1);
+
+    bar->setMaximumWidth(QWIDGETSIZE_MAX);
+    EXPECT_TRUE(frame->OnCommand(33183)); // status bar off
+    EXPECT_EQ(frame->GetVisibleStatusBar(), nullptr);
+    frame->OnProgress(0);
+    EXPECT_EQ(bar->FindByID(32896), nullptr);
+}
+
+TEST_F(MainFrameTest, StatusBarFollowsTheTabModeAndStaysOffWhenHidden) {
+    EXPECT_FALSE(frame->BrowserStatusBar()->isHidden());
+    EXPECT_TRUE(frame->ViewerStatusBar()->isHidden());
+    frame->SelectStatusBarForMode(2);
+    EXPECT_EQ(frame->GetVisibleStatusBar(), frame->ViewerStatusBar());
+    frame->SelectStatusBarForMode(1);
+    EXPECT_EQ(frame->GetVisibleStatusBar(), frame->BrowserStatusBar());
+
+    EXPECT_TRUE(frame->OnCommand(33183));
+    frame->SelectStatusBarForMode(2);
+    EXPECT_TRUE(frame->BrowserStatusBar()->isHidden());
+    EXPECT_TRUE(frame->ViewerStatusBar()->isHidden());
+    EXPECT_TRUE(frame->statusBar()->isHidden());
+
+    // Shown again in an image tab: the viewer's bar.
+    frame->GetActiveWorkView()->SetMode(2);
+    EXPECT_TRUE(frame->OnCommand(33183));
+    EXPECT_EQ(frame->GetVisibleStatusBar(), frame->ViewerStatusBar());
+}
+
+TEST_F(MainFrameTest, AnswersItsMessagesAndServices) {
+    EXPECT_EQ(SendMessage(frame, UM_FRAME_PING), 1);
+    RecordingPictureServices pictures;
+    SetItemPictureServices(&pictures);
+    auto* item = reinterpret_cast<CItemFile*>(0x1000); // never dereferenced by the fake
+    EXPECT_EQ(SendMessage(frame, UM_IMAGE_MODE_CHANGED, WPARAM(item), 1), 1);
+    EXPECT_TRUE(pictures.removed.empty());
+    EXPECT_EQ(SendMessage(frame, UM_IMAGE_MODE_CHANGED, WPARAM(item), 0), 1);
+    SetItemPictureServices(nullptr);
+    EXPECT_EQ(pictures.removed, std::vector<CItemFile*>{item});
+
+    ASSERT_NE(frame->GetFilmStripWindow(), nullptr);
+    EXPECT_EQ(frame->GetFilmStripWindow(), frame->GetFilmStripWindow());
+    EXPECT_NE(frame->GetVisibleTaskPaneWindow(), nullptr);
+    frame->PaneById(137)->hide();
+    EXPECT_EQ(frame->GetVisibleTaskPaneWindow(), nullptr);
+}
+
+TEST(MainFrame, AppLookIsStoredAsItsDistanceFrom215) {
+    QTemporaryDir dir;
+    theSettings.SetSettings(dir.filePath("settings.ini"), QString());
+    const QString style = QApplication::style()->name();
+    const QPalette palette = QApplication::palette();
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame());
+    const int cases[][2] = {{217, 2}, {210, -5}, {216, 1}};
+    for (const auto& c : cases) {
+        frame.SetAppLook(UINT(c[0]));
+        EXPECT_EQ(theSettings.m_nAppLook, c[1]);
+        EXPECT_EQ(int(theSettings.GetSetting("ColorSchema", "AppLook", 99)), c[1]);
+    }
+    EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 100); // 216: black
+    QApplication::setStyle(style);
+    QApplication::setPalette(palette);
+    theSettings.SetSettings(QString(), QString());
+}
+
+TEST(MainFrame, TabStyleSettingChoosesTheLook) {
+    const struct {
+        int setting;
+        MDITabInfo::Style style;
+    } cases[] = {{0, MDITabInfo::STYLE_3D_SCROLLED},
+                 {1, MDITabInfo::STYLE_3D_ONENOTE},
+                 {2, MDITabInfo::STYLE_3D_VS2005},
+                 {7, MDITabInfo::STYLE_3D_ONENOTE}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MDITabInfo::StyleFromSetting(c.setting), c.style) << c.setting;
+
+    // A missing key reads as 2.
+    QTemporaryDir dir;
+    CSettings settings;
+    settings.SetSettings(dir.filePath("settings.ini"), QString());
+    settings.Load();
+    EXPECT_EQ(MDITabInfo::StyleFromSetting(settings.m_nTabStyle), MDITabInfo::STYLE_3D_VS2005);
+
+    const int oldStyle = theSettings.m_nTabStyle, oldMenu = theSettings.m_nTabShowMenu;
+    theSettings.m_nTabStyle = 1;
+    theSettings.m_nTabShowMenu = 0;
+    CMDITabArea area;
+    area.EnableMDITabbedGroups(CMainFrame::InitMDITabInfo());
+    QTabWidget* group = area.Groups().first();
+    EXPECT_EQ(group->tabShape(), QTabWidget::Triangular);
+    EXPECT_EQ(group->cornerWidget(Qt::TopRightCorner), nullptr);
+    theSettings.m_nTabStyle = 2;
+    theSettings.m_nTabShowMenu = 1;
+    area.EnableMDITabbedGroups(CMainFrame::InitMDITabInfo());
+    EXPECT_TRUE(group->documentMode());
+    EXPECT_NE(group->cornerWidget(Qt::TopRightCorner), nullptr);
+    theSettings.m_nTabStyle = oldStyle;
+    theSettings.m_nTabShowMenu = oldMenu;
+}
+
+TEST(MainFrame, CloseButtonShowsOnTheCurrentTabOnly) {
+    CMDITabArea area;
+    MDITabInfo info;
+    area.EnableMDITabbedGroups(info);
+    area.AddTab(new CChildFrame, "One");
+    area.AddTab(new CChildFrame, "Two");
+    QTabBar* bar = area.Groups().first()->tabBar();
+    auto closeShown = [bar](int i) {
+        QWidget* button = bar->tabButton(i, QTabBar::RightSide) ? bar->tabButton(i, QTabBar::RightSide)
+                                                                : bar->tabButton(i, QTabBar::LeftSide);
+        return button && !button->isHidden();
+    };
+    EXPECT_FALSE(closeShown(0));
+    EXPECT_TRUE(closeShown(1));
+    bar->setCurrentIndex(0);
+    EXPECT_TRUE(closeShown(0));
+    EXPECT_FALSE(closeShown(1));
+}
+
+TEST(MainFrame, MountChangesWithin1500MsRefreshTheDrivesOnce) {
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame());
+    int refreshes = 0;
+    frame.SetDriveRefresh([&] { ++refreshes; });
+    for (int i = 0; i < 3; ++i) {
+        frame.OnDeviceChange();
+        QTest::qWait(300);
+    }
+    EXPECT_EQ(refreshes, 0);
+    QTest::qWait(1500 + 200);
+    EXPECT_EQ(refreshes, 1);
+}
+
+TEST(MainFrame, BarChoicesComeFromTheProfileAndDefaultToOn) {
+    {
+        CMainFrame frame;
+        EXPECT_EQ(frame.AddressBarChoice(), 1);
+        EXPECT_EQ(frame.FileListToolBarChoice(), 1);
+    }
+    std::vector<QString> asked;
+    CMainFrame::SetProfileIntReader([&](const QString& key, int) {
+        asked.push_back(key);
+        return key == "AddressBar" ? 0 : 1;
+    });
+    CMainFrame frame;
+    CMainFrame::SetProfileIntReader({});
+    EXPECT_EQ(frame.AddressBarChoice(), 0);
+    EXPECT_EQ(frame.FileListToolBarChoice(), 1);
+    EXPECT_EQ(asked, (std::vector<QString>{"AddressBar", "FileListToolBar"}));
+}
