@@ -4,6 +4,9 @@
 // the load's time over the walk's, "bytes_per_item" the heap the listed items hold. Warm: the
 // folder is in the page cache and the type and icon caches are filled. Goal: within 2x the walk,
 // the same ratio at 10,000 and at 100,000 entries.
+// Release build, machine shared with seven builds: 21.5x the walk at 10,000 and 20.6x at 100,000
+// with 2.3 KB per item when every item was set up from its path; 3.3x at both sizes with 2.0 KB
+// since the walk's status and the folder's facts are taken once.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <malloc.h>

@@ -7,6 +7,9 @@
 // 1,000 rows. Warm: the folder is in the page cache and the type and icon caches are filled.
 // Goals: each load within 2x the walk, the second no slower than the first, the virtual folders
 // within 2x their SQL, the same ratios at 10,000 and at 100,000; the listing query under 50 ms.
+// Release build, machine shared with seven builds, before and since the walk's status and the
+// per-extension types: first visit 10.4x and 15.6x the walk, now 4.0x and 3.7x; second visit
+// 17.8x and 14.1x, now 4.5x and 5.1x; Rating:\3 15.1x its SQL, now 7.9x; TagId:\N 14.2x, now 5.6x.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
