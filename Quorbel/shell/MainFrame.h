@@ -175,6 +175,7 @@ private:
     bool m_bInCommand = false;
     int m_nCaptionContext = 1;
     int m_nProgressPos = -1;
+    bool m_bTrayIcon = false;
     bool m_bProgressInfinite = true;
     int m_nAddressBarChoice = 1;
     int m_nFileListToolBarChoice = 1;

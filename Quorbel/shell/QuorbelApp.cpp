@@ -9,6 +9,7 @@
 #include "QBCommon/Folders.h"
 #include "QBCommon/Paths.h"
 #include "QBCommon/TempFiles.h"
+#include "QBCommon/UserFolders.h"
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/CDBManager.h"
@@ -74,16 +75,11 @@ void CQuorbelApp::SetUpPaths(const QString& programFolder, const QString& localD
     m_strOwner = owner;
     m_strName = name;
     m_strVersion = version;
-    if (localDataRoot.isEmpty()) {
-        m_strLocalDataRoot = m_strProgramFolder;
-        m_strSettingsFolder = m_strProgramFolder;
-        m_strRoamingFolder = m_strProgramFolder;
-    } else {
-        m_strLocalDataRoot = localDataRoot;
-        m_strSettingsFolder =
-            JoinPath({localDataRoot, owner, name, version, QStringLiteral("Setting")}) + "/";
-        m_strRoamingFolder = JoinPath({localDataRoot, owner, name, version}) + "/";
-    }
+    // The viewer and the updater build the same folders, so all three share the settings.
+    const QBUserFolders folders = QBGetUserFolders(programFolder, localDataRoot, owner, name, version);
+    m_strLocalDataRoot = localDataRoot.isEmpty() ? m_strProgramFolder : localDataRoot;
+    m_strSettingsFolder = folders.settingsFolder;
+    m_strRoamingFolder = folders.dataFolder;
     m_strSettingsFile = m_strSettingsFolder + QStringLiteral("settings.ini");
     m_strOlderCataloguePath = m_strSettingsFolder + QStringLiteral("quorbel.db");
     m_strDatabaseFolder = m_strSettingsFolder + QStringLiteral("Database");

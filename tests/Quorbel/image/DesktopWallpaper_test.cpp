@@ -27,7 +27,8 @@ class DesktopWallpaperTest : public ::testing::Test {
 protected:
     void SetUp() override {
         savedSettingsFile = theSettings.m_strSettingFile;
-        savedApp = theApp;
+        savedPaths = {theApp.ProgramFolder(), theApp.LocalDataRoot(), theApp.Owner(), theApp.Name(),
+                      theApp.Version()};
         theSettings.m_strSettingFile = dir.filePath("Setting.ini");
         // A user folder that a shell would split or expand.
         root = dir.filePath("my 'pics' $(x)");
@@ -48,7 +49,7 @@ protected:
         SetWallpaperCommandRunner(nullptr);
         SetWriteFailureForTests(false);
         theSettings.m_strSettingFile = savedSettingsFile;
-        theApp = savedApp;
+        theApp.SetUpPaths(savedPaths[0], savedPaths[1], savedPaths[2], savedPaths[3], savedPaths[4]);
     }
     CItemFile* Item(const QString& name, const QByteArray& data) {
         EXPECT_TRUE(WriteFile(dir.filePath(name), data));
@@ -68,7 +69,7 @@ protected:
     QString root;
     QString oldUri;
     QString savedSettingsFile;
-    CQuorbelApp savedApp;
+    QStringList savedPaths;
     ScopedEnvironment environment;
     QList<Call> calls;
     std::vector<std::unique_ptr<CItemFile>> items;

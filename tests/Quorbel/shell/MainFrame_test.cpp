@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,9 +14,11 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "QBUtils/Settings.h"
-#include "Quorbel/catalogue/ItemPictureServices.h"
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/image/ImageMemoryCache.h"
 #include "Quorbel/shell/CQBCaptionBar.h"
 #include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/ChildFrame.h"
@@ -66,18 +69,6 @@ int ElementsWithId(CQBRibbonStatusBar* bar, int id) {
             ++count;
     return count;
 }
-
-class RecordingPictureServices : public ItemPictureServices {
-public:
-    CxImage* LoadItemImage(CItemFile*) override { return nullptr; }
-    CxImage* LoadItemImageFitted(CItemFile*, const QSize&, bool, bool) override { return nullptr; }
-    CxImage* LoadItemImageScaled(CItemFile*, double) override { return nullptr; }
-    bool WriteThumbnailTempFile(CxImage*, QString&) override { return false; }
-    void ScaleImageCmdToImage(ImageCmd*, CItemFile*, CxImage*) override {}
-    void ApplyImageEffect(ImageCmd*, CxImage*) override {}
-    void RemoveFromImageCache(CItemFile* item) override { removed.push_back(item); }
-    std::vector<CItemFile*> removed;
-};
 
 // The application's commands: a target outside the frame.
 class AppTarget : public CommandTarget {
@@ -328,14 +319,14 @@ TEST_F(MainFrameTest, StatusBarFollowsTheTabModeAndStaysOffWhenHidden) {
 
 TEST_F(MainFrameTest, AnswersItsMessagesAndServices) {
     EXPECT_EQ(SendMessage(frame, UM_FRAME_PING), 1);
-    RecordingPictureServices pictures;
-    SetItemPictureServices(&pictures);
-    auto* item = reinterpret_cast<CItemFile*>(0x1000); // never dereferenced by the fake
-    EXPECT_EQ(SendMessage(frame, UM_IMAGE_MODE_CHANGED, WPARAM(item), 1), 1);
-    EXPECT_TRUE(pictures.removed.empty());
-    EXPECT_EQ(SendMessage(frame, UM_IMAGE_MODE_CHANGED, WPARAM(item), 0), 1);
-    SetItemPictureServices(nullptr);
-    EXPECT_EQ(pictures.removed, std::vector<CItemFile*>{item});
+    // The image-mode message goes to the decoded-picture cache: leaving an item's picture adds it
+    // (an item without a picture stays out), showing it again takes it out.
+    std::unique_ptr<CItemFile> item(CItemFileFromFolderAndName(QDir::tempPath(), "never-there.jpg"));
+    EXPECT_EQ(SendMessage(frame, UM_IMAGE_MODE_CHANGED, WPARAM(item.get()), 1), 1);
+    EXPECT_EQ(ImageMemoryCache::GetInstance()->GetCount(), 0);
+    item->SetCached(1);
+    EXPECT_EQ(SendMessage(frame, UM_IMAGE_MODE_CHANGED, WPARAM(item.get()), 0), 1);
+    EXPECT_FALSE(item->IsCached());
 
     ASSERT_NE(frame->GetFilmStripWindow(), nullptr);
     EXPECT_EQ(frame->GetFilmStripWindow(), frame->GetFilmStripWindow());
