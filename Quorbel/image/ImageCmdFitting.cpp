@@ -42,18 +42,18 @@ void FitRedEye(CmdRemoveRedEye& command, const FrameScale& scale, CxImage& pictu
 }
 
 void FitResample(CmdResample& command, const QSize& frame, const FrameScale& scale) {
-    const tagSizeType spec{command.sizeMode, command.sizeValue1, command.sizeValue2,
+    const tagSizeType rule{command.sizeMode, command.sizeValue1, command.sizeValue2,
                            command.requestedResolution};
-    const QSize size = CalcResampleSize(&spec, command.keepProportions, frame.width(), frame.height());
+    const QSize size = CalcResampleSize(&rule, command.keepProportions, frame.width(), frame.height());
     command.width = scale.X(size.width());
     command.height = scale.Y(size.height());
     command.resolution = command.requestedResolution;
 }
 
 void FitCanvas(CmdCanvas& command, const QSize& frame, const FrameScale& scale) {
-    const CanvasSpec spec{command.marginMode, command.requestLeft, command.requestTop, command.requestRight,
+    const CanvasSpec rule{command.marginMode, command.requestLeft, command.requestTop, command.requestRight,
                           command.requestBottom};
-    const QBRect margins = GetCanvasRect(&spec, frame.width(), frame.height());
+    const QBRect margins = GetCanvasRect(&rule, frame.width(), frame.height());
     command.marginLeft = scale.X(margins.left);
     command.marginTop = scale.Y(margins.top);
     command.marginRight = scale.X(margins.right);

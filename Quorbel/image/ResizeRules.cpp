@@ -19,22 +19,22 @@ QSize ScreenPixels() {
 
 } // namespace
 
-QSize CalcResampleSize(const tagSizeType* spec, bool keepAspect, int width, int height) {
-    if (!spec)
+QSize CalcResampleSize(const tagSizeType* rule, bool keepAspect, int width, int height) {
+    if (!rule)
         return {0, 0};
     int cx = 0, cy = 0;
-    switch (spec->type) {
+    switch (rule->type) {
     case 0:
         return {width, height};
     case 1:
-        cx = spec->width;
-        cy = spec->height;
+        cx = rule->width;
+        cy = rule->height;
         break;
     case 2:
         if (!keepAspect)
-            return {int(qint64(spec->width) * width / 100), int(qint64(spec->height) * height / 100)};
+            return {int(qint64(rule->width) * width / 100), int(qint64(rule->height) * height / 100)};
         {
-            const int p = std::min(spec->width, spec->height);
+            const int p = std::min(rule->width, rule->height);
             return {int(qint64(width) * p / 100), int(qint64(height) * p / 100)};
         }
     case 3: {
@@ -56,13 +56,13 @@ QSize CalcResampleSize(const tagSizeType* spec, bool keepAspect, int width, int 
     return {cx, cy};
 }
 
-QBRect GetCanvasRect(const CanvasSpec* spec, int width, int height) {
-    if (!spec)
+QBRect GetCanvasRect(const CanvasSpec* rule, int width, int height) {
+    if (!rule)
         return {};
-    if (spec->type == 1)
-        return {spec->left, spec->top, spec->right, spec->bottom};
-    if (spec->type != 2)
+    if (rule->type == 1)
+        return {rule->left, rule->top, rule->right, rule->bottom};
+    if (rule->type != 2)
         return {};
     const double fx = width / 100.0, fy = height / 100.0;
-    return {int(spec->left * fx), int(spec->top * fy), int(spec->right * fx), int(spec->bottom * fy)};
+    return {int(rule->left * fx), int(rule->top * fy), int(rule->right * fx), int(rule->bottom * fy)};
 }

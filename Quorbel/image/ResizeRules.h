@@ -15,9 +15,9 @@ struct CanvasSpec {
     int bottom = 0;
 };
 
-// The pixel size that spec gives a picture of width x height; a null spec gives 0 x 0.
-QSize CalcResampleSize(const tagSizeType* spec, bool keepAspect, int width, int height);
+// The pixel size that rule gives a picture of width x height; a null rule gives 0 x 0.
+QSize CalcResampleSize(const tagSizeType* rule, bool keepAspect, int width, int height);
 
-// The margins (left, top, right, bottom) that spec gives a picture of width x height; a null spec
+// The margins (left, top, right, bottom) that rule gives a picture of width x height; a null rule
 // or an unknown type gives no margins.
-QBRect GetCanvasRect(const CanvasSpec* spec, int width, int height);
+QBRect GetCanvasRect(const CanvasSpec* rule, int width, int height);
