@@ -5,10 +5,7 @@
 #include "QBCommon/Folders.h"
 #include "QBCommon/Paths.h"
 
-namespace {
-
-// Joins path parts with single "/" separators, keeping a leading "/" of the first.
-QString JoinPath(const QStringList& parts) {
+QString QBJoinPath(const QStringList& parts) {
     QString path;
     for (QString part : parts) {
         while (part.size() > 1 && part.endsWith(QLatin1Char('/')))
@@ -21,19 +18,17 @@ QString JoinPath(const QStringList& parts) {
     return path;
 }
 
-QString WithSlash(const QString& folder) {
+QString QBWithSlash(const QString& folder) {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
-
-} // namespace
 
 QBUserFolders QBGetUserFolders(const QString& programFolder, const QString& localDataRoot,
                                const QString& owner, const QString& name, const QString& version) {
     if (localDataRoot.isEmpty()) {
-        const QString folder = WithSlash(programFolder);
+        const QString folder = QBWithSlash(programFolder);
         return {folder, folder};
     }
-    const QString data = WithSlash(JoinPath({localDataRoot, owner, name, version}));
+    const QString data = QBWithSlash(QBJoinPath({localDataRoot, owner, name, version}));
     return {data, data + QStringLiteral("Setting/")};
 }
 

@@ -2,6 +2,7 @@
 // The per-user folders of the product, one rule for the main program, the viewer and the updater,
 // so that all three read and write the same settings.
 #include <QString>
+#include <QStringList>
 
 struct QBUserFolders {
     // "<root>/<owner>/<name>/<version>/", or the program folder without a data root.
@@ -18,3 +19,8 @@ QBUserFolders QBGetUserFolders(const QString& programFolder, const QString& loca
 
 // Creates the data and settings folders with their missing parents; false when one cannot be made.
 bool QBCreateUserFolders(const QBUserFolders& folders);
+
+// Joins path parts with single "/" separators, keeping a leading "/" of the first.
+QString QBJoinPath(const QStringList& parts);
+// The folder with one trailing "/".
+QString QBWithSlash(const QString& folder);

@@ -26,24 +26,6 @@ const char kBuiltInWebsite[] = "https://www.quorbel.com/";
 const char kBuiltInEmail[] = "support@quorbel.com";
 const char kBuiltInForum[] = "https://www.quorbel.com/forum/";
 
-// Joins path parts with single "/" separators, keeping a leading "/" of the first.
-QString JoinPath(const QStringList& parts) {
-    QString path;
-    for (QString part : parts) {
-        while (part.size() > 1 && part.endsWith(QLatin1Char('/')))
-            part.chop(1);
-        if (path.isEmpty())
-            path = part;
-        else
-            path += (path.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + part;
-    }
-    return path;
-}
-
-QString WithSlash(const QString& folder) {
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
 // A substring test, as the lists are plain texts: "MP" also matches a list holding "MP3".
 bool ExtensionListed(const QString& path, const QString& list) {
     const QString ext = _GetExtName(path);
@@ -71,7 +53,7 @@ CQuorbelApp::~CQuorbelApp() = default;
 
 void CQuorbelApp::SetUpPaths(const QString& programFolder, const QString& localDataRoot, const QString& owner,
                              const QString& name, const QString& version) {
-    m_strProgramFolder = WithSlash(programFolder);
+    m_strProgramFolder = QBWithSlash(programFolder);
     m_strOwner = owner;
     m_strName = name;
     m_strVersion = version;
@@ -105,7 +87,7 @@ QString CQuorbelApp::LocalDataDirectory() {
 bool CQuorbelApp::InitPaths(const QString& programFolder, const QString& localDataRoot) {
     if (programFolder.isEmpty())
         return false;
-    m_strProgramFolder = WithSlash(programFolder);
+    m_strProgramFolder = QBWithSlash(programFolder);
     m_strConfigFolder = m_strProgramFolder + QStringLiteral("Config/");
     m_strConfigFile = m_strConfigFolder + QStringLiteral("config.ini");
     m_strDefaultSettingsFile = m_strConfigFolder + QStringLiteral("settings.ini");
@@ -139,7 +121,7 @@ void CQuorbelApp::ReadBranding() {
     m_strEmail = IsEmailAddress(email) ? email : QString::fromLatin1(kBuiltInEmail);
     const QString forum = GetConfigString(QStringLiteral("Forum"));
     m_strForum = IsWebAddress(forum) ? forum : QString::fromLatin1(kBuiltInForum);
-    m_strSupportPage = WithSlash(m_strWebsite) + QStringLiteral("support.html");
+    m_strSupportPage = QBWithSlash(m_strWebsite) + QStringLiteral("support.html");
 }
 
 void CQuorbelApp::CopyDefaultSettings() {
@@ -186,8 +168,8 @@ bool CQuorbelApp::SetUpSkin() {
 QString CQuorbelApp::GetDatabaseFolder(const QString& version) const {
     const qsizetype dot = version.indexOf(QLatin1Char('.'));
     const QString major = dot < 0 ? version : version.left(dot);
-    return JoinPath({m_strLocalDataRoot, m_strOwner, QStringLiteral("Quorbel") + major, version,
-                     QStringLiteral("Setting"), QStringLiteral("Database")});
+    return QBJoinPath({m_strLocalDataRoot, m_strOwner, QStringLiteral("Quorbel") + major, version,
+                       QStringLiteral("Setting"), QStringLiteral("Database")});
 }
 
 QString CQuorbelApp::ProfileSection(const QString& keyPath) const {
