@@ -208,59 +208,62 @@ CxImage* DecodeItemImageByType(CItemFile* item, CxImage* decoder) {
     return owned.release();
 }
 
-CxImage* ResampleItemImageToRect(CxImage* decoder, CItemFile* item, const QSize& target, int mode,
-                                 bool shrink) {
+namespace {
+
+// Decodes the item for a resample: a JPEG through loadJpeg into the decoder picture (made when
+// none is given), anything else whole; records the picture facts and the full size.
+template <typename LoadJpeg>
+CxImage* DecodeForResample(CxImage* decoder, CItemFile* item, LoadJpeg loadJpeg, int* fullWidth,
+                           int* fullHeight) {
     std::unique_ptr<CxImage> owned(decoder);
     const int formatId = GetItemImageType(item);
     if (formatId == CXIMAGE_FORMAT_UNKNOWN)
         return nullptr;
-    int fullWidth = 0, fullHeight = 0;
-    CxImage* picture = nullptr;
     if (formatId == CXIMAGE_FORMAT_JPG) {
         if (!owned)
             owned = std::make_unique<CxImage>(CXIMAGE_FORMAT_JPG);
-        if (!LoadJpegFittedFast(item->GetTargetPath(), target.width(), target.height(), &fullWidth,
-                                &fullHeight, owned.get()))
+        if (!loadJpeg(owned.get()))
             return nullptr;
-        picture = owned.release();
-        RecordJpegFacts(item, picture, fullWidth, fullHeight);
-    } else {
-        picture = DecodeItemImageByType(item, owned.release());
-        if (!picture)
-            return nullptr;
-        fullWidth = picture->GetWidth();
-        fullHeight = picture->GetHeight();
-        item->SetImageInfoFromImage(picture);
+        CxImage* picture = owned.release();
+        RecordJpegFacts(item, picture, *fullWidth, *fullHeight);
+        return picture;
     }
-    if (shrink)
+    CxImage* picture = DecodeItemImageByType(item, owned.release());
+    if (!picture)
+        return nullptr;
+    *fullWidth = picture->GetWidth();
+    *fullHeight = picture->GetHeight();
+    item->SetImageInfoFromImage(picture);
+    return picture;
+}
+
+} // namespace
+
+CxImage* ResampleItemImageToRect(CxImage* decoder, CItemFile* item, const QSize& target, int mode,
+                                 bool shrink) {
+    int fullWidth = 0, fullHeight = 0;
+    CxImage* picture = DecodeForResample(
+        decoder, item,
+        [&](CxImage* into) {
+            return LoadJpegFittedFast(item->GetTargetPath(), target.width(), target.height(), &fullWidth,
+                                      &fullHeight, into);
+        },
+        &fullWidth, &fullHeight);
+    if (picture && shrink)
         FitToTarget(picture, target, mode == kStretchMode ? 1 : mode, fullWidth, fullHeight);
     return picture;
 }
 
 CxImage* ResampleItemImageByZoom(CxImage* decoder, CItemFile* item, bool shrink, double zoom) {
-    std::unique_ptr<CxImage> owned(decoder);
-    const int formatId = GetItemImageType(item);
-    if (formatId == CXIMAGE_FORMAT_UNKNOWN)
-        return nullptr;
     int fullWidth = 0, fullHeight = 0;
     double scale = 1.0;
-    CxImage* picture = nullptr;
-    if (formatId == CXIMAGE_FORMAT_JPG) {
-        if (!owned)
-            owned = std::make_unique<CxImage>(CXIMAGE_FORMAT_JPG);
-        if (!LoadJpegScaledFast(item->GetTargetPath(), zoom, &scale, &fullWidth, &fullHeight, owned.get()))
-            return nullptr;
-        picture = owned.release();
-        RecordJpegFacts(item, picture, fullWidth, fullHeight);
-    } else {
-        picture = DecodeItemImageByType(item, owned.release());
-        if (!picture)
-            return nullptr;
-        fullWidth = picture->GetWidth();
-        fullHeight = picture->GetHeight();
-        item->SetImageInfoFromImage(picture);
-    }
-    if (shrink)
+    CxImage* picture = DecodeForResample(
+        decoder, item,
+        [&](CxImage* into) {
+            return LoadJpegScaledFast(item->GetTargetPath(), zoom, &scale, &fullWidth, &fullHeight, into);
+        },
+        &fullWidth, &fullHeight);
+    if (picture && shrink)
         ZoomToScale(picture, zoom, scale, fullWidth, fullHeight);
     return picture;
 }

@@ -22,13 +22,11 @@ template <class RowFn> bool FilterRows(CxImage& picture, RowFn rowFn) {
     if (picture.GetBpp() <= 8 && !picture.IncreaseBpp(24))
         return false;
     const QImage src = picture.GetQImage();
-    QImage out(src.size(), src.format());
+    QImage out = OutputPicture(src, src.width(), src.height(), src.format());
     if (out.isNull()) {
         picture.SetLastError(QStringLiteral("Not enough memory for the filtered picture."));
         return false;
     }
-    out.setDotsPerMeterX(src.dotsPerMeterX());
-    out.setDotsPerMeterY(src.dotsPerMeterY());
     const QImage& selection = picture.GetSelection();
     const bool selected = picture.SelectionIsValid();
     const int w = src.width();

@@ -241,13 +241,11 @@ bool CxImage::Resample2(int newWidth, int newHeight, int interpolation, int over
     const QImage src = TrueColourPixels();
     if (src.isNull())
         return false;
-    QImage result(newWidth, newHeight, src.format());
+    QImage result = OutputPicture(src, newWidth, newHeight, src.format());
     if (result.isNull()) {
         SetLastError(QStringLiteral("Not enough memory to resample the picture."));
         return false;
     }
-    result.setDotsPerMeterX(src.dotsPerMeterX());
-    result.setDotsPerMeterY(src.dotsPerMeterY());
     const bool averaging = !disableAveraging;
     const Taps xs = MakeTaps(src.width(), newWidth, kernel, overflow, averaging);
     const Taps ys = MakeTaps(src.height(), newHeight, kernel, overflow, averaging);
@@ -331,11 +329,9 @@ bool CxImage::Rotate2(float angle, CxImage* out, int interpolation, int overflow
         return false;
     // Without an alpha channel a fill colour's alpha means nothing; transparent corners make one.
     const bool alpha = overflow == OM_TRANSPARENT || src.format() == QImage::Format_ARGB32;
-    QImage result(nw, nh, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage result = OutputPicture(src, nw, nh, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (result.isNull())
         return false;
-    result.setDotsPerMeterX(src.dotsPerMeterX());
-    result.setDotsPerMeterY(src.dotsPerMeterY());
     const QImage source = src.format() == result.format() ? src : src.convertToFormat(result.format());
     const QRgb fillColour = alpha ? FillColour(overflow, fill) : (FillColour(overflow, fill) | 0xff000000u);
     const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, ncx = (nw - 1) / 2.0, ncy = (nh - 1) / 2.0;
@@ -360,11 +356,9 @@ bool CxImage::Skew(float xGain, float yGain, int xPivot, int yPivot, bool interp
     if (!IsValid() || (m_bpp <= 8 && !IncreaseBpp(24)))
         return false;
     const QImage src = m_pixels;
-    QImage result(src.size(), src.format());
+    QImage result = OutputPicture(src, src.width(), src.height(), src.format());
     if (result.isNull())
         return false;
-    result.setDotsPerMeterX(src.dotsPerMeterX());
-    result.setDotsPerMeterY(src.dotsPerMeterY());
     const Kernel bilinear{1.0, Triangle};
     const bool done = ForRows(*this, src.height(), qint64(src.width()) * src.height(), [&](int y) {
         QRgb* line = Row(result, y);
@@ -384,11 +378,9 @@ bool CxImage::CircleTransform(int type, long radius, float factor) {
     if (!IsValid() || type < 0 || type > 4 || (m_bpp <= 8 && !IncreaseBpp(24)))
         return false;
     const QImage src = m_pixels;
-    QImage result(src.size(), src.format());
+    QImage result = OutputPicture(src, src.width(), src.height(), src.format());
     if (result.isNull())
         return false;
-    result.setDotsPerMeterX(src.dotsPerMeterX());
-    result.setDotsPerMeterY(src.dotsPerMeterY());
     const int w = src.width(), h = src.height();
     const double cx = w / 2.0, cy = h / 2.0;
     const double rmax = radius > 0 ? double(radius) : std::min(cx, cy);

@@ -79,6 +79,17 @@ inline quint32 Hash(quint32 x, quint32 y, quint32 salt = 0) {
 }
 
 // Detaches the pixels before threads write rows, so no row write copies the whole picture.
+// The output picture of an operation: the given size and format with the source's resolution;
+// null when memory runs out.
+inline QImage OutputPicture(const QImage& src, int width, int height, QImage::Format format) {
+    QImage out(width, height, format);
+    if (!out.isNull()) {
+        out.setDotsPerMeterX(src.dotsPerMeterX());
+        out.setDotsPerMeterY(src.dotsPerMeterY());
+    }
+    return out;
+}
+
 inline void MakeWritable(QImage& image) {
     image.bits();
 }
