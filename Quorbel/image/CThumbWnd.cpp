@@ -120,16 +120,22 @@ void CThumbWnd::RunResample(CItemFile* item, UINT code, LPARAM lParam) {
     // again now that the decoder is listed.
     if (Cancelled())
         decoder->SetEscape(1);
+    // A decoder that failed leaves the list before it is deleted, so a stop never escapes it after.
+    const DecoderRelease release = [this](CxImage* failed) {
+        RemoveWorkImage(failed);
+        delete failed;
+    };
     CxImage* result = nullptr;
     if (code == UM_THUMB_RESAMPLE_RECT) {
         const auto* fit = reinterpret_cast<const FitRequest*>(lParam);
-        result = ResampleItemImageToRect(decoder, item, fit->size, fit->mode, fit->shrink);
+        result = ResampleItemImageToRect(decoder, item, fit->size, fit->mode, fit->shrink, release);
     } else {
         const auto* zoom = reinterpret_cast<const ZoomRequest*>(lParam);
-        result = ResampleItemImageByZoom(decoder, item, zoom ? zoom->shrink : true, zoom ? zoom->zoom : 1.0);
+        result = ResampleItemImageByZoom(decoder, item, zoom ? zoom->shrink : true, zoom ? zoom->zoom : 1.0,
+                                         release);
     }
-    // The decoder is the result or deleted by now; either way it leaves the list.
-    RemoveWorkImage(decoder);
+    // The result is the decoder (or nothing): it leaves the list before it is handed on.
+    RemoveWorkImage(result);
     if (Cancelled()) {
         delete result;
         return;

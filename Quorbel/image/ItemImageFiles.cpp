@@ -12,7 +12,6 @@
 #include "Quorbel/image/ExifWriter.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/QuorbelApp.h"
-#include "platform/ProfileFile.h"
 #include "platform/image/CxExifInfo.h"
 #include "platform/image/CxImage.h"
 #include "platform/image/CxImageJPG.h"
@@ -22,12 +21,6 @@ namespace {
 // Metadata flag bit: an orientation other than normal.
 constexpr int kOrientedFlag = 64;
 constexpr int kStretchMode = 6;
-
-// The user's "keep metadata when saving" answer (saving.ini Save/Metadata, default on).
-bool KeepMetadataOnSave() {
-    const QString file = theApp.SettingsFolder() + QStringLiteral("saving.ini");
-    return GetPrivateProfileInt(QStringLiteral("Save"), QStringLiteral("Metadata"), 1, file) > 0;
-}
 
 void RecordJpegFacts(CItemFile* item, const CxImage* picture, int fullWidth, int fullHeight) {
     item->SetWidth(quint32(fullWidth));
@@ -192,77 +185,88 @@ CxImage* LoadItemImageScaled(CItemFile* item, double zoom) {
     return picture.release();
 }
 
+namespace {
+
+// Decodes the item's file into picture, which stays the caller's.
+bool LoadByType(CxImage* picture, CItemFile* item) {
+    try {
+        return picture->Load(item->GetTargetPath(), item->GetImageType()) && picture->IsValid();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
 CxImage* DecodeItemImageByType(CItemFile* item, CxImage* decoder) {
     std::unique_ptr<CxImage> owned(decoder);
-    const int formatId = GetItemImageType(item);
-    if (formatId == CXIMAGE_FORMAT_UNKNOWN)
+    if (GetItemImageType(item) == CXIMAGE_FORMAT_UNKNOWN)
         return nullptr;
     if (!owned)
         owned = std::make_unique<CxImage>(item->GetImageType());
-    try {
-        if (!owned->Load(item->GetTargetPath(), item->GetImageType()) || !owned->IsValid())
-            return nullptr;
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-    return owned.release();
+    return LoadByType(owned.get(), item) ? owned.release() : nullptr;
 }
 
 namespace {
 
 // Decodes the item for a resample: a JPEG through loadJpeg into the decoder picture (made when
-// none is given), anything else whole; records the picture facts and the full size.
+// none is given), anything else whole; records the picture facts and the full size. A decoder
+// that fails goes to release.
 template <typename LoadJpeg>
-CxImage* DecodeForResample(CxImage* decoder, CItemFile* item, LoadJpeg loadJpeg, int* fullWidth,
-                           int* fullHeight) {
-    std::unique_ptr<CxImage> owned(decoder);
+CxImage* DecodeForResample(CxImage* decoder, CItemFile* item, LoadJpeg loadJpeg, int* fullWidth, int* fullHeight,
+                           const DecoderRelease& release) {
+    const auto fail = [&] {
+        if (release)
+            release(decoder);
+        else
+            delete decoder;
+        return nullptr;
+    };
     const int formatId = GetItemImageType(item);
     if (formatId == CXIMAGE_FORMAT_UNKNOWN)
-        return nullptr;
-    if (formatId == CXIMAGE_FORMAT_JPG) {
-        if (!owned)
-            owned = std::make_unique<CxImage>(CXIMAGE_FORMAT_JPG);
-        if (!loadJpeg(owned.get()))
-            return nullptr;
-        CxImage* picture = owned.release();
-        RecordJpegFacts(item, picture, *fullWidth, *fullHeight);
-        return picture;
+        return fail();
+    const bool jpeg = formatId == CXIMAGE_FORMAT_JPG;
+    if (!decoder)
+        decoder = new CxImage(jpeg ? CXIMAGE_FORMAT_JPG : item->GetImageType());
+    if (!(jpeg ? loadJpeg(decoder) : LoadByType(decoder, item)))
+        return fail();
+    if (jpeg) {
+        RecordJpegFacts(item, decoder, *fullWidth, *fullHeight);
+    } else {
+        *fullWidth = decoder->GetWidth();
+        *fullHeight = decoder->GetHeight();
+        item->SetImageInfoFromImage(decoder);
     }
-    CxImage* picture = DecodeItemImageByType(item, owned.release());
-    if (!picture)
-        return nullptr;
-    *fullWidth = picture->GetWidth();
-    *fullHeight = picture->GetHeight();
-    item->SetImageInfoFromImage(picture);
-    return picture;
+    return decoder;
 }
 
 } // namespace
 
-CxImage* ResampleItemImageToRect(CxImage* decoder, CItemFile* item, const QSize& target, int mode,
-                                 bool shrink) {
+CxImage* ResampleItemImageToRect(CxImage* decoder, CItemFile* item, const QSize& target, int mode, bool shrink,
+                                 const DecoderRelease& release) {
     int fullWidth = 0, fullHeight = 0;
     CxImage* picture = DecodeForResample(
         decoder, item,
         [&](CxImage* into) {
             return LoadJpegFittedFast(item->GetTargetPath(), target.width(), target.height(), &fullWidth,
-                                      &fullHeight, into);
+                                      &fullHeight, into) != nullptr;
         },
-        &fullWidth, &fullHeight);
+        &fullWidth, &fullHeight, release);
     if (picture && shrink)
         FitToTarget(picture, target, mode == kStretchMode ? 1 : mode, fullWidth, fullHeight);
     return picture;
 }
 
-CxImage* ResampleItemImageByZoom(CxImage* decoder, CItemFile* item, bool shrink, double zoom) {
+CxImage* ResampleItemImageByZoom(CxImage* decoder, CItemFile* item, bool shrink, double zoom,
+                                 const DecoderRelease& release) {
     int fullWidth = 0, fullHeight = 0;
     double scale = 1.0;
     CxImage* picture = DecodeForResample(
         decoder, item,
         [&](CxImage* into) {
-            return LoadJpegScaledFast(item->GetTargetPath(), zoom, &scale, &fullWidth, &fullHeight, into);
+            return LoadJpegScaledFast(item->GetTargetPath(), zoom, &scale, &fullWidth, &fullHeight, into) != nullptr;
         },
-        &fullWidth, &fullHeight);
+        &fullWidth, &fullHeight, release);
     if (picture && shrink)
         ZoomToScale(picture, zoom, scale, fullWidth, fullHeight);
     return picture;
@@ -307,7 +311,7 @@ bool SaveItemImage(CxImage* picture, CItemFile* item, const QString& path) {
     const int formatId = ImageTypeFromPath(path);
     if (!picture || formatId == CXIMAGE_FORMAT_UNKNOWN)
         return false;
-    if (formatId == CXIMAGE_FORMAT_JPG && KeepMetadataOnSave() && item->ReadExif()) {
+    if (formatId == CXIMAGE_FORMAT_JPG && theApp.GetSaveMetadata() && item->ReadExif()) {
         CxExifInfo record;
         if (PrepareExifForSave(item, picture, record))
             return SaveJpegWithExif(picture, path, &record);

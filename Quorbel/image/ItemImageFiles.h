@@ -16,6 +16,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,10 +39,13 @@ CxImage* LoadItemImageScaled(CItemFile* item, double zoom);
 CxImage* DecodeItemImageByType(CItemFile* item, CxImage* decoder);
 // The thumbnail worker's fit and zoom resamples: decode into decoder, which the worker has listed
 // so that a stop escapes it; facts always recorded; shrunk only with shrink set. The decoder is
-// consumed: it is the result, or deleted.
+// consumed: it is the result, or handed to release (deleted when none is given), which lets the
+// worker take it off its list before it goes.
+using DecoderRelease = std::function<void(CxImage*)>;
 CxImage* ResampleItemImageToRect(CxImage* decoder, CItemFile* item, const QSize& target, int mode,
-                                 bool shrink);
-CxImage* ResampleItemImageByZoom(CxImage* decoder, CItemFile* item, bool shrink, double zoom);
+                                 bool shrink, const DecoderRelease& release = {});
+CxImage* ResampleItemImageByZoom(CxImage* decoder, CItemFile* item, bool shrink, double zoom,
+                                 const DecoderRelease& release = {});
 
 // Appends the item's pages: the picture it holds (or loads), then, for a TIFF, every other page of
 // the file. True when a picture was appended.

@@ -2,7 +2,8 @@
 // A critical section as an object: re-entrant for the thread that holds it, locked and unlocked
 // explicitly. The thumbnail connection pool holds one around every change of its lists, the
 // thumbnail worker one around its list of pictures in work; CMutexScope holds one for a scope.
-#include <QRecursiveMutex>
+// A standard mutex (pthreads underneath), so that thread checkers see every lock and unlock.
+#include <mutex>
 
 class CMutexWrapper {
 public:
@@ -14,7 +15,7 @@ public:
     void Unlock() { m_mutex.unlock(); }
 
 private:
-    QRecursiveMutex m_mutex;
+    std::recursive_mutex m_mutex;
 };
 
 // Locks the wrapper for its own lifetime, also when an exception passes.

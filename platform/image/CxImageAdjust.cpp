@@ -4,6 +4,10 @@
 #include <array>
 #include <cmath>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/image/CxImage.h"
 #include "platform/image/PixelLoops.h"
 
@@ -58,16 +62,82 @@ template <class Fn> bool MapPixels(CxImage& picture, Fn fn) {
     const int w = pixels.width();
     return ForRows(picture, pixels.height(), qint64(w) * pixels.height(), [&](int y) {
         QRgb* line = Row(pixels, y);
-        const uchar* mask = selected ? selection.constScanLine(y) : nullptr;
+        if (!selected) {
+            for (int x = 0; x < w; ++x)
+                line[x] = (fn(line[x]) & 0x00ffffffu) | (line[x] & 0xff000000u);
+            return;
+        }
+        const uchar* mask = selection.constScanLine(y);
         for (int x = 0; x < w; ++x) {
             const QRgb c = line[x];
             const QRgb changed = (fn(c) & 0x00ffffffu) | (c & 0xff000000u);
-            line[x] = mask ? Blend(c, changed, mask[x]) : changed;
+            line[x] = Blend(c, changed, mask[x]);
         }
     });
 }
 
+#if defined(__x86_64__)
+#define QB_BYTE_LOOKUPS __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// The bytes of idx looked up in a 256-byte table held as four 64-byte quarters.
+QB_BYTE_LOOKUPS inline __m512i LookUpBytes(__m512i idx, const __m512i (&table)[4]) {
+    const __m512i low = _mm512_permutex2var_epi8(table[0], idx, table[1]);
+    const __m512i high = _mm512_permutex2var_epi8(table[2], idx, table[3]);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(idx), low, high);
+}
+
+QB_BYTE_LOOKUPS inline void LoadTable(const Lut& lut, __m512i (&table)[4]) {
+    for (int q = 0; q < 4; ++q)
+        table[q] = _mm512_loadu_si512(lut.data() + 64 * q);
+}
+
+// The tables applied to the colour bytes of a row, 16 pixels per step, alpha kept. Pixels are
+// stored blue, green, red, alpha in memory.
+QB_BYTE_LOOKUPS void LookUpRow(QRgb* line, int width, const Lut& red, const Lut& green, const Lut& blue) {
+    constexpr __mmask64 kBlue = 0x1111111111111111ull, kGreen = kBlue << 1, kRed = kBlue << 2;
+    __m512i r[4], g[4], b[4];
+    LoadTable(red, r);
+    LoadTable(green, g);
+    LoadTable(blue, b);
+    const bool same = red == green && red == blue;
+    for (int x = 0; x < width; x += 16) {
+        // The last pixels of a row, fewer than 16, are read and written under a mask.
+        const bool whole = width - x >= 16;
+        const __mmask16 lanes = whole ? __mmask16(0xFFFF) : __mmask16((1u << (width - x)) - 1);
+        const __m512i v = whole ? _mm512_loadu_si512(line + x) : _mm512_maskz_loadu_epi32(lanes, line + x);
+        __m512i out;
+        if (same) {
+            out = _mm512_mask_mov_epi8(v, kBlue | kGreen | kRed, LookUpBytes(v, r));
+        } else {
+            out = _mm512_mask_mov_epi8(v, kBlue, LookUpBytes(v, b));
+            out = _mm512_mask_mov_epi8(out, kGreen, LookUpBytes(v, g));
+            out = _mm512_mask_mov_epi8(out, kRed, LookUpBytes(v, r));
+        }
+        if (whole)
+            _mm512_storeu_si512(line + x, out);
+        else
+            _mm512_mask_storeu_epi32(line + x, lanes, out);
+    }
+}
+
+bool HasByteLookups() {
+    static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+    return has;
+}
+#endif
+
 bool ApplyLuts(CxImage& picture, const Lut& red, const Lut& green, const Lut& blue) {
+#if defined(__x86_64__)
+    // Without a selection every colour byte is its table's entry: looked up 64 bytes at a time
+    // where the processor can.
+    if (picture.IsValid() && picture.GetBpp() > 8 && !picture.SelectionIsValid() && HasByteLookups()) {
+        QImage& pixels = picture.QImagePixels();
+        MakeWritable(pixels);
+        const int w = pixels.width();
+        return ForRows(picture, pixels.height(), qint64(w) * pixels.height(),
+                       [&](int y) { LookUpRow(Row(pixels, y), w, red, green, blue); });
+    }
+#endif
     return MapPixels(picture, [&](QRgb c) {
         return qRgb(red[size_t(qRed(c))], green[size_t(qGreen(c))], blue[size_t(qBlue(c))]);
     });

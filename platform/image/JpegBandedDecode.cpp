@@ -87,20 +87,29 @@ Outcome RunBands(jpeg_decompress_struct& cinfo, BandErrors& errors, BandJob& job
         pixels = QImage(job.size, format);
     if (pixels.isNull())
         return Outcome::Failed;
+    const int width = job.size.width();
     if (cmyk)
-        job.inks->resize(size_t(job.size.width()) * 4);
+        job.inks->resize(size_t(width) * 4 * JpegCodec::kBandRows);
     jpeg_start_decompress(&cinfo);
+    // A band's rows go to libjpeg in one call, which fills as many as its row groups give each time
+    // (row by row it would copy through its own buffers).
+    JSAMPROW rows[JpegCodec::kBandRows];
     while (cinfo.output_scanline < cinfo.output_height) {
         if ((*job.stop)())
             return Outcome::Stopped;
-        const JDIMENSION bandEnd =
-            std::min<JDIMENSION>(cinfo.output_scanline + JpegCodec::kBandRows, cinfo.output_height);
-        while (cinfo.output_scanline < bandEnd) {
-            const int y = int(cinfo.output_scanline);
-            JSAMPROW row = cmyk ? job.inks->data() : pixels.scanLine(y);
-            jpeg_read_scanlines(&cinfo, &row, 1);
-            if (cmyk)
-                InksToRgb(job.inks->data(), reinterpret_cast<QRgb*>(pixels.scanLine(y)), job.size.width());
+        const int first = int(cinfo.output_scanline);
+        const int count = std::min<int>(JpegCodec::kBandRows, int(cinfo.output_height) - first);
+        for (int i = 0; i < count; ++i)
+            rows[i] = cmyk ? job.inks->data() + size_t(i) * size_t(width) * 4 : pixels.scanLine(first + i);
+        for (int done = 0; done < count;) {
+            const JDIMENSION read = jpeg_read_scanlines(&cinfo, rows + done, JDIMENSION(count - done));
+            if (read == 0)
+                return Outcome::Damaged;
+            done += int(read);
+        }
+        if (cmyk) {
+            for (int i = 0; i < count; ++i)
+                InksToRgb(rows[i], reinterpret_cast<QRgb*>(pixels.scanLine(first + i)), width);
         }
         if (errors.damaged)
             return Outcome::Damaged;

@@ -18,8 +18,9 @@
 
 namespace JpegCodec {
 
-// Rows decoded between two questions to stop.
-inline constexpr int kBandRows = 64;
+// Rows decoded between two questions to stop: one row group of a subsampled picture, a few
+// milliseconds of a full-size camera photo.
+inline constexpr int kBandRows = 16;
 
 // Decodes at 1/scaleDenom (1, 2, 4 or 8); false with a reason, also when stop answered true.
 bool DecodeBanded(const QByteArray& data, int scaleDenom, bool fast, QImage& pixels, ImageCodecInfo& info,
