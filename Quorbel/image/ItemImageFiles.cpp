@@ -213,8 +213,8 @@ namespace {
 // none is given), anything else whole; records the picture facts and the full size. A decoder
 // that fails goes to release.
 template <typename LoadJpeg>
-CxImage* DecodeForResample(CxImage* decoder, CItemFile* item, LoadJpeg loadJpeg, int* fullWidth, int* fullHeight,
-                           const DecoderRelease& release) {
+CxImage* DecodeForResample(CxImage* decoder, CItemFile* item, LoadJpeg loadJpeg, int* fullWidth,
+                           int* fullHeight, const DecoderRelease& release) {
     const auto fail = [&] {
         if (release)
             release(decoder);
@@ -242,8 +242,8 @@ CxImage* DecodeForResample(CxImage* decoder, CItemFile* item, LoadJpeg loadJpeg,
 
 } // namespace
 
-CxImage* ResampleItemImageToRect(CxImage* decoder, CItemFile* item, const QSize& target, int mode, bool shrink,
-                                 const DecoderRelease& release) {
+CxImage* ResampleItemImageToRect(CxImage* decoder, CItemFile* item, const QSize& target, int mode,
+                                 bool shrink, const DecoderRelease& release) {
     int fullWidth = 0, fullHeight = 0;
     CxImage* picture = DecodeForResample(
         decoder, item,
@@ -264,7 +264,8 @@ CxImage* ResampleItemImageByZoom(CxImage* decoder, CItemFile* item, bool shrink,
     CxImage* picture = DecodeForResample(
         decoder, item,
         [&](CxImage* into) {
-            return LoadJpegScaledFast(item->GetTargetPath(), zoom, &scale, &fullWidth, &fullHeight, into) != nullptr;
+            return LoadJpegScaledFast(item->GetTargetPath(), zoom, &scale, &fullWidth, &fullHeight, into) !=
+                   nullptr;
         },
         &fullWidth, &fullHeight, release);
     if (picture && shrink)
