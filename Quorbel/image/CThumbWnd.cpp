@@ -13,6 +13,7 @@
 #include "Quorbel/image/CThumbThread.h"
 #include "Quorbel/image/ItemImageFiles.h"
 #include "platform/image/CxImage.h"
+#include "platform/image/CxImageJPG.h"
 
 namespace {
 
@@ -95,6 +96,8 @@ void CThumbWnd::EndJob() {
         m_workImages.clear();
     }
     m_thread->Done().Set();
+    // Whoever waited is free by now; a stopped decode's buffer goes only after that.
+    CxImageJPG::ReleaseStoppedBuffer();
 }
 
 void CThumbWnd::AddWorkImage(CxImage* picture) {

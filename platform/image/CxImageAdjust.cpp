@@ -1,6 +1,7 @@
 // Point operations of the picture: each output pixel depends on its input pixel alone.
 #include <QVector>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -305,6 +306,30 @@ bool CxImage::GammaRGB(float red, float green, float blue) {
 }
 
 bool CxImage::ShiftRGB(int red, int green, int blue) {
+#if defined(__x86_64__)
+    // Without a selection a shift is a saturating add and subtract of each colour byte, 16 bytes at
+    // a time; alpha gets 0 of both.
+    if (IsValid() && m_bpp > 8 && !SelectionIsValid()) {
+        const auto part = [](int v) { return std::clamp(v, 0, 255); };
+        const __m128i add = _mm_set1_epi32(int(qRgba(part(red), part(green), part(blue), 0)));
+        const __m128i sub = _mm_set1_epi32(int(qRgba(part(-red), part(-green), part(-blue), 0)));
+        MakeWritable(m_pixels);
+        const int w = GetWidth();
+        return ForRows(*this, GetHeight(), qint64(w) * GetHeight(), [&](int y) {
+            QRgb* line = Row(m_pixels, y);
+            int x = 0;
+            for (; x + 4 <= w; x += 4) {
+                auto* at = reinterpret_cast<__m128i*>(line + x);
+                _mm_storeu_si128(at, _mm_subs_epu8(_mm_adds_epu8(_mm_loadu_si128(at), add), sub));
+            }
+            for (; x < w; ++x) {
+                const QRgb c = line[x];
+                line[x] =
+                    qRgba(part(qRed(c) + red), part(qGreen(c) + green), part(qBlue(c) + blue), qAlpha(c));
+            }
+        });
+    }
+#endif
     Lut r{}, g{}, b{};
     for (int i = 0; i < 256; ++i) {
         r[size_t(i)] = quint8(Clamp255(i + red));

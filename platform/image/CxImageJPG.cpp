@@ -46,6 +46,12 @@ QByteArray& ThreadReadBuffer() {
     return buffer;
 }
 
+// The pixel buffer of this thread's last stopped decode, kept until ReleaseStoppedBuffer.
+QImage& ThreadStoppedBuffer() {
+    thread_local QImage buffer;
+    return buffer;
+}
+
 // Decodes path at the reduction that chooseDenom picks from the stored size and orientation.
 template <typename Choose>
 CxImage* LoadReduced(const QString& path, bool fast, int* fullWidth, int* fullHeight, CxImage* fill,
@@ -78,6 +84,8 @@ CxImage* LoadReduced(const QString& path, bool fast, int* fullWidth, int* fullHe
     const bool decoded = fill ? JpegCodec::DecodeBanded(data, denom, fast, pixels, info, full, error,
                                                         [fill] { return fill->GetEscape() != 0; })
                               : JpegCodec::Decode(data, denom, fast, pixels, info, full, error);
+    if (!decoded && fill && fill->GetEscape() != 0)
+        ThreadStoppedBuffer() = std::move(pixels);
     if (!decoded || !target->SetDecoded(std::move(pixels), info, CXIMAGE_FORMAT_JPG)) {
         target->Destroy();
         target->SetLastError(error);
@@ -109,6 +117,10 @@ auto FitZoom(double zoom, double* scale) {
 }
 
 } // namespace
+
+void CxImageJPG::ReleaseStoppedBuffer() {
+    ThreadStoppedBuffer() = QImage();
+}
 
 CxImage* CxImageJPG::LoadImageW(const QString& path, int boxWidth, int boxHeight, int* fullWidth,
                                 int* fullHeight) {

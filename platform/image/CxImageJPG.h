@@ -25,6 +25,9 @@ public:
                                   int* fullHeight, CxImage* fill = nullptr);
     static CxImage* LoadImage4Raw(const QString& path, double zoom, double* scale, int* fullWidth,
                                   int* fullHeight, CxImage* fill = nullptr);
+    // A decode into fill that its escape flag stopped keeps its pixel buffer on the decoding
+    // thread, so that the stop is not held up by freeing it: this frees it.
+    static void ReleaseStoppedBuffer();
 
     // Lossless transform code 1..7 of the file at path, written to outPath (empty: the file
     // itself), or code 0: turn the picture upright by its EXIF orientation and reset it to 1.

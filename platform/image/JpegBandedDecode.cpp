@@ -152,8 +152,10 @@ bool DecodeBanded(const QByteArray& data, int scaleDenom, bool fast, QImage& pix
         info.numFrames = 1;
         return true;
     case Outcome::Stopped:
+        // The buffer stays with the caller, who decides when to free it: freeing a full-size
+        // buffer takes longer than the rest of the stop.
         error = QStringLiteral("The decode was stopped.");
-        break;
+        return false;
     case Outcome::Damaged:
         error = QStringLiteral("The JPEG data is damaged: %1").arg(QString::fromLocal8Bit(errors.message));
         break;

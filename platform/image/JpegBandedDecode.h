@@ -22,7 +22,8 @@ namespace JpegCodec {
 // milliseconds of a full-size camera photo.
 inline constexpr int kBandRows = 16;
 
-// Decodes at 1/scaleDenom (1, 2, 4 or 8); false with a reason, also when stop answered true.
+// Decodes at 1/scaleDenom (1, 2, 4 or 8); false with a reason, also when stop answered true. A
+// stopped decode leaves pixels holding its buffer (no picture); any other failure leaves it null.
 bool DecodeBanded(const QByteArray& data, int scaleDenom, bool fast, QImage& pixels, ImageCodecInfo& info,
                   QSize& fullSize, QString& error, const std::function<bool()>& stop);
 

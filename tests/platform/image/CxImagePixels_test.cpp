@@ -105,6 +105,31 @@ INSTANTIATE_TEST_SUITE_P(
                   [](int, int v) { return Clamp(std::sqrt(v / 255.0) * 255.0); }, 1}),
     [](const testing::TestParamInfo<PointCase>& info) { return std::string(info.param.name); });
 
+// Without a selection the table operations run over whole rows at once (several pixels per step,
+// the last ones of a row apart): the bytes, alpha included, are those of the pixel-by-pixel path
+// that a selection of the whole picture takes.
+TEST(CxImagePoints, WholeRowsMatchThePixelByPixelPath) {
+    QImage input = Textured(37, 5).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < input.height(); ++y)
+        for (int x = 0; x < input.width(); ++x)
+            input.setPixel(x, y,
+                           (input.pixel(x, y) & 0x00ffffffu) | (quint32((x * 37 + y * 11) & 255) << 24));
+    const std::pair<const char*, std::function<bool(CxImage&)>> operations[] = {
+        {"Light", [](CxImage& p) { return p.Light(-30, 40); }},
+        {"GammaRGB", [](CxImage& p) { return p.GammaRGB(0.5f, 1.3f, 2.0f); }},
+        {"ShiftRGB", [](CxImage& p) { return p.ShiftRGB(70, -90, 300); }},
+        {"ShiftRGBDown", [](CxImage& p) { return p.ShiftRGB(-300, 5, -1); }},
+    };
+    for (const auto& [name, run] : operations) {
+        CxImage whole(input), selected(input);
+        ASSERT_TRUE(selected.SelectionAddRect(QBRect(0, 0, input.width(), input.height())));
+        ASSERT_TRUE(run(whole)) << name;
+        ASSERT_TRUE(run(selected)) << name;
+        EXPECT_EQ(whole.GetQImage(), selected.GetQImage()) << name;
+        EXPECT_NE(whole.GetQImage(), input) << name;
+    }
+}
+
 // Reference neighbourhood: fn over the clamped window of radius r, per channel.
 QImage WindowReference(const QImage& in, int r, const std::function<int(std::vector<int>&)>& fn) {
     QImage out(in.size(), QImage::Format_RGB32);

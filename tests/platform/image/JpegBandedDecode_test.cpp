@@ -69,7 +69,7 @@ TEST(JpegBandedDecode, AsksToStopBetweenBands) {
     const Decoded stopped = Banded(jpeg, 1, false, [&] { return ++asked == 2; });
     EXPECT_FALSE(stopped.ok);
     EXPECT_EQ(asked, 2) << "no band is decoded after the stop";
-    EXPECT_TRUE(stopped.pixels.isNull());
+    EXPECT_EQ(stopped.pixels.size(), QSize(64, JpegCodec::kBandRows * 4)) << "the buffer stays the caller's";
     EXPECT_FALSE(stopped.error.isEmpty());
 }
 
