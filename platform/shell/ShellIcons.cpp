@@ -14,9 +14,10 @@ const QString kFolderType = QStringLiteral("inode/directory");
 
 struct TypeCache {
     QMutex mutex;
-    QHash<QString, QString> byExtension; // an extension that decides the type, to the type's name
-    QHash<QString, QString> names;       // MIME type name to its description
-    QHash<QString, int> iconByType;      // MIME type or icon name to the icon's index
+    QHash<QString, QString> byExtension;           // an extension that decides the type, to the type's name
+    QHash<QString, QString> names;                 // MIME type name to its description
+    QHash<QString, int> iconByType;                // MIME type or icon name to the icon's index
+    QHash<QString, ShellTypeInfo> infoByExtension; // an extension that decides the type, to its facts
     QList<QIcon> icons;
 };
 
@@ -83,8 +84,19 @@ int ShellIconIndex(const QString& fileName, bool isFolder) {
 }
 
 ShellTypeInfo ShellTypeOf(const QString& fileName, bool isFolder) {
-    const QString type = ShellMimeType(fileName, isFolder);
+    // A listing asks for thousands of names of a few extensions: where the extension decides the
+    // type, its name and icon are kept by the extension (a type's name and icon never change once
+    // read, so this gives what the lookups below give).
+    const QStringView decidingExtension = isFolder ? QStringView() : DecidingExtension(fileName);
+    const QString extension = decidingExtension.toString();
     TypeCache& cache = Cache();
+    if (!extension.isNull()) {
+        QMutexLocker lock(&cache.mutex);
+        const auto found = cache.infoByExtension.constFind(extension);
+        if (found != cache.infoByExtension.constEnd())
+            return *found;
+    }
+    const QString type = ShellMimeType(fileName, isFolder);
     QMutexLocker lock(&cache.mutex);
     ShellTypeInfo info;
     const auto found = cache.names.constFind(type);
@@ -97,6 +109,8 @@ ShellTypeInfo ShellTypeOf(const QString& fileName, bool isFolder) {
     }
     info.iconIndex =
         IndexFor(cache, type, [&] { return IconOfType(QMimeDatabase().mimeTypeForName(type), isFolder); });
+    if (!extension.isNull())
+        cache.infoByExtension.insert(extension, info);
     return info;
 }
 
