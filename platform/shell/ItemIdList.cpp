@@ -17,13 +17,19 @@ const quint8* Bytes(LPCITEMIDLIST list) {
     return reinterpret_cast<const quint8*>(list);
 }
 
-// An item's name as text; false for a name that no file-system component can have.
-bool ItemName(const quint8* item, QString& name) {
+// An item's name as stored; false for a name that no file-system component can have.
+bool ItemBytes(const quint8* item, QByteArrayView& bytes) {
     const quint16 size = ReadItemSize(item);
     if (size < 4)
         return false;
-    const QByteArrayView bytes(reinterpret_cast<const char*>(item + 3), size - 3);
-    if (bytes.contains('/') || bytes.contains('\0') || bytes == "." || bytes == "..")
+    bytes = QByteArrayView(reinterpret_cast<const char*>(item + 3), size - 3);
+    return !bytes.contains('/') && !bytes.contains('\0') && bytes != "." && bytes != "..";
+}
+
+// An item's name as text; false for a name that no file-system component can have.
+bool ItemName(const quint8* item, QString& name) {
+    QByteArrayView bytes;
+    if (!ItemBytes(item, bytes))
         return false;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     name = decoder.decode(bytes);
@@ -121,10 +127,27 @@ bool PathFromIDList(LPCITEMIDLIST list, QString& path) {
         path = SpecialFolderPath(CSIDL_DESKTOP);
         return !path.isEmpty();
     }
-    QStringList names;
-    if (!ItemNames(list, names))
+    // The names joined as stored and decoded once: '/' is one byte of UTF-8 and every name is
+    // whole, so this is the path of the decoded names joined.
+    const quint8* item = Bytes(list);
+    if (ReadItemSize(item) != 3 || item[2] != ShellItemRoot)
         return false;
-    path = u'/' + names.join(u'/');
+    QByteArray bytes;
+    bytes.reserve(256);
+    for (item += 3; ReadItemSize(item) != 0; item += ReadItemSize(item)) {
+        QByteArrayView name;
+        if ((item[2] != ShellItemFolder && item[2] != ShellItemFile) || !ItemBytes(item, name))
+            return false;
+        bytes += '/';
+        bytes.append(name);
+    }
+    if (bytes.isEmpty())
+        bytes = "/";
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = decoder.decode(bytes);
+    if (decoder.hasError())
+        return false;
+    path = std::move(decoded);
     return true;
 }
 

@@ -1,9 +1,9 @@
 #include "platform/shell/ShellIconsGlobs.h"
 
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QRegularExpression>
-#include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -43,6 +43,18 @@ QString LiteralTail(const QString& pattern) {
     return pattern.mid(start);
 }
 
+// Whether the ASCII name in lower case is text.
+bool EqualsInLowerCase(const QString& name, const QString& text) {
+    if (name.size() != text.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if ((c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) != text[i].unicode())
+            return false;
+    }
+    return true;
+}
+
 // What a one-dot name must be checked against, from every pattern of the database. Patterns are
 // compared without case (the database keeps most in lower case), so a check may send a name to
 // the full match that only differs in case from a pattern: never the reverse.
@@ -64,14 +76,23 @@ public:
         for (QChar c : name)
             if (c.unicode() >= 0x80)
                 return false;
-        if (m_literalSizes.contains(name.size()) && m_literals.contains(name.toLower()))
-            return false;
-        for (const QString& prefix : m_prefixes)
-            if (name.startsWith(prefix, Qt::CaseInsensitive))
-                return false;
-        for (const QString& tail : m_tails)
-            if (name.endsWith(tail, Qt::CaseInsensitive))
-                return false;
+        // Each check looks only at the patterns that can match: a literal of the name's length, a
+        // prefix starting and a tail ending with the name's first and last letter without case.
+        const auto literals = m_literals.constFind(name.size());
+        if (literals != m_literals.constEnd())
+            for (const QString& literal : *literals)
+                if (EqualsInLowerCase(name, literal))
+                    return false;
+        const auto prefixes = m_prefixes.constFind(name.front().toCaseFolded().unicode());
+        if (prefixes != m_prefixes.constEnd())
+            for (const QString& prefix : *prefixes)
+                if (name.startsWith(prefix, Qt::CaseInsensitive))
+                    return false;
+        const auto tails = m_tails.constFind(name.back().toCaseFolded().unicode());
+        if (tails != m_tails.constEnd())
+            for (const QString& tail : *tails)
+                if (name.endsWith(tail, Qt::CaseInsensitive))
+                    return false;
         for (const QRegularExpression& pattern : m_others)
             if (pattern.match(name).hasMatch())
                 return false;
@@ -103,10 +124,8 @@ private:
             return; // its dots cannot all match the name's one dot
         if (first == pattern.size()) {
             // A literal name: one without a dot is never a name with one.
-            if (dots == 1) {
-                m_literals.insert(pattern);
-                m_literalSizes.insert(pattern.size());
-            }
+            if (dots == 1 && !m_literals[pattern.size()].contains(pattern))
+                m_literals[pattern.size()].append(pattern);
             return;
         }
         const QStringView rest = QStringView(pattern).mid(1);
@@ -116,12 +135,12 @@ private:
         if (dots == 1 && pattern.startsWith(QStringLiteral("*.")) && !rest.contains(u'*'))
             return; // "*.jpg", "*.[1-9]": the extension alone decides
         if (first > 0) {
-            m_prefixes.append(pattern.left(first)); // "readme*", "makefile.*"
+            m_prefixes[pattern.front().toCaseFolded().unicode()].append(pattern.left(first)); // "readme*"
             return;
         }
         const QString tail = LiteralTail(pattern);
         if (tail.contains(u'.')) {
-            m_tails.append(tail); // "*-foo.bar", "[0-9][0-9][0-9].vdr"
+            m_tails[tail.back().toCaseFolded().unicode()].append(tail); // "*-foo.bar", "*9.vdr"
             return;
         }
         // Names hold no "/", so the path rules of the conversion change nothing.
@@ -130,10 +149,9 @@ private:
     }
 
     bool m_valid = false;
-    QSet<QString> m_literals; // lower case
-    QSet<qsizetype> m_literalSizes;
-    QStringList m_prefixes;
-    QStringList m_tails;
+    QHash<qsizetype, QStringList> m_literals; // lower case, by length
+    QHash<char16_t, QStringList> m_prefixes;  // by their first letter without case
+    QHash<char16_t, QStringList> m_tails;     // by their last letter without case
     QList<QRegularExpression> m_others;
 };
 
