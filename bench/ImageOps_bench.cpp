@@ -3,6 +3,10 @@
 // point operations. Run twice to compare thread counts, e.g.
 //   OMP_NUM_THREADS=1 build/release/bench/ImageOps_bench
 //   build/release/bench/ImageOps_bench
+// One thread, -O2, machine shared with several builds (three runs each): Light 32 to 55 ms
+// against memcpy's 7 to 9 ms (4.3x to 6x) and ShiftRGB 33 to 50 ms (4.4x to 5.4x) when every pixel
+// went through three table reads; Light 3.8 to 5.4 ms (0.6x to 0.7x memcpy) with 64-byte
+// lookups, ShiftRGB 7.3 to 8.3 ms (0.9x to 1.1x) as a saturating add.
 #include <benchmark/benchmark.h>
 
 #include <QImage>

@@ -3,6 +3,13 @@
 // tjDecompress2, and how fast a stop lands in the middle of a full-size background decode.
 //
 // The photo (6000 x 4000, quality 90) is made at start in a private temporary folder.
+//
+// -O2, machine shared with several builds. Instructions (callgrind, one iteration): the fitted
+// load 1.001x its yardstick, the banded decode 1.000x tjDecompress2, before and after the decode
+// read a band per call. Wall clock, median of three, same run: fitted 0.91x to 0.99x, banded
+// 0.82x to 0.88x tjDecompress2. The stop: 26 ms, then 14 ms with 16-row bands, then 2.1 to 3.3 ms
+// once a stopped decode's buffer was freed after the answer (15 ms in a run where the decode
+// itself took four times as long: the threads then wait that long for a processor).
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
