@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Quorbel/image/MutexWrapper.h"
@@ -129,6 +130,8 @@ public:
 
     // Tests: the fast reduced JPEG decode fails, so the chain goes on to the next reader.
     static void SetFastDecodeFailsForTest(bool fails);
+    // Tests: the bytes of decoded thumbnails a list keeps; 0 goes back to the setting.
+    static void SetThumbnailBudgetForTest(qint64 bytes);
 
 private:
     void RunResample(CItemFile* item, UINT code, LPARAM lParam);
@@ -136,8 +139,21 @@ private:
     void RunHistogram(CItemFile* item, HistogramData* data);
     void EndJob();
     // The pass's steps (CThumbWndPass.cpp).
-    void RunPassOn(CItemFolder* source, CppSQLite3DB* db, int count);
-    void RunVisibleStep(CItemFolder* source, CppSQLite3DB* db, int first, int last);
+    struct PassBudget;
+    // The sweep; false when it ends with thumbnails dropped or left out for the memory budget.
+    bool RunPassOn(CItemFolder* source, CppSQLite3DB* db, int count, PassBudget& budget);
+    void RunVisibleStep(CItemFolder* source, CppSQLite3DB* db, std::pair<int, int> range, PassBudget& budget);
+    // After a sweep that had to drop thumbnails: serves each new visible range until stopped,
+    // holding the database only while it serves one.
+    void WatchVisibleRange(CItemFolder* source, CppSQLite3DB* db, std::pair<int, int> seen,
+                           PassBudget& budget);
+    // Drops the thumbnails farthest from the visible range, never a visible one nor one as near as
+    // nearest, until needed more bytes fit the budget; false when they do not.
+    bool MakeRoom(CItemFolder* source, PassBudget& budget, qint64 nearest, qint64 needed);
+    // Loads the positions begin to end (members: how many of a stack, 0 all) as far as the budget
+    // lets them.
+    void LoadPositions(CItemFolder* source, CppSQLite3DB* db, int begin, int end, int members,
+                       PassBudget& budget, const std::function<bool()>& skip = {});
     // Prepares the items on the team, skipping those for which skip answers true, then writes
     // their rows in their order on this thread.
     void LoadBlock(const std::vector<CItemFile*>& visits, CppSQLite3DB* db,

@@ -9,6 +9,9 @@
 
 #include <omp.h>
 
+#include <atomic>
+
+#include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
@@ -40,6 +43,19 @@ const char* const kUpdateRow =
     "thumb_width=?, thumb_height=?, thumb_dt=?, thumb_data=?, thumb_image_xdpi=?, "
     "thumb_image_ydpi=? WHERE thumb_id=?;";
 
+constexpr int kWatchStepMs = 10;
+constexpr qint64 kDefaultBudgetMegabytes = 512;
+std::atomic<qint64> g_budgetForTest{0};
+
+// How far a position lies from the visible range; with no range, from the start of the list.
+qint64 Distance(int position, std::pair<int, int> range) {
+    if (range.first < 0 || range.second < range.first)
+        return position;
+    return position < range.first    ? range.first - position
+           : position > range.second ? position - range.second
+                                     : 0;
+}
+
 // The working picture already carries the item's edits.
 bool WorkImageCarriesEdits(CItemFile* item) {
     return item->HasEditHistory() && item->GetWorkImage() != nullptr;
@@ -70,6 +86,21 @@ void AppendVisits(CItemFile* item, int limit, std::vector<CItemFile*>& visits) {
         visits.push_back(item->GetMember((index + k) % count));
 }
 
+// The bytes of the thumbnails held by the items at positions begin to end (stack members too).
+qint64 HeldBytes(CItemFolder* source, int begin, int end) {
+    qint64 bytes = 0;
+    std::vector<CItemFile*> members;
+    for (int position = begin; position < end; ++position) {
+        members.clear();
+        AppendVisits(source->GetItemAt(position), 0, members);
+        for (CItemFile* member : members) {
+            if (const CxImage* picture = member ? member->GetThumbnailImage() : nullptr)
+                bytes += picture->GetQImage().sizeInBytes();
+        }
+    }
+    return bytes;
+}
+
 // The pass's connection waits for another pass's transaction in short sleeps, giving up once
 // the job is stopped, so a stop never waits out the other pass.
 class ThumbDBWait {
@@ -86,6 +117,40 @@ private:
 };
 
 } // namespace
+
+// The memory budget of the list's decoded thumbnails, kept by the pass: the thumbnails farthest
+// from the visible range go first when more must fit, never a visible one. Eviction walks in from
+// both ends of the list, which hold the positions farthest from the range.
+struct CThumbWnd::PassBudget {
+    qint64 limit = 0;
+    qint64 held = 0;
+    qint64 boxBytes = 0;
+    std::pair<int, int> range{-1, -1};
+    std::pair<int, int> cursorRange{-2, -2};
+    int low = 0;
+    int high = -1;
+    bool dropped = false;
+};
+
+namespace {
+
+CThumbWnd::PassBudget StartBudget(CItemFolder* source, const QSize& box) {
+    CThumbWnd::PassBudget budget;
+    const qint64 forTest = g_budgetForTest.load();
+    const qint64 megabytes = theSettings.GetSetting(
+        QStringLiteral("Thumbnails"), QStringLiteral("MemoryBudget"), int(kDefaultBudgetMegabytes));
+    budget.limit = forTest > 0 ? forTest : qMax<qint64>(1, megabytes) * 1024 * 1024;
+    budget.boxBytes = qint64(box.width()) * box.height() * 4;
+    budget.held = HeldBytes(source, 0, source->GetCount());
+    budget.range = source->GetVisibleRange();
+    return budget;
+}
+
+} // namespace
+
+void CThumbWnd::SetThumbnailBudgetForTest(qint64 bytes) {
+    g_budgetForTest.store(bytes);
+}
 
 void CThumbWnd::ThumbnailPass() {
     m_idle = 0;
@@ -109,15 +174,21 @@ void CThumbWnd::ThumbnailPass() {
         return;
     if (!Cancelled()) {
         ThumbDBWait wait(db, this);
-        CThumbDBMonitor monitor(db);
-        if (!monitor.Failed() && !Cancelled())
-            RunPassOn(source, db, count);
+        PassBudget budget = StartBudget(source, m_thumbSize);
+        bool complete = true;
+        {
+            CThumbDBMonitor monitor(db);
+            if (!monitor.Failed() && !Cancelled())
+                complete = RunPassOn(source, db, count, budget);
+        }
+        if (!complete && !Cancelled())
+            WatchVisibleRange(source, db, source->GetVisibleRange(), budget);
     }
     // The pass and the release find the database by the same size, hence the same pool.
     catalogue->ReleaseThumbConnection(m_thumbSize, db);
 }
 
-void CThumbWnd::RunPassOn(CItemFolder* source, CppSQLite3DB* db, int count) {
+bool CThumbWnd::RunPassOn(CItemFolder* source, CppSQLite3DB* db, int count, PassBudget& budget) {
     std::pair<int, int> seen = source->GetVisibleRange();
     bool visibleDone = false;
     const int block = qMax(1, omp_get_max_threads() * kBlockPerThread);
@@ -127,27 +198,93 @@ void CThumbWnd::RunPassOn(CItemFolder* source, CppSQLite3DB* db, int count) {
             visibleDone = false;
         }
         if (!visibleDone) {
-            RunVisibleStep(source, db, seen.first, seen.second);
+            budget.range = seen;
+            RunVisibleStep(source, db, seen, budget);
             visibleDone = true;
             if (Cancelled())
                 break;
         }
-        std::vector<CItemFile*> visits;
-        for (int position = start; position < qMin(count, start + block); ++position)
-            AppendVisits(source->GetItemAt(position), 0, visits);
-        LoadBlock(visits, db);
+        LoadPositions(source, db, start, qMin(count, start + block), 0, budget);
+    }
+    return !budget.dropped;
+}
+
+void CThumbWnd::LoadPositions(CItemFolder* source, CppSQLite3DB* db, int begin, int end, int members,
+                              PassBudget& budget, const std::function<bool()>& skip) {
+    const qint64 before = HeldBytes(source, begin, end);
+    qint64 reserved = 0;
+    std::vector<CItemFile*> visits;
+    for (int position = begin; position < end; ++position) {
+        CItemFile* item = source->GetItemAt(position);
+        // A position that has to make a thumbnail and does not fit beside those nearer the
+        // visible range is left for a scroll; a visible one always gets its thumbnail.
+        if (HeldBytes(source, position, position + 1) == 0) {
+            const qint64 distance = Distance(position, budget.range);
+            if (!MakeRoom(source, budget, distance, reserved + budget.boxBytes) && distance > 0) {
+                budget.dropped = true;
+                continue;
+            }
+            reserved += budget.boxBytes;
+        }
+        AppendVisits(item, members, visits);
+    }
+    LoadBlock(visits, db, skip);
+    budget.held += HeldBytes(source, begin, end) - before;
+}
+
+void CThumbWnd::RunVisibleStep(CItemFolder* source, CppSQLite3DB* db, std::pair<int, int> range,
+                               PassBudget& budget) {
+    const int first = range.first, last = qMin(range.second, source->GetCount() - 1);
+    if (first < 0 || last < first)
+        return;
+    // A scroll during the step leaves the rest of the old range to the sweep.
+    LoadPositions(source, db, first, last + 1, kVisibleMembers, budget,
+                  [&] { return source->GetVisibleRange() != range; });
+}
+
+void CThumbWnd::WatchVisibleRange(CItemFolder* source, CppSQLite3DB* db, std::pair<int, int> seen,
+                                  PassBudget& budget) {
+    while (!Cancelled()) {
+        const std::pair<int, int> now = source->GetVisibleRange();
+        if (now == seen) {
+            QThread::msleep(kWatchStepMs);
+            continue;
+        }
+        seen = now;
+        budget.range = now;
+        CThumbDBMonitor monitor(db);
+        if (!monitor.Failed() && !Cancelled())
+            RunVisibleStep(source, db, now, budget);
     }
 }
 
-void CThumbWnd::RunVisibleStep(CItemFolder* source, CppSQLite3DB* db, int first, int last) {
-    if (first < 0 || last < first)
-        return;
-    const std::pair<int, int> range(first, last);
-    std::vector<CItemFile*> visits;
-    for (int position = first; position <= qMin(last, source->GetCount() - 1); ++position)
-        AppendVisits(source->GetItemAt(position), kVisibleMembers, visits);
-    // A scroll during the step leaves the rest of the old range to the sweep.
-    LoadBlock(visits, db, [&] { return source->GetVisibleRange() != range; });
+bool CThumbWnd::MakeRoom(CItemFolder* source, PassBudget& budget, qint64 nearest, qint64 needed) {
+    if (budget.held + needed <= budget.limit)
+        return true;
+    if (budget.range != budget.cursorRange) {
+        budget.cursorRange = budget.range;
+        budget.low = 0;
+        budget.high = source->GetCount() - 1;
+    }
+    while (budget.held + needed > budget.limit && budget.low <= budget.high) {
+        const qint64 lowDistance = Distance(budget.low, budget.range);
+        const qint64 highDistance = Distance(budget.high, budget.range);
+        const bool fromLow = lowDistance >= highDistance;
+        const int position = fromLow ? budget.low : budget.high;
+        if (qMax(lowDistance, highDistance) <= nearest || Distance(position, budget.range) == 0)
+            break;
+        fromLow ? ++budget.low : --budget.high;
+        const qint64 bytes = HeldBytes(source, position, position + 1);
+        if (bytes == 0)
+            continue;
+        std::vector<CItemFile*> members;
+        AppendVisits(source->GetItemAt(position), 0, members);
+        for (CItemFile* member : members)
+            member->PutThumbnail(nullptr, false);
+        budget.held -= bytes;
+        budget.dropped = true;
+    }
+    return budget.held + needed <= budget.limit;
 }
 
 void CThumbWnd::LoadBlock(const std::vector<CItemFile*>& visits, CppSQLite3DB* db,

@@ -346,4 +346,52 @@ TEST_F(ThumbnailPass, ASecondWorkerWaitsForTheFirstAndStopsAtOnce) {
     EXPECT_EQ(Rows().size(), 33u);
 }
 
+// Counts the thumbnails held, checking every visible cell has one.
+int Held(CItemFolder& source) {
+    int held = 0;
+    for (int i = 0; i < source.GetCount(); ++i)
+        held += source.GetItemAt(i)->GetThumbnailImage() != nullptr;
+    return held;
+}
+
+bool RangeFilled(CItemFolder& source, int first, int last) {
+    for (int i = first; i <= last; ++i) {
+        if (!source.GetItemAt(i)->GetThumbnailImage())
+            return false;
+    }
+    return true;
+}
+
+TEST_F(ThumbnailPass, AMemoryBudgetKeepsTheCellsNearestTheVisibleOnes) {
+    auto source = Folder("a", 100, {64, 48});
+    CThumbWnd::SetThumbnailBudgetForTest(20 * 64 * 48 * 4);
+    source->SetVisibleRange(40, 49);
+    CThumbManager manager;
+    manager.LoadThumbnails(source.get());
+    // The sweep keeps the twenty cells nearest the visible ones, then watches the visible range.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(RangeFilled(*source, 35, 54) && Held(*source) == 20) && waited.elapsed() < 30000)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(RangeFilled(*source, 35, 54));
+    QThread::msleep(200);
+    EXPECT_EQ(Held(*source), 20);
+
+    // A scroll to the end: the same pass brings those cells in, dropping the farthest ones.
+    source->SetVisibleRange(90, 99);
+    waited.restart();
+    while (!RangeFilled(*source, 90, 99) && waited.elapsed() < 30000)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(RangeFilled(*source, 90, 99));
+    EXPECT_LE(Held(*source), 20);
+    EXPECT_FALSE(manager.GetThread()->Done().IsSet()) << "the pass still watches";
+    manager.StopJob();
+    // And a scroll back brings the dropped ones back from their rows.
+    source->SetVisibleRange(40, 49);
+    CThumbWnd::SetThumbnailBudgetForTest(0);
+    RunPass(manager, *source);
+    EXPECT_TRUE(RangeFilled(*source, 0, 99));
+    EXPECT_EQ(Rows().size(), 100u);
+}
+
 } // namespace
