@@ -1,9 +1,12 @@
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
