@@ -1,5 +1,6 @@
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/CThumbThread.h"
+#include "Quorbel/image/DesktopThumbnails.h"
 #include "Quorbel/image/TextPreview.h"
 #include "platform/image/CxImage.h"
 #include "support/ImageFixtures.h"
@@ -136,6 +138,48 @@ TEST_F(ThumbnailGenerators, AStaleCacheEntryIsNotUsed) {
         file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     file.close();
     EXPECT_EQ(Make(other), nullptr);
+}
+
+// A thumbnailer registered for plain files, as a desktop installs one: a script in a data folder.
+void RegisterThumbnailer(const QString& dataDir, const QString& script) {
+    ASSERT_TRUE(QDir().mkpath(dataDir + "/thumbnailers"));
+    const QString program = dataDir + "/make-thumbnail";
+    ASSERT_TRUE(WriteFile(program, ("#!/bin/sh\n" + script + "\n").toUtf8()));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(WriteFile(dataDir + "/thumbnailers/test.thumbnailer",
+                          ("[Thumbnailer Entry]\nTryExec=" + program + "\nExec=" + program +
+                           " -s %s %i %o\nMimeType=text/plain;application/octet-stream;\n")
+                              .toUtf8()));
+}
+
+TEST_F(ThumbnailGenerators, ARegisteredThumbnailerMakesTheThumbnailInOurTemporaryFolder) {
+    QTemporaryDir data;
+    const QString made = data.filePath("made.png");
+    ASSERT_TRUE(Solid(100, 50, qRgb(200, 0, 0)).save(made));
+    // The name with a space and a quote stays one argument.
+    RegisterThumbnailer(data.path(),
+                        "cp '" + made + "' \"$4\"; echo \"$3\" > '" + data.filePath("input") + "'");
+    environment.Set("XDG_DATA_HOME", data.path().toUtf8());
+    environment.Set("XDG_DATA_DIRS", data.path().toUtf8());
+    CItemFile* other = File("odd 'name'.qzx", "not a picture");
+    std::unique_ptr<CxImage> shell = Make(other);
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(QSize(shell->GetWidth(), shell->GetHeight()), QSize(100, 50));
+    EXPECT_EQ(ReadFile(data.filePath("input")).trimmed(), Path("odd 'name'.qzx").toUtf8());
+}
+
+TEST_F(ThumbnailGenerators, AThumbnailerThatHangsIsKilledOnAStop) {
+    QTemporaryDir data;
+    RegisterThumbnailer(data.path(), "sleep 30");
+    environment.Set("XDG_DATA_HOME", data.path().toUtf8());
+    environment.Set("XDG_DATA_DIRS", data.path().toUtf8());
+    ASSERT_TRUE(WriteFile(Path("slow.qzx"), "x"));
+    QElapsedTimer timer;
+    timer.start();
+    const QImage image = RunDesktopThumbnailer(
+        Path("slow.qzx"), 160, [&] { return timer.elapsed() > 200; }, 60000);
+    EXPECT_TRUE(image.isNull());
+    EXPECT_LT(timer.elapsed(), 5000);
 }
 
 TEST_F(ThumbnailGenerators, AnExifThumbnailServesABoxItCovers) {
