@@ -160,7 +160,8 @@ QImage RunOne(const Thumbnailer& thumbnailer, const QString& path, int side,
     process.start(program, arguments);
     if (!process.waitForStarted(timeLimitMs))
         return QImage();
-    for (int waited = 0; !process.waitForFinished(kPollMs); waited += kPollMs) {
+    for (int waited = 0; process.state() != QProcess::NotRunning && !process.waitForFinished(kPollMs);
+         waited += kPollMs) {
         if (waited >= timeLimitMs || (stop && stop())) {
             process.kill();
             process.waitForFinished(-1);
