@@ -128,6 +128,9 @@ public:
     // The list's background, under text thumbnails; invalid: white.
     void SetListBackground(const QColor& color) { m_listBackground = color; }
 
+    // What a pass keeps of the list's decoded thumbnails against its memory budget.
+    struct PassBudget;
+
     // Tests: the fast reduced JPEG decode fails, so the chain goes on to the next reader.
     static void SetFastDecodeFailsForTest(bool fails);
     // Tests: the bytes of decoded thumbnails a list keeps; 0 goes back to the setting.
@@ -139,7 +142,6 @@ private:
     void RunHistogram(CItemFile* item, HistogramData* data);
     void EndJob();
     // The pass's steps (CThumbWndPass.cpp).
-    struct PassBudget;
     // The sweep; false when it ends with thumbnails dropped or left out for the memory budget.
     bool RunPassOn(CItemFolder* source, CppSQLite3DB* db, int count, PassBudget& budget);
     void RunVisibleStep(CItemFolder* source, CppSQLite3DB* db, std::pair<int, int> range, PassBudget& budget);

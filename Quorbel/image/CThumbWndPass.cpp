@@ -315,8 +315,9 @@ bool CThumbWnd::LoadItemThumbnail(CItemFile* item, CppSQLite3DB* db) {
 bool CThumbWnd::PrepareItemThumbnail(CItemFile* item, CppSQLite3DB* db) {
     if (Cancelled() || !item)
         return false;
+    // A fitting thumbnail that a stopped pass made but did not write is written now.
     if (item->IsThumbnailSized(m_thumbSize))
-        return false;
+        return item->IsThumbnailDirty() && TakesPartInCache(item);
     if (WorkImageCarriesEdits(item)) {
         item->PutThumbnail(
             ShrinkImageToFit(item->GetWorkImage(), m_thumbSize.width(), m_thumbSize.height()).release(),

@@ -212,10 +212,10 @@ TEST_F(ThumbnailGenerators, WithoutTheFastDecodeTheKitReadsReducedOrWhole) {
         const QString name = QString("kit%1.jpg").arg(c.file.width());
         CItemFile* photo = File(name, EncodeJpeg(Gradient(c.file.width(), c.file.height()), 0, 80));
         std::unique_ptr<CxImage> read(worker->MakeImageThumbnail(photo, 160, 120, false));
-        ASSERT_NE(read, nullptr) << name;
-        EXPECT_EQ(QSize(read->GetWidth(), read->GetHeight()), c.read) << name;
-        EXPECT_EQ(QSize(int(photo->GetWidth()), int(photo->GetHeight())), c.file) << name;
-        EXPECT_EQ(photo->GetFrameCount(), 1) << name;
+        ASSERT_NE(read, nullptr) << name.toStdString();
+        EXPECT_EQ(QSize(read->GetWidth(), read->GetHeight()), c.read) << name.toStdString();
+        EXPECT_EQ(QSize(int(photo->GetWidth()), int(photo->GetHeight())), c.file) << name.toStdString();
+        EXPECT_EQ(photo->GetFrameCount(), 1) << name.toStdString();
     }
 }
 
@@ -226,10 +226,10 @@ TEST_F(ThumbnailGenerators, OrientationSixSwapsTheSizes) {
         CItemFile* photo =
             File(name, WithExif(EncodeJpeg(Gradient(400, 300), 0, 80), ExifSegment(6, QSize(400, 300))));
         std::unique_ptr<CxImage> thumb = Make(photo);
-        ASSERT_NE(thumb, nullptr) << name;
-        EXPECT_EQ(QSize(thumb->GetWidth(), thumb->GetHeight()), QSize(90, 120)) << name;
-        EXPECT_EQ(photo->GetWidth(), 300u) << name;
-        EXPECT_EQ(photo->GetHeight(), 400u) << name;
+        ASSERT_NE(thumb, nullptr) << name.toStdString();
+        EXPECT_EQ(QSize(thumb->GetWidth(), thumb->GetHeight()), QSize(90, 120)) << name.toStdString();
+        EXPECT_EQ(photo->GetWidth(), 300u) << name.toStdString();
+        EXPECT_EQ(photo->GetHeight(), 400u) << name.toStdString();
     }
 }
 
@@ -292,8 +292,9 @@ QByteArray Utf16(const QString& text, bool bigEndian) {
     QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        bytes += bigEndian ? QByteArray({char(u >> 8), char(u & 0xFF)})
-                           : QByteArray({char(u & 0xFF), char(u >> 8)});
+        const char high = char(u >> 8), low = char(u & 0xFF);
+        bytes.append(bigEndian ? high : low);
+        bytes.append(bigEndian ? low : high);
     }
     return bytes;
 }

@@ -1,9 +1,9 @@
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -269,6 +269,8 @@ TEST_F(ThumbnailPass, AnEditedItemShowsItsEditsAndKeepsItsRow) {
     CxImage state(Gradient(64, 48));
     item->SetCommand(BuildPlainCmd(IMAGE_CMD_ROTATE_LEFT).release());
     item->PushEditState(&state, 0);
+    // The rotation is the history's; no command runs beyond it.
+    item->SetCommand(nullptr);
     ASSERT_TRUE(item->HasEditHistory());
     item->SetThumbnail(nullptr, true);
     RunPass(manager, *source);
@@ -366,8 +368,8 @@ bool RangeFilled(CItemFolder& source, int first, int last) {
 }
 
 TEST_F(ThumbnailPass, AMemoryBudgetKeepsTheCellsNearestTheVisibleOnes) {
-    auto source = Folder("a", 100, {64, 48});
-    CThumbWnd::SetThumbnailBudgetForTest(20 * 64 * 48 * 4);
+    auto source = Folder("a", 100, {320, 240});
+    CThumbWnd::SetThumbnailBudgetForTest(20 * 160 * 120 * 4);
     source->SetVisibleRange(40, 49);
     CThumbManager manager;
     manager.LoadThumbnails(source.get());
