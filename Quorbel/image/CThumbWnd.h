@@ -150,8 +150,9 @@ private:
     void WatchVisibleRange(CItemFolder* source, CppSQLite3DB* db, std::pair<int, int> seen,
                            PassBudget& budget);
     // Drops the thumbnails farthest from the visible range, never a visible one nor one as near as
-    // nearest, until needed more bytes fit the budget; false when they do not.
-    bool MakeRoom(CItemFolder* source, PassBudget& budget, qint64 nearest, qint64 needed);
+    // nearest, until needed more bytes fit the budget; false when they do not. The positions from
+    // loading on are about to be loaded.
+    bool MakeRoom(CItemFolder* source, PassBudget& budget, qint64 nearest, qint64 needed, int loading);
     // Loads the positions begin to end (members: how many of a stack, 0 all) as far as the budget
     // lets them.
     void LoadPositions(CItemFolder* source, CppSQLite3DB* db, int begin, int end, int members,

@@ -181,8 +181,9 @@ void CThumbWnd::ThumbnailPass() {
             if (!monitor.Failed() && !Cancelled())
                 complete = RunPassOn(source, db, count, budget);
         }
+        // From the range the sweep served last: a scroll after its last look is served next.
         if (!complete && !Cancelled())
-            WatchVisibleRange(source, db, source->GetVisibleRange(), budget);
+            WatchVisibleRange(source, db, budget.range, budget);
     }
     // The pass and the release find the database by the same size, hence the same pool.
     catalogue->ReleaseThumbConnection(m_thumbSize, db);
@@ -220,7 +221,7 @@ void CThumbWnd::LoadPositions(CItemFolder* source, CppSQLite3DB* db, int begin, 
         // visible range is left for a scroll; a visible one always gets its thumbnail.
         if (HeldBytes(source, position, position + 1) == 0) {
             const qint64 distance = Distance(position, budget.range);
-            if (!MakeRoom(source, budget, distance, reserved + budget.boxBytes) && distance > 0) {
+            if (!MakeRoom(source, budget, distance, reserved + budget.boxBytes, begin) && distance > 0) {
                 budget.dropped = true;
                 continue;
             }
@@ -258,7 +259,8 @@ void CThumbWnd::WatchVisibleRange(CItemFolder* source, CppSQLite3DB* db, std::pa
     }
 }
 
-bool CThumbWnd::MakeRoom(CItemFolder* source, PassBudget& budget, qint64 nearest, qint64 needed) {
+bool CThumbWnd::MakeRoom(CItemFolder* source, PassBudget& budget, qint64 nearest, qint64 needed,
+                         int loading) {
     if (budget.held + needed <= budget.limit)
         return true;
     if (budget.range != budget.cursorRange) {
@@ -267,9 +269,12 @@ bool CThumbWnd::MakeRoom(CItemFolder* source, PassBudget& budget, qint64 nearest
         budget.high = source->GetCount() - 1;
     }
     while (budget.held + needed > budget.limit && budget.low <= budget.high) {
-        const qint64 lowDistance = Distance(budget.low, budget.range);
+        // The positions being loaded hold nothing yet but will: the walk from the start of the
+        // list stops before them, or it could never drop them afterwards.
+        const bool lowOpen = budget.low < loading;
+        const qint64 lowDistance = lowOpen ? Distance(budget.low, budget.range) : -1;
         const qint64 highDistance = Distance(budget.high, budget.range);
-        const bool fromLow = lowDistance >= highDistance;
+        const bool fromLow = lowOpen && lowDistance >= highDistance;
         const int position = fromLow ? budget.low : budget.high;
         if (qMax(lowDistance, highDistance) <= nearest || Distance(position, budget.range) == 0)
             break;

@@ -359,6 +359,15 @@ int Held(CItemFolder& source) {
     return held;
 }
 
+std::string HeldText(CItemFolder& source) {
+    std::string held;
+    for (int i = 0; i < source.GetCount(); ++i) {
+        if (source.GetItemAt(i)->GetThumbnailImage())
+            held += std::to_string(i) + " ";
+    }
+    return held;
+}
+
 bool RangeFilled(CItemFolder& source, int first, int last) {
     for (int i = first; i <= last; ++i) {
         if (!source.GetItemAt(i)->GetThumbnailImage())
@@ -378,7 +387,7 @@ TEST_F(ThumbnailPass, AMemoryBudgetKeepsTheCellsNearestTheVisibleOnes) {
     waited.start();
     while (!(RangeFilled(*source, 35, 54) && Held(*source) == 20) && waited.elapsed() < 30000)
         QCoreApplication::processEvents();
-    EXPECT_TRUE(RangeFilled(*source, 35, 54));
+    EXPECT_TRUE(RangeFilled(*source, 35, 54)) << HeldText(*source);
     QThread::msleep(200);
     EXPECT_EQ(Held(*source), 20);
 
@@ -387,7 +396,7 @@ TEST_F(ThumbnailPass, AMemoryBudgetKeepsTheCellsNearestTheVisibleOnes) {
     waited.restart();
     while (!RangeFilled(*source, 90, 99) && waited.elapsed() < 30000)
         QCoreApplication::processEvents();
-    EXPECT_TRUE(RangeFilled(*source, 90, 99));
+    EXPECT_TRUE(RangeFilled(*source, 90, 99)) << HeldText(*source);
     EXPECT_LE(Held(*source), 20);
     EXPECT_FALSE(manager.GetThread()->Done().IsSet()) << "the pass still watches";
     manager.StopJob();
