@@ -1,9 +1,17 @@
 // Thumbnails of camera-sized JPEG files: our reduced decode and shrink against a bare TurboJPEG
-// 1/8 decode loop, on one core and on all cores, and from the EXIF thumbnails; plus the full
-// decode and the lossless rotation of a 24-megapixel photo.
+// 1/8 decode loop, on one core and on all cores, and from the EXIF thumbnails; the whole thumbnail
+// pass (rows written and committed in a fresh thumbnail database) against the yardstick loop that
+// reads each file, decodes it at 1/8 into a reused buffer and area-shrinks it to 160 x 120; the
+// visible cells of a 2,000-item folder; plus the full decode and the lossless rotation of a
+// 24-megapixel photo.
 //
 // The photos are made at start in a private temporary folder: QB_BENCH_PHOTOS of them (default
-// 200), 4000 x 3000, textured, quality 90, every other one with an EXIF thumbnail.
+// 400), 4000 x 3000, textured, quality 90, every other one with a 160 x 120 EXIF thumbnail. Run
+// once as it is (all cores) and once with OMP_NUM_THREADS=1: the yardstick runs in the same
+// process with the same OpenMP team.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -13,7 +21,13 @@
 #include <memory>
 #include <vector>
 
+#include "BenchApplication.h"
+#include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/catalogue/CItemFolder.h"
+#include "Quorbel/image/CThumbManager.h"
+#include "Quorbel/image/CThumbThread.h"
 #include "Quorbel/image/ImageFiles.h"
+#include "Quorbel/shell/QuorbelApp.h"
 #include "platform/image/CxImageJPG.h"
 #include "platform/image/JpegCodec.h"
 #include "tests/support/ImageFixtures.h"
@@ -44,6 +58,7 @@ struct Photos {
     QTemporaryDir dir;
     std::vector<QString> paths;
     std::vector<QString> withThumbnail;
+    std::vector<QString> withoutThumbnail;
     std::vector<QByteArray> bytes; // the files in memory, for the bare decode loop
 };
 
@@ -52,7 +67,7 @@ Photos& TestPhotos() {
         auto* p = new Photos;
         const int count = qEnvironmentVariableIntValue("QB_BENCH_PHOTOS") > 0
                               ? qEnvironmentVariableIntValue("QB_BENCH_PHOTOS")
-                              : 200;
+                              : 400;
         constexpr int kDistinct = 8; // textures are costly to make; files differ by their EXIF
         std::vector<QByteArray> encoded(kDistinct);
 #pragma omp parallel for
@@ -67,8 +82,7 @@ Photos& TestPhotos() {
             const QString path = p->dir.filePath(QStringLiteral("photo%1.jpg").arg(i));
             fixtures::WriteFile(path, file);
             p->paths.push_back(path);
-            if (thumbnailed)
-                p->withThumbnail.push_back(path);
+            (thumbnailed ? p->withThumbnail : p->withoutThumbnail).push_back(path);
             p->bytes.push_back(file);
         }
         return p;
@@ -129,6 +143,194 @@ void BareDecodeLoop(const std::vector<QByteArray>& files, std::vector<unsigned c
                               sw * 4, sh, TJPF_BGRA, TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE) == 0;
     }
     tjDestroy(handle);
+}
+
+// Area average of a BGRA picture into a w x h box keeping the aspect (the yardstick's shrink).
+void AreaShrink(const unsigned char* pixels, int sw, int sh, std::vector<unsigned char>& out) {
+    const double scale = std::min(160.0 / sw, 120.0 / sh);
+    const int tw = std::max(1, int(sw * scale)), th = std::max(1, int(sh * scale));
+    out.resize(size_t(tw) * size_t(th) * 4);
+    for (int y = 0; y < th; ++y) {
+        const int y0 = y * sh / th, y1 = std::max(y0 + 1, (y + 1) * sh / th);
+        for (int x = 0; x < tw; ++x) {
+            const int x0 = x * sw / tw, x1 = std::max(x0 + 1, (x + 1) * sw / tw);
+            unsigned sum[4] = {};
+            for (int yy = y0; yy < y1; ++yy)
+                for (int xx = x0; xx < x1; ++xx)
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += pixels[(size_t(yy) * size_t(sw) + size_t(xx)) * 4 + size_t(c)];
+            const unsigned n = unsigned((y1 - y0) * (x1 - x0));
+            for (int c = 0; c < 4; ++c)
+                out[(size_t(y) * size_t(tw) + size_t(x)) * 4 + size_t(c)] =
+                    static_cast<unsigned char>(sum[c] / n);
+        }
+    }
+}
+
+// The yardstick of the pass: each file read from disk, decoded at 1/8 into a reused buffer and
+// area-shrunk to the box, on the OpenMP team.
+qint64 YardstickLoop(const std::vector<QString>& paths) {
+    qint64 done = 0;
+#pragma omp parallel reduction(+ : done)
+    {
+        tjhandle handle = tjInitDecompress();
+        std::vector<unsigned char> buffer, shrunk;
+#pragma omp for schedule(dynamic, 1)
+        for (int i = 0; i < int(paths.size()); ++i) {
+            QFile file(paths[size_t(i)]);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = file.readAll();
+            const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+            int w = 0, h = 0, sub = 0, cs = 0;
+            if (tjDecompressHeader3(handle, data, static_cast<unsigned long>(bytes.size()), &w, &h, &sub,
+                                    &cs) != 0)
+                continue;
+            const int sw = (w + 7) / 8, sh = (h + 7) / 8;
+            buffer.resize(size_t(sw) * size_t(sh) * 4);
+            if (tjDecompress2(handle, data, static_cast<unsigned long>(bytes.size()), buffer.data(), sw,
+                              sw * 4, sh, TJPF_BGRA, 0) != 0)
+                continue;
+            AreaShrink(buffer.data(), sw, sh, shrunk);
+            ++done;
+        }
+        tjDestroy(handle);
+    }
+    return done;
+}
+
+void BM_PassYardstick(benchmark::State& state) {
+    Photos& photos = TestPhotos();
+    qint64 done = 0;
+    for (auto _ : state)
+        done += YardstickLoop(photos.withoutThumbnail);
+    state.counters["thumbs/s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+    state.counters["threads"] = omp_get_max_threads();
+}
+
+// A catalogue in a temporary folder, made afresh for each measured pass so the thumbnail database
+// starts empty.
+class PassCatalogue {
+public:
+    PassCatalogue() {
+        theApp.SetUpPaths(m_dir.path(), m_dir.path(), "Halvenor", "Quorbel", "1.0");
+        CDBManager2::Initialize();
+    }
+    ~PassCatalogue() { CDBManager2::DeleteInstance(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+std::unique_ptr<CItemFolder> PassFolder(const std::vector<QString>& paths, int count) {
+    auto source = std::make_unique<CItemFolder>(nullptr);
+    for (int i = 0; i < count; ++i) {
+        const QString& path = paths[size_t(i) % paths.size()];
+        CItemFile* item = CItemFileFromPath(path, nullptr);
+        item->RefreshFileStatus();
+        item->SetFileId(i + 1);
+        source->AddItem(item);
+    }
+    return source;
+}
+
+void WaitIdle(CThumbManager& manager) {
+    while (!manager.GetThread()->Done().WaitFor(2))
+        QCoreApplication::processEvents();
+}
+
+// The whole pass over the photos: rows written and committed in a fresh database.
+void RunPassBench(benchmark::State& state, const std::vector<QString>& paths) {
+    BenchApplication();
+    qint64 done = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto catalogue = std::make_unique<PassCatalogue>();
+        auto source = PassFolder(paths, int(paths.size()));
+        CThumbManager manager;
+        state.ResumeTiming();
+        manager.LoadThumbnails(source.get());
+        WaitIdle(manager);
+        state.PauseTiming();
+        for (int i = 0; i < source->GetCount(); ++i)
+            done += source->GetItemAt(i)->GetThumbnailImage() != nullptr;
+        manager.StopJob();
+        source.reset();
+        catalogue.reset();
+        state.ResumeTiming();
+    }
+    state.counters["thumbs/s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+    state.counters["threads"] = omp_get_max_threads();
+}
+
+void BM_PassWithoutExif(benchmark::State& state) {
+    RunPassBench(state, TestPhotos().withoutThumbnail);
+}
+
+void BM_PassWithExif(benchmark::State& state) {
+    RunPassBench(state, TestPhotos().withThumbnail);
+}
+
+// A pass over valid rows as a new process meets them: fresh items, the rows already written.
+void BM_PassOverValidRows(benchmark::State& state) {
+    BenchApplication();
+    const std::vector<QString>& paths = TestPhotos().withThumbnail;
+    PassCatalogue catalogue;
+    {
+        auto source = PassFolder(paths, int(paths.size()));
+        CThumbManager manager;
+        manager.LoadThumbnails(source.get());
+        WaitIdle(manager);
+    }
+    qint64 done = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto source = PassFolder(paths, int(paths.size()));
+        CThumbManager manager;
+        state.ResumeTiming();
+        manager.LoadThumbnails(source.get());
+        WaitIdle(manager);
+        state.PauseTiming();
+        for (int i = 0; i < source->GetCount(); ++i)
+            done += source->GetItemAt(i)->GetThumbnailImage() != nullptr;
+        manager.StopJob();
+        source.reset();
+        state.ResumeTiming();
+    }
+    state.counters["thumbs/s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+}
+
+// The 48 visible cells in the middle of a 2,000-item folder, against the yardstick's 48 photos.
+void BM_VisibleCellsOf2000(benchmark::State& state) {
+    BenchApplication();
+    const std::vector<QString>& paths = TestPhotos().withoutThumbnail;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto catalogue = std::make_unique<PassCatalogue>();
+        auto source = PassFolder(paths, 2000);
+        source->SetVisibleRange(976, 1023);
+        CThumbManager manager;
+        state.ResumeTiming();
+        manager.LoadThumbnails(source.get());
+        for (bool filled = false; !filled;) {
+            QCoreApplication::processEvents();
+            filled = true;
+            for (int i = 976; i <= 1023 && filled; ++i)
+                filled = source->GetItemAt(i)->GetThumbnailImage() != nullptr;
+        }
+        state.PauseTiming();
+        manager.StopJob();
+        source.reset();
+        catalogue.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_VisibleYardstick48(benchmark::State& state) {
+    const std::vector<QString>& paths = TestPhotos().withoutThumbnail;
+    const std::vector<QString> first(paths.begin(), paths.begin() + std::min<size_t>(48, paths.size()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(YardstickLoop(first));
 }
 
 void BM_BareTurboJpegEighthOneCore(benchmark::State& state) {
@@ -216,6 +418,12 @@ BENCHMARK(BM_ThumbnailsOneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareTurboJpegEighthAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ThumbnailsAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExifThumbnailsOneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PassYardstick)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PassWithoutExif)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PassWithExif)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PassOverValidRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VisibleYardstick48)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VisibleCellsOf2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullDecode24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullDecode24MPFreshPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LosslessRotate24MP)->Unit(benchmark::kMillisecond)->UseRealTime();

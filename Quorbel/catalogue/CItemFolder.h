@@ -254,6 +254,15 @@ public:
         const CItemFolder& m_folder;
     };
     int GetReaderCount() const { return m_readers.load(); }
+    // The first and last visible positions, written by the list as it lays out its rows while a
+    // pass reads them; (-1, -1) when nothing is shown. Both are read and written as one value.
+    void SetVisibleRange(int first, int last) {
+        m_visibleRange.store(quint64(quint32(first)) << 32 | quint32(last));
+    }
+    std::pair<int, int> GetVisibleRange() const {
+        const quint64 range = m_visibleRange.load();
+        return {int(quint32(range >> 32)), int(quint32(range))};
+    }
 
     const ItemNameMap& GetNameMap() const { return m_nameMap; }
 
@@ -336,4 +345,5 @@ private:
     void SetDrivesFlag();
 
     mutable std::atomic<int> m_readers{0};
+    std::atomic<quint64> m_visibleRange{~quint64(0)};
 };

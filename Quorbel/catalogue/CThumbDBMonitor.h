@@ -18,6 +18,8 @@ public:
     CThumbDBMonitor& operator=(const CThumbDBMonitor&) = delete;
 
     bool Commit() { return m_transaction.Commit(); }
+    // The transaction could not begin (the database stayed locked, or the wait was given up).
+    bool Failed() const { return m_transaction.Failed(); }
 
 private:
     CMutexWrapper* m_pLock;

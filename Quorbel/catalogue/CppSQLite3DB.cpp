@@ -1,5 +1,8 @@
 #include "Quorbel/catalogue/CppSQLite3DB.h"
 
+#include <chrono>
+#include <thread>
+
 #include <cstdlib>
 #include <limits>
 #include <sqlite3.h>
@@ -30,6 +33,46 @@ void CppSQLite3DB::SetBusyTimeout(int milliseconds) {
     m_nBusyTimeoutMs = milliseconds;
     if (m_pDB)
         sqlite3_busy_timeout(m_pDB, m_nBusyTimeoutMs);
+}
+
+namespace {
+
+constexpr int kBusyStepMs = 10;
+
+} // namespace
+
+void CppSQLite3DB::SetBusyWait(std::function<bool()> giveUp) {
+    m_giveUp = std::move(giveUp);
+    if (!m_pDB)
+        return;
+    if (!m_giveUp) {
+        sqlite3_busy_timeout(m_pDB, m_nBusyTimeoutMs);
+        return;
+    }
+    sqlite3_busy_handler(
+        m_pDB,
+        [](void* context, int attempts) -> int {
+            auto* db = static_cast<CppSQLite3DB*>(context);
+            if (db->m_giveUp() || qint64(attempts) * kBusyStepMs >= db->m_nBusyTimeoutMs)
+                return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kBusyStepMs));
+            return db->m_giveUp() ? 0 : 1;
+        },
+        this);
+}
+
+void CppSQLite3DB::SetStatementTrace(std::function<void(const QString&)> trace) {
+    m_trace = std::move(trace);
+    if (!m_pDB)
+        return;
+    sqlite3_trace_v2(
+        m_pDB, m_trace ? SQLITE_TRACE_STMT : 0,
+        [](unsigned, void* context, void* statement, void*) -> int {
+            auto* db = static_cast<CppSQLite3DB*>(context);
+            db->m_trace(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
+            return 0;
+        },
+        this);
 }
 
 bool CppSQLite3DB::IsReadOnly() const {

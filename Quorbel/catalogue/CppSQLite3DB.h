@@ -7,6 +7,7 @@
 // must check. A connection with its statements and queries is used by one thread at a time; the
 // catalogue lock and the thumbnail pool see to that.
 #include <QString>
+#include <functional>
 
 #include "Quorbel/catalogue/CppSQLite3Query.h"
 #include "Quorbel/catalogue/CppSQLite3Statement.h"
@@ -45,6 +46,12 @@ public:
     // How long a statement waits for a file another connection has locked; for an open
     // connection it applies at once.
     void SetBusyTimeout(int milliseconds);
+    // Waits for a locked file by asking giveUp between short sleeps, up to the busy time-out;
+    // giveUp answering true ends the wait at once (the statement then fails busy). An empty
+    // function goes back to the plain time-out. The function must outlive its use.
+    void SetBusyWait(std::function<bool()> giveUp);
+    // Tests: every statement run on the connection, as SQLite expands it; empty: none.
+    void SetStatementTrace(std::function<void(const QString&)> trace);
     // Whether the open file can only be read (no write permission on the file).
     bool IsReadOnly() const;
 
@@ -54,5 +61,7 @@ private:
     int ScalarOf(CppSQLite3Query& query);
 
     sqlite3* m_pDB = nullptr;
+    std::function<bool()> m_giveUp;
+    std::function<void(const QString&)> m_trace;
     int m_nBusyTimeoutMs;
 };

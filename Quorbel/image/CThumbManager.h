@@ -9,6 +9,7 @@
 // processes the thread's events except user input, so the hand-overs that the worker sends to
 // owner windows still run, while no click or key can start another request inside the wait.
 // A worker that failed to start takes no jobs: requests then do nothing.
+#include <QColor>
 #include <QSize>
 
 #include "Quorbel/image/CThumbWnd.h"
@@ -30,6 +31,10 @@ public:
     void SetThumbSize(const QSize& size);
     QSize GetThumbSize() const { return m_thumbSize; }
     CItemFolder* GetSource() const { return m_source; }
+    // The list's background colour, under the text thumbnails; each pass copies it as it starts,
+    // so set it before LoadThumbnails. Invalid: white.
+    void SetListBackground(const QColor& color) { m_listBackground = color; }
+    QColor GetListBackground() const { return m_listBackground; }
 
     // Decodes the item to fit size (fit mode, shrink) or at a zoom in the background; the picture
     // reaches the item with PutCurrentImage. Null item: nothing.
@@ -54,6 +59,7 @@ private:
     CItemFolder* m_source = nullptr;
     CThumbThread* m_thread = nullptr;
     QSize m_thumbSize{160, 120};
+    QColor m_listBackground;
     FitRequest m_fit;
     ZoomRequest m_zoom;
 };

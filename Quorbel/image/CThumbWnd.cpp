@@ -42,7 +42,11 @@ quint32 CountHistogram(const CxImage& picture, quint32 (&counts)[4][256]) {
 
 } // namespace
 
-CThumbWnd::CThumbWnd(CThumbManager* manager, CThumbThread* thread) : m_manager(manager), m_thread(thread) {}
+CThumbWnd::CThumbWnd(CThumbManager* manager, CThumbThread* thread)
+    : m_manager(manager), m_thread(thread), m_textFont(QStringLiteral("Arial")) {
+    // 7 points at the picture's resolution.
+    m_textFont.setPointSize(7);
+}
 
 CThumbWnd::~CThumbWnd() = default;
 
@@ -62,11 +66,11 @@ LRESULT CThumbWnd::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
         if (!m_idle)
             return 0;
         if (!Cancelled())
-            RunThumbnailPass();
+            ThumbnailPass();
         break;
     case UM_THUMB_STORE:
         if (item && !Cancelled())
-            GenerateThumbnail(item, true);
+            StoreItemJob(item);
         break;
     case UM_THUMB_RESAMPLE_RECT:
     case UM_THUMB_RESAMPLE_ZOOM:
@@ -157,26 +161,6 @@ void CThumbWnd::RunRefresh(CItemFile* item) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [] { GetAppServices()->RefreshActiveWorkView(); },
         Qt::QueuedConnection);
-}
-
-void CThumbWnd::GenerateThumbnail(CItemFile* item, bool notify) {
-    std::unique_ptr<CxImage> thumbnail(LoadItemImageFitted(item, m_manager->GetThumbSize(), 1, true));
-    if (!thumbnail || Cancelled())
-        return;
-    if (notify)
-        item->PutThumbnail(thumbnail.release(), true);
-    else
-        item->SetThumbnail(thumbnail.release(), true);
-}
-
-void CThumbWnd::RunThumbnailPass() {
-    // The pass over the manager's source fills the rows of its items; until it exists the job
-    // only takes the manager's size, as every pass does first.
-    m_idle = 0;
-    if (m_thumbSize != m_manager->GetThumbSize()) {
-        m_thumbSize = m_manager->GetThumbSize();
-        m_sizeChanged = 1;
-    }
 }
 
 void CThumbWnd::RunHistogram(CItemFile* item, HistogramData* data) {

@@ -8,17 +8,33 @@
 // stop or a newer request), the job is dropped unrun, or its result deleted unshown. Results reach
 // windows only through the item's hand-overs (CItemFile::PutCurrentImage), never directly.
 //
-// Threads: OnMessage runs on the worker thread (the histogram's outlines on OpenMP team threads
-// too); AddWorkImage, RemoveWorkImage and EscapeWorkImages on any thread, under the list's lock.
+// The thumbnail pass (CThumbWndPass.cpp) visits the source's items, visible positions first, and
+// gives each a thumbnail of the pass size: kept, read from the thumbnail database, or made by the
+// generators (CThumbWndGenerators.cpp) and written back, all in one transaction per pass.
+//
+// Threads: OnMessage runs on the worker thread (the histogram's outlines and the pass's item steps
+// on OpenMP team threads too); AddWorkImage, RemoveWorkImage and EscapeWorkImages on any thread,
+// under the list's lock. The generators draw on QImage only, never on a widget: what they need of
+// the list (its background colour) is copied when the pass starts.
+#include <QColor>
+#include <QFont>
 #include <QList>
 #include <QObject>
 #include <QSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "Quorbel/image/MutexWrapper.h"
 #include "platform/Messages.h"
 #include "platform/Rect.h"
 
 class CItemFile;
+class CItemFolder;
+class CppSQLite3DB;
 class CThumbManager;
 class CThumbThread;
 class CxImage;
@@ -70,25 +86,100 @@ public:
     // Sets the escape flag of every picture in work, so a running decode or shrink returns early.
     void EscapeWorkImages();
 
-    // Makes the item's thumbnail at the pass's size (notify: tell its owner).
-    void GenerateThumbnail(CItemFile* item, bool notify);
+    // --- The pass (CThumbWndPass.cpp) ---
+    // The UM_THUMB_LOAD job over the manager's source.
+    void ThumbnailPass();
+    // True when the item ended with a usable thumbnail state; false when cancelled or null.
+    bool LoadItemThumbnail(CItemFile* item, CppSQLite3DB* db);
+    // Writes the item's row when its thumbnail is dirty.
+    void StoreThumbnail(CItemFile* item, CppSQLite3DB* db);
+    // Makes the item's thumbnail at the pass's size and gives it to the item (notify: tell its
+    // owner), also when none could be made. True when one was made.
+    bool GenerateThumbnail(CItemFile* item, bool notify);
+    // The UM_THUMB_STORE job: makes the item's thumbnail and writes its row.
+    void StoreItemJob(CItemFile* item);
+
+    // --- Generators (CThumbWndGenerators.cpp): a new picture for the caller, or null ---
+    CxImage* MakeThumbnail(CItemFile* item);
+    CxImage* MakeImageThumbnail(CItemFile* item, int width, int height, bool shrink);
+    CxImage* MakeExifThumbnail(CItemFile* item, int width, int height);
+    CxImage* MakeJpegThumbnailFast(CItemFile* item, int width, int height);
+    CxImage* MakeJpegThumbnailScaled(CItemFile* item, int width, int height);
+    // Shrinks in place to fit width x height; never enlarges.
+    void ShrinkThumbnail(CxImage* picture, int width, int height);
+    CxImage* MakeFolderThumbnail(CItemFile* folder);
+    // The cached folder background of that size (the worker's, not a copy); null when cancelled.
+    const CxImage* GetFolderBackground(QObject* window, int width, int height);
+    // The files of the folder up to and including the fourth picture, hidden entries and folders
+    // left out; false when the folder cannot be listed. The caller owns the items.
+    bool CollectFolderSamples(const QString& path, std::vector<std::unique_ptr<CItemFile>>& samples);
+    CxImage* MakeTextThumbnail(QObject* window, const QString& path, int width, int height);
+    const CxImage* GetTextBackground(int width, int height, QObject* window);
+    // The desktop's cached thumbnail, else one made by the thumbnailer of the file's type.
+    CxImage* MakeShellThumbnail(CItemFile* item, int width, int height);
 
     // 1 unless a thumbnail pass runs.
     int IsIdle() const { return m_idle; }
+    // True once the job that runs has been stopped.
+    bool Cancelled() const;
+    // The box of the pass; the pass takes the manager's size at its start.
+    QSize GetPassSize() const { return m_thumbSize; }
+    void SetPassSize(const QSize& size) { m_thumbSize = size; }
+    // The list's background, under text thumbnails; invalid: white.
+    void SetListBackground(const QColor& color) { m_listBackground = color; }
+
+    // What a pass keeps of the list's decoded thumbnails against its memory budget.
+    struct PassBudget;
+
+    // Tests: the fast reduced JPEG decode fails, so the chain goes on to the next reader.
+    static void SetFastDecodeFailsForTest(bool fails);
+    // Tests: the bytes of decoded thumbnails a list keeps; 0 goes back to the setting.
+    static void SetThumbnailBudgetForTest(qint64 bytes);
 
 private:
-    bool Cancelled() const;
     void RunResample(CItemFile* item, UINT code, LPARAM lParam);
     void RunRefresh(CItemFile* item);
     void RunHistogram(CItemFile* item, HistogramData* data);
-    void RunThumbnailPass();
     void EndJob();
+    // The pass's steps (CThumbWndPass.cpp).
+    // The sweep; false when it ends with thumbnails dropped or left out for the memory budget.
+    bool RunPassOn(CItemFolder* source, CppSQLite3DB* db, int count, PassBudget& budget);
+    void RunVisibleStep(CItemFolder* source, CppSQLite3DB* db, std::pair<int, int> range, PassBudget& budget);
+    // After a sweep that had to drop thumbnails: serves each new visible range until stopped,
+    // holding the database only while it serves one.
+    void WatchVisibleRange(CItemFolder* source, CppSQLite3DB* db, std::pair<int, int> seen,
+                           PassBudget& budget);
+    // Drops the thumbnails farthest from the visible range, never a visible one nor one as near as
+    // nearest, until needed more bytes fit the budget; false when they do not. The positions from
+    // loading on are about to be loaded.
+    bool MakeRoom(CItemFolder* source, PassBudget& budget, qint64 nearest, qint64 needed, int loading);
+    // Loads the positions begin to end (members: how many of a stack, 0 all) as far as the budget
+    // lets them.
+    void LoadPositions(CItemFolder* source, CppSQLite3DB* db, int begin, int end, int members,
+                       PassBudget& budget, const std::function<bool()>& skip = {});
+    // Prepares the items on the team, skipping those for which skip answers true, then writes
+    // their rows in their order on this thread.
+    void LoadBlock(const std::vector<CItemFile*>& visits, CppSQLite3DB* db,
+                   const std::function<bool()>& skip = {});
+    // LoadItemThumbnail up to the write: true when the item's row is to be written.
+    bool PrepareItemThumbnail(CItemFile* item, CppSQLite3DB* db);
+    void ReadThumbnailRow(CItemFile* item, CppSQLite3DB* db);
+    void WriteThumbnailRow(CItemFile* item, CppSQLite3DB* db, const QByteArray& data);
+    // The folder's samples in listing order, handed to take until it answers false.
+    bool ForEachFolderSample(const QString& path,
+                             const std::function<bool(std::unique_ptr<CItemFile>)>& take);
+    CxImage* MakeFolderSample(CItemFile* folder, CItemFile* sample, int width, int height);
 
     CThumbManager* m_manager;
     CThumbThread* m_thread;
     CMutexWrapper m_lock;
     QList<CxImage*> m_workImages;
     QSize m_thumbSize{160, 120};
+    QColor m_listBackground;
+    QFont m_textFont;
+    // The cached backgrounds of the folder and text generators, under m_lock.
+    std::unique_ptr<CxImage> m_folderBackground;
+    std::unique_ptr<CxImage> m_textBackground;
     int m_idle = 1;
     int m_sizeChanged = 0;
     quint64 m_jobGeneration = 0;

@@ -1,0 +1,496 @@
+// The thumbnail pass: every item of the source gets a thumbnail of the pass size, from what it
+// holds, from its row in the thumbnail database, or made from the file and written back. The
+// visible positions go first; then every position in order, handed to the team in small blocks
+// so that a pass uses every core. The team reads rows and makes thumbnails in parallel; the rows
+// of each block are written afterwards on the worker thread in position order, so the database
+// sees the statements in the order a one-thread pass issues them. One connection and one
+// exclusive transaction serve the whole pass.
+#include <QThread>
+
+#include <omp.h>
+
+#include <atomic>
+
+#include "QBUtils/Settings.h"
+#include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/catalogue/CItemFolder.h"
+#include "Quorbel/catalogue/CThumbDBMonitor.h"
+#include "Quorbel/catalogue/CppSQLite3DB.h"
+#include "Quorbel/catalogue/CppSQLite3Exception.h"
+#include "Quorbel/catalogue/CppSQLite3Query.h"
+#include "Quorbel/catalogue/CppSQLite3Statement.h"
+#include "Quorbel/image/CThumbManager.h"
+#include "Quorbel/image/CThumbThread.h"
+#include "Quorbel/image/CThumbWnd.h"
+#include "Quorbel/image/ImageFiles.h"
+#include "platform/image/CxImage.h"
+
+namespace {
+
+// The members a stack cell shows.
+constexpr int kVisibleMembers = 3;
+// Positions per team thread in one block of the ordered sweep: small, so that a scroll is served
+// after a short wait, and large enough to keep the team busy.
+constexpr int kBlockPerThread = 2;
+
+const char* const kSelectRow = "SELECT * FROM qb_thumb WHERE thumb_file_id=?;";
+const char* const kInsertRow =
+    "INSERT INTO qb_thumb VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
+const char* const kUpdateRow =
+    "UPDATE qb_thumb SET thumb_image_width=?, thumb_image_height=?, thumb_image_bpp=?, "
+    "thumb_image_type=?, thumb_image_pages=?, thumb_image_exif=?, thumb_rot=?, thumb_size=?, "
+    "thumb_width=?, thumb_height=?, thumb_dt=?, thumb_data=?, thumb_image_xdpi=?, "
+    "thumb_image_ydpi=? WHERE thumb_id=?;";
+
+constexpr int kWatchStepMs = 10;
+constexpr qint64 kDefaultBudgetMegabytes = 512;
+std::atomic<qint64> g_budgetForTest{0};
+
+// How far a position lies from the visible range; with no range, from the start of the list.
+qint64 Distance(int position, std::pair<int, int> range) {
+    if (range.first < 0 || range.second < range.first)
+        return position;
+    return position < range.first    ? range.first - position
+           : position > range.second ? position - range.second
+                                     : 0;
+}
+
+// The working picture already carries the item's edits.
+bool WorkImageCarriesEdits(CItemFile* item) {
+    return item->HasEditHistory() && item->GetWorkImage() != nullptr;
+}
+
+bool TakesPartInCache(CItemFile* item) {
+    return item->CanUseThumbnailCache() && item->GetFileId() != 0;
+}
+
+int Field(const CppSQLite3Query& row, const char* name) {
+    return row.GetIntField(QLatin1String(name), 0);
+}
+
+// The items a position stands for, in the order they are visited: a stack's members from its
+// page on, at most limit of them (0: all); a stack without members stands for nothing.
+void AppendVisits(CItemFile* item, int limit, std::vector<CItemFile*>& visits) {
+    if (!item)
+        return;
+    if (!item->IsStack()) {
+        visits.push_back(item);
+        return;
+    }
+    const int count = item->GetMemberCount();
+    if (count <= 0)
+        return;
+    const int index = qMax(0, item->GetStackIndex());
+    for (int k = 0; k < (limit > 0 ? limit : count); ++k)
+        visits.push_back(item->GetMember((index + k) % count));
+}
+
+// The bytes of the thumbnails held by the items at positions begin to end (stack members too).
+qint64 HeldBytes(CItemFolder* source, int begin, int end) {
+    qint64 bytes = 0;
+    std::vector<CItemFile*> members;
+    for (int position = begin; position < end; ++position) {
+        members.clear();
+        AppendVisits(source->GetItemAt(position), 0, members);
+        for (CItemFile* member : members) {
+            if (const CxImage* picture = member ? member->GetThumbnailImage() : nullptr)
+                bytes += picture->GetQImage().sizeInBytes();
+        }
+    }
+    return bytes;
+}
+
+// The pass's connection waits for another pass's transaction in short sleeps, giving up once
+// the job is stopped, so a stop never waits out the other pass.
+class ThumbDBWait {
+public:
+    ThumbDBWait(CppSQLite3DB* db, const CThumbWnd* worker) : m_db(db) {
+        m_db->SetBusyWait([worker] { return worker->Cancelled(); });
+    }
+    ~ThumbDBWait() { m_db->SetBusyWait({}); }
+    ThumbDBWait(const ThumbDBWait&) = delete;
+    ThumbDBWait& operator=(const ThumbDBWait&) = delete;
+
+private:
+    CppSQLite3DB* m_db;
+};
+
+} // namespace
+
+// The memory budget of the list's decoded thumbnails, kept by the pass: the thumbnails farthest
+// from the visible range go first when more must fit, never a visible one. Eviction walks in from
+// both ends of the list, which hold the positions farthest from the range.
+struct CThumbWnd::PassBudget {
+    qint64 limit = 0;
+    qint64 held = 0;
+    qint64 boxBytes = 0;
+    std::pair<int, int> range{-1, -1};
+    std::pair<int, int> cursorRange{-2, -2};
+    int low = 0;
+    int high = -1;
+    bool dropped = false;
+};
+
+namespace {
+
+CThumbWnd::PassBudget StartBudget(CItemFolder* source, const QSize& box) {
+    CThumbWnd::PassBudget budget;
+    const qint64 forTest = g_budgetForTest.load();
+    const qint64 megabytes = theSettings.GetSetting(
+        QStringLiteral("Thumbnails"), QStringLiteral("MemoryBudget"), int(kDefaultBudgetMegabytes));
+    budget.limit = forTest > 0 ? forTest : qMax<qint64>(1, megabytes) * 1024 * 1024;
+    budget.boxBytes = qint64(box.width()) * box.height() * 4;
+    budget.held = HeldBytes(source, 0, source->GetCount());
+    budget.range = source->GetVisibleRange();
+    return budget;
+}
+
+} // namespace
+
+void CThumbWnd::SetThumbnailBudgetForTest(qint64 bytes) {
+    g_budgetForTest.store(bytes);
+}
+
+void CThumbWnd::ThumbnailPass() {
+    m_idle = 0;
+    CItemFolder* source = m_manager ? m_manager->GetSource() : nullptr;
+    if (!source || Cancelled())
+        return;
+    CItemFolder::ListReadScope reading(*source);
+    if (source->GetCount() == 0)
+        return;
+    if (m_thumbSize != m_manager->GetThumbSize()) {
+        m_sizeChanged = 1;
+        m_thumbSize = m_manager->GetThumbSize();
+    }
+    m_listBackground = m_manager->GetListBackground();
+    const int count = source->GetCount();
+    if (Cancelled())
+        return;
+    CDBManager2* catalogue = CDBManager2::GetInstance();
+    CppSQLite3DB* db = catalogue ? catalogue->AcquireThumbConnection(m_thumbSize) : nullptr;
+    if (!db)
+        return;
+    if (!Cancelled()) {
+        ThumbDBWait wait(db, this);
+        PassBudget budget = StartBudget(source, m_thumbSize);
+        bool complete = true;
+        {
+            CThumbDBMonitor monitor(db);
+            if (!monitor.Failed() && !Cancelled())
+                complete = RunPassOn(source, db, count, budget);
+        }
+        // From the range the sweep served last: a scroll after its last look is served next.
+        if (!complete && !Cancelled())
+            WatchVisibleRange(source, db, budget.range, budget);
+    }
+    // The pass and the release find the database by the same size, hence the same pool.
+    catalogue->ReleaseThumbConnection(m_thumbSize, db);
+}
+
+bool CThumbWnd::RunPassOn(CItemFolder* source, CppSQLite3DB* db, int count, PassBudget& budget) {
+    std::pair<int, int> seen = source->GetVisibleRange();
+    bool visibleDone = false;
+    const int block = qMax(1, omp_get_max_threads() * kBlockPerThread);
+    for (int start = 0; start < count && !Cancelled(); start += block) {
+        if (const auto now = source->GetVisibleRange(); now != seen) {
+            seen = now;
+            visibleDone = false;
+        }
+        if (!visibleDone) {
+            budget.range = seen;
+            RunVisibleStep(source, db, seen, budget);
+            visibleDone = true;
+            if (Cancelled())
+                break;
+        }
+        LoadPositions(source, db, start, qMin(count, start + block), 0, budget);
+    }
+    return !budget.dropped;
+}
+
+void CThumbWnd::LoadPositions(CItemFolder* source, CppSQLite3DB* db, int begin, int end, int members,
+                              PassBudget& budget, const std::function<bool()>& skip) {
+    const qint64 before = HeldBytes(source, begin, end);
+    qint64 reserved = 0;
+    std::vector<CItemFile*> visits;
+    for (int position = begin; position < end; ++position) {
+        CItemFile* item = source->GetItemAt(position);
+        // A position that has to make a thumbnail and does not fit beside those nearer the
+        // visible range is left for a scroll; a visible one always gets its thumbnail.
+        if (HeldBytes(source, position, position + 1) == 0) {
+            const qint64 distance = Distance(position, budget.range);
+            if (!MakeRoom(source, budget, distance, reserved + budget.boxBytes, begin) && distance > 0) {
+                budget.dropped = true;
+                continue;
+            }
+            reserved += budget.boxBytes;
+        }
+        AppendVisits(item, members, visits);
+    }
+    LoadBlock(visits, db, skip);
+    budget.held += HeldBytes(source, begin, end) - before;
+}
+
+void CThumbWnd::RunVisibleStep(CItemFolder* source, CppSQLite3DB* db, std::pair<int, int> range,
+                               PassBudget& budget) {
+    const int first = range.first, last = qMin(range.second, source->GetCount() - 1);
+    if (first < 0 || last < first)
+        return;
+    // A scroll during the step leaves the rest of the old range to the sweep.
+    LoadPositions(source, db, first, last + 1, kVisibleMembers, budget,
+                  [&] { return source->GetVisibleRange() != range; });
+}
+
+void CThumbWnd::WatchVisibleRange(CItemFolder* source, CppSQLite3DB* db, std::pair<int, int> seen,
+                                  PassBudget& budget) {
+    while (!Cancelled()) {
+        const std::pair<int, int> now = source->GetVisibleRange();
+        if (now == seen) {
+            QThread::msleep(kWatchStepMs);
+            continue;
+        }
+        seen = now;
+        budget.range = now;
+        CThumbDBMonitor monitor(db);
+        if (!monitor.Failed() && !Cancelled())
+            RunVisibleStep(source, db, now, budget);
+    }
+}
+
+bool CThumbWnd::MakeRoom(CItemFolder* source, PassBudget& budget, qint64 nearest, qint64 needed,
+                         int loading) {
+    if (budget.held + needed <= budget.limit)
+        return true;
+    if (budget.range != budget.cursorRange) {
+        budget.cursorRange = budget.range;
+        budget.low = 0;
+        budget.high = source->GetCount() - 1;
+    }
+    while (budget.held + needed > budget.limit && budget.low <= budget.high) {
+        // The positions being loaded hold nothing yet but will: the walk from the start of the
+        // list stops before them, or it could never drop them afterwards.
+        const bool lowOpen = budget.low < loading;
+        const qint64 lowDistance = lowOpen ? Distance(budget.low, budget.range) : -1;
+        const qint64 highDistance = Distance(budget.high, budget.range);
+        const bool fromLow = lowOpen && lowDistance >= highDistance;
+        const int position = fromLow ? budget.low : budget.high;
+        if (qMax(lowDistance, highDistance) <= nearest || Distance(position, budget.range) == 0)
+            break;
+        fromLow ? ++budget.low : --budget.high;
+        const qint64 bytes = HeldBytes(source, position, position + 1);
+        if (bytes == 0)
+            continue;
+        std::vector<CItemFile*> members;
+        AppendVisits(source->GetItemAt(position), 0, members);
+        for (CItemFile* member : members)
+            member->PutThumbnail(nullptr, false);
+        budget.held -= bytes;
+        budget.dropped = true;
+    }
+    return budget.held + needed <= budget.limit;
+}
+
+void CThumbWnd::LoadBlock(const std::vector<CItemFile*>& visits, CppSQLite3DB* db,
+                          const std::function<bool()>& skip) {
+    std::vector<char> store(visits.size(), 0);
+    const int n = int(visits.size());
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int i = 0; i < n; ++i) {
+        if (Cancelled() || (skip && skip()))
+            continue;
+        store[size_t(i)] = PrepareItemThumbnail(visits[size_t(i)], db) ? 1 : 0;
+    }
+    for (int i = 0; i < n && !Cancelled(); ++i) {
+        if (store[size_t(i)])
+            StoreThumbnail(visits[size_t(i)], db);
+    }
+}
+
+bool CThumbWnd::LoadItemThumbnail(CItemFile* item, CppSQLite3DB* db) {
+    if (Cancelled() || !item)
+        return false;
+    if (!PrepareItemThumbnail(item, db))
+        return !Cancelled();
+    StoreThumbnail(item, db);
+    return true;
+}
+
+bool CThumbWnd::PrepareItemThumbnail(CItemFile* item, CppSQLite3DB* db) {
+    if (Cancelled() || !item)
+        return false;
+    // A fitting thumbnail that a stopped pass made but did not write is written now.
+    if (item->IsThumbnailSized(m_thumbSize))
+        return item->IsThumbnailDirty() && TakesPartInCache(item);
+    if (WorkImageCarriesEdits(item)) {
+        item->PutThumbnail(
+            ShrinkImageToFit(item->GetWorkImage(), m_thumbSize.width(), m_thumbSize.height()).release(),
+            true);
+        item->SetThumbnailDirty(0);
+        return false;
+    }
+    // Items outside the cache are made from the file and never written: a row under file id 0
+    // would be found again by every uncatalogued item.
+    const bool cached = TakesPartInCache(item);
+    if (cached && db)
+        ReadThumbnailRow(item, db);
+    if (Cancelled())
+        return false;
+    if (!item->GetThumbnailImage())
+        GenerateThumbnail(item, true);
+    return cached;
+}
+
+void CThumbWnd::ReadThumbnailRow(CItemFile* item, CppSQLite3DB* db) {
+    try {
+        CppSQLite3Statement select = db->CompileStatement(QString::fromLatin1(kSelectRow));
+        select.BindInt64(1, item->GetFileId());
+        CppSQLite3Query row = select.ExecQuery();
+        if (row.Eof()) {
+            if (m_sizeChanged)
+                item->PutThumbnail(nullptr, false);
+            return;
+        }
+        item->SetThumbId(row.GetInt64Field(QStringLiteral("thumb_id")));
+        const qint64 stored = row.GetInt64Field(QStringLiteral("thumb_dt"));
+        const int width = Field(row, "thumb_width"), height = Field(row, "thumb_height");
+        const qint64 onDisk = item->ReadModifiedTime();
+        const bool valid =
+            stored == onDisk && (width == m_thumbSize.width() || height == m_thumbSize.height());
+        if (!valid) {
+            item->PutThumbnail(nullptr, false);
+            item->SetThumbnailDirty(1);
+            if (onDisk != stored) {
+                item->SetImage(nullptr);
+                item->PutWorkImage(nullptr, true);
+                if (item->GetModifiedTime() != onDisk) {
+                    item->RefreshFileStatus();
+                    item->FreePictures(false, true);
+                }
+            }
+            return;
+        }
+        int bytes = 0;
+        const int dataField = row.FieldIndex(QStringLiteral("thumb_data"));
+        const void* data = row.GetBlobField(dataField, bytes);
+        if (!data || bytes <= 0)
+            return;
+        const bool folder = item->IsFolder();
+        auto picture = std::make_unique<CxImage>(folder ? CXIMAGE_FORMAT_BMP : CXIMAGE_FORMAT_JPG);
+        if (!picture->Decode(QByteArray::fromRawData(static_cast<const char*>(data), bytes),
+                             folder ? CXIMAGE_FORMAT_BMP : CXIMAGE_FORMAT_JPG) ||
+            !picture->IsValid()) {
+            // Made again from the file and the row rewritten.
+            item->SetThumbnailDirty(1);
+            return;
+        }
+        if (folder) {
+            picture->SetTransIndex(0);
+            picture->SetTransColor(qRgb(255, 255, 255));
+        }
+        if (item->IsImage())
+            item->ReadThumbRow(row);
+        CxImage* shown = picture.release();
+        if (item->HasEditHistory() && !WorkImageCarriesEdits(item)) {
+            shown = item->RebaseEditHistory(shown, 0);
+            item->SetThumbnailDirty(0);
+        }
+        item->PutThumbnail(shown, true);
+    } catch (const CppSQLite3Exception&) {
+    }
+}
+
+bool CThumbWnd::GenerateThumbnail(CItemFile* item, bool notify) {
+    if (!item || Cancelled())
+        return false;
+    CxImage* picture = MakeThumbnail(item);
+    // Thumbnails that show unsaved edits are never written.
+    if (picture && item->HasEditHistory() && !WorkImageCarriesEdits(item)) {
+        picture = item->RebaseEditHistory(picture, 0);
+        item->SetThumbnailDirty(0);
+    }
+    if (Cancelled()) {
+        delete picture;
+        return false;
+    }
+    const bool made = picture != nullptr;
+    item->PutThumbnail(picture, notify);
+    return made;
+}
+
+void CThumbWnd::StoreThumbnail(CItemFile* item, CppSQLite3DB* db) {
+    if (Cancelled() || !item || !db || !item->IsThumbnailDirty() || !item->GetListImage())
+        return;
+    QByteArray data;
+    const bool folder = item->IsFolder();
+    try {
+        if (!item->GetListImage()->Encode(data, folder ? CXIMAGE_FORMAT_BMP : CXIMAGE_FORMAT_JPG))
+            data.clear();
+    } catch (const std::exception&) {
+        data.clear();
+    }
+    if (Cancelled())
+        return;
+    if (!data.isEmpty())
+        WriteThumbnailRow(item, db, data);
+    item->SetThumbnailDirty(0);
+}
+
+void CThumbWnd::WriteThumbnailRow(CItemFile* item, CppSQLite3DB* db, const QByteArray& data) {
+    try {
+        const CxImage* picture = item->GetListImage();
+        const qint64 id = item->GetThumbId();
+        CppSQLite3Statement statement =
+            db->CompileStatement(QString::fromLatin1(id == 0 ? kInsertRow : kUpdateRow));
+        // The insert's columns 3 to 18 but 13 and 14 are the update's 1 to 14.
+        int column = 1;
+        if (id == 0) {
+            statement.BindNull(column++);
+            statement.BindInt64(column++, item->GetFileId());
+        }
+        statement.BindInt(column++, int(item->GetWidth()));
+        statement.BindInt(column++, int(item->GetHeight()));
+        statement.BindInt(column++, item->GetBpp());
+        statement.BindInt(column++, 0);
+        statement.BindInt(column++, item->GetFrameCount());
+        statement.BindInt(column++, item->GetMetadataFlags());
+        statement.BindInt(column++, item->GetOrientation());
+        statement.BindInt(column++, int(data.size()));
+        statement.BindInt(column++, picture->GetWidth());
+        statement.BindInt(column++, picture->GetHeight());
+        if (id == 0) {
+            statement.BindInt(column++, 0);
+            statement.BindInt(column++, 0);
+        }
+        statement.BindInt64(column++, item->GetModifiedTime());
+        statement.BindBlob(column++, data.constData(), int(data.size()));
+        statement.BindInt(column++, item->GetXDpi());
+        statement.BindInt(column++, item->GetYDpi());
+        if (id != 0)
+            statement.BindInt64(column++, id);
+        statement.ExecUpdate();
+        if (id == 0)
+            item->SetThumbId(db->LastRowId());
+        statement.Reset();
+    } catch (const CppSQLite3Exception&) {
+    }
+}
+
+void CThumbWnd::StoreItemJob(CItemFile* item) {
+    if (!GenerateThumbnail(item, true) || Cancelled() || !TakesPartInCache(item))
+        return;
+    CDBManager2* catalogue = CDBManager2::GetInstance();
+    if (!catalogue || !catalogue->FindThumbDB(m_thumbSize.width(), m_thumbSize.height()))
+        return;
+    CppSQLite3DB* db = catalogue->AcquireThumbConnection(m_thumbSize);
+    if (!db)
+        return;
+    {
+        ThumbDBWait wait(db, this);
+        CThumbDBMonitor monitor(db);
+        if (!monitor.Failed())
+            StoreThumbnail(item, db);
+    }
+    catalogue->ReleaseThumbConnection(m_thumbSize, db);
+}

@@ -1,0 +1,411 @@
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <omp.h>
+#include <vector>
+
+#include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/catalogue/CDBThumb.h"
+#include "Quorbel/catalogue/CItemFolder.h"
+#include "Quorbel/catalogue/CatalogueFixture.h"
+#include "Quorbel/catalogue/CppSQLite3DB.h"
+#include "Quorbel/image/CThumbManager.h"
+#include "Quorbel/image/CThumbThread.h"
+#include "Quorbel/image/ImageCmd.h"
+#include "Quorbel/image/ImageCmdBuilders.h"
+#include "platform/image/CxImage.h"
+#include "support/ImageFixtures.h"
+
+using namespace fixtures;
+
+namespace {
+
+// Records the order in which thumbnails are made, and can act when its own is made.
+class RecordingItem : public CItemFile {
+public:
+    RecordingItem(const QString& folder, const QString& name, std::function<void(int)> made, int position)
+        : m_made(std::move(made)), m_index(position) {
+        SetFileName(name);
+        m_folder = folder;
+    }
+    void SetThumbnailDirty(int flag) override {
+        CItemFile::SetThumbnailDirty(flag);
+        if (flag && m_made)
+            m_made(m_index);
+    }
+    // A slow file: every step that looks at it first waits a little.
+    bool IsDrive() override {
+        if (m_delayMs)
+            QThread::msleep(m_delayMs);
+        return CItemFile::IsDrive();
+    }
+    int m_delayMs = 0;
+
+private:
+    std::function<void(int)> m_made;
+    int m_index;
+};
+
+void WaitIdle(CThumbManager& manager) {
+    while (!manager.GetThread()->Done().WaitFor(5))
+        QCoreApplication::processEvents();
+}
+
+struct Row {
+    qint64 id = 0, fileId = 0, dt = 0;
+    int imageWidth = 0, imageHeight = 0, width = 0, height = 0, size = 0, type = -1, clrTrfm = -1, embed = -1;
+    QByteArray data;
+};
+
+class ThumbnailPass : public CatalogueFixture {
+protected:
+    void SetUp() override {
+        CatalogueFixture::SetUp();
+        ASSERT_EQ(CDBManager2::Initialize(), 1);
+        catalogue = CDBManager2::GetInstance();
+        ASSERT_TRUE(m_dir.isValid());
+    }
+
+    // n pictures of w x h, with file ids from 1, in a new folder source.
+    std::unique_ptr<CItemFolder> Folder(const QString& name, int n, const QSize& size,
+                                        std::function<void(int)> made = {}) {
+        const QString folder = m_dir.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        auto source = std::make_unique<CItemFolder>(nullptr);
+        for (int i = 0; i < n; ++i) {
+            const QString file = QString("p%1.jpg").arg(i, 4, 10, QChar('0'));
+            EXPECT_TRUE(
+                WriteFile(folder + "/" + file, EncodeJpeg(Gradient(size.width(), size.height()), 0, 80)));
+            auto* item = new RecordingItem(folder, file, made, i);
+            item->RefreshFileStatus();
+            item->SetFileId(nextFileId++);
+            source->AddItem(item);
+        }
+        return source;
+    }
+    RecordingItem* At(CItemFolder& source, int i) { return static_cast<RecordingItem*>(source.GetItemAt(i)); }
+
+    void RunPass(CThumbManager& manager, CItemFolder& source) {
+        manager.LoadThumbnails(&source);
+        WaitIdle(manager);
+    }
+
+    std::vector<Row> Rows(const QSize& size = {160, 120}) {
+        CppSQLite3DB db;
+        db.Open(catalogue->FindThumbDB(size.width(), size.height())->GetPath());
+        std::vector<Row> rows;
+        for (CppSQLite3Query q = db.ExecQuery("SELECT * FROM qb_thumb ORDER BY thumb_id;"); !q.Eof();
+             q.NextRow()) {
+            Row row;
+            row.id = q.GetInt64Field("thumb_id");
+            row.fileId = q.GetInt64Field("thumb_file_id");
+            row.dt = q.GetInt64Field("thumb_dt");
+            row.imageWidth = q.GetIntField("thumb_image_width");
+            row.imageHeight = q.GetIntField("thumb_image_height");
+            row.width = q.GetIntField("thumb_width");
+            row.height = q.GetIntField("thumb_height");
+            row.size = q.GetIntField("thumb_size");
+            row.type = q.GetIntField("thumb_image_type");
+            row.clrTrfm = q.GetIntField("thumb_clr_trfm");
+            row.embed = q.GetIntField("thumb_is_embed");
+            int bytes = 0;
+            const void* data = q.GetBlobField(q.FieldIndex("thumb_data"), bytes);
+            row.data = QByteArray(static_cast<const char*>(data), bytes);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    CDBManager2* catalogue = nullptr;
+    qint64 nextFileId = 1;
+};
+
+TEST_F(ThumbnailPass, TheFirstPassWritesRowsAndTheSecondTouchesNoRow) {
+    auto source = Folder("a", 5, {640, 480});
+    // A folder item too: its thumbnail is drawn and stored as BMP.
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath("a/sub")));
+    auto* folder = CItemFileFromFolderAndName(m_dir.filePath("a"), "sub");
+    folder->RefreshFileStatus();
+    folder->SetFileId(nextFileId++);
+    source->AddItem(folder);
+    // An item outside the catalogue gets a thumbnail but no row.
+    auto* loose = CItemFileFromFolderAndName(m_dir.filePath("a"), "p0000.jpg");
+    loose->RefreshFileStatus();
+    source->AddItem(loose);
+    {
+        CThumbManager manager;
+        RunPass(manager, *source);
+        for (int i = 0; i < source->GetCount(); ++i)
+            ASSERT_NE(source->GetItemAt(i)->GetThumbnailImage(), nullptr) << i;
+        const std::vector<Row> rows = Rows();
+        ASSERT_EQ(rows.size(), 6u);
+        for (int i = 0; i < 5; ++i) {
+            const Row& row = rows[size_t(i)];
+            EXPECT_EQ(row.fileId, i + 1);
+            EXPECT_EQ(row.imageWidth, 640);
+            EXPECT_EQ(row.imageHeight, 480);
+            EXPECT_EQ(row.width, 160);
+            EXPECT_EQ(row.height, 120);
+            EXPECT_EQ(row.type, 0);
+            EXPECT_EQ(row.clrTrfm, 0);
+            EXPECT_EQ(row.embed, 0);
+            EXPECT_EQ(row.size, row.data.size());
+            EXPECT_EQ(row.dt, QFileInfo(m_dir.filePath(QString("a/p%1.jpg").arg(i, 4, 10, QChar('0'))))
+                                  .lastModified()
+                                  .toSecsSinceEpoch());
+            EXPECT_TRUE(row.data.startsWith("\xFF\xD8")) << "JPEG";
+        }
+        EXPECT_TRUE(rows[5].data.startsWith("BM")) << "a folder's row holds a BMP";
+
+        // A second pass in the same process finds every thumbnail in place.
+        CppSQLite3DB* connection = catalogue->AcquireThumbConnection(QSize(160, 120));
+        std::mutex mutex;
+        QStringList statements;
+        connection->SetStatementTrace([&](const QString& sql) {
+            std::lock_guard<std::mutex> lock(mutex);
+            statements << sql;
+        });
+        catalogue->ReleaseThumbConnection(QSize(160, 120), connection);
+        RunPass(manager, *source);
+        connection->SetStatementTrace({});
+        for (const QString& sql : statements)
+            EXPECT_FALSE(sql.contains("SELECT") || sql.contains("INSERT") || sql.contains("UPDATE"))
+                << sql.toStdString();
+        EXPECT_TRUE(statements.join(' ').contains("BEGIN")) << "the pass ran on the traced connection";
+    }
+
+    // A fresh process (new items) reads the rows; a folder's thumbnail comes back with white as
+    // its transparent colour.
+    auto again = std::make_unique<CItemFolder>(nullptr);
+    auto* readFolder = CItemFileFromFolderAndName(m_dir.filePath("a"), "sub");
+    readFolder->RefreshFileStatus();
+    readFolder->SetFileId(6);
+    again->AddItem(readFolder);
+    CThumbManager manager;
+    RunPass(manager, *again);
+    ASSERT_NE(readFolder->GetThumbnailImage(), nullptr);
+    EXPECT_EQ(readFolder->GetThumbnailImage()->GetTransColor(), qRgb(255, 255, 255));
+    EXPECT_FALSE(readFolder->IsThumbnailDirty());
+    EXPECT_EQ(Rows().size(), 6u);
+}
+
+TEST_F(ThumbnailPass, ALargerBoxUpdatesRowsInPlace) {
+    auto source = Folder("a", 3, {640, 480});
+    // No larger than either box: it keeps its thumbnail, which has its full size.
+    const QString small = m_dir.filePath("a/small.jpg");
+    ASSERT_TRUE(WriteFile(small, EncodeJpeg(Gradient(100, 80))));
+    auto* item = CItemFileFromFolderAndName(m_dir.filePath("a"), "small.jpg");
+    item->RefreshFileStatus();
+    item->SetFileId(nextFileId++);
+    source->AddItem(item);
+    CThumbManager manager;
+    RunPass(manager, *source);
+    const std::vector<Row> before = Rows();
+    ASSERT_EQ(before.size(), 4u);
+    const CxImage* smallThumb = item->GetThumbnailImage();
+
+    ASSERT_EQ(catalogue->FindThumbDB(200, 150), catalogue->FindThumbDB(160, 120));
+    manager.SetThumbSize(QSize(200, 150));
+    WaitIdle(manager);
+    const std::vector<Row> after = Rows();
+    ASSERT_EQ(after.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(after[i].id, before[i].id);
+        EXPECT_EQ(after[i].width, 200);
+        EXPECT_EQ(after[i].height, 150);
+        EXPECT_EQ(source->GetItemAt(int(i))->GetThumbnailImage()->GetWidth(), 200);
+    }
+    EXPECT_EQ(after[3].data, before[3].data);
+    EXPECT_EQ(item->GetThumbnailImage(), smallThumb);
+}
+
+TEST_F(ThumbnailPass, AChangedFileIsMadeAgainAndItsPicturesDropped) {
+    auto source = Folder("a", 2, {640, 480});
+    CThumbManager manager;
+    RunPass(manager, *source);
+    const std::vector<Row> before = Rows();
+    CItemFile* item = source->GetItemAt(1);
+
+    // In a later process: the item holds no thumbnail, the file changed meanwhile.
+    item->SetThumbnail(nullptr, true);
+    item->SetImage(new CxImage(Gradient(64, 48)));
+    const QString path = item->GetTargetPath();
+    ASSERT_TRUE(WriteFile(path, EncodeJpeg(Gradient(320, 320), 0, 80)));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime later = QDateTime::currentDateTime().addSecs(100);
+    ASSERT_TRUE(file.setFileTime(later, QFileDevice::FileModificationTime));
+    file.close();
+
+    RunPass(manager, *source);
+    EXPECT_EQ(item->GetImageIfLoaded(), nullptr);
+    ASSERT_NE(item->GetThumbnailImage(), nullptr);
+    EXPECT_EQ(item->GetThumbnailImage()->GetWidth(), 120) << "made from the new file";
+    const std::vector<Row> after = Rows();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[1].id, before[1].id);
+    EXPECT_EQ(after[1].dt, later.toSecsSinceEpoch());
+    EXPECT_EQ(after[1].imageWidth, 320);
+    EXPECT_EQ(after[0].data, before[0].data);
+}
+
+TEST_F(ThumbnailPass, AnEditedItemShowsItsEditsAndKeepsItsRow) {
+    auto source = Folder("a", 1, {640, 480});
+    CThumbManager manager;
+    RunPass(manager, *source);
+    const std::vector<Row> before = Rows();
+    CItemFile* item = source->GetItemAt(0);
+
+    CxImage state(Gradient(64, 48));
+    item->SetCommand(BuildPlainCmd(IMAGE_CMD_ROTATE_LEFT).release());
+    item->PushEditState(&state, 0);
+    // The rotation is the history's; no command runs beyond it.
+    item->SetCommand(nullptr);
+    ASSERT_TRUE(item->HasEditHistory());
+    item->SetThumbnail(nullptr, true);
+    RunPass(manager, *source);
+    ASSERT_NE(item->GetThumbnailImage(), nullptr);
+    EXPECT_EQ(QSize(item->GetThumbnailImage()->GetWidth(), item->GetThumbnailImage()->GetHeight()),
+              QSize(120, 160));
+    EXPECT_FALSE(item->IsThumbnailDirty());
+    const std::vector<Row> after = Rows();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].data, before[0].data);
+    EXPECT_EQ(after[0].width, 160);
+}
+
+TEST_F(ThumbnailPass, AStoppedPassLeavesItsRowsCommitted) {
+    std::atomic<int> made{0};
+    auto source = Folder("a", 60, {64, 48}, [&](int) { ++made; });
+    for (int i = 0; i < source->GetCount(); ++i)
+        At(*source, i)->m_delayMs = 10;
+    const int block = omp_get_max_threads() * 2;
+    CThumbManager manager;
+    manager.LoadThumbnails(source.get());
+    while (made.load() <= block)
+        QCoreApplication::processEvents();
+    manager.StopJob();
+    const size_t rows = Rows().size();
+    EXPECT_GE(rows, size_t(block));
+    EXPECT_LT(rows, 60u);
+}
+
+TEST_F(ThumbnailPass, TheVisibleRangeGoesFirstAndAScrollIsServedNext) {
+    std::mutex mutex;
+    std::vector<int> order;
+    CItemFolder* shown = nullptr;
+    auto source = Folder("a", 200, {32, 24}, [&](int position) {
+        std::lock_guard<std::mutex> lock(mutex);
+        order.push_back(position);
+        if (position == 20)
+            shown->SetVisibleRange(150, 159);
+    });
+    shown = source.get();
+    source->SetVisibleRange(100, 109);
+    CThumbManager manager;
+    RunPass(manager, *source);
+    ASSERT_EQ(order.size(), 200u);
+    std::vector<int> first(order.begin(), order.begin() + 10);
+    std::sort(first.begin(), first.end());
+    EXPECT_EQ(first, std::vector<int>({100, 101, 102, 103, 104, 105, 106, 107, 108, 109}));
+    const auto index = [&](int position) {
+        return std::find(order.begin(), order.end(), position) - order.begin();
+    };
+    ptrdiff_t lastNew = 0;
+    for (int p = 150; p <= 159; ++p)
+        lastNew = std::max(lastNew, index(p));
+    for (int p = 60; p < 100; ++p)
+        EXPECT_LT(lastNew, index(p)) << "position " << p << " came before the new range";
+}
+
+TEST_F(ThumbnailPass, ASecondWorkerWaitsForTheFirstAndStopsAtOnce) {
+    auto slow = Folder("a", 30, {64, 48});
+    for (int i = 0; i < slow->GetCount(); ++i)
+        At(*slow, i)->m_delayMs = 100;
+    auto other = Folder("b", 3, {64, 48});
+    CThumbManager first, second;
+    first.LoadThumbnails(slow.get());
+    QThread::msleep(100);
+    second.LoadThumbnails(other.get());
+    QThread::msleep(100);
+    EXPECT_EQ(other->GetItemAt(0)->GetThumbnailImage(), nullptr) << "waits for the first pass";
+    QElapsedTimer stopping;
+    stopping.start();
+    second.StopJob();
+    EXPECT_LT(stopping.elapsed(), 1000);
+
+    second.LoadThumbnails(other.get());
+    WaitIdle(first);
+    WaitIdle(second);
+    EXPECT_NE(other->GetItemAt(0)->GetThumbnailImage(), nullptr);
+    EXPECT_EQ(Rows().size(), 33u);
+}
+
+// Counts the thumbnails held, checking every visible cell has one.
+int Held(CItemFolder& source) {
+    int held = 0;
+    for (int i = 0; i < source.GetCount(); ++i)
+        held += source.GetItemAt(i)->GetThumbnailImage() != nullptr;
+    return held;
+}
+
+std::string HeldText(CItemFolder& source) {
+    std::string held;
+    for (int i = 0; i < source.GetCount(); ++i) {
+        if (source.GetItemAt(i)->GetThumbnailImage())
+            held += std::to_string(i) + " ";
+    }
+    return held;
+}
+
+bool RangeFilled(CItemFolder& source, int first, int last) {
+    for (int i = first; i <= last; ++i) {
+        if (!source.GetItemAt(i)->GetThumbnailImage())
+            return false;
+    }
+    return true;
+}
+
+TEST_F(ThumbnailPass, AMemoryBudgetKeepsTheCellsNearestTheVisibleOnes) {
+    auto source = Folder("a", 100, {320, 240});
+    CThumbWnd::SetThumbnailBudgetForTest(20 * 160 * 120 * 4);
+    source->SetVisibleRange(40, 49);
+    CThumbManager manager;
+    manager.LoadThumbnails(source.get());
+    // The sweep keeps the twenty cells nearest the visible ones, then watches the visible range.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(RangeFilled(*source, 35, 54) && Held(*source) == 20) && waited.elapsed() < 30000)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(RangeFilled(*source, 35, 54)) << HeldText(*source);
+    QThread::msleep(200);
+    EXPECT_EQ(Held(*source), 20);
+
+    // A scroll to the end: the same pass brings those cells in, dropping the farthest ones.
+    source->SetVisibleRange(90, 99);
+    waited.restart();
+    while (!RangeFilled(*source, 90, 99) && waited.elapsed() < 30000)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(RangeFilled(*source, 90, 99)) << HeldText(*source);
+    EXPECT_LE(Held(*source), 20);
+    EXPECT_FALSE(manager.GetThread()->Done().IsSet()) << "the pass still watches";
+    manager.StopJob();
+    // And a scroll back brings the dropped ones back from their rows.
+    source->SetVisibleRange(40, 49);
+    CThumbWnd::SetThumbnailBudgetForTest(0);
+    RunPass(manager, *source);
+    EXPECT_TRUE(RangeFilled(*source, 0, 99));
+    EXPECT_EQ(Rows().size(), 100u);
+}
+
+} // namespace
