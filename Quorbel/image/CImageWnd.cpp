@@ -62,13 +62,14 @@ bool CImageWnd::ShowItem(CItemFile* item) {
     m_strPath = item->GetTargetPath();
     m_pPrevOwner = item->SetOwner(this);
     item->SetImageMode(1);
-    m_pImage = item->GetCurrentImage();
+    // Read before the request: once asked, the worker may store a picture the item did not hold.
+    CxImage* current = item->GetCurrentImage();
+    m_pImage = current;
     if (!IsDisplayImageSufficient(item)) {
         m_bLoading = true;
         RequestDisplayImage();
         // Meanwhile the reduced picture the item holds, else its thumbnail.
-        m_pImage = item->GetCurrentImage();
-        if (!IsValidPicture(m_pImage))
+        if (!IsValidPicture(current))
             m_pImage = item->GetThumbnailImage();
     }
     if (m_nZoomMode != kZoomFixed)
@@ -268,6 +269,14 @@ void CImageWnd::RequestDisplayImage() {
 }
 
 void CImageWnd::OnDisplayImageArrived(CItemFile* item, CxImage* picture) {
+    // A decode that failed (a file gone meanwhile) leaves the picture that is shown.
+    if (!picture) {
+        if (item == m_pItem && m_bLoading) {
+            m_bLoading = false;
+            repaint();
+        }
+        return;
+    }
     const CxImage* old = item->GetCurrentImage();
     item->SetCurrentImage(picture, true);
     if (item != m_pItem)
