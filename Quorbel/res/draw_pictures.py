@@ -268,6 +268,17 @@ def cursors():
     draw_icon("500.png", crosshair(5, False))
 
 
+def loading_plate():
+    """The plate the program writes "Loading..." on, installed as Resources/Images/hit_bg2.png."""
+    w, h = 200, 56
+    c = Canvas(w, h)
+    rounded = lambda m: lambda x, y: capsule(h / 2, h / 2, w - h / 2, h / 2, h / 2 - 1 - m)(x, y)
+    c.fill(rounded(0), (90, 90, 90, 220))
+    c.fill(rounded(2), (250, 250, 250, 235))
+    os.makedirs(os.path.join(HERE, "..", "..", "Resources", "Images"), exist_ok=True)
+    c.save(os.path.join("..", "..", "Resources", "Images", "hit_bg2.png"))
+
+
 def main():
     k = 1.0
     app = [(lambda x, y: rect(2, 2, 30, 30)(x, y) and not (x < 6 and y < 6 and (x - 6) ** 2 + (y - 6) ** 2 > 16)
@@ -338,3 +349,4 @@ def main():
 if __name__ == "__main__":
     main()
     cursors()
+    loading_plate()
