@@ -97,7 +97,6 @@ bool CImageWnd::CloseImage(bool prompt) {
     m_pItem = nullptr;
     m_pImage = nullptr;
     m_strPath.clear();
-    m_nImageType = 0;
     m_bItemOwned = false;
     m_bLoading = false;
     m_pPrevOwner = nullptr;

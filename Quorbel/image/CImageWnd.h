@@ -174,12 +174,10 @@ private:
     QString m_strPath;
     CItemFile* m_pItem = nullptr;
     CxImage* m_pImage = nullptr;
-    int m_nImageType = 0;
     QPointer<QObject> m_pPrevOwner;
     int m_nZoomMode = kZoomFixed;
     bool m_bFitActive = true;
     double m_dZoom = 1.0;
-    QPoint m_ptClickAnchor;
     std::optional<QPoint> m_zoomAnchor;
     bool m_bCentreOnSelection = false;
     bool m_bManualZoom = false;
@@ -189,7 +187,6 @@ private:
     int m_nInteractionMode = kModeHand;
     bool m_bCropOverlay = false;
     bool m_bEllipticSelection = false;
-    bool m_bShowHandles = true;
     CDrawRect m_selection;
     std::unique_ptr<IImageWndDropTarget> m_pDropTarget;
     bool m_bContextMenuSuppressed = false;
