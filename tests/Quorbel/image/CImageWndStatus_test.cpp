@@ -54,8 +54,9 @@ TEST_F(ImageWndStatusTest, ThePageIndicatorShowsOnlyForAMultiPagePictureThatIsNo
     EXPECT_TRUE(host.Shown(112));
     EXPECT_EQ(host.Text(112), "1 / 3");
 
-    ASSERT_TRUE(wnd->ShowItem(FileItem(
-        "moving.gif", fixtures::AnimatedGif(16, 16, {{0}, {1}}, qRgb(255, 0, 0), qRgb(0, 0, 255), 10))));
+    ASSERT_TRUE(
+        wnd->ShowItem(FileItem("moving.gif", fixtures::AnimatedGif(2, 2, {{0, 1, 1, 0}, {1, 1, 0, 0}},
+                                                                   qRgb(255, 0, 0), qRgb(0, 0, 255), 10))));
     ASSERT_GT(wnd->GetShownImage()->GetNumFrames(), 1);
     EXPECT_FALSE(host.Shown(112));
 }
