@@ -226,10 +226,10 @@ void CImageWnd::SetZoomMode(int mode) {
 
 // --- Display pictures -----------------------------------------------------------------------
 
-double CImageWnd::LinearScale() const {
-    if (m_nZoomMode != kZoomStretch || !m_pItem || m_pItem->GetWidth() == 0 || m_pItem->GetHeight() == 0)
+double CImageWnd::LinearScale(CItemFile* item) const {
+    if (m_nZoomMode != kZoomStretch || !item || item->GetWidth() == 0 || item->GetHeight() == 0)
         return m_dZoom;
-    return qMax(double(width()) / m_pItem->GetWidth(), double(height()) / m_pItem->GetHeight());
+    return qMax(double(width()) / item->GetWidth(), double(height()) / item->GetHeight());
 }
 
 bool CImageWnd::IsDisplayImageSufficient(CItemFile* item) {
@@ -247,7 +247,7 @@ bool CImageWnd::IsDisplayImageSufficient(CItemFile* item) {
     if (IsFitMode()) {
         needed = size();
     } else {
-        const double scale = LinearScale();
+        const double scale = LinearScale(item);
         if (scale >= 1.0)
             return false;
         needed = ZoomedSize(full, scale);

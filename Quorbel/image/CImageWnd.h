@@ -149,8 +149,8 @@ private:
     bool IsFitMode() const {
         return m_bFitActive && m_nZoomMode >= kZoomFit && m_nZoomMode <= kZoomFitHeight;
     }
-    // The displayed picture's linear scale: the zoom, or in mode 4 the larger stretch.
-    double LinearScale() const;
+    // The linear scale at which the item is displayed: the zoom, or in mode 4 the larger stretch.
+    double LinearScale(CItemFile* item) const;
     // The shown picture as drawn at content size: from a reduced copy of the visible part below a
     // scale of 1 (kept while picture, scale and scroll stay), else straight from the picture.
     void DrawPicture(QPainter* painter);

@@ -38,7 +38,7 @@ class CursorTable {
 public:
     static constexpr int kCount = 13;
     // Resource numbers of ids 3 to 13, in id order.
-    static constexpr std::array<int, 11> kResources = {486, 487, 489, 490, 491, 492, 499, 500, 495, 498, 496};
+    static constexpr std::array<int, 11> kResources = {486, 487, 489, 490, 491, 492, 495, 498, 496, 499, 500};
 
     // Loads the pictures through load (a null pixmap for a missing one).
     using PictureLoader = std::function<QPixmap(int resourceId)>;

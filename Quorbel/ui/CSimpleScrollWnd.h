@@ -65,7 +65,7 @@ private:
     // The scroll position on one axis for a content extent against the client extent.
     static int PlaceOnAxis(int wanted, int content, int client);
 
-    QSize m_sizeContent;
+    QSize m_sizeContent{0, 0};
     QPoint m_ptScroll;
     QPoint m_ptMaxScroll;
     bool m_bClamping = false;
