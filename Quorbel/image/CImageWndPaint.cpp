@@ -83,7 +83,9 @@ void CImageWnd::DrawPicture(QPainter* painter) {
     const int y1 = qMin(pixels.height(), int(std::ceil((visible.top() + visible.height()) * sy)));
     const QRect source(x0, y0, qMax(x1 - x0, 1), qMax(y1 - y0, 1));
     if (sx <= 1.0 && sy <= 1.0) {
-        // Enlarged: each picture pixel a block, drawn straight from the picture.
+        // Enlarged: at a zoom above 1 each picture pixel is a block; a reduced stand-in shown
+        // below 1 (the thumbnail while loading) is smoothed instead.
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, m_dZoom < 1.0);
         painter->drawImage(
             QRectF(visible), pixels,
             QRectF(visible.left() * sx, visible.top() * sy, visible.width() * sx, visible.height() * sy));
