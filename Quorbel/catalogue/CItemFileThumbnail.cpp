@@ -91,7 +91,8 @@ void CItemFile::PutCurrentImage(CxImage* picture, bool notify) {
         SendToOwner(m_owner, UM_SET_ITEM_THUMB_PTR, WPARAM(this), LPARAM(picture), &delivered);
     if (!delivered)
         SetCurrentImage(picture, true);
-    if (!notify || !m_thumbnail)
+    // In a picture window the current picture is the working one, and it is the one to announce.
+    if (!notify || !GetCurrentImage())
         return;
     if (AsItemOwner(m_owner))
         SendNotifyToOwner(m_owner, UM_ITEM_UPDATED, WPARAM(m_position));

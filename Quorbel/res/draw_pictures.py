@@ -187,6 +187,98 @@ def draw_strip(name, cells):
     c.save(name)
 
 
+def capsule(x0, y0, x1, y1, r):
+    """Points within r of the segment from (x0, y0) to (x1, y1)."""
+    dx, dy = x1 - x0, y1 - y0
+    n2 = dx * dx + dy * dy
+
+    def inside(x, y):
+        t = 0 if n2 == 0 else max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / n2))
+        return (x - x0 - t * dx) ** 2 + (y - y0 - t * dy) ** 2 <= r * r
+    return inside
+
+
+def outlined(parts, fill=WHITE, edge=(0, 0, 0), width=1.2):
+    """A cursor shape: each part (a function of the growth g) drawn in the edge colour grown by
+    width, then in the fill colour, so that it shows on dark and light pictures alike."""
+    return [(union(*[part(width) for part in parts]), edge), (union(*[part(0) for part in parts]), fill)]
+
+
+def hand(closed):
+    top = 12 if closed else 4
+    fingers = [lambda g, x=x, t=t: capsule(x, t, x, 17, 1.8 + g) for x, t in
+               zip((11, 15, 19, 23), (top + 2, top, top + 1, top + 3))]
+    palm = lambda g: capsule(12, 20, 22, 20, 5.5 + g)
+    thumb = lambda g: capsule(8, 21, 5, 15 if not closed else 18, 1.8 + g)
+    return outlined(fingers + [palm, thumb])
+
+
+def big_arrow(right, shade):
+    pts = [(4, 12), (16, 12), (16, 5), (28, 16), (16, 27), (16, 20), (4, 20)]
+    if not right:
+        pts = [(32 - x, y) for x, y in pts]
+    return [(polygon(pts), (0, 0, 0)), (polygon(shrink(pts, 1.4)), shade)]
+
+
+def shrink(pts, d):
+    cx = sum(x for x, _ in pts) / len(pts)
+    cy = sum(y for _, y in pts) / len(pts)
+    out = []
+    for x, y in pts:
+        vx, vy = x - cx, y - cy
+        n = math.hypot(vx, vy) or 1
+        out.append((x - vx / n * d, y - vy / n * d))
+    return out
+
+
+def lens(cx, cy, r, mark=None):
+    parts = [lambda g: ring(cx, cy, r + g, 2.5 + 2 * g), lambda g: capsule(cx + r * 0.7, cy + r * 0.7, 29, 29, 2.2 + g)]
+    shapes = outlined(parts, fill=DARK, edge=WHITE)
+    if mark:
+        bars = [capsule(cx - 3.5, cy, cx + 3.5, cy, 1.1)]
+        if mark == "+":
+            bars.append(capsule(cx, cy - 3.5, cx, cy + 3.5, 1.1))
+        shapes.append((union(*bars), (0, 0, 0)))
+    return shapes
+
+
+def crosshair(size, frame):
+    arms = [lambda g: capsule(16, 16 - size, 16, 16 - 2, 0.9 + g), lambda g: capsule(16, 18, 16, 16 + size, 0.9 + g),
+            lambda g: capsule(16 - size, 16, 14, 16, 0.9 + g), lambda g: capsule(18, 16, 16 + size, 16, 0.9 + g)]
+    shapes = outlined(arms, fill=(0, 0, 0), edge=WHITE, width=1.0)
+    if frame:
+        dash = lambda x, y: (int(x) + int(y)) % 4 < 2
+        edge = minus(rect(19, 19, 29, 29), rect(20, 20, 28, 28))
+        shapes.append((lambda x, y: edge(x, y) and dash(x, y), (0, 0, 0)))
+        shapes.append((lambda x, y: edge(x, y) and not dash(x, y), WHITE))
+    return shapes
+
+
+def cursors():
+    draw_icon("486.png", hand(False))
+    draw_icon("487.png", hand(True))
+    draw_icon("489.png", big_arrow(True, WHITE))
+    draw_icon("490.png", big_arrow(True, (170, 215, 250)))
+    draw_icon("491.png", big_arrow(False, WHITE))
+    draw_icon("492.png", big_arrow(False, (170, 215, 250)))
+    draw_icon("495.png", lens(15, 15, 8))
+    draw_icon("498.png", lens(13, 13, 9, "+"))
+    draw_icon("496.png", lens(13, 13, 9, "-"))
+    draw_icon("499.png", crosshair(9, True))
+    draw_icon("500.png", crosshair(5, False))
+
+
+def loading_plate():
+    """The plate the program writes "Loading..." on, installed as Resources/Images/hit_bg2.png."""
+    w, h = 200, 56
+    c = Canvas(w, h)
+    rounded = lambda m: lambda x, y: capsule(h / 2, h / 2, w - h / 2, h / 2, h / 2 - 1 - m)(x, y)
+    c.fill(rounded(0), (90, 90, 90, 220))
+    c.fill(rounded(2), (250, 250, 250, 235))
+    os.makedirs(os.path.join(HERE, "..", "..", "Resources", "Images"), exist_ok=True)
+    c.save(os.path.join("..", "..", "Resources", "Images", "hit_bg2.png"))
+
+
 def main():
     k = 1.0
     app = [(lambda x, y: rect(2, 2, 30, 30)(x, y) and not (x < 6 and y < 6 and (x - 6) ** 2 + (y - 6) ** 2 > 16)
@@ -256,3 +348,5 @@ def main():
 
 if __name__ == "__main__":
     main()
+    cursors()
+    loading_plate()

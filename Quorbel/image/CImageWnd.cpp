@@ -1,0 +1,401 @@
+#include "Quorbel/image/CImageWnd.h"
+
+#include <QCursor>
+#include <QEvent>
+
+#include "QBUtils/Settings.h"
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/image/CThumbManager.h"
+#include "Quorbel/image/IImageWndDropTarget.h"
+#include "Quorbel/image/ImageWndHost.h"
+#include "Quorbel/image/ItemImageFiles.h"
+#include "platform/Controls.h"
+#include "platform/image/CxImage.h"
+
+namespace {
+
+constexpr double kLadder[] = {0.02, 0.06, 0.1, 0.2, 0.3, 0.5, 0.75, 1, 1.5, 2, 3, 4, 5, 7, 10};
+
+// Picture to window: multiply and round half up.
+int Zoomed(int value, double scale) {
+    return int(value * scale + 0.5);
+}
+
+QSize ZoomedSize(const QSize& size, double zoom) {
+    return QSize(Zoomed(size.width(), zoom), Zoomed(size.height(), zoom));
+}
+
+bool IsValidPicture(const CxImage* picture) {
+    return picture && picture->IsValid();
+}
+
+} // namespace
+
+CImageWnd::CImageWnd(QWidget* parent) : CSimpleScrollWnd(parent) {
+    setObjectName(QStringLiteral("ImageWnd"));
+    setWindowTitle(QStringLiteral("ImageWnd"));
+    SetDlgCtrlID(this, kControlId);
+    setFocusPolicy(Qt::StrongFocus);
+    m_nZoomMode = int(theSettings.m_nViewerSizeMode);
+    m_pDropTarget = std::make_unique<IImageWndDropTarget>(this);
+    setAcceptDrops(true);
+}
+
+CImageWnd::~CImageWnd() {
+    // The worker may still be preparing a picture for the item: it must not reach it once the
+    // item is given back.
+    m_pThumbManager.reset();
+    CloseImage(false);
+}
+
+bool CImageWnd::event(QEvent* event) {
+    return DispatchMessageEvent(event, this) || CSimpleScrollWnd::event(event);
+}
+
+// --- Showing --------------------------------------------------------------------------------
+
+bool CImageWnd::ShowItem(CItemFile* item) {
+    if (!item || !CloseImage(true))
+        return false;
+    m_bItemOwned = false;
+    m_pItem = item;
+    m_strPath = item->GetTargetPath();
+    m_pPrevOwner = item->SetOwner(this);
+    item->SetImageMode(1);
+    // Read before the request: once asked, the worker may store a picture the item did not hold.
+    CxImage* current = item->GetCurrentImage();
+    m_pImage = current;
+    if (!IsDisplayImageSufficient(item)) {
+        m_bLoading = true;
+        RequestDisplayImage();
+        // Meanwhile the reduced picture the item holds, else its thumbnail.
+        if (!IsValidPicture(current))
+            m_pImage = item->GetThumbnailImage();
+    }
+    if (m_nZoomMode != kZoomFixed)
+        m_dZoom = 1.0;
+    RecalcLayout(true, true, false);
+    UpdateStatusBar();
+    UpdateTabTitle();
+    UpdateFrameTitle();
+    return true;
+}
+
+bool CImageWnd::CloseImage(bool prompt) {
+    Q_UNUSED(prompt);
+    // A display picture still in work belongs to the item that is given back.
+    if (m_pThumbManager)
+        m_pThumbManager->StopJob();
+    if (m_pItem) {
+        if (m_bItemOwned) {
+            delete m_pItem;
+        } else {
+            m_pItem->SetOwner(m_pPrevOwner.data());
+            m_pItem->SetImageMode(0);
+        }
+    }
+    m_pItem = nullptr;
+    m_pImage = nullptr;
+    m_strPath.clear();
+    m_bItemOwned = false;
+    m_bLoading = false;
+    m_pPrevOwner = nullptr;
+    m_selection = CDrawRect();
+    m_zoomAnchor.reset();
+    m_bCentreOnSelection = false;
+    m_bManualZoom = false;
+    m_bKeepCentre = true;
+    m_scaled = ScaledCopy();
+    return true;
+}
+
+// --- Layout and zoom ------------------------------------------------------------------------
+
+QSize CImageWnd::LayoutPictureSize(bool useItemSize, bool useBackupSize) const {
+    if (!IsValidPicture(m_pImage))
+        return QSize();
+    QSize size(m_pImage->GetWidth(), m_pImage->GetHeight());
+    if (useBackupSize && m_pItem) {
+        if (const CxImage* backup = m_pItem->GetBackupImageIfLoaded())
+            size = QSize(backup->GetWidth(), backup->GetHeight());
+    } else if (useItemSize && m_pItem) {
+        size = QSize(int(m_pItem->GetWidth()), int(m_pItem->GetHeight()));
+    }
+    // An item whose size was never recorded has nothing to lay out by.
+    return size.width() > 0 && size.height() > 0 ? size : QSize();
+}
+
+void CImageWnd::RecalcLayout(bool redraw, bool useItemSize, bool useBackupSize) {
+    const QSize picture = LayoutPictureSize(useItemSize, useBackupSize);
+    if (picture.isEmpty()) {
+        SetScrollSizeAt(0, 0, QPoint(), QPoint(), false);
+        if (redraw)
+            repaint();
+        return;
+    }
+    const double w = picture.width(), h = picture.height();
+    QSize content = picture;
+    if (m_nZoomMode != kZoomFixed && !m_bManualZoom) {
+        if (IsFitMode()) {
+            const double rx = width() / w, ry = height() / h;
+            if (m_nZoomMode == kZoomFit)
+                m_dZoom = qMin(qMin(rx, ry), 1.0);
+            else
+                m_dZoom = qMin(m_nZoomMode == kZoomFitWidth ? rx : ry, 1.0);
+            if (m_dZoom < 1.0)
+                content = ZoomedSize(picture, m_dZoom);
+        } else if (m_nZoomMode == kZoomStretch) {
+            content = size();
+            m_dZoom = double(width()) * height() / (w * h);
+        }
+    } else if (m_dZoom != 1.0) {
+        content = ZoomedSize(picture, m_dZoom);
+    }
+    if (m_zoomAnchor) {
+        const QPoint anchor(Zoomed(m_zoomAnchor->x(), m_dZoom), Zoomed(m_zoomAnchor->y(), m_dZoom));
+        SetScrollSizeAt(content.width(), content.height(), anchor, mapFromGlobal(QCursor::pos()), false);
+    } else {
+        SetScrollSizeKeepCenter(content.width(), content.height(), m_bKeepCentre);
+    }
+    UpdateSelectionGeometry(m_bCentreOnSelection);
+    if (redraw)
+        repaint();
+    UpdateZoomControls(kZoomText);
+}
+
+double CImageWnd::LadderStep(double zoom, bool zoomIn) {
+    if (zoomIn) {
+        for (double value : kLadder)
+            if (value > zoom)
+                return value;
+        return zoom;
+    }
+    if (zoom <= kLadder[0])
+        return zoom;
+    for (int i = int(std::size(kLadder)) - 1; i >= 0; --i)
+        if (kLadder[i] < zoom)
+            return kLadder[i];
+    return zoom;
+}
+
+void CImageWnd::ZoomStep(bool zoomIn) {
+    const double next = LadderStep(m_dZoom, zoomIn);
+    if (next != m_dZoom)
+        SetZoom(next);
+}
+
+void CImageWnd::SetZoom(double zoom) {
+    if (!IsValidPicture(m_pImage))
+        return;
+    m_dZoom = zoom;
+    m_bFitActive = false;
+    m_bManualZoom = true;
+    m_zoomAnchor.reset();
+    m_bCentreOnSelection = false;
+    if (!IsDisplayImageSufficient(m_pItem))
+        RequestDisplayImage();
+    RecalcLayout(true, true, false);
+}
+
+void CImageWnd::ZoomActualSize(const QPoint* anchor) {
+    m_dZoom = 1.0;
+    m_nZoomMode = kZoomActual;
+    if (!IsValidPicture(m_pImage))
+        return;
+    if (anchor)
+        m_zoomAnchor = *anchor;
+    else
+        m_zoomAnchor.reset();
+    m_bFitActive = false;
+    m_bCentreOnSelection = false;
+    m_bManualZoom = false;
+    if (!IsDisplayImageSufficient(m_pItem))
+        RequestDisplayImage();
+    RecalcLayout(true, true, false);
+}
+
+void CImageWnd::SetZoomMode(int mode) {
+    m_nZoomMode = mode;
+    m_bFitActive = true;
+    // A chosen mode governs the zoom again.
+    m_bManualZoom = false;
+    if (!IsDisplayImageSufficient(m_pItem))
+        RequestDisplayImage();
+    RecalcLayout(true, true, false);
+}
+
+// --- Display pictures -----------------------------------------------------------------------
+
+double CImageWnd::LinearScale(CItemFile* item) const {
+    if (m_nZoomMode != kZoomStretch || !item || item->GetWidth() == 0 || item->GetHeight() == 0)
+        return m_dZoom;
+    return qMax(double(width()) / item->GetWidth(), double(height()) / item->GetHeight());
+}
+
+bool CImageWnd::IsDisplayImageSufficient(CItemFile* item) {
+    if (!item)
+        return true;
+    const CxImage* current = item->GetCurrentImage();
+    if (!IsValidPicture(current))
+        return false;
+    if (item->IsCurrentImageFullSize())
+        return true;
+    const QSize full(int(item->GetWidth()), int(item->GetHeight()));
+    if (full.width() <= 0 || full.height() <= 0)
+        return true;
+    QSize needed;
+    if (IsFitMode()) {
+        needed = size();
+    } else {
+        const double scale = LinearScale(item);
+        if (scale >= 1.0)
+            return false;
+        needed = ZoomedSize(full, scale);
+    }
+    return current->GetWidth() >= needed.width() || current->GetHeight() >= needed.height();
+}
+
+void CImageWnd::RequestDisplayImage() {
+    if (!m_pItem)
+        return;
+    if (!m_pThumbManager)
+        m_pThumbManager = std::make_unique<CThumbManager>();
+    const bool ready = PrepareDisplayImage(this, m_pItem, m_pItem->GetCurrentImage(), IsFitMode(),
+                                           m_nZoomMode, m_nZoomMode == kZoomStretch, m_pThumbManager.get(),
+                                           GetImageWndHost()->IsImageEditLayout(), m_dZoom);
+    // A worker that could not start delivers nothing: the reduced picture stays without the badge.
+    m_bLoading = !ready && m_pThumbManager->HasWorker();
+}
+
+void CImageWnd::OnDisplayImageArrived(CItemFile* item, CxImage* picture) {
+    // A decode that failed (a file gone meanwhile) leaves the picture that is shown.
+    if (!picture) {
+        if (item == m_pItem && m_bLoading) {
+            m_bLoading = false;
+            repaint();
+        }
+        return;
+    }
+    const CxImage* old = item->GetCurrentImage();
+    item->SetCurrentImage(picture, true);
+    if (item != m_pItem)
+        return;
+    // The old picture is gone: it must not be drawn again, not even by a paint before the item's
+    // update notice.
+    if (m_pImage == old)
+        m_pImage = nullptr;
+    OnItemUpdated();
+}
+
+void CImageWnd::OnItemUpdated() {
+    if (!m_pItem)
+        return;
+    m_bLoading = false;
+    if (IsValidPicture(m_pItem->GetCurrentImage()))
+        m_pImage = m_pItem->GetCurrentImage();
+    else if (!m_pImage)
+        m_pImage = m_pItem->GetThumbnailImage();
+    const QString path = m_pItem->GetTargetPath();
+    if (path != m_strPath)
+        m_strPath = path;
+    m_zoomAnchor.reset();
+    RecalcLayout(true, true, false);
+    UpdateStatusBar();
+    UpdateTabTitle();
+    UpdateFrameTitle();
+}
+
+LRESULT CImageWnd::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
+    auto* item = reinterpret_cast<CItemFile*>(wParam);
+    auto* picture = reinterpret_cast<CxImage*>(lParam);
+    switch (code) {
+    case UM_ITEM_UPDATED:
+        OnItemUpdated();
+        break;
+    case UM_SET_ITEM_THUMB_PTR:
+    case UM_SET_ITEM_WORK_IMAGE:
+        if (item)
+            OnDisplayImageArrived(item, picture);
+        break;
+    case UM_SET_ITEM_IMAGE_PTR:
+        if (item)
+            item->SetImage(picture);
+        break;
+    case UM_SET_ITEM_THUMB_STATE:
+        if (item)
+            item->SetThumbBitmap(lParam != 0);
+        break;
+    case UM_GET_THUMB_SIZE_EX:
+        if (auto* request = reinterpret_cast<ThumbSizeRequest*>(wParam)) {
+            if (IsFitMode()) {
+                request->mode = 0;
+                request->width = width();
+                request->height = height();
+            } else {
+                request->mode = 1;
+                request->zoom = m_dZoom;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+// --- Conversions ----------------------------------------------------------------------------
+
+QSize CImageWnd::GetImageSize() const {
+    if (m_pItem)
+        return QSize(int(m_pItem->GetWidth()), int(m_pItem->GetHeight()));
+    if (IsValidPicture(m_pImage))
+        return QSize(m_pImage->GetWidth(), m_pImage->GetHeight());
+    return QSize(0, 0);
+}
+
+QPoint CImageWnd::WindowToImagePoint(QPoint point) const {
+    if (m_nZoomMode == kZoomStretch) {
+        const QSize picture = GetImageSize();
+        if (width() <= 0 || height() <= 0)
+            return QPoint();
+        return QPoint(Zoomed(point.x(), double(picture.width()) / width()),
+                      Zoomed(point.y(), double(picture.height()) / height()));
+    }
+    if (m_dZoom <= 0)
+        return point;
+    return QPoint(Zoomed(point.x(), 1.0 / m_dZoom), Zoomed(point.y(), 1.0 / m_dZoom));
+}
+
+QBRect CImageWnd::WindowToImageRect(const QBRect& rect) const {
+    const QPoint topLeft = WindowToImagePoint(QPoint(rect.left, rect.top));
+    const QPoint extent = WindowToImagePoint(QPoint(rect.Width(), rect.Height()));
+    return QBRect(topLeft.x(), topLeft.y(), topLeft.x() + extent.x(), topLeft.y() + extent.y());
+}
+
+QBRect CImageWnd::ZoomRect(const QBRect& rect) const {
+    double sx = m_dZoom, sy = m_dZoom;
+    if (m_nZoomMode == kZoomStretch) {
+        const QSize picture = GetImageSize();
+        if (picture.width() <= 0 || picture.height() <= 0)
+            return QBRect();
+        sx = double(width()) / picture.width();
+        sy = double(height()) / picture.height();
+    }
+    const int left = Zoomed(rect.left, sx), top = Zoomed(rect.top, sy);
+    return QBRect(left, top, left + Zoomed(rect.Width(), sx), top + Zoomed(rect.Height(), sy));
+}
+
+void CImageWnd::UpdateSelectionGeometry(bool centreOnSelection) {
+    Q_UNUSED(centreOnSelection);
+    m_bCentreOnSelection = false;
+    m_selection.m_position = ZoomRect(m_selection.m_rcImage);
+}
+
+// --- Size changes ---------------------------------------------------------------------------
+
+void CImageWnd::resizeEvent(QResizeEvent* event) {
+    CSimpleScrollWnd::resizeEvent(event);
+    if (m_pItem && !IsDisplayImageSufficient(m_pItem))
+        RequestDisplayImage();
+    RecalcLayout(false, true, false);
+}

@@ -1,0 +1,194 @@
+#pragma once
+// The picture window of a tab in image mode ("ImageWnd", control 2): it shows one picture, the
+// picture of a file item borrowed from the tab's list, at a zoom that its zoom mode or the user
+// sets, over the view's background, with the crop overlay, the "Loading..." badge and, in full
+// screen, the file name. It keeps the main frame's image status bar, zoom text and slider, the
+// caption and the tab's title and icon in line with what it shows.
+//
+// Zoom modes: 0 fixed zoom (carried from picture to picture), 1 fit, 2 fit width, 3 fit height (the
+// fit modes never enlarge), 4 stretch to the window (the zoom is then the area ratio), 5 actual
+// size. A manual zoom (ladder steps, a set value) clears "fit active", so the next picture in a fit
+// mode shows at 100 % until a zoom mode is chosen again.
+//
+// Large files are shown first from a reduced picture while the window's thumbnail worker prepares
+// one of the display size; the worker hands it to the item, which sends it here (the item-to-owner
+// messages), so the window only ever paints pictures it stores itself and takes no lock.
+//
+// Coordinates: content coordinates are picture pixels times the zoom (the painter's logical
+// coordinates, see CSimpleScrollWnd). Conversions round half up.
+//
+// User-interface thread only.
+#include <QImage>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "Quorbel/catalogue/ItemOwner.h"
+#include "Quorbel/image/CDrawRect.h"
+#include "Quorbel/ui/CSimpleScrollWnd.h"
+#include "platform/Rect.h"
+
+class CItemFile;
+class CThumbManager;
+class CxImage;
+class IImageWndDropTarget;
+class QIcon;
+
+class CImageWnd : public CSimpleScrollWnd, public ItemOwner {
+    Q_OBJECT
+public:
+    enum ZoomMode {
+        kZoomFixed = 0,
+        kZoomFit = 1,
+        kZoomFitWidth = 2,
+        kZoomFitHeight = 3,
+        kZoomStretch = 4,
+        kZoomActual = 5
+    };
+    enum InteractionMode { kModeHand = 0, kModeSelect = 2, kModeZoom = 3 };
+    // The bits of UpdateZoomControls.
+    enum ZoomControls : UINT {
+        kZoomText = 0x400,
+        kPageIndicator = 0x800,
+        kTaggedIcon = 0x1000,
+        kRatingIcon = 0x2000,
+        kColorIcon = 0x4000
+    };
+    static constexpr int kControlId = 2;
+    static constexpr UINT ID_ZOOM_IN = 32921;
+    static constexpr UINT ID_ZOOM_OUT = 32922;
+
+    explicit CImageWnd(QWidget* parent = nullptr);
+    ~CImageWnd() override;
+
+    // --- Showing (the least of it: the prompts, opening by path and new pictures come later) ---
+    // Borrows the item: the window becomes its owner and it keeps display pictures; the shown
+    // picture is its current picture, or its thumbnail while a display picture is prepared.
+    bool ShowItem(CItemFile* item);
+    // Gives the item back to its previous owner and empties the window.
+    bool CloseImage(bool prompt);
+
+    // --- Layout and zoom ---
+    void RecalcLayout(bool redraw, bool useItemSize, bool useBackupSize);
+    void ZoomStep(bool zoomIn);
+    void SetZoom(double zoom);
+    void ZoomActualSize(const QPoint* anchor);
+    void SetZoomMode(int mode);
+    // The ladder value after (zoomIn) or before the zoom; the zoom itself at either end.
+    static double LadderStep(double zoom, bool zoomIn);
+
+    // --- Display pictures ---
+    bool IsDisplayImageSufficient(CItemFile* item);
+    void RequestDisplayImage();
+
+    // --- Texts around the window ---
+    void UpdateStatusBar();
+    void UpdateZoomControls(UINT mask);
+    void UpdateFrameTitle();
+    void UpdateTabTitle();
+    void RefreshImagePanels();
+    // The tab icon of a picture: fitted into 16 x 16 (never enlarged), centred on white.
+    static QIcon TabIconOf(const CxImage* picture);
+
+    // --- Conversions (content coordinates to picture pixels and back) ---
+    QSize GetImageSize() const;
+    QPoint WindowToImagePoint(QPoint point) const;
+    QBRect WindowToImageRect(const QBRect& rect) const;
+    QBRect ZoomRect(const QBRect& rect) const;
+
+    // --- Drops ---
+    // Opens each dropped picture (a regular file of a picture format) in a new image tab, in
+    // order; true when the drop held at least one file.
+    bool OpenDroppedFiles(const QStringList& paths);
+
+    // --- State ---
+    CItemFile* GetCurrentItem() const { return m_pItem; }
+    CxImage* GetShownImage() const { return m_pImage; }
+    const QString& GetImagePath() const { return m_strPath; }
+    int GetZoomMode() const { return m_nZoomMode; }
+    bool IsFitActive() const { return m_bFitActive; }
+    bool IsManualZoom() const { return m_bManualZoom; }
+    double GetZoom() const { return m_dZoom; }
+    bool IsLoading() const { return m_bLoading; }
+    int GetInteractionMode() const { return m_nInteractionMode; }
+    void SetInteractionMode(int mode) { m_nInteractionMode = mode; }
+    bool IsCropOverlay() const { return m_bCropOverlay; }
+    void SetCropOverlay(bool on) { m_bCropOverlay = on; }
+    bool IsEllipticSelection() const { return m_bEllipticSelection; }
+    void SetEllipticSelection(bool on) { m_bEllipticSelection = on; }
+    CDrawRect& SelectionRect() { return m_selection; }
+    // Rescales the selection's window rectangle from its picture rectangle for the zoom.
+    void UpdateSelectionGeometry(bool centreOnSelection);
+    CThumbManager* GetThumbManager() const { return m_pThumbManager.get(); }
+    IImageWndDropTarget* GetDropTarget() const { return m_pDropTarget.get(); }
+
+    // ItemOwner.
+    LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override;
+    bool IsItemFocused(int) override { return false; }
+    bool IsListControl() const override { return false; }
+
+protected:
+    bool event(QEvent* event) override;
+    void OnDraw(QPainter* painter) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // The picture size of a layout: item, backup or shown picture; empty when there is none.
+    QSize LayoutPictureSize(bool useItemSize, bool useBackupSize) const;
+    bool IsFitMode() const {
+        return m_bFitActive && m_nZoomMode >= kZoomFit && m_nZoomMode <= kZoomFitHeight;
+    }
+    // The linear scale at which the item is displayed: the zoom, or in mode 4 the larger stretch.
+    double LinearScale(CItemFile* item) const;
+    // The shown picture as drawn at content size: from a reduced copy of the visible part below a
+    // scale of 1 (kept while picture, scale and scroll stay), else straight from the picture.
+    void DrawPicture(QPainter* painter);
+    void DrawCropOverlay(QPainter* painter);
+    void DrawLoadingBadge(QPainter* painter);
+    void DrawFullScreenName(QPainter* painter);
+    // A picture handed to the current item for display: store, stop loading, show it again.
+    void OnDisplayImageArrived(CItemFile* item, CxImage* picture);
+    void OnItemUpdated();
+
+    // The reduced copy of the visible part of the shown picture and what it was made for.
+    struct ScaledCopy {
+        QImage image;
+        const void* source = nullptr;
+        qint64 sourceKey = 0;
+        QSize contentSize;
+        QRect area;
+    };
+
+    bool m_bItemOwned = false;
+    QString m_strPath;
+    CItemFile* m_pItem = nullptr;
+    CxImage* m_pImage = nullptr;
+    QPointer<QObject> m_pPrevOwner;
+    int m_nZoomMode = kZoomFixed;
+    bool m_bFitActive = true;
+    double m_dZoom = 1.0;
+    std::optional<QPoint> m_zoomAnchor;
+    bool m_bCentreOnSelection = false;
+    bool m_bManualZoom = false;
+    bool m_bKeepCentre = true;
+    std::unique_ptr<CThumbManager> m_pThumbManager;
+    bool m_bLoading = false;
+    int m_nInteractionMode = kModeHand;
+    bool m_bCropOverlay = false;
+    bool m_bEllipticSelection = false;
+    CDrawRect m_selection;
+    std::unique_ptr<IImageWndDropTarget> m_pDropTarget;
+    bool m_bContextMenuSuppressed = false;
+    ScaledCopy m_scaled;
+};

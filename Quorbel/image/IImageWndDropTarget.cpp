@@ -1,0 +1,35 @@
+#include "Quorbel/image/IImageWndDropTarget.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+#include "Quorbel/image/CImageWnd.h"
+
+quint32 IImageWndDropTarget::DragEnter(const QMimeData*, quint32 keyState, QPoint) {
+    m_dwKeyState = keyState;
+    m_bCanDrop = true;
+    return DROPEFFECT_COPY;
+}
+
+quint32 IImageWndDropTarget::DragOver(quint32, QPoint) {
+    m_bCanDrop = true;
+    return DROPEFFECT_COPY;
+}
+
+void IImageWndDropTarget::DragLeave() {}
+
+quint32 IImageWndDropTarget::Drop(const QMimeData* data, quint32, QPoint) {
+    if (data && m_pOwner)
+        m_pOwner->OpenDroppedFiles(DroppedFiles(data));
+    return DROPEFFECT_COPY;
+}
+
+QStringList IImageWndDropTarget::DroppedFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files.append(url.toLocalFile());
+    return files;
+}
