@@ -36,8 +36,8 @@ protected:
     void SetUp() override {
         frame = new CMainFrame;
         ASSERT_TRUE(frame->LoadFrame());
-        tab = new CChildFrame;
-        frame->TabArea()->AddTab(tab, "Pictures");
+        tab = frame->CreateTab(1, nullptr, nullptr, "Pictures");
+        ASSERT_NE(tab, nullptr);
         frame->resize(1600, 900);
         frame->show();
         frame->activateWindow();
