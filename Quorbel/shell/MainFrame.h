@@ -142,7 +142,7 @@ public:
     // Pictures (a path whose extension no format reads opens nothing).
     bool ViewPictureFile(const QString& path, bool newTab);
     bool EditPicture(const QString& path);
-    bool EditPictureAtStartup(const QString& path);
+    bool ShowPictureAtStartup(const QString& path);
     CChildFrame* RestorePictureTab(LPCITEMIDLIST pidl);
     bool OpenImageTab(LPCITEMIDLIST pidl);
     // A decoded picture in a new image tab, which takes it over.
@@ -204,6 +204,7 @@ public:
     bool HasTrayIcon() const override { return m_bTrayIcon; }
     void OpenPath(const QString& path) override { OpenPathInNewTab(path); }
     void EditPictureFile(const QString& path) override { EditPicture(path); }
+    void EditPictureAtStartup(const QString& path) override { ShowPictureAtStartup(path); }
     void OpenHomeFolder() override;
     int RestoreTabs(const QString& registryPath) override;
     void RefreshPendingBrowseList() override;

@@ -231,7 +231,7 @@ bool CMainFrame::EditPicture(const QString& path) {
     return view && view->OnOpenEdit(2, path);
 }
 
-bool CMainFrame::EditPictureAtStartup(const QString& path) {
+bool CMainFrame::ShowPictureAtStartup(const QString& path) {
     if (!IsPicturePath(path))
         return false;
     CChildFrame* tab = CreateTab(2, nullptr, nullptr, path);

@@ -30,7 +30,7 @@ TEST_F(TabsTest, OpeningsThatNameNothingOpenableMakeNoTab) {
          [](TabsTest& t) { return t.frame->ViewPictureFile(t.Path("photos/readme.txt"), true); }},
         {"text file to edit", [](TabsTest& t) { return t.frame->EditPicture(t.Path("photos/readme.txt")); }},
         {"text file at start-up",
-         [](TabsTest& t) { return t.frame->EditPictureAtStartup(t.Path("photos/readme.txt")); }},
+         [](TabsTest& t) { return t.frame->ShowPictureAtStartup(t.Path("photos/readme.txt")); }},
         {"file as a folder",
          [](TabsTest& t) {
              return t.frame->OpenFolderInNewTab(ListOf(t.Path("photos/readme.txt")).get(), -1, 0, 0);
@@ -118,7 +118,7 @@ TEST_F(TabsTest, PictureOpeningsMakeImageTabsWithTheImageMenu) {
          {"OnOpenView 2 photos/a.jpg", "SetMode 2"}},
         {"edit", [&] { return frame->EditPicture(picture); }, {"OnOpenEdit 2 photos/a.jpg", "SetMode 2"}},
         {"start-up",
-         [&] { return frame->EditPictureAtStartup(picture); },
+         [&] { return frame->ShowPictureAtStartup(picture); },
          {"ShowPathInImageWindow photos/a.jpg", "SetMode 2"}},
         {"restore",
          [&] { return frame->RestorePictureTab(ListOf(picture).get()) != nullptr; },
