@@ -29,7 +29,8 @@ CShellListCtrl::CShellListCtrl(QWidget* parent) : QListWidget(parent) {
 
 bool CShellListCtrl::BrowsePidl(LPCITEMIDLIST pidl) {
     const QString path = PathOf(pidl);
-    return !path.isEmpty() && BrowsePath(path);
+    m_bLoadPending = false;
+    return !path.isEmpty() && Load(path);
 }
 
 bool CShellListCtrl::BrowsePath(const QString& path) {
@@ -38,7 +39,8 @@ bool CShellListCtrl::BrowsePath(const QString& path) {
 }
 
 void CShellListCtrl::SetPidlDeferred(LPCITEMIDLIST pidl) {
-    SetPathDeferred(PathOf(pidl));
+    m_strPath = PathOf(pidl);
+    m_bLoadPending = true;
 }
 
 void CShellListCtrl::SetPathDeferred(const QString& path) {
@@ -72,6 +74,7 @@ bool CShellListCtrl::Load(const QString& path) {
             item->setIcon(icons->Icon(ShellIconIndex(entry.fileName(), folder)));
     }
     BuildExtensionList();
+    emit locationLoaded();
     return true;
 }
 

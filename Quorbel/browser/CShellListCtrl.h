@@ -64,6 +64,10 @@ public:
     // Extension -> type name, for the extensions last built.
     virtual QHash<QString, QString> GetExtensionMap() const { return m_extensionTypes; }
 
+signals:
+    // A folder was listed (not for a location only recorded).
+    void locationLoaded();
+
 private:
     bool Load(const QString& path);
 

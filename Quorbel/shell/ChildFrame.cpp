@@ -17,7 +17,9 @@
 #include "Quorbel/browser/CBreadcrumbBar.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/ShellLocation.h"
+#include "Quorbel/shell/DockingPanes.h"
 #include "Quorbel/shell/FrameMenus.h"
+#include "Quorbel/shell/FrameMessages.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
@@ -122,7 +124,8 @@ bool CChildFrame::OnCreate() {
     m_pAddressBar = new CBreadcrumbBar(this);
     SetDlgCtrlID(m_pAddressBar, kAddressBarId);
     m_pAddressBar->setVisible(m_nMode == 1 && theApp.GetAddressBarVisible(kBrowser));
-    connect(m_pAddressBar, &CBreadcrumbBar::navigateRequested, this, &CChildFrame::NavigateToTypedAddress);
+    connect(m_pAddressBar, &CBreadcrumbBar::navigateRequested, this,
+            [this] { SendMessage(this, UM_BREADCRUMB_NAVIGATE, 0, 0); });
     if (s_strFailPart == QLatin1String("toolbar"))
         return false;
     m_pFileListToolBar = new QToolBar(this);
@@ -153,6 +156,15 @@ bool CChildFrame::OnCreateClient() {
         return false;
     m_pView->setParent(this);
     SetDlgCtrlID(m_pView, 59648);
+    // The tab's label and address follow the folder its list shows.
+    if (CShellListCtrl* list = m_pView->GetFileList())
+        connect(list, &CShellListCtrl::locationLoaded, this, [this, list] {
+            const QString path = list->GetCurrentPath();
+            if (!m_pAddressBar->isHidden())
+                SetAddressPath(path);
+            const QString name = QFileInfo(path).fileName();
+            SetTabTitle(name.isEmpty() ? path : name);
+        });
     static_cast<QVBoxLayout*>(layout())->addWidget(m_pView, 1);
     return true;
 }
@@ -384,9 +396,35 @@ void CChildFrame::OnMDIActivate(bool startupFinished) {
             m_pView->Refresh();
             QApplication::restoreOverrideCursor();
         }
+        m_pView->RefreshViewAndFilmstrip();
+        m_pView->UpdateStatusBar();
+        m_pView->UpdateStatusPanes(0x400);
+        m_pView->UpdateTitle();
+        m_pView->UpdateSidePanes();
+        if (g_pMainFrame)
+            if (CTaskPane* pane = static_cast<CTaskPane*>(g_pMainFrame->PaneById(137)))
+                pane->ShowActivePanel();
         ShowAddressBar(!m_pAddressBar->isHidden());
     }
     m_pAddressBar->ReloadHistory();
+}
+
+LRESULT CChildFrame::OnMessage(UINT code, WPARAM, LPARAM lParam) {
+    if (code != UM_BREADCRUMB_NAVIGATE || !m_pView)
+        return 0;
+    if (auto pidl = reinterpret_cast<LPCITEMIDLIST>(lParam)) {
+        m_pView->EnterBrowseLayout();
+        m_pView->SetMode(1);
+        if (CShellListCtrl* list = m_pView->GetFileList())
+            list->BrowsePidl(pidl);
+    } else {
+        NavigateToTypedAddress();
+    }
+    return 0;
+}
+
+bool CChildFrame::event(QEvent* event) {
+    return DispatchMessageEvent(event, this) || QWidget::event(event);
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {

@@ -15,6 +15,7 @@
 #include "Quorbel/shell/QuorbelDoc.h"
 #include "Quorbel/shell/WorkView.h"
 #include "platform/Commands.h"
+#include "platform/Messages.h"
 
 class CBreadcrumbBar;
 class QTabWidget;
@@ -38,7 +39,7 @@ struct TabState {
 // known prefix is the location only when it is the first such piece.
 TabState ParseTabState(const QString& text);
 
-class CChildFrame : public QWidget, public CommandTarget {
+class CChildFrame : public QWidget, public CommandTarget, public MessageReceiver {
     Q_OBJECT
 public:
     // The widest tab label in pixels before it is shortened.
@@ -97,10 +98,15 @@ public:
     // waiting for once start-up has finished, then reloads the address bar's histories.
     void OnMDIActivate(bool startupFinished);
 
+    // UM_BREADCRUMB_NAVIGATE: the address bar asks the tab to browse (the list it hands over
+    // stays its own); returns 0.
+    LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override;
+
     using CommandTarget::MapCommand;
     using CommandTarget::MapUpdate;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -190,6 +190,13 @@ const std::vector<MenuItem>& StackPopup() {
     return items;
 }
 
+const std::vector<MenuItem>& TabMenu() {
+    static const std::vector<MenuItem> items = {Cmd(32799), kSeparator, Cmd(32792), Cmd(32795),
+                                                kSeparator, Cmd(32800), Cmd(32801), Cmd(32802),
+                                                Cmd(32803), kSeparator, Cmd(32886), Cmd(32887)};
+    return items;
+}
+
 const std::vector<MenuItem>& History() {
     static const std::vector<MenuItem> items = {Cmd(33048)};
     return items;
@@ -273,6 +280,8 @@ QMenu* CreatePopupMenu(int menuId, int index, const FrameActionFor& action, QWid
         items = &StackPopup();
     else if (menuId == 323 && index == 0)
         items = &ViewModes();
+    else if (menuId == 313 && index == 0)
+        items = &TabMenu();
     if (!items)
         return nullptr;
     auto* menu = new QMenu(parent);

@@ -1,6 +1,7 @@
 #include "Quorbel/shell/MDITabArea.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QTabBar>
@@ -187,6 +188,15 @@ void CMDITabArea::RemoveEmptyGroups() {
 
 bool CMDITabArea::eventFilter(QObject* watched, QEvent* event) {
     auto* bar = qobject_cast<QTabBar*>(watched);
+    if (bar && event->type() == QEvent::ContextMenu && m_contextMenu) {
+        auto* request = static_cast<QContextMenuEvent*>(event);
+        const int index = bar->tabAt(request->pos());
+        if (index >= 0) {
+            bar->setCurrentIndex(index);
+            m_contextMenu(request->globalPos());
+            return true;
+        }
+    }
     if (bar && event->type() == QEvent::ToolTip && m_toolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const int index = bar->tabAt(help->pos());

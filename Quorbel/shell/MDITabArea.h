@@ -66,6 +66,10 @@ public:
     void SetToolTipProvider(std::function<QString(CChildFrame*)> provider) {
         m_toolTip = std::move(provider);
     }
+    // Asked for a tab's context menu at a global position, once the tab is made current.
+    void SetContextMenuHandler(std::function<void(const QPoint&)> handler) {
+        m_contextMenu = std::move(handler);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,4 +84,5 @@ private:
     QTabWidget* m_activeGroup = nullptr;
     std::function<void(CChildFrame*)> m_onActivate;
     std::function<QString(CChildFrame*)> m_toolTip;
+    std::function<void(const QPoint&)> m_contextMenu;
 };

@@ -158,6 +158,7 @@ int CMainFrame::OnCreate() {
     m_pTabArea->EnableMDITabbedGroups(InitMDITabInfo());
     m_pTabArea->SetActivationHandler([this](CChildFrame* tab) { OnTabActivated(tab); });
     m_pTabArea->SetToolTipProvider([this](CChildFrame* tab) { return OnGetTabToolTip(tab); });
+    m_pTabArea->SetContextMenuHandler([this](const QPoint& at) { OnShowMDITabContextMenu(at); });
     setCentralWidget(m_pTabArea);
     setIconSize(QSize(16, 16));
     if (!CreateMenuBar() || !CreateToolBars())

@@ -194,6 +194,8 @@ public:
     QIcon OnDrawMenuImage(UINT id);
     // The tab's tool tip: the view's folder (browse) or picture (image) path.
     QString OnGetTabToolTip(CChildFrame* tab) const;
+    // The tab bar's context menu (popup 0 of menu 313) at a global position.
+    void OnShowMDITabContextMenu(const QPoint& at);
     void ToggleFullScreen();
 
     // AppFrame: what start-up, exit and the single-instance hand-over ask of the frame. The

@@ -451,6 +451,15 @@ QIcon CMainFrame::OnDrawMenuImage(UINT id) {
     return QIcon();
 }
 
+void CMainFrame::OnShowMDITabContextMenu(const QPoint& at) {
+    QMenu* menu = CreateFramePopup(313, 0, this);
+    if (!menu)
+        return;
+    LoadLangText(menu, QString());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+}
+
 QString CMainFrame::OnGetTabToolTip(CChildFrame* tab) const {
     CWorkView* view = tab ? tab->GetActiveView() : nullptr;
     return view ? view->GetCurrentPath() : QString();

@@ -45,7 +45,7 @@ bool NamesMissingCategoryOrTag(const QString& path) {
     CDBManager2* catalogue = CDBManager2::GetInstance();
     if (!catalogue)
         return CDBManager2::ParseCategoryPath(path, id) != 0 || CDBManager2::ParseTagPath(path, id) != 0;
-    return catalogue->GetVirtualFolderId(path, id) == 1 && id == -1;
+    return catalogue->GetVirtualFolderId(path, id) == 1 && id <= 0;
 }
 
 // Waits for nothing: the wait cursor for the length of a scope.

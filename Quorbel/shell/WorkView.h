@@ -54,6 +54,16 @@ public:
     virtual bool ShowImageObject(std::unique_ptr<CxImage> picture);
     virtual void UpdateFilmstripPosition() {}
 
+    // What a tab that becomes active asks of its view, in this order: the film strip in step
+    // with the tab, the status bar, the status panes of a group, the window title and the
+    // preview and histogram panes. The status bars and side panes come with their own parts of
+    // the program; until then these do nothing.
+    virtual void RefreshViewAndFilmstrip() {}
+    virtual void UpdateStatusBar() {}
+    virtual void UpdateStatusPanes(int) {}
+    virtual void UpdateTitle() {}
+    virtual void UpdateSidePanes() {}
+
     // Where the view is: the folder shown (browse) or the picture's folder (image) as a new
     // list; the folder or the picture itself as a new list; the list's path or the picture's
     // path. Null or empty when there is none (a virtual folder has no list).

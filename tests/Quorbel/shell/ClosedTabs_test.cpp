@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <cstring>
 
@@ -106,7 +107,8 @@ TEST_F(ClosedTabsTest, ReopeningTakesExactlyThatEntryAndFallsBackToAPicture) {
     ASSERT_TRUE(frame->PushClosedTab(ListOf(picture).get()));
     ASSERT_TRUE(frame->PushClosedTab(ListOf(MakeDir("x")).get()));
     ASSERT_TRUE(frame->PushClosedTab(ListOf(MakeDir("y")).get()));
-    EXPECT_TRUE(frame->OnCommand(35701 + 150));
+    // Past the range: the frame does not take it (it is a stacking command of the view).
+    EXPECT_FALSE(frame->OnCommand(35701 + 150));
     EXPECT_EQ(frame->ClosedTabs().size(), 3);
     EXPECT_TRUE(Tabs().isEmpty());
 
@@ -133,11 +135,11 @@ TEST_F(ClosedTabsTest, TheHistoryPopupListsTheClosedTabsNewestFirst) {
         return items;
     };
     emit popup->aboutToShow();
-    EXPECT_EQ(commands(), QStringList({"Clear List"}));
+    EXPECT_EQ(commands(), QStringList({"&Clear List"}));
     for (const char* name : {"a", "b", "c"})
         frame->PushClosedTab(ListOf(MakeDir(name)).get());
     emit popup->aboutToShow();
-    EXPECT_EQ(commands(), QStringList({Path("c"), Path("b"), Path("a"), "-", "Clear List"}));
+    EXPECT_EQ(commands(), QStringList({Path("c"), Path("b"), Path("a"), "-", "&Clear List"}));
     EXPECT_EQ(CommandActions::CommandIdOf(popup->actions()[1]), 35702u);
     EXPECT_FALSE(popup->actions()[0]->icon().isNull());
     emit popup->aboutToShow(); // made again, not added twice

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStorageInfo>
+#include <QToolBar>
 
 #include "Quorbel/shell/DockingPanes.h"
 #include "TabFixture.h"

@@ -10,7 +10,11 @@
 
 namespace {
 
-class TabsTest : public TabFixture {};
+class TabsTest : public TabFixture {
+public:
+    using TabFixture::frame;
+    using TabFixture::Path;
+};
 
 struct NothingCase {
     const char* name;
