@@ -6,8 +6,11 @@
 #include <QStorageInfo>
 #include <QToolBar>
 
+#include "Quorbel/browser/CBreadcrumbBar.h"
 #include "Quorbel/shell/DockingPanes.h"
+#include "Quorbel/shell/FrameMessages.h"
 #include "TabFixture.h"
+#include "platform/StringTable.h"
 
 namespace {
 
@@ -189,4 +192,31 @@ TEST_F(FrameCommandsTest, ImageModeChangesTheToolbarAndFullScreenItems) {
     const bool editShown = !frame->EditToolBar()->isHidden();
     EXPECT_TRUE(frame->OnCommand(33310));
     EXPECT_EQ(frame->EditToolBar()->isHidden(), editShown);
+}
+
+TEST(FramePrompts, ThePromptIsTheTextBeforeTheLineFeedOrTheWholeText) {
+    AddStringResources({{46001, "Opens a new tab\nNew Tab"}, {46002, "Closes the tab"}});
+    EXPECT_EQ(CMainFrame::GetMessageString(46001), "Opens a new tab");
+    EXPECT_EQ(CMainFrame::GetMessageString(46002), "Closes the tab");
+    EXPECT_EQ(CMainFrame::GetMessageString(46003), "");
+}
+
+TEST_F(FrameCommandsTest, TheAddressBarNavigatesItsTab) {
+    MakeDir("a");
+    MakeDir("b");
+    ASSERT_TRUE(frame->OpenFolderPath(Path("a"), true, 0, 0));
+    CChildFrame* tab = frame->GetActiveChildFrame();
+    const OwnedList b = ListOf(Path("b"));
+    g_tabCalls.clear();
+    EXPECT_EQ(SendMessage(tab, UM_BREADCRUMB_NAVIGATE, 0, LPARAM(b.get())), 0);
+    EXPECT_EQ(g_tabCalls, QStringList({"EnterBrowseLayout", "SetMode 1", "BrowsePidl b"}));
+    EXPECT_EQ(tab->TabText().trimmed(), "b");
+    // Typed text goes through the same message.
+    tab->ShowAddressBar(true);
+    tab->AddressBar()->SetPath(Path("a"));
+    g_tabCalls.clear();
+    SendMessage(tab, UM_BREADCRUMB_NAVIGATE, 0, 0);
+    EXPECT_EQ(g_tabCalls,
+              QStringList({"EnterBrowseLayout", "SetMode 1", "OpenPath a", "SetMode 1", "BrowsePath a"}));
+    EXPECT_EQ(ActiveView()->GetCurrentPath(), Path("a"));
 }
