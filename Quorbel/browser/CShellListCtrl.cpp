@@ -25,6 +25,9 @@ CShellListCtrl::CShellListCtrl(QWidget* parent) : QListWidget(parent) {
     setResizeMode(QListView::Adjust);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setUniformItemSizes(true);
+    setGridSize(QSize(120, 72));
+    setWordWrap(true);
+    setTextElideMode(Qt::ElideMiddle);
 }
 
 bool CShellListCtrl::BrowsePidl(LPCITEMIDLIST pidl) {
