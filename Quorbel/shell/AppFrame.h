@@ -39,6 +39,8 @@ public:
     // in a new edit tab.
     virtual void OpenPath(const QString& path) = 0;
     virtual void EditPictureFile(const QString& path) = 0;
+    // The "/e" picture of the command line, shown in a new image tab's picture window.
+    virtual void EditPictureAtStartup(const QString& path) = 0;
     // A browse tab on the Home folder of the settings, with their view mode and thumbnail size.
     virtual void OpenHomeFolder() = 0;
     // Restores the tabs saved when the program last closed, from the tab layout stored under

@@ -73,8 +73,34 @@ private:
     CFilmstripWindow* m_window;
 };
 
+// The task pane. Until its panels are built it keeps which panel page is on show, the one
+// before it, the copy-or-move choice of the copy/move panel and the properties panel's tab, and
+// counts the times it was asked to show its active panel.
 class CTaskPane : public CQBDockablePane {
     Q_OBJECT
 public:
+    enum Page { kNoPage = -1, kPropertiesPage, kCopyMovePage, kCapturePage, kRenamePage };
     using CQBDockablePane::CQBDockablePane;
+
+    int ActivePage() const { return m_nActivePage; }
+    int PreviousPage() const { return m_nPreviousPage; }
+    void SetActivePage(int page) {
+        m_nPreviousPage = m_nActivePage;
+        m_nActivePage = page;
+    }
+    // The copy/move panel: true to copy, false to move.
+    bool IsCopyChoice() const { return m_bCopy; }
+    void SetCopyChoice(bool copy) { m_bCopy = copy; }
+    // The properties panel's tab (0 the file tab).
+    int PropertiesTab() const { return m_nPropertiesTab; }
+    void SetPropertiesTab(int tab) { m_nPropertiesTab = tab; }
+    void ShowActivePanel() { ++m_nShowActivePanel; }
+    int ShowActivePanelCount() const { return m_nShowActivePanel; }
+
+private:
+    int m_nActivePage = kNoPage;
+    int m_nPreviousPage = kNoPage;
+    bool m_bCopy = true;
+    int m_nPropertiesTab = 0;
+    int m_nShowActivePanel = 0;
 };

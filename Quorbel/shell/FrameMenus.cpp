@@ -40,16 +40,38 @@ const QHash<UINT, const char*>& CommandTexts() {
         {32791, "&Desktop"},
         {32792, "My &Computer"},
         {32793, "My D&ocuments"},
+        {32795, "Current &Folder"},
+        {32796, "Current &Root"},
+        {32799, "&Close Tab"},
         {32800, "Close A&ll Tabs"},
         {32801, "Close All But &Current"},
         {32802, "Close All R&ight Tabs"},
         {32803, "Close All L&eft Tabs"},
+        {32804, "Select &Source..."},
         {32805, "&Acquire..."},
+        {32806, "P&roperties...\tAlt+Enter"},
         {32807, "&Delete\tDel"},
         {32808, "Rena&me\tF2"},
-        {32809, "Copy to &Folder..."},
-        {32810, "Mo&ve to Folder..."},
+        {32809, "C&opy to Folder...\tAlt+C"},
+        {32810, "Mo&ve to Folder...\tAlt+M"},
+        {32822, "Select"},
+        {32826, "Sort"},
+        {32828, "Filter"},
         {32833, "&Refresh\tF5"},
+        {32834, "&Thumbnails"},
+        {32836, "Thumbnails + D&etails"},
+        {32838, "Thumbnails + Ti&les"},
+        {32839, "&Filestrip"},
+        {32840, "&Tiles"},
+        {32841, "&Icons"},
+        {32842, "&List"},
+        {32843, "&Details"},
+        {32844, "&Name"},
+        {32845, "&Type"},
+        {32846, "&Size"},
+        {32847, "&Modified Date"},
+        {32853, "&Ascending"},
+        {32854, "&Dscending"},
         {32866, "&Options..."},
         {32868, "&Capture..."},
         {32876, "Re&size..."},
@@ -60,10 +82,19 @@ const QHash<UINT, const char*>& CommandTexts() {
         {32940, "&Move"},
         {32941, "&Select"},
         {32942, "&Zoom"},
+        {32902, "Show All"},
         {32976, "New Tab"},
         {32977, "Reopen Closed Tab"},
+        {32978, "ViewMode"},
+        {32984, "Tree"},
+        {32985, "Dual Horizontal"},
+        {32986, "Dual Vertical"},
+        {32987, "Filestrip"},
+        {32988, "Single"},
         {32982, "&Edit"},
-        {33048, "Clear List"},
+        {33048, "&Clear List"},
+        {33063, "Auto Select"},
+        {33086, "Auto Filter"},
         {33099, "&Centered"},
         {33100, "&Tiled"},
         {33101, "&Fit to Desktop"},
@@ -72,6 +103,9 @@ const QHash<UINT, const char*>& CommandTexts() {
         {33183, "&Status Bar"},
         {33187, "Rotate and &Flip..."},
         {33299, "E&xport..."},
+        {33328, "&Address Bar"},
+        {33330, "Address\tF4"},
+        {33334, "P&aths on Clipboard"},
         {33307, "&Folders"},
         {33308, "F&avorites"},
         {33309, "&Standard Toolbar"},
@@ -80,7 +114,14 @@ const QHash<UINT, const char*>& CommandTexts() {
         {33403, "Te&xt Labels"},
         {33410, "Save A&ll"},
         {33456, "Categories"},
+        {33474, "Auto Stack"},
+        {33476, "Stack"},
+        {33582, "&Stack"},
         {33607, "My &Pictures"},
+        {33610, "File List &Toolbar"},
+        {33612, "Customize File List..."},
+        {33613, "&All"},
+        {33624, "Capture &Configure"},
         {33623, "&Filmstrip"},
         {33711, "Rotate &Left"},
         {33712, "Rotate &Right"},
@@ -121,6 +162,46 @@ const std::vector<MenuItem>& NewTabTargets() {
     return items;
 }
 
+const std::vector<MenuItem>& ViewModes() {
+    static const std::vector<MenuItem> items = {Cmd(32834), Cmd(32836), Cmd(32838), Cmd(32839),
+                                                Cmd(32840), Cmd(32841), Cmd(32842), Cmd(32843)};
+    return items;
+}
+
+const std::vector<MenuItem>& SelectPopup() {
+    static const std::vector<MenuItem> items = {Popup("Auto Select", {Cmd(33063)})};
+    return items;
+}
+
+const std::vector<MenuItem>& FilterPopup() {
+    static const std::vector<MenuItem> items = {Cmd(32902), kSeparator,
+                                                Popup("Auto Filter", {Cmd(33613), Cmd(33086)})};
+    return items;
+}
+
+const std::vector<MenuItem>& SortPopup() {
+    static const std::vector<MenuItem> items = {Cmd(32844), Cmd(32846), Cmd(32845), Cmd(32847),
+                                                kSeparator, Cmd(32853), Cmd(32854)};
+    return items;
+}
+
+const std::vector<MenuItem>& StackPopup() {
+    static const std::vector<MenuItem> items = {Cmd(33582), kSeparator, Popup("Auto Stack", {Cmd(33474)})};
+    return items;
+}
+
+const std::vector<MenuItem>& TabMenu() {
+    static const std::vector<MenuItem> items = {Cmd(32799), kSeparator, Cmd(32792), Cmd(32795),
+                                                kSeparator, Cmd(32800), Cmd(32801), Cmd(32802),
+                                                Cmd(32803), kSeparator, Cmd(32886), Cmd(32887)};
+    return items;
+}
+
+const std::vector<MenuItem>& History() {
+    static const std::vector<MenuItem> items = {Cmd(33048)};
+    return items;
+}
+
 const std::vector<MenuItem>& Wallpaper() {
     static const std::vector<MenuItem> items = {Cmd(33099), Cmd(33100), Cmd(33101), Cmd(33102)};
     return items;
@@ -129,18 +210,26 @@ const std::vector<MenuItem>& Wallpaper() {
 std::vector<MenuItem> MainMenu(int menuId) {
     std::vector<MenuItem> menu = {
         Popup("&File", {Cmd(32976), Cmd(57601), kSeparator, Cmd(57603), Cmd(57604), Cmd(33410), kSeparator,
-                        Cmd(57607), Cmd(32805), kSeparator, Cmd(57665)}),
-        Popup("&Edit", {Cmd(57643), Cmd(57644), kSeparator, Cmd(57635), Cmd(57634), Cmd(57637), Cmd(32807),
-                        Cmd(32808), Cmd(32907), kSeparator, Cmd(32809), Cmd(32810)}),
-        Popup("&View", {Popup("&Toolbars and Panes", BarsAndPanes()), Popup("&Application Look", AppLooks()),
-                        kSeparator, Cmd(32915), Cmd(32833)}),
+                        Cmd(57607), Cmd(32804), Cmd(32805), kSeparator, Cmd(32806), kSeparator, Cmd(57665)}),
+        Popup("&Edit",
+              {Cmd(57643), Cmd(57644), kSeparator, Cmd(57635), Cmd(57634), Cmd(57637), Cmd(32807), Cmd(32808),
+               Cmd(32907), kSeparator, Cmd(32809), Cmd(32810), kSeparator, Popup("&Select", SelectPopup())}),
+        Popup("&View", {Popup("&Toolbars and Panes", BarsAndPanes()), Cmd(33328), Cmd(33610),
+                        Popup("&Application Look", AppLooks()), kSeparator, Popup("&View Mode", ViewModes()),
+                        Popup("S&ort By", SortPopup()), Popup("Filter By", FilterPopup()),
+                        Popup("S&tack", StackPopup()), kSeparator, Cmd(32915), Cmd(32833)}),
     };
     if (menuId == 130)
         menu.push_back(Popup("&Image", {Cmd(32982), Cmd(32876), Cmd(33187), Cmd(33711), Cmd(33712),
                                         Cmd(33299), kSeparator, Popup("&Wallpaper", Wallpaper())}));
-    menu.push_back(
-        Popup("T&abs", {Cmd(32800), Cmd(32801), Cmd(32802), Cmd(32803), kSeparator, Cmd(32886), Cmd(32887)}));
-    menu.push_back(Popup("&Tools", {Cmd(32868), kSeparator, Cmd(32866)}));
+    menu.push_back(Popup(
+        "T&abs", {Cmd(32976),
+                  Popup("&New Tab",
+                        {Cmd(32792), Cmd(32791), Cmd(32793), Cmd(33607), kSeparator, Cmd(32795), Cmd(32796)}),
+                  Cmd(33334), Popup("&History", History()), kSeparator, Cmd(32799), Cmd(32800), Cmd(32801),
+                  Cmd(32802), Cmd(32803), kSeparator, Cmd(32886), Cmd(32887)}));
+    menu.push_back(Popup("&Layout", {Cmd(32984), Cmd(32985), Cmd(32986), Cmd(32987), Cmd(32988)}));
+    menu.push_back(Popup("&Tools", {Cmd(32868), Cmd(33624), kSeparator, Cmd(32866)}));
     menu.push_back(Popup("&Help", {Cmd(57664)}));
     return menu;
 }
@@ -179,9 +268,20 @@ QMenu* CreatePopupMenu(int menuId, int index, const FrameActionFor& action, QWid
         items = &AppLooks();
     else if (menuId == 342 && index == 5)
         items = &Wallpaper();
-    static const std::vector<MenuItem> history = {Cmd(33048)};
-    if (menuId == 342 && index == 0)
-        items = &history;
+    else if (menuId == 342 && index == 0)
+        items = &History();
+    else if (menuId == 342 && index == 1)
+        items = &SelectPopup();
+    else if (menuId == 342 && index == 2)
+        items = &FilterPopup();
+    else if (menuId == 342 && index == 3)
+        items = &SortPopup();
+    else if (menuId == 342 && index == 6)
+        items = &StackPopup();
+    else if (menuId == 323 && index == 0)
+        items = &ViewModes();
+    else if (menuId == 313 && index == 0)
+        items = &TabMenu();
     if (!items)
         return nullptr;
     auto* menu = new QMenu(parent);

@@ -18,7 +18,7 @@ using FrameActionFor = std::function<QAction*(UINT id)>;
 
 // The menu bar of menu 128 (browse tabs) or 130 (image tabs).
 void FillMenuBar(QMenuBar* bar, int menuId, const FrameActionFor& action);
-// Popup `index` of menu 322 (new tab), 342 (toolbar drop-downs), 343 (bar
+// Popup `index` of menu 313 (tab bar), 322 (new tab), 323 (view modes), 342 (toolbar drop-downs), 343 (bar
 // and pane toggles) or 398 (application look); null for another menu or index.
 QMenu* CreatePopupMenu(int menuId, int index, const FrameActionFor& action, QWidget* parent);
 

@@ -140,6 +140,7 @@ CMainFrame::~CMainFrame() {
     m_timerToolBars.stop();
     delete m_pActions;
     m_pActions = nullptr;
+    ClearClosedTabs();
 }
 
 bool CMainFrame::Fails(const char* part) {
@@ -155,6 +156,9 @@ int CMainFrame::OnCreate() {
         return -1;
     m_pTabArea = new CMDITabArea(this);
     m_pTabArea->EnableMDITabbedGroups(InitMDITabInfo());
+    m_pTabArea->SetActivationHandler([this](CChildFrame* tab) { OnTabActivated(tab); });
+    m_pTabArea->SetToolTipProvider([this](CChildFrame* tab) { return OnGetTabToolTip(tab); });
+    m_pTabArea->SetContextMenuHandler([this](const QPoint& at) { OnShowMDITabContextMenu(at); });
     setCentralWidget(m_pTabArea);
     setIconSize(QSize(16, 16));
     if (!CreateMenuBar() || !CreateToolBars())
@@ -171,6 +175,7 @@ int CMainFrame::OnCreate() {
     ArrangeDockingPanes();
     SelectStatusBarForActiveTab();
     MapFrameCommands();
+    LoadClosedTabs();
     WatchMounts();
     m_timerToolBars.start();
     return 0;
@@ -185,7 +190,8 @@ QAction* CMainFrame::Action(UINT id) {
     static const QList<UINT> checkable = {33402, 33403, 33125, 33309, 33310, 33183, 33307, 33308, 33456, 137,
                                           135,   136,   33623, 215,   216,   217,   218,   32886, 32887};
     auto* action = new QAction(FrameCommandText(id), this);
-    action->setIcon(CommandIcon(id));
+    const QIcon folderIcon = OnDrawMenuImage(id);
+    action->setIcon(folderIcon.isNull() ? CommandIcon(id) : folderIcon);
     action->setCheckable(checkable.contains(id));
     const QString text = action->text();
     if (int tab = text.indexOf(QLatin1Char('\t')); tab >= 0) {
@@ -201,7 +207,7 @@ QAction* CMainFrame::Action(UINT id) {
 QString CMainFrame::GetMessageString(UINT id) {
     QString text = GetLangText(id);
     const int lineFeed = text.indexOf(QLatin1Char('\n'));
-    return lineFeed < 0 ? QString() : text.left(lineFeed);
+    return lineFeed < 0 ? text : text.left(lineFeed);
 }
 
 bool CMainFrame::OnCommand(UINT id) {
@@ -270,12 +276,26 @@ void CMainFrame::MapFrameCommands() {
         210, 218, [this](UINT id) { SetAppLook(id); },
         [](CommandUI& ui) { ui.SetCheck(int(ui.id) - 215 == theSettings.m_nAppLook); });
     // Bars and panes: each command flips its bar or pane; a check mark while it shows.
+    auto imageMode = [this] {
+        CWorkView* view = GetActiveWorkView();
+        return view && view->GetMode() == 2;
+    };
+    MapCommand(
+        33309, [this](UINT) { ToggleBar(m_pStandardToolBar); },
+        [this, imageMode](CommandUI& ui) {
+            ui.Enable(!imageMode());
+            ui.SetCheck(!m_pStandardToolBar->isHidden());
+        });
+    // In image mode the item stands for the edit toolbar.
+    MapCommand(
+        33310, [this, imageMode](UINT) { ToggleBar(imageMode() ? m_pEditToolBar : m_pImageToolBar); },
+        [this, imageMode](CommandUI& ui) {
+            ui.SetCheck(!(imageMode() ? m_pEditToolBar : m_pImageToolBar)->isHidden());
+        });
     const struct {
         UINT id;
         QWidget* bar;
     } toggles[] = {{33125, m_pMenuBar->parentWidget()},
-                   {33309, m_pStandardToolBar},
-                   {33310, m_pImageToolBar},
                    {33307, m_pFolderBar},
                    {33308, m_pFavBar},
                    {33456, m_pCategoryBar},
@@ -292,8 +312,14 @@ void CMainFrame::MapFrameCommands() {
     MapCommand(
         33183, [this](UINT) { ToggleStatusBar(); },
         [this](CommandUI& ui) { ui.SetCheck(GetVisibleStatusBar()); });
-    for (QMenu* menu : m_pMenuBar->findChildren<QMenu*>())
-        connect(menu, &QMenu::aboutToShow, menu, [this, menu] { m_pActions->Update(menu->actions()); });
+    // F4 reaches the active tab's address bar from anywhere in the window.
+    addAction(Action(33330));
+    MapTabBarCommands();
+    MapNewTabCommands();
+    MapLayoutCommands();
+    MapPanelCommands();
+    for (QMenu* menu : m_pMenuBar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        WatchPopups(menu);
 }
 
 void CMainFrame::ToggleBar(QWidget* bar) {
@@ -330,6 +356,13 @@ LRESULT CMainFrame::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
 
 bool CMainFrame::event(QEvent* event) {
     return DispatchMessageEvent(event, this) || QMainWindow::event(event);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    // The tab layout comes back at the next start when General/StartMode asks for it.
+    if (!theApp.ProfileFile().isEmpty())
+        SaveMDIState(theApp.ProfileFile(), theApp.ProfileSection(theApp.TabLayoutRegistryPath()));
+    QMainWindow::closeEvent(event);
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {
@@ -469,7 +502,7 @@ void CMainFrame::OnToolbarReset(QToolBar* toolBar, int resourceId) {
         if (!button || !menu)
             continue;
         menu->setObjectName(QStringLiteral("DropDown%1").arg(dropDown.id));
-        connect(menu, &QMenu::aboutToShow, menu, [this, menu] { m_pActions->Update(menu->actions()); });
+        WatchPopups(menu);
         button->setMenu(menu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
         button->setText(GetLangText(QLatin1String(dropDown.key), QStringLiteral("MENU"),

@@ -10,16 +10,20 @@
 //
 // The frame is also the program's AppServices. User-interface thread only; workers reach it by
 // posted messages (UM_PROGRESS, UM_IMAGE_MODE_CHANGED).
+#include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <QTimer>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/shell/AppFrame.h"
 #include "platform/Commands.h"
 #include "platform/Messages.h"
+#include "platform/shell/ItemIdList.h"
 
 class CCategoryBar;
 class CChildFrame;
@@ -32,13 +36,16 @@ class CPreviewBar;
 class CQBCaptionBar;
 class CQBDockablePane;
 class CQBRibbonStatusBar;
+class CShellListCtrl;
 class CTaskPane;
 class CWorkView;
+class CxImage;
 class QDockWidget;
 class QMenuBar;
 class QSocketNotifier;
 class QToolBar;
 struct MDITabInfo;
+struct ShellLocation;
 
 class CMainFrame : public QMainWindow,
                    public AppFrame,
@@ -112,17 +119,97 @@ public:
     // What the drive-refresh timer does; by default nothing yet (the tabs' refresh replaces it).
     void SetDriveRefresh(std::function<void()> refresh) { m_driveRefresh = std::move(refresh); }
 
+    // --- Tabs (MainFrameTabs.cpp) ---
+    // The one place tabs are made: a tab of mode 1 (browse) or 2 (image) on the location, else
+    // the list, else the title text, added to the active group and made current. Null when the
+    // tab or its document cannot be made.
+    CChildFrame* CreateTab(int mode, const ShellLocation* location, LPCITEMIDLIST pidl, const QString& title);
+    // The active tab's list view mode; 1 when there is none.
+    int GetActiveViewMode() const;
+
+    // The opening operations. A view mode of -1 takes the active tab's, a thumbnail size of
+    // (0, 0) keeps the list's; a new browse tab is put in the browser layout and browse mode
+    // before it navigates, and takes its view mode after.
+    bool OpenFolderPidl(LPCITEMIDLIST pidl, bool newTab, int thumbWidth, int thumbHeight);
+    bool OpenFolderPath(const QString& path, bool newTab, int thumbWidth, int thumbHeight);
+    bool OpenFolderInNewTab(LPCITEMIDLIST pidl, int viewMode, int thumbWidth, int thumbHeight);
+    // Restored tabs record their location and load it when first shown (deferred).
+    CChildFrame* RestoreFolderTab(LPCITEMIDLIST pidl, int viewMode, bool deferred, int thumbWidth,
+                                  int thumbHeight);
+    CChildFrame* RestoreCatalogueTab(const QString& path, int viewMode, int thumbWidth, int thumbHeight);
+    // A folder in a new tab, or a file's folder with the file selected (its exact name first).
+    bool OpenPathInNewTab(const QString& path);
+    // Pictures (a path whose extension no format reads opens nothing).
+    bool ViewPictureFile(const QString& path, bool newTab);
+    bool EditPicture(const QString& path);
+    bool ShowPictureAtStartup(const QString& path);
+    CChildFrame* RestorePictureTab(LPCITEMIDLIST pidl);
+    bool OpenImageTab(LPCITEMIDLIST pidl);
+    // A decoded picture in a new image tab, which takes it over.
+    CChildFrame* OpenImageObject(std::unique_ptr<CxImage> picture);
+    // A scanned picture: opened as a decoded picture, its tab titled "Acquired n".
+    CChildFrame* OnTwainReceive(std::unique_ptr<CxImage> picture);
+
+    // Asks a tab to close and takes it off the tab bar once closed; false when it refused.
+    bool CloseTab(CChildFrame* tab);
+    // The tab icon of a system image-list index, made once and kept for every tab.
+    QIcon TabIconOfIndex(int index);
+    int TabIconCount() const { return int(m_tabIcons.size()); }
+    // The address bar or the file-list toolbar of every tab of that window layout, and the
+    // choice stored for the layout.
+    void ShowAddressBars(int layoutMode, bool show);
+    void ShowFileListToolBars(int layoutMode, bool show);
+    // A popup of the frame's menus with its generated entries filled each time it opens.
+    QMenu* CreateFramePopup(int menuId, int index, QWidget* parent);
+    // The menu id the menu bar shows (128 browse, 130 image): the active tab's.
+    int MenuBarId() const { return m_nMenuBarId; }
+    int CurrentLayoutMode() const { return m_nLayoutMode; }
+
+    // --- Tab state and closed tabs (MainFrameTabState.cpp) ---
+    // Recreate a saved tab from its state string; null when it names nothing that opens.
+    // CreateNewWindow tries a picture first, then a folder.
+    CChildFrame* CreateDocumentWindow(const QString& documentName);
+    CChildFrame* CreateNewWindow(const QString& documentName);
+    // The tab layout (each group's state strings in order, the active tab and the split) in a
+    // profile section, and back; the number of tabs that came back.
+    void SaveMDIState(const QString& file, const QString& section);
+    int LoadMDIState(const QString& file, const QString& section);
+
+    // The recently closed tabs, newest first, kept in "history.ini" (the application's unless
+    // a test names another).
+    bool PushClosedTab(LPCITEMIDLIST pidl);
+    bool LoadClosedTabs();
+    bool SaveClosedTabs();
+    void ClearClosedTabs();
+    const QList<LPITEMIDLIST>& ClosedTabs() const { return m_closedTabs; }
+    void SetHistoryFile(const QString& file) { m_strHistoryFile = file; }
+    QString HistoryFile() const;
+    // Opens closed tab (id - 35701) as a folder, else as a picture, and drops it from the list.
+    void ReopenClosedTab(UINT id);
+
+    // --- Frame commands and popups (MainFrameCommands.cpp) ---
+    // Fills the generated entries of a popup that opens, by the marker command it holds.
+    void OnShowPopupMenu(QMenu* menu);
+    // The icon of a generated or well-known-folder menu entry; null when it has none here.
+    QIcon OnDrawMenuImage(UINT id);
+    // The tab's tool tip: the view's folder (browse) or picture (image) path.
+    QString OnGetTabToolTip(CChildFrame* tab) const;
+    // The tab bar's context menu (popup 0 of menu 313) at a global position.
+    void OnShowMDITabContextMenu(const QPoint& at);
+    void ToggleFullScreen();
+
     // AppFrame: what start-up, exit and the single-instance hand-over ask of the frame. The
-    // tabs, layouts, tray and window placement come with their own parts of the frame.
+    // layouts, tray and window placement come with their own parts of the frame.
     QWidget* FrameWindow() override { return this; }
     AppServices* FrameServices() override { return this; }
     void AddTrayIcon() override { m_bTrayIcon = true; }
     bool HasTrayIcon() const override { return m_bTrayIcon; }
-    void OpenPath(const QString&) override {}
-    void EditPictureFile(const QString&) override {}
-    void OpenHomeFolder() override {}
-    int RestoreTabs(const QString&) override { return 0; }
-    void RefreshPendingBrowseList() override {}
+    void OpenPath(const QString& path) override { OpenPathInNewTab(path); }
+    void EditPictureFile(const QString& path) override { EditPicture(path); }
+    void EditPictureAtStartup(const QString& path) override { ShowPictureAtStartup(path); }
+    void OpenHomeFolder() override;
+    int RestoreTabs(const QString& registryPath) override;
+    void RefreshPendingBrowseList() override;
     void UpdateActiveViewStatus() override {}
     bool RestoreWindowPlacement() override { return false; }
     void ShowWindow() override { show(); }
@@ -130,7 +217,7 @@ public:
     bool HasSavedLayout(int) const override { return false; }
     void LoadLayout(int) override {}
     void SaveLayout(int) override {}
-    void ApplyLayout(int) override {}
+    void ApplyLayout(int layoutMode) override { m_nLayoutMode = layoutMode; }
     void SetMenuBarVisible(bool) override {}
 
     // AppServices.
@@ -142,6 +229,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -161,6 +249,20 @@ private:
     void ArrangeDockingPanes();
     void SetLeftPaneGroupWidth(QDockWidget* group);
     void MapFrameCommands();
+    void MapTabBarCommands();
+    void MapNewTabCommands();
+    void MapLayoutCommands();
+    void MapPanelCommands();
+    void WatchPopups(QMenu* menu);
+    void SetMenuBarForMode(int mode);
+    void OnTabActivated(CChildFrame* tab);
+    CShellListCtrl* ActiveFileList() const;
+    // Closes the tabs in order, stopping at the first that refuses.
+    bool CloseTabs(const QList<CChildFrame*>& tabs);
+    QList<CChildFrame*> ActiveGroupTabs(int* activeIndex) const;
+    void OpenClipboardPaths();
+    void ToggleTreePanes();
+    void ShowTaskPanel(int page, int choice);
     void WatchMounts();
     void OnCustomizeToolbars();
     void OnToggleLargeIcons();
@@ -208,6 +310,12 @@ private:
     std::function<void()> m_driveRefresh;
     bool m_bLargeIcons = false;
     bool m_bShown = false;
+    bool m_bStartupFinished = false;
+    int m_nMenuBarId = 128;
+    int m_nLayoutMode = kLayoutNone;
+    QHash<int, QIcon> m_tabIcons;
+    QList<LPITEMIDLIST> m_closedTabs;
+    QString m_strHistoryFile;
 
     static QString s_strFailPart;
     static ProfileIntReader s_profileInt;

@@ -10,6 +10,7 @@
 #include "QBCommon/Paths.h"
 #include "QBCommon/TempFiles.h"
 #include "QBCommon/UserFolders.h"
+#include "QBUtils/CyoUtils.h"
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/CDBManager.h"
@@ -183,9 +184,26 @@ QString CQuorbelApp::ProfileSection(const QString& keyPath) const {
 }
 
 QString CQuorbelApp::GetNewDocTitle() {
-    const QString untitled =
-        ::GetLangText(QStringLiteral("ID_UNTITLED"), QStringLiteral("QUORBEL"), QStringLiteral("Untitled"));
-    return QStringLiteral("%1 %2").arg(untitled).arg(m_nUntitledCount++);
+    return QStringLiteral("%1 %2").arg(GetUntitledName()).arg(m_nUntitledCount++);
+}
+
+QString CQuorbelApp::GetAcquiredTitle() {
+    const QString acquired =
+        ::GetLangText(QStringLiteral("ID_ACQUIRED"), QStringLiteral("QUORBEL"), QStringLiteral("Acquired"));
+    return QStringLiteral("%1 %2").arg(acquired).arg(m_nAcquiredCount++);
+}
+
+QString CQuorbelApp::GetUntitledName() {
+    return ::GetLangText(QStringLiteral("ID_UNTITLED"), QStringLiteral("QUORBEL"),
+                         QStringLiteral("Untitled"));
+}
+
+QString PidlToBase64(LPCITEMIDLIST pidl) {
+    return CyoUtils::EncodeITEMID(pidl);
+}
+
+LPITEMIDLIST PidlFromBase64(const QString& text) {
+    return CyoUtils::DecodeITEMID(text);
 }
 
 void CQuorbelApp::SetFormatLists(const QString& audioExtensions, const QString& videoExtensions) {

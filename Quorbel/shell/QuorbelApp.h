@@ -11,6 +11,7 @@
 
 #include "Quorbel/shell/CommandLineSwitches.h"
 #include "Quorbel/shell/SingleInstance.h"
+#include "platform/shell/ItemIdList.h"
 
 class AppFrame;
 class StartupServices;
@@ -152,6 +153,10 @@ public:
 
     // "Untitled 1", "Untitled 2", ...: every call takes the next number.
     QString GetNewDocTitle();
+    // "Acquired 1", "Acquired 2", ...: the titles of scanned pictures, counted apart.
+    QString GetAcquiredTitle();
+    // The "Untitled" text alone: the title of a tab that has no name.
+    static QString GetUntitledName();
 
     void SetFormatLists(const QString& audioExtensions, const QString& videoExtensions);
     bool IsVideoFile(const QString& path) const;
@@ -235,6 +240,13 @@ private:
     bool m_bMenuBarVisible = true;
     int m_nDocType = 0;
     int m_nUntitledCount = 1;
+    int m_nAcquiredCount = 1;
 };
+
+// An item-ID list as Base64 text (terminator included) and back, the form in which the tab state
+// and the Home folder setting keep a location. Empty for null; PidlFromBase64 gives null for text
+// that is no Base64 of a whole list, else a new list the caller frees with g_oShellHelper.
+QString PidlToBase64(LPCITEMIDLIST pidl);
+LPITEMIDLIST PidlFromBase64(const QString& text);
 
 extern CQuorbelApp theApp;

@@ -143,7 +143,7 @@ void CQuorbelApp::OpenFirstTab() {
     if (m_switches.browse) {
         m_pMainFrame->OpenPath(m_switches.browsePath);
     } else if (m_switches.edit) {
-        m_pMainFrame->EditPictureFile(m_switches.editPath);
+        m_pMainFrame->EditPictureAtStartup(m_switches.editPath);
     } else if (theSettings.m_nStartMode == 1) {
         m_pMainFrame->OpenHomeFolder();
     } else if (theSettings.m_nStartMode != 0) {

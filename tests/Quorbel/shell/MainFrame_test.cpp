@@ -36,8 +36,8 @@ protected:
     void SetUp() override {
         frame = new CMainFrame;
         ASSERT_TRUE(frame->LoadFrame());
-        tab = new CChildFrame;
-        frame->TabArea()->AddTab(tab, "Pictures");
+        tab = frame->CreateTab(1, nullptr, nullptr, "Pictures");
+        ASSERT_NE(tab, nullptr);
         frame->resize(1600, 900);
         frame->show();
         frame->activateWindow();
@@ -88,29 +88,29 @@ TEST_F(MainFrameTest, CommandsGoToTheViewThenTheFocusedPaneThenTheFrame) {
 
     std::vector<std::string> ran;
     view->MapCommand(
-        40001, [&](UINT) { ran.push_back("view"); }, [](CommandUI& ui) { ui.SetText("view"); });
+        45001, [&](UINT) { ran.push_back("view"); }, [](CommandUI& ui) { ui.SetText("view"); });
     pane->MapCommand(
-        40001, [&](UINT) { ran.push_back("pane"); }, [](CommandUI& ui) { ui.SetText("pane"); });
+        45001, [&](UINT) { ran.push_back("pane"); }, [](CommandUI& ui) { ui.SetText("pane"); });
     pane->MapCommand(
-        40002, [&](UINT) { ran.push_back("pane"); }, [](CommandUI& ui) { ui.SetText("pane"); });
+        45002, [&](UINT) { ran.push_back("pane"); }, [](CommandUI& ui) { ui.SetText("pane"); });
 
-    EXPECT_TRUE(frame->OnCommand(40001));
-    EXPECT_TRUE(frame->OnCommand(40002));
+    EXPECT_TRUE(frame->OnCommand(45001));
+    EXPECT_TRUE(frame->OnCommand(45002));
     // Neither handles large icons: the frame does.
     EXPECT_EQ(frame->StandardToolBar()->iconSize(), QSize(16, 16));
     EXPECT_TRUE(frame->OnCommand(33402));
     EXPECT_EQ(frame->StandardToolBar()->iconSize(), QSize(32, 32));
-    EXPECT_FALSE(frame->OnCommand(40003));
+    EXPECT_FALSE(frame->OnCommand(45003));
     EXPECT_EQ(ran, (std::vector<std::string>{"view", "pane"}));
 
     const struct {
         UINT id;
         const char* text;
         bool enabled, checked;
-    } updates[] = {{40001, "view", true, false},
-                   {40002, "pane", true, false},
+    } updates[] = {{45001, "view", true, false},
+                   {45002, "pane", true, false},
                    {33402, "", true, true},
-                   {40003, "", false, false}};
+                   {45003, "", false, false}};
     for (const auto& u : updates) {
         CommandUI ui(u.id);
         frame->Actions()->RouteUpdate(ui);
@@ -123,17 +123,17 @@ TEST_F(MainFrameTest, CommandsGoToTheViewThenTheFocusedPaneThenTheFrame) {
     frame->TabArea()->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(frame->GetFocusPane(), nullptr);
-    EXPECT_FALSE(frame->OnCommand(40002));
+    EXPECT_FALSE(frame->OnCommand(45002));
 }
 
 TEST_F(MainFrameTest, CommandSentWhileOneRunsIsRefusedAndMenusAskTheRouteWhenTheyOpen) {
     CWorkView* view = frame->GetActiveWorkView();
     bool inner = true;
-    view->MapCommand(40010, [&](UINT) { inner = SendMessage(frame, WM_COMMAND, 40011) != 0; });
-    view->MapCommand(40011, [](UINT) {});
-    EXPECT_TRUE(frame->OnCommand(40010));
+    view->MapCommand(45010, [&](UINT) { inner = SendMessage(frame, WM_COMMAND, 45011) != 0; });
+    view->MapCommand(45011, [](UINT) {});
+    EXPECT_TRUE(frame->OnCommand(45010));
     EXPECT_FALSE(inner);
-    EXPECT_TRUE(frame->OnCommand(40011)); // the flag was cleared
+    EXPECT_TRUE(frame->OnCommand(45011)); // the flag was cleared
 
     // The View menu's Large Icons item takes its check mark when the menu opens.
     QAction* largeIcons = frame->Action(33402);

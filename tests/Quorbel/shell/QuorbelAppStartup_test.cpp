@@ -124,7 +124,7 @@ TEST_F(Startup, SwitchesOpenTheFirstTabAndChooseTheLayout) {
 
     services.log.clear();
     ASSERT_TRUE(Start({"/e", "/pictures/cat.jpg"}));
-    EXPECT_TRUE(InOrder({"EditPictureFile /pictures/cat.jpg", "ApplyLayout 4"}));
+    EXPECT_TRUE(InOrder({"EditPictureAtStartup /pictures/cat.jpg", "ApplyLayout 4"}));
     EXPECT_FALSE(Logged("ApplyLayout 2"));
 }
 

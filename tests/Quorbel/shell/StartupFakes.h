@@ -30,6 +30,7 @@ public:
     bool HasTrayIcon() const override { return m_bTray; }
     void OpenPath(const QString& path) override { m_record("OpenPath " + path); }
     void EditPictureFile(const QString& path) override { m_record("EditPictureFile " + path); }
+    void EditPictureAtStartup(const QString& path) override { m_record("EditPictureAtStartup " + path); }
     void OpenHomeFolder() override { m_record("OpenHomeFolder"); }
     int RestoreTabs(const QString& registryPath) override {
         m_record("RestoreTabs " + registryPath);

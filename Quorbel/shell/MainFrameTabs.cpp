@@ -1,0 +1,354 @@
+// The main frame's tabs: making them and every way of opening a folder or a picture in one.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QTabWidget>
+
+#include "QBUtils/LangHelper.h"
+#include "QBUtils/Settings.h"
+#include "QBUtils/ShellHelper.h"
+#include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/catalogue/ShellLocation.h"
+#include "Quorbel/image/ImageFiles.h"
+#include "Quorbel/shell/ChildFrame.h"
+#include "Quorbel/shell/FrameMenus.h"
+#include "Quorbel/shell/MDITabArea.h"
+#include "Quorbel/shell/MainFrame.h"
+#include "Quorbel/shell/QuorbelApp.h"
+#include "platform/image/CxImage.h"
+#include "platform/shell/ShellIcons.h"
+
+namespace {
+
+// Whether the list stands for a folder of the file system.
+bool IsFolderList(LPCITEMIDLIST pidl) {
+    QString path;
+    return pidl && g_oShellHelper.GetPath(pidl, path) && QFileInfo(path).isDir();
+}
+
+QString PathOfList(LPCITEMIDLIST pidl) {
+    QString path;
+    if (pidl)
+        g_oShellHelper.GetPath(pidl, path);
+    return path;
+}
+
+bool IsPicturePath(const QString& path) {
+    return !path.isEmpty() && ImageTypeFromPath(path) != 0;
+}
+
+// A catalogue path that names a category or tag which is not there (any more).
+bool NamesMissingCategoryOrTag(const QString& path) {
+    qint64 id = -1;
+    CDBManager2* catalogue = CDBManager2::GetInstance();
+    if (!catalogue)
+        return CDBManager2::ParseCategoryPath(path, id) != 0 || CDBManager2::ParseTagPath(path, id) != 0;
+    return catalogue->GetVirtualFolderId(path, id) == 1 && id <= 0;
+}
+
+// Waits for nothing: the wait cursor for the length of a scope.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+CChildFrame* CMainFrame::CreateTab(int mode, const ShellLocation* location, LPCITEMIDLIST pidl,
+                                   const QString& title) {
+    if (!m_pTabArea)
+        return nullptr;
+    auto document = std::make_unique<CQuorbelDoc>();
+    if (!document->OnNewDocument())
+        return nullptr;
+    CQuorbelDoc* doc = document.get();
+    auto* tab = new CChildFrame(mode, location, pidl);
+    if (!tab->Create(std::move(document))) {
+        delete tab;
+        return nullptr;
+    }
+    {
+        WaitCursor wait;
+        if (!doc->InitForTab(location, pidl, title)) {
+            delete tab;
+            return nullptr;
+        }
+    }
+    // Adding makes it current: the menu bar, status bar and layout follow it (OnTabActivated).
+    m_pTabArea->AddTab(tab, QString());
+    tab->SetTabTitle(tab->GetFrameText());
+    const QIcon icon = tab->GetFrameIcon();
+    if (QTabWidget* group = m_pTabArea->GroupOf(tab))
+        group->setTabIcon(group->indexOf(tab), icon);
+    return tab;
+}
+
+int CMainFrame::GetActiveViewMode() const {
+    CShellListCtrl* list = ActiveFileList();
+    return list ? list->GetViewMode() : 1;
+}
+
+CShellListCtrl* CMainFrame::ActiveFileList() const {
+    CWorkView* view = GetActiveWorkView();
+    return view ? view->GetFileList() : nullptr;
+}
+
+bool CMainFrame::OpenFolderPidl(LPCITEMIDLIST pidl, bool newTab, int thumbWidth, int thumbHeight) {
+    if (!pidl)
+        return false;
+    const int viewMode = GetActiveViewMode();
+    CChildFrame* tab = newTab ? CreateTab(1, nullptr, pidl, QString()) : GetActiveChildFrame();
+    CWorkView* view = tab ? tab->GetActiveView() : nullptr;
+    if (!view || !view->GetFileList())
+        return false;
+    if (thumbWidth || thumbHeight)
+        view->GetFileList()->SetThumbnailSize(thumbWidth, thumbHeight);
+    view->EnterBrowseLayout();
+    view->SetMode(1);
+    const bool browsed = view->GetFileList()->BrowsePidl(pidl);
+    if (newTab)
+        view->SetViewModeAndRefresh(viewMode);
+    return browsed;
+}
+
+bool CMainFrame::OpenFolderPath(const QString& path, bool newTab, int thumbWidth, int thumbHeight) {
+    // A drive name alone ("D:") has no counterpart: paths here are whole.
+    if (path.isEmpty())
+        return false;
+    const int viewMode = GetActiveViewMode();
+    CChildFrame* tab = newTab ? CreateTab(1, nullptr, nullptr, path) : GetActiveChildFrame();
+    CWorkView* view = tab ? tab->GetActiveView() : nullptr;
+    if (!view || !view->GetFileList())
+        return false;
+    if (thumbWidth || thumbHeight)
+        view->GetFileList()->SetThumbnailSize(thumbWidth, thumbHeight);
+    view->EnterBrowseLayout();
+    view->SetMode(1);
+    const bool browsed = view->GetFileList()->BrowsePath(path);
+    if (newTab)
+        view->SetViewModeAndRefresh(viewMode);
+    return browsed;
+}
+
+bool CMainFrame::OpenFolderInNewTab(LPCITEMIDLIST pidl, int viewMode, int thumbWidth, int thumbHeight) {
+    if (!IsFolderList(pidl))
+        return false;
+    if (viewMode == -1)
+        viewMode = GetActiveViewMode();
+    CChildFrame* tab = CreateTab(1, nullptr, pidl, QString());
+    CWorkView* view = tab ? tab->GetActiveView() : nullptr;
+    if (!view || !view->GetFileList())
+        return false;
+    if (thumbWidth || thumbHeight)
+        view->GetFileList()->SetThumbnailSize(thumbWidth, thumbHeight);
+    view->EnterBrowseLayout();
+    view->SetMode(1);
+    const bool browsed = view->GetFileList()->BrowsePidl(pidl);
+    view->SetViewModeAndRefresh(viewMode);
+    return browsed;
+}
+
+CChildFrame* CMainFrame::RestoreFolderTab(LPCITEMIDLIST pidl, int viewMode, bool deferred, int thumbWidth,
+                                          int thumbHeight) {
+    if (!IsFolderList(pidl))
+        return nullptr;
+    if (viewMode == -1)
+        viewMode = GetActiveViewMode();
+    CChildFrame* tab = CreateTab(1, nullptr, pidl, QString());
+    CWorkView* view = tab ? tab->GetActiveView() : nullptr;
+    if (!view || !view->GetFileList())
+        return nullptr;
+    if (thumbWidth || thumbHeight)
+        view->GetFileList()->SetThumbnailSize(thumbWidth, thumbHeight);
+    view->EnterBrowseLayout();
+    view->SetMode(1);
+    view->OpenPidl(pidl, deferred);
+    view->SetViewModeAndRefresh(viewMode);
+    return tab;
+}
+
+CChildFrame* CMainFrame::RestoreCatalogueTab(const QString& path, int viewMode, int thumbWidth,
+                                             int thumbHeight) {
+    if (path.isEmpty() || NamesMissingCategoryOrTag(path))
+        return nullptr;
+    if (viewMode == -1)
+        viewMode = GetActiveViewMode();
+    CChildFrame* tab = CreateTab(1, nullptr, nullptr, path);
+    CWorkView* view = tab ? tab->GetActiveView() : nullptr;
+    if (!view)
+        return nullptr;
+    if (thumbWidth || thumbHeight)
+        view->SetThumbnailSize(thumbWidth, thumbHeight);
+    view->OpenPath(path, true);
+    view->SetViewModeAndRefresh(viewMode);
+    return tab;
+}
+
+bool CMainFrame::OpenPathInNewTab(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (info.isDir())
+        return OpenFolderPath(path, true, 0, 0);
+    LPITEMIDLIST folder = nullptr;
+    if (FAILED(g_oShellHelper.GetIDListFromPath(info.absolutePath(), folder)))
+        return false;
+    bool opened = false;
+    if (IsFolderList(folder)) {
+        const int viewMode = GetActiveViewMode();
+        CChildFrame* tab = CreateTab(1, nullptr, folder, QString());
+        CWorkView* view = tab ? tab->GetActiveView() : nullptr;
+        if (view && view->GetFileList()) {
+            view->EnterBrowseLayout();
+            view->SetMode(1);
+            opened = view->GetFileList()->BrowsePidl(folder);
+            view->SetViewModeAndRefresh(viewMode);
+            view->GetFileList()->SelectItemByName(info.fileName());
+        }
+    }
+    g_oShellHelper.FreeITEMID(folder);
+    return opened;
+}
+
+bool CMainFrame::ViewPictureFile(const QString& path, bool newTab) {
+    if (!IsPicturePath(path))
+        return false;
+    CChildFrame* tab = newTab ? CreateTab(2, nullptr, nullptr, path) : GetActiveChildFrame();
+    CWorkView* view = tab ? tab->GetActiveView() : nullptr;
+    return view && view->OnOpenView(2, path);
+}
+
+bool CMainFrame::EditPicture(const QString& path) {
+    if (!IsPicturePath(path))
+        return false;
+    CChildFrame* tab = CreateTab(2, nullptr, nullptr, path);
+    CWorkView* view = tab ? tab->GetActiveView() : nullptr;
+    return view && view->OnOpenEdit(2, path);
+}
+
+bool CMainFrame::ShowPictureAtStartup(const QString& path) {
+    if (!IsPicturePath(path))
+        return false;
+    CChildFrame* tab = CreateTab(2, nullptr, nullptr, path);
+    CWorkView* view = tab ? tab->GetActiveView() : nullptr;
+    return view && view->ShowPathInImageWindow(path);
+}
+
+CChildFrame* CMainFrame::RestorePictureTab(LPCITEMIDLIST pidl) {
+    const QString path = PathOfList(pidl);
+    if (!IsPicturePath(path))
+        return nullptr;
+    CChildFrame* tab = CreateTab(2, nullptr, nullptr, path);
+    CWorkView* view = tab ? tab->GetActiveView() : nullptr;
+    if (!view)
+        return nullptr;
+    view->SetMode(2);
+    view->OpenImageFile(path);
+    view->UpdateFilmstripPosition();
+    return tab;
+}
+
+bool CMainFrame::OpenImageTab(LPCITEMIDLIST pidl) {
+    const QString path = PathOfList(pidl);
+    if (!IsPicturePath(path))
+        return false;
+    CChildFrame* tab = CreateTab(2, nullptr, nullptr, path);
+    CWorkView* view = tab ? tab->GetActiveView() : nullptr;
+    return view && view->OnOpenView(2, path);
+}
+
+CChildFrame* CMainFrame::OpenImageObject(std::unique_ptr<CxImage> picture) {
+    if (!picture)
+        return nullptr;
+    CChildFrame* tab = CreateTab(2, nullptr, nullptr, QString());
+    CWorkView* view = tab ? tab->GetActiveView() : nullptr;
+    if (!view)
+        return nullptr;
+    view->SetMode(2);
+    view->ShowImageObject(std::move(picture));
+    view->UpdateFilmstripPosition();
+    return tab;
+}
+
+CChildFrame* CMainFrame::OnTwainReceive(std::unique_ptr<CxImage> picture) {
+    CChildFrame* tab = OpenImageObject(std::move(picture));
+    if (tab)
+        tab->SetTabTitle(theApp.GetAcquiredTitle());
+    return tab;
+}
+
+void CMainFrame::OpenHomeFolder() {
+    OpenFolderInNewTab(theSettings.m_pidlHome, theSettings.m_nViewMode, theSettings.m_nThumbWidth,
+                       theSettings.m_nThumbHeight);
+}
+
+void CMainFrame::RefreshPendingBrowseList() {
+    m_bStartupFinished = true;
+    if (CChildFrame* tab = GetActiveChildFrame())
+        tab->OnMDIActivate(true);
+}
+
+bool CMainFrame::CloseTab(CChildFrame* tab) {
+    return m_pTabArea && tab && m_pTabArea->CloseTab(tab);
+}
+
+QIcon CMainFrame::TabIconOfIndex(int index) {
+    if (index < 0)
+        return QIcon();
+    auto found = m_tabIcons.constFind(index);
+    if (found != m_tabIcons.constEnd())
+        return *found;
+    ShellImageList* small = g_oShellHelper.GetSysImageList(false);
+    const QIcon icon = small ? QIcon(small->Pixmap(index)) : QIcon();
+    m_tabIcons.insert(index, icon);
+    return icon;
+}
+
+void CMainFrame::ShowAddressBars(int layoutMode, bool show) {
+    for (CChildFrame* tab : m_pTabArea->Tabs())
+        if (tab->LayoutModeOfTab() == layoutMode)
+            tab->ShowAddressBar(show);
+    theApp.SaveAddressBarState(layoutMode, show);
+}
+
+void CMainFrame::ShowFileListToolBars(int layoutMode, bool show) {
+    for (CChildFrame* tab : m_pTabArea->Tabs())
+        if (tab->LayoutModeOfTab() == layoutMode)
+            tab->ShowFileListToolBar(show);
+    theApp.SaveFileListToolBarState(layoutMode, show);
+}
+
+void CMainFrame::OnTabActivated(CChildFrame* tab) {
+    if (!tab)
+        return;
+    SetMenuBarForMode(tab->GetMode());
+    CWorkView* view = tab->GetActiveView();
+    SelectStatusBarForMode(view ? view->GetMode() : tab->GetMode());
+    const int layout = tab->LayoutModeOfTab();
+    if (m_nLayoutMode != kLayoutNone && layout != m_nLayoutMode) {
+        if (isFullScreen())
+            ToggleFullScreen();
+        SaveLayout(m_nLayoutMode);
+        ApplyLayout(layout);
+    }
+    tab->OnMDIActivate(m_bStartupFinished);
+}
+
+void CMainFrame::SetMenuBarForMode(int mode) {
+    const int menuId = mode == 2 ? 130 : 128;
+    if (!m_pMenuBar || menuId == m_nMenuBarId)
+        return;
+    m_nMenuBarId = menuId;
+    const QList<QMenu*> old = m_pMenuBar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+    m_pMenuBar->clear();
+    qDeleteAll(old);
+    FillMenuBar(m_pMenuBar, menuId, [this](UINT id) { return Action(id); });
+    LoadLangText(m_pMenuBar, QString());
+    for (QMenu* menu : m_pMenuBar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        WatchPopups(menu);
+}

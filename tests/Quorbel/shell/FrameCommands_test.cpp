@@ -1,0 +1,222 @@
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStorageInfo>
+#include <QToolBar>
+
+#include "Quorbel/browser/CBreadcrumbBar.h"
+#include "Quorbel/shell/DockingPanes.h"
+#include "Quorbel/shell/FrameMessages.h"
+#include "TabFixture.h"
+#include "platform/StringTable.h"
+
+namespace {
+
+class FrameCommandsTest : public TabFixture {
+protected:
+    // The popup of the menu bar that holds the command (submenus included).
+    QMenu* PopupWith(UINT id) const {
+        for (QMenu* menu : frame->MenuBar()->findChildren<QMenu*>())
+            for (QAction* action : menu->actions())
+                if (CommandActions::CommandIdOf(action) == id)
+                    return menu;
+        return nullptr;
+    }
+    static QList<UINT> Generated(QMenu* menu, UINT first, UINT last) {
+        QList<UINT> ids;
+        for (QAction* action : menu->actions()) {
+            const UINT id = CommandActions::CommandIdOf(action);
+            if (id >= first && id <= last && action->isVisible())
+                ids << id;
+        }
+        return ids;
+    }
+    bool Enabled(UINT id) const {
+        CommandUI ui(id);
+        frame->Actions()->RouteUpdate(ui);
+        return ui.enabled;
+    }
+};
+
+} // namespace
+
+TEST_F(FrameCommandsTest, ClipboardPathsOpenFoldersAndPicturesOnly) {
+    const QString folder = MakeDir("photos");
+    const QString picture = MakePicture("photos/a.jpg");
+    const QString text = MakeFile("photos/notes.txt");
+    QGuiApplication::clipboard()->setText(folder + "\n\r\n" + picture + "\r\n\n" + text + "\n" +
+                                          Path("nothing"));
+    ASSERT_TRUE(Enabled(33334));
+    EXPECT_TRUE(frame->OnCommand(33334));
+    const QList<CChildFrame*> tabs = Tabs();
+    ASSERT_EQ(tabs.size(), 2);
+    EXPECT_EQ(ViewOf(tabs[0])->GetMode(), 1);
+    EXPECT_EQ(ViewOf(tabs[0])->GetCurrentPath(), folder);
+    EXPECT_EQ(ViewOf(tabs[1])->GetMode(), 2);
+    EXPECT_EQ(ViewOf(tabs[1])->GetCurrentPath(), picture);
+    EXPECT_EQ(frame->OnGetTabToolTip(tabs[1]), picture);
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(FrameCommandsTest, TypeEntriesStopAtTheirRanges) {
+    MakeDir("photos");
+    ASSERT_TRUE(frame->OpenFolderPath(Path("photos"), true, 0, 0));
+    QStringList extensions;
+    for (int i = 0; i < 102; ++i)
+        extensions << QStringLiteral("x%1").arg(i);
+    ActiveView()->List()->extensions = extensions;
+
+    const struct {
+        UINT marker, first, last, next;
+    } cases[] = {{33063, 35000, 35100, 35101}, {33086, 35101, 35200, 35201}, {33474, 35801, 35900, 35901}};
+    for (const auto& c : cases) {
+        QMenu* popup = PopupWith(c.marker);
+        ASSERT_NE(popup, nullptr) << c.marker;
+        emit popup->aboutToShow();
+        const QList<UINT> ids = Generated(popup, c.first, c.next + 200);
+        ASSERT_EQ(ids.size(), int(c.last - c.first + 1)) << c.marker;
+        EXPECT_EQ(ids.first(), c.first);
+        EXPECT_EQ(ids.last(), c.last);
+    }
+    // The entries name the type and the extension.
+    QMenu* select = PopupWith(33063);
+    const QList<QAction*> actions = select->actions();
+    EXPECT_TRUE(actions.first()->text().endsWith(" (*.x0)")) << actions.first()->text().toStdString();
+}
+
+TEST_F(FrameCommandsTest, AutoSelectListsTheFolderTypesWithTheirIcons) {
+    MakeDir("photos");
+    MakePicture("photos/a.jpg");
+    MakePicture("photos/b.JPG");
+    MakeFile("photos/c.png");
+    ASSERT_TRUE(frame->OpenFolderPath(Path("photos"), true, 0, 0));
+    QMenu* popup = PopupWith(33063);
+    ASSERT_NE(popup, nullptr);
+    emit popup->aboutToShow();
+    QStringList texts;
+    for (QAction* action : popup->actions())
+        if (action->isVisible()) {
+            texts << action->text();
+            EXPECT_FALSE(action->icon().isNull());
+        }
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].endsWith(" (*.jpg)"));
+    EXPECT_TRUE(texts[1].endsWith(" (*.png)"));
+
+    MakeDir("empty");
+    ASSERT_TRUE(frame->OpenFolderPath(Path("empty"), true, 0, 0));
+    emit popup->aboutToShow();
+    EXPECT_TRUE(Generated(popup, 35000, 35100).isEmpty());
+}
+
+TEST_F(FrameCommandsTest, NewTabCommandsOpenTheWellKnownFoldersAndTheCurrentOnes) {
+    MakeDir("photos");
+    ASSERT_TRUE(frame->OpenFolderInNewTab(ListOf(Path("photos")).get(), 8, 0, 0));
+    EXPECT_TRUE(frame->OnCommand(32795));
+    ASSERT_EQ(Tabs().size(), 2);
+    EXPECT_EQ(ActiveView()->GetCurrentPath(), Path("photos"));
+    EXPECT_EQ(frame->GetActiveViewMode(), 8);
+    EXPECT_TRUE(frame->OnCommand(32796));
+    ASSERT_EQ(Tabs().size(), 3);
+    EXPECT_EQ(ActiveView()->GetCurrentPath(), QStorageInfo(Path("photos")).rootPath());
+    // Control Panel has no counterpart and no command.
+    EXPECT_FALSE(frame->OnCommand(32794));
+    if (g_oShellHelper.m_specialFolders[CShellHelper::SF_MY_COMPUTER]) {
+        EXPECT_TRUE(frame->OnCommand(32976));
+        EXPECT_EQ(Tabs().size(), 4);
+    }
+}
+
+TEST_F(FrameCommandsTest, TreeShowsAllThreeOrHidesAllThree) {
+    QDockWidget* panes[] = {frame->PaneById(134), frame->PaneById(138), frame->PaneById(133)};
+    for (QDockWidget* pane : panes)
+        pane->hide();
+    panes[1]->show();
+    EXPECT_TRUE(frame->OnCommand(32984));
+    for (QDockWidget* pane : panes)
+        EXPECT_TRUE(pane->isHidden());
+    EXPECT_TRUE(frame->OnCommand(32984));
+    for (QDockWidget* pane : panes)
+        EXPECT_FALSE(pane->isHidden());
+}
+
+TEST_F(FrameCommandsTest, DualLayoutsNeedTwoTabsAndOneDirection) {
+    MakeDir("a");
+    ASSERT_TRUE(frame->OpenFolderPath(Path("a"), true, 0, 0));
+    EXPECT_FALSE(Enabled(32986));
+    ASSERT_TRUE(frame->OpenFolderPath(Path("a"), true, 0, 0));
+    ASSERT_TRUE(frame->OpenFolderPath(Path("a"), true, 0, 0));
+    EXPECT_TRUE(Enabled(32985));
+    EXPECT_TRUE(Enabled(32986));
+    EXPECT_TRUE(frame->OnCommand(32986)); // side by side
+    ASSERT_EQ(frame->TabArea()->Groups().size(), 2);
+    EXPECT_EQ(frame->TabArea()->Groups()[1]->count(), 1);
+    // The new group holds one tab; the first one again has two and may split the same way only.
+    frame->TabArea()->SetActiveGroup(frame->TabArea()->Groups()[0]);
+    frame->TabArea()->Groups()[0]->setFocus();
+    EXPECT_FALSE(Enabled(32985));
+    EXPECT_TRUE(Enabled(32986));
+    // Closing the second group's tab ends the split.
+    ASSERT_TRUE(frame->CloseTab(static_cast<CChildFrame*>(frame->TabArea()->Groups()[1]->widget(0))));
+    EXPECT_EQ(frame->TabArea()->Groups().size(), 1);
+}
+
+TEST_F(FrameCommandsTest, PanelCommandsBringUpTheirPanelOrHideThePane) {
+    auto* pane = static_cast<CTaskPane*>(frame->PaneById(137));
+    pane->hide();
+    EXPECT_TRUE(frame->OnCommand(32809)); // copy
+    EXPECT_FALSE(pane->isHidden());
+    EXPECT_EQ(pane->ActivePage(), CTaskPane::kCopyMovePage);
+    EXPECT_TRUE(pane->IsCopyChoice());
+    EXPECT_TRUE(frame->OnCommand(32810)); // the same panel, now to move: stays
+    EXPECT_FALSE(pane->isHidden());
+    EXPECT_FALSE(pane->IsCopyChoice());
+    EXPECT_TRUE(frame->OnCommand(32810)); // the panel on show: the pane goes
+    EXPECT_TRUE(pane->isHidden());
+    EXPECT_TRUE(frame->OnCommand(32868));
+    EXPECT_EQ(pane->ActivePage(), CTaskPane::kCapturePage);
+    EXPECT_EQ(pane->PreviousPage(), CTaskPane::kCopyMovePage);
+    EXPECT_EQ(pane->ShowActivePanelCount(), 3);
+}
+
+TEST_F(FrameCommandsTest, ImageModeChangesTheToolbarAndFullScreenItems) {
+    MakeDir("p");
+    ASSERT_TRUE(frame->OpenFolderPath(Path("p"), true, 0, 0));
+    EXPECT_TRUE(Enabled(33309));
+    EXPECT_FALSE(Enabled(32915));
+    ASSERT_TRUE(frame->ViewPictureFile(MakePicture("p/a.jpg"), true));
+    EXPECT_FALSE(Enabled(33309));
+    EXPECT_TRUE(Enabled(32915));
+    const bool editShown = !frame->EditToolBar()->isHidden();
+    EXPECT_TRUE(frame->OnCommand(33310));
+    EXPECT_EQ(frame->EditToolBar()->isHidden(), editShown);
+}
+
+TEST(FramePrompts, ThePromptIsTheTextBeforeTheLineFeedOrTheWholeText) {
+    AddStringResources({{46001, "Opens a new tab\nNew Tab"}, {46002, "Closes the tab"}});
+    EXPECT_EQ(CMainFrame::GetMessageString(46001), "Opens a new tab");
+    EXPECT_EQ(CMainFrame::GetMessageString(46002), "Closes the tab");
+    EXPECT_EQ(CMainFrame::GetMessageString(46003), "");
+}
+
+TEST_F(FrameCommandsTest, TheAddressBarNavigatesItsTab) {
+    MakeDir("a");
+    MakeDir("b");
+    ASSERT_TRUE(frame->OpenFolderPath(Path("a"), true, 0, 0));
+    CChildFrame* tab = frame->GetActiveChildFrame();
+    const OwnedList b = ListOf(Path("b"));
+    g_tabCalls.clear();
+    EXPECT_EQ(SendMessage(tab, UM_BREADCRUMB_NAVIGATE, 0, LPARAM(b.get())), 0);
+    EXPECT_EQ(g_tabCalls, QStringList({"EnterBrowseLayout", "SetMode 1", "BrowsePidl b"}));
+    EXPECT_EQ(tab->TabText().trimmed(), "b");
+    // Typed text goes through the same message.
+    tab->ShowAddressBar(true);
+    tab->AddressBar()->SetPath(Path("a"));
+    g_tabCalls.clear();
+    SendMessage(tab, UM_BREADCRUMB_NAVIGATE, 0, 0);
+    EXPECT_EQ(g_tabCalls,
+              QStringList({"EnterBrowseLayout", "SetMode 1", "OpenPath a", "SetMode 1", "BrowsePath a"}));
+    EXPECT_EQ(ActiveView()->GetCurrentPath(), Path("a"));
+}
