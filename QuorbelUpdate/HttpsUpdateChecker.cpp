@@ -226,7 +226,9 @@ void CHttpsUpdateChecker::OnDownloadFinished(CQuorbelUpdateDlg* dialog, int outc
 }
 
 void CHttpsUpdateChecker::DiscardDownload(CQuorbelUpdateDlg* dialog, const char* statusKey) {
-    m_installer.remove();
+    // QFile::remove keeps a file whose last bytes could not be written on closing.
+    m_installer.close();
+    QFile::remove(m_installer.fileName());
     SetProgress(dialog->ProgressBar(), 0);
     SetStatus(dialog->StatusLine(), statusKey);
 }

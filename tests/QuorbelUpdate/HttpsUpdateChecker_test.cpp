@@ -8,6 +8,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "HttpsServerFixture.h"
 #include "QBUtils/LangHelper.h"
 #include "QuorbelUpdate/HttpsUpdateChecker.h"
@@ -326,6 +329,43 @@ TEST_F(UpdateFlow, FailedDownloadDeletesTheFileAndSaysSo) {
     auto dialog = CheckedDialog();
     QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(dialog->StatusLine()->text(), "Cannot connect");
+    EXPECT_FALSE(QFileInfo::exists(dialog->LocalInstallerPath()));
+    EXPECT_FALSE(dialog->OkButton()->isEnabled());
+    EXPECT_TRUE(m_opened.isEmpty());
+}
+
+// Files of this process may not grow beyond a size while the object lives, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(UpdateFlow, InstallerThatCannotBeWrittenIsAFailureNotAStall) {
+    const QByteArray installer(3 << 20, 'i');
+    m_server.Serve("/qb/update.ini",
+                   Served(VersionFile("2.0", "Url=qb/big.deb\nSha256=" + Sha256Hex(installer) + "\n")));
+    m_server.Serve("/qb/big.deb", Served(installer));
+    Configure("1.0");
+    auto dialog = CheckedDialog();
+    {
+        const FileSizeLimit limit(1 << 20);
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+        ASSERT_TRUE(WaitUntilIdle());
+    }
     EXPECT_EQ(dialog->StatusLine()->text(), "Cannot connect");
     EXPECT_FALSE(QFileInfo::exists(dialog->LocalInstallerPath()));
     EXPECT_FALSE(dialog->OkButton()->isEnabled());
