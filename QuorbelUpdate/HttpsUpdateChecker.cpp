@@ -221,7 +221,11 @@ void CHttpsUpdateChecker::OnDownloadFinished(CQuorbelUpdateDlg* dialog, int outc
     SetStatus(dialog->StatusLine(), "ID_RUN_INSTALLER");
     if (m_bAbort)
         return;
-    OpenOnDesktop(QUrl::fromLocalFile(m_installer.fileName()));
+    if (!OpenOnDesktop(QUrl::fromLocalFile(m_installer.fileName()))) {
+        // Closing now would pass for a started installer. The verified file stays for the user.
+        dialog->StatusLine()->setText(FillIn(UpdateText("ID_FAIL_RUN_INSTALLER"), m_installer.fileName()));
+        return;
+    }
     PostCancel(dialog);
 }
 

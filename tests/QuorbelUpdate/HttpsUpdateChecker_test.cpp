@@ -41,7 +41,8 @@ const QByteArray kLanguage = "[DLG_UPDATE]\n"
                              "ID_NON_NEW_VERSOIN_INFO=You have %s.\n"
                              "ID_START_DOWNLOAD=Downloading\n"
                              "ID_RUN_INSTALLER=Installing\n"
-                             "ID_VERIFY_FAILED=Not verified\n";
+                             "ID_VERIFY_FAILED=Not verified\n"
+                             "ID_FAIL_RUN_INSTALLER=Kept as %s\n";
 
 QByteArray VersionFile(const QByteArray& version, const QByteArray& english) {
     return "[General]\nVersion=" + version + "\n" +
@@ -69,7 +70,7 @@ protected:
         CUpdateTransfer::SetTestAuthorities({LocalHttpsServer::TestAuthority()});
         CHttpsUpdateChecker::SetDesktopOpener([this](const QUrl& url) {
             m_opened.append(url);
-            return true;
+            return m_openerWorks;
         });
     }
     void TearDown() override {
@@ -120,6 +121,7 @@ protected:
     CQuorbelUpdateApp m_app;
     CHttpsUpdateChecker m_checker{m_app};
     QList<QUrl> m_opened;
+    bool m_openerWorks = true;
     const QByteArray m_installer = InstallerBytes();
 };
 
@@ -301,6 +303,18 @@ TEST_F(UpdateFlow, MatchingChecksumHandsTheIdenticalFileToTheDesktop) {
     EXPECT_FALSE(QFileInfo(path).permissions() &
                  (QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther));
     file.remove();
+}
+
+TEST_F(UpdateFlow, InstallerThatNothingOpensIsKeptAndTheDialogStays) {
+    m_openerWorks = false;
+    auto dialog = DownloadWith("Sha256=" + Sha256Hex(m_installer) + "\n");
+    const QString path = dialog->LocalInstallerPath();
+    EXPECT_EQ(m_opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+    EXPECT_EQ(dialog->StatusLine()->text(), "Kept as " + path);
+    QTest::qWait(100);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(QFileInfo::exists(path));
+    QFile::remove(path);
 }
 
 TEST_F(UpdateFlow, OneWrongHexDigitDeletesTheFileAndOpensNothing) {
