@@ -18,7 +18,8 @@ public:
     // the system gives none), creates the folders, copies the default settings once and loads
     // theSettings. False when the program file is unknown.
     bool LoadAppConfig(const QString& programFile, const QString& dataRoot);
-    bool LoadAppConfig();
+    // The same for this process's program file and data root; tests start from folders of their own.
+    virtual bool LoadAppConfig();
     // Opens the language file chosen in the settings and records its name.
     void InitAppLanguage();
 

@@ -172,6 +172,11 @@ void CQuorbelUpdateDlg::OnAutoCheck() {
 
 void CQuorbelUpdateDlg::OnOK() {
     m_pOk->setEnabled(false);
+    // A download that cannot be verified is never taken: the web site's download page opens.
+    if (!m_checker.CanVerifyDownload()) {
+        m_checker.OpenDownloadPage(this);
+        return;
+    }
     const QString url = MakeUpdateUrl(m_strInstallerUrl, m_app.Website());
     // The name comes from the web site: it is reduced to a plain name and never overwrites a file.
     m_strLocalInstaller = CreateDownloadFile(url);

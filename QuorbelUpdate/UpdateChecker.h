@@ -21,6 +21,10 @@ public:
     virtual void StartCheck(CQuorbelUpdateDlg* dialog) = 0;
     // Shows the news of the new version in the dialog and lets OK start the download.
     virtual void ShowNewVersionInfo(CQuorbelUpdateDlg* dialog, const QString& newVersion) = 0;
+    // True when the version file gives what a download is verified against. Without it nothing is
+    // downloaded: OpenDownloadPage sends the user to the web site's download page instead.
+    virtual bool CanVerifyDownload() const = 0;
+    virtual void OpenDownloadPage(CQuorbelUpdateDlg* dialog) = 0;
     // Starts downloading the dialog's installer URL to its local installer path.
     virtual void StartDownload(CQuorbelUpdateDlg* dialog) = 0;
     // Raises the abort: every transfer stops at its next step.
@@ -31,17 +35,4 @@ public:
 signals:
     // Emitted when the last running transfer has ended.
     void Stopped();
-};
-
-// The checker until the network transfers exist: it cannot reach the web site, so every check
-// fails and nothing is downloaded.
-class CUnreachableChecker : public CUpdateChecker {
-    Q_OBJECT
-public:
-    int CheckForUpdate(QLabel* status, QProgressBar* progress, QString& newVersion) override;
-    void StartCheck(CQuorbelUpdateDlg* dialog) override;
-    void ShowNewVersionInfo(CQuorbelUpdateDlg* dialog, const QString& newVersion) override;
-    void StartDownload(CQuorbelUpdateDlg* dialog) override;
-    void Abort() override {}
-    bool IsBusy() const override { return false; }
 };

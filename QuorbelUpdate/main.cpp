@@ -1,7 +1,7 @@
 #include <QApplication>
 
+#include "QuorbelUpdate/HttpsUpdateChecker.h"
 #include "QuorbelUpdate/QuorbelUpdateApp.h"
-#include "QuorbelUpdate/UpdateChecker.h"
 #include "platform/Startup.h"
 
 int main(int argc, char* argv[]) {
@@ -9,8 +9,8 @@ int main(int argc, char* argv[]) {
         return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName("QuorbelUpdate");
-    CUnreachableChecker checker;
     CQuorbelUpdateApp updater;
+    CHttpsUpdateChecker checker(updater);
     updater.InitInstance(QApplication::arguments(), checker);
     return 0;
 }

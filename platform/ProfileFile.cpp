@@ -543,3 +543,22 @@ void SetProfileWriteHook(ProfileWriteHook hook) {
     QMutexLocker lock(&CacheMutex());
     WriteHook() = std::move(hook);
 }
+
+// The parsed text behind ProfileText; the parser itself stays private to this file.
+struct ProfileTextDocument {
+    ProfileDocument document;
+};
+
+ProfileText::ProfileText(const QByteArray& data) {
+    auto parsed = std::make_unique<ProfileTextDocument>();
+    parsed->document.Parse(data);
+    m_document = std::move(parsed);
+}
+
+ProfileText::~ProfileText() = default;
+
+QString ProfileText::GetString(const QString& section, const QString& key,
+                               const QString& defaultValue) const {
+    const Line* line = m_document->document.FindKey(section, key);
+    return line ? line->value : defaultValue;
+}

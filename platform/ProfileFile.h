@@ -25,6 +25,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+class QByteArray;
+struct ProfileTextDocument;
 
 // The value of key in section; `defaultValue` when the file, section or key is missing. A key that
 // is present with an empty value gives the empty text.
@@ -52,3 +56,19 @@ QStringList GetPrivateProfileKeys(const QString& section, const QString& file);
 // removes it.
 using ProfileWriteHook = std::function<bool(const QString& file)>;
 void SetProfileWriteHook(ProfileWriteHook hook);
+
+// The text of a profile file held in memory (one fetched from the network, say), read by the same
+// rules as the files above. Never touches the disk; any thread.
+class ProfileText {
+public:
+    explicit ProfileText(const QByteArray& data);
+    ~ProfileText();
+    ProfileText(const ProfileText&) = delete;
+    ProfileText& operator=(const ProfileText&) = delete;
+
+    // As GetPrivateProfileString.
+    QString GetString(const QString& section, const QString& key, const QString& defaultValue) const;
+
+private:
+    std::unique_ptr<const ProfileTextDocument> m_document;
+};

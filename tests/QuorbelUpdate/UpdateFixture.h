@@ -35,6 +35,8 @@ public:
         dialog->NewsBox()->setPlainText(news);
         dialog->OkButton()->setEnabled(true);
     }
+    bool CanVerifyDownload() const override { return verifiable; }
+    void OpenDownloadPage(CQuorbelUpdateDlg*) override { ++pagesOpened; }
     void StartDownload(CQuorbelUpdateDlg*) override {
         ++downloads;
         busy = true;
@@ -57,6 +59,8 @@ public:
     int checks = 0;
     int startedChecks = 0;
     int downloads = 0;
+    int pagesOpened = 0;
+    bool verifiable = true;
     bool busy = false;
     bool aborted = false;
 };

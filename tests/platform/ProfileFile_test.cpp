@@ -46,7 +46,7 @@ QByteArray Utf16(const QString& text, QStringConverter::Encoding encoding) {
 } // namespace
 
 TEST_F(ProfileFileTest, NamesMatchWithoutCaseAndValuesAreTrimmed) {
-    const QString file = Make("; options\n"
+    const QByteArray contents("; options\n"
                               "[General]\n"
                               "  OneInstance  =  0  \n"
                               "Title=\"  quoted  \"\n"
@@ -59,6 +59,9 @@ TEST_F(ProfileFileTest, NamesMatchWithoutCaseAndValuesAreTrimmed) {
                               "Home=abc=def\n"
                               "[general]\n"
                               "Later=hidden\n");
+    const QString file = Make(contents);
+    // A text held in memory reads as the same file does.
+    const ProfileText text(contents);
     struct Case {
         const char* section;
         const char* key;
@@ -69,9 +72,11 @@ TEST_F(ProfileFileTest, NamesMatchWithoutCaseAndValuesAreTrimmed) {
         {"General", "twice", "first"},   {"browser", "home", "abc=def"},  {"General", "Later", "dflt"},
         {"General", "Missing", "dflt"},  {"Missing", "Home", "dflt"},     {" Browser ", " Home ", "abc=def"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(GetPrivateProfileString(c.section, c.key, "dflt", file), QString(c.expected))
             << c.section << "/" << c.key;
+        EXPECT_EQ(text.GetString(c.section, c.key, "dflt"), QString(c.expected)) << c.section << "/" << c.key;
+    }
     EXPECT_EQ(GetPrivateProfileKeys("GENERAL", file),
               QStringList({"OneInstance", "Title", "Single", "Half", "Empty", "Twice"}));
     EXPECT_TRUE(GetPrivateProfileKeys("Nowhere", file).isEmpty());
