@@ -146,8 +146,11 @@ void CWinCapture::showEvent(QShowEvent* event) {
     MakeTopmost();
     // The server grants grabs only on a window that is mapped by then.
     QTimer::singleShot(0, this, [this] {
-        if (!m_bClosed && !m_bOptionsOpen)
-            TakeGrabs(true);
+        if (m_bClosed || m_bOptionsOpen)
+            return;
+        TakeGrabs(true);
+        // The pointer was put in the middle before the window came; nothing reports it there.
+        OnMouseMove(m_ptLast);
     });
 }
 

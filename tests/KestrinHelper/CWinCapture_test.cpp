@@ -298,9 +298,19 @@ TEST_F(CaptureOnX11, ObjectFindsTheNativeChildUnderTheCursor) {
     const xcb_window_t window = MakeWindow(root, 100, 100, 500, 400, 0x202020);
     MakeWindow(window, 50, 60, 120, 90, 0xe0e0e0);
     QBRect overChild, overParent;
+    int framed = 0, unframed = 0;
     WhenCaptureShows([&](CWinCapture& capture) {
         Move(capture, QPoint(200, 200));
         overChild = capture.Selection();
+        // The frame blinks, drawn by inversion on the child's right edge; the label stays.
+        for (int i = 0; i < 10; ++i) {
+            const QImage shot = capture.grab().toImage();
+            if (shot.pixel(268, 200) == 0xff1f1f1f)
+                ++framed;
+            else if (shot.pixel(268, 200) == 0xffe0e0e0)
+                ++unframed;
+            QTest::qWait(100);
+        }
         Move(capture, QPoint(500, 450));
         overParent = capture.Selection();
         Move(capture, QPoint(200, 200));
@@ -308,6 +318,9 @@ TEST_F(CaptureOnX11, ObjectFindsTheNativeChildUnderTheCursor) {
     });
     std::unique_ptr<QImage> picture(GetSnapType(4));
     EXPECT_EQ(overChild, QBRect(150, 160, 270, 250));
+    EXPECT_GT(framed, 0);
+    EXPECT_GT(unframed, 0);
+    EXPECT_EQ(framed + unframed, 10);
     EXPECT_EQ(overParent, QBRect(100, 100, 600, 500));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->size(), QSize(120, 90));
