@@ -112,6 +112,10 @@ bool CWinCapture::OnInitDialog() {
     m_nScreenHeight = area.height();
     if (screen)
         m_frozen = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    // Without a picture of the screen there is nothing to aim at or to give: the selection stays
+    // empty and the capture gives no picture.
+    if (m_frozen.isNull())
+        return false;
     // Window rectangles are the root window's; this window and its pictures are the screen's.
     const QPoint toScreen = -area.topLeft();
     switch (m_nCaptureType) {

@@ -195,6 +195,18 @@ INSTANTIATE_TEST_SUITE_P(
                     ForegroundCase{"ClientByActiveProperty", 2, true, QRect(100, 120, 300, 200)}),
     [](const testing::TestParamInfo<ForegroundCase>& info) { return std::string(info.param.name); });
 
+TEST_F(CaptureOnX11, WithoutAForegroundWindowTheWindowTypesGiveNothing) {
+    MakeWindow(root, 100, 100, 200, 200, 0x3060f0);
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+    Sync();
+    for (int type : {1, 2}) {
+        std::unique_ptr<QImage> picture(GetSnapType(type));
+        EXPECT_EQ(picture, nullptr) << type;
+        EXPECT_EQ(profile.Value("CaptureType"), QString::number(type));
+    }
+    EXPECT_EQ(sounds, 0);
+}
+
 TEST_F(CaptureOnX11, RegionAnchorsSpansAndReturnsTheArea) {
     MakeWindow(root, 300, 200, 400, 300, 0x808000);
     bool anchoredAfterFirst = false;
