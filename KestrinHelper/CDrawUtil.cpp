@@ -152,3 +152,24 @@ QImage CDrawUtil::CopyBitmap(const QImage& bitmap) const {
     // copy() always detaches into new pixels, unlike assignment, which shares them until written.
     return bitmap.copy();
 }
+
+QImage CDrawUtil::CutToShape(const QImage& picture, int shape, int cornerSize, quint32 background) {
+    if (shape != Ellipse && shape != RoundRectangle)
+        return picture;
+    QImage cut(picture.size(), QImage::Format_RGB32);
+    if (cut.isNull())
+        return cut;
+    cut.fill(QColor(int(background & 0xFF), int(background >> 8 & 0xFF), int(background >> 16 & 0xFF)));
+    QPainterPath clip;
+    const QRectF whole(0, 0, picture.width(), picture.height());
+    if (shape == Ellipse)
+        clip.addEllipse(whole);
+    else
+        clip.addRoundedRect(whole, cornerSize / 2.0, cornerSize / 2.0);
+    QPainter painter(&cut);
+    // A pixel is inside the cut or outside it, as a clip region has it.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setClipPath(clip);
+    painter.drawImage(0, 0, picture);
+    return cut;
+}

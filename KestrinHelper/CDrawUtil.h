@@ -39,6 +39,9 @@ public:
     bool DrawSizeLabel(QPainter& painter, bool position, const QBRect& rect) const;
     // A copy that shares no pixels with the bitmap; null when it cannot be made.
     QImage CopyBitmap(const QImage& bitmap) const;
+    // The picture cut to the ellipse, or the rounded rectangle with corner ellipses of cornerSize,
+    // that fills it, the rest in the colour (0x00BBGGRR); any other shape keeps the whole picture.
+    static QImage CutToShape(const QImage& picture, int shape, int cornerSize, quint32 background);
 
     // The label's text and where its top-left corner goes, for a text of the given extent.
     static QString SizeLabelText(bool position, const QBRect& rect);

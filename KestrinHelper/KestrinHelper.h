@@ -2,7 +2,8 @@
 // The screen capture library.
 class QImage;
 
-// Captures the screen in the given mode (0 full screen, 1 foreground window, 2 its client area,
-// 3 region, 4 window under the cursor) and returns the picture, which the caller owns, or null
-// when the user cancelled, the mode is not one of these or the mode is not available yet.
+// Captures the primary screen in the given mode (0 the whole screen, 1 the foreground window with
+// its frame, 2 its inside, 3 a region spanned by two clicks, 4 the window under the cursor) and
+// returns the picture, which the caller owns, or null when the mode is not one of these, the user
+// cancelled, nothing was chosen or no screen can be captured here. Runs on the caller's thread.
 QImage* GetSnapType(int mode);

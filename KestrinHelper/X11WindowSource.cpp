@@ -55,7 +55,7 @@ std::vector<quint32> ReadProperty32(xcb_connection_t* c, xcb_get_property_cookie
 X11WindowSource::X11WindowSource(xcb_connection_t* connection, WindowId root)
     : m_connection(connection), m_root(root), m_clientList(InternAtom("_NET_CLIENT_LIST_STACKING")),
       m_wmState(InternAtom("_NET_WM_STATE")), m_wmStateHidden(InternAtom("_NET_WM_STATE_HIDDEN")),
-      m_frameExtents(InternAtom("_NET_FRAME_EXTENTS")) {}
+      m_frameExtents(InternAtom("_NET_FRAME_EXTENTS")), m_activeWindow(InternAtom("_NET_ACTIVE_WINDOW")) {}
 
 std::unique_ptr<X11WindowSource> X11WindowSource::FromApplication() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -167,4 +167,43 @@ QBRect X11WindowSource::WindowRect(WindowId window) {
         rect.bottom += int(frame[3]);
     }
     return rect;
+}
+
+WindowId X11WindowSource::ForegroundWindow() {
+    bool managed = false;
+    const std::vector<quint32> active =
+        ReadProperty32(m_connection, RequestProperty(m_connection, m_root, m_activeWindow, XCB_ATOM_WINDOW),
+                       XCB_ATOM_WINDOW, &managed);
+    if (managed)
+        return active.empty() ? 0 : active.front();
+    const auto focus = Await(m_connection, xcb_get_input_focus(m_connection), xcb_get_input_focus_reply);
+    // None and PointerRoot (0 and 1) name no window; nor does the root itself.
+    WindowId window = focus ? focus->focus : 0;
+    if (window <= XCB_INPUT_FOCUS_POINTER_ROOT || window == m_root)
+        return 0;
+    // Toolkits focus an inner window of theirs; the foreground window is its top-level ancestor.
+    for (;;) {
+        const auto tree = Await(m_connection, xcb_query_tree(m_connection, window), xcb_query_tree_reply);
+        if (!tree || tree->parent == 0)
+            return 0;
+        if (tree->parent == m_root)
+            return window;
+        window = tree->parent;
+    }
+}
+
+QBRect X11WindowSource::ClientRect(WindowId window) {
+    const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(m_connection, window);
+    const xcb_translate_coordinates_cookie_t originCookie =
+        xcb_translate_coordinates(m_connection, window, m_root, 0, 0);
+    const auto geometry = Await(m_connection, geometryCookie, xcb_get_geometry_reply);
+    const auto origin = Await(m_connection, originCookie, xcb_translate_coordinates_reply);
+    if (!geometry || !origin)
+        return QBRect();
+    return QBRect(origin->dst_x, origin->dst_y, origin->dst_x + geometry->width,
+                  origin->dst_y + geometry->height);
+}
+
+void X11WindowSource::Sync() {
+    Await(m_connection, xcb_get_input_focus(m_connection), xcb_get_input_focus_reply);
 }

@@ -28,6 +28,14 @@ public:
     bool IsWindowVisible(WindowId window) override;
     QBRect WindowRect(WindowId window) override;
 
+    // The window that has the user's attention: the window manager's _NET_ACTIVE_WINDOW, or
+    // without one the input focus walked up to a child of the root window. 0 when there is none.
+    WindowId ForegroundWindow();
+    // The inside of the window in root coordinates: its geometry without border or frame.
+    QBRect ClientRect(WindowId window);
+    // Returns once the server has handled every request sent so far.
+    void Sync();
+
 private:
     quint32 InternAtom(const char* name) const;
     std::vector<WindowId> QueryChildren(WindowId window, WindowId* parent);
@@ -38,5 +46,6 @@ private:
     quint32 m_wmState;
     quint32 m_wmStateHidden;
     quint32 m_frameExtents;
+    quint32 m_activeWindow;
     std::unordered_map<WindowId, WindowId> m_parents; // filled as children are listed
 };

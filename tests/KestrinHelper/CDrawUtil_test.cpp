@@ -238,3 +238,47 @@ TEST(DrawShapeTest, LabelComesWithTheFrameWhenAsked) {
 }
 
 } // namespace
+
+namespace {
+
+struct CutCase {
+    const char* name;
+    int shape;
+    bool cornersReplaced;
+};
+
+class CutToShapeTest : public testing::TestWithParam<CutCase> {};
+
+TEST_P(CutToShapeTest, ReplacesWhatTheShapeLeavesOut) {
+    const QImage picture = Noise(80, 50);
+    const QImage cut = CDrawUtil::CutToShape(picture, GetParam().shape, 25, 0xFF00FF);
+    ASSERT_EQ(cut.size(), picture.size());
+    const QRgb magenta = qRgb(255, 0, 255);
+    for (QPoint corner : {QPoint(0, 0), QPoint(79, 0), QPoint(0, 49), QPoint(79, 49)})
+        EXPECT_EQ(cut.pixel(corner) == magenta, GetParam().cornersReplaced)
+            << corner.x() << "," << corner.y();
+    // The middle and the middles of the edges are the picture's.
+    for (QPoint inside : {QPoint(40, 25), QPoint(40, 0), QPoint(0, 25), QPoint(79, 25)})
+        EXPECT_EQ(cut.pixel(inside), picture.pixel(inside));
+    if (!GetParam().cornersReplaced)
+        EXPECT_TRUE(SameBytes(cut, picture));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CutToShapeTest,
+                         testing::Values(CutCase{"Ellipse", CDrawUtil::Ellipse, true},
+                                         CutCase{"Rectangle", CDrawUtil::Rectangle, false},
+                                         CutCase{"RoundRectangle", CDrawUtil::RoundRectangle, true},
+                                         CutCase{"Unknown", 7, false}),
+                         [](const testing::TestParamInfo<CutCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(CutToShapeTest, RoundCornersAreAsLargeAsTheCornerSize) {
+    const QImage picture = Gradient(100, 100);
+    const QImage small = CDrawUtil::CutToShape(picture, CDrawUtil::RoundRectangle, 6, 0xFF00FF);
+    const QImage large = CDrawUtil::CutToShape(picture, CDrawUtil::RoundRectangle, 60, 0xFF00FF);
+    EXPECT_EQ(small.pixel(5, 5), picture.pixel(5, 5));
+    EXPECT_EQ(large.pixel(5, 5), qRgb(255, 0, 255));
+}
+
+} // namespace
