@@ -6,7 +6,12 @@
 // the same ratio at 10,000 and at 100,000 entries.
 // Release build, machine shared with seven builds: 21.5x the walk at 10,000 and 20.6x at 100,000
 // with 2.3 KB per item when every item was set up from its path; 3.3x at both sizes with 2.0 KB
-// since the walk's status and the folder's facts are taken once.
+// since the walk's status and the folder's facts are taken once. -O2, machine shared with several
+// builds: 4.4x and 4.0x (another run 3.4x and 2.6x) before an item-ID list's path was decoded in
+// one piece and a name's type was kept by its extension; 3.0x and 3.3x, then 2.7x and 2.9x in a run
+// where the walk itself took three times as long. The load's own instructions (callgrind, three
+// loads of 10,000): 628 million before, 458 million after; the walk's system calls are not counted
+// there, so that count is no ratio to the walk.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <malloc.h>

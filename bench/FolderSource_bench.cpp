@@ -10,6 +10,11 @@
 // Release build, machine shared with seven builds, before and since the walk's status and the
 // per-extension types: first visit 10.4x and 15.6x the walk, now 4.0x and 3.7x; second visit
 // 17.8x and 14.1x, now 4.5x and 5.1x; Rating:\3 15.1x its SQL, now 7.9x; TagId:\N 14.2x, now 5.6x.
+// -O2, machine shared with several builds, before and since the path of an item-ID list is
+// decoded in one piece and a type kept by its extension: first visit 4.4x and 3.7x, then 3.7x and
+// 5.1x in a run where the walk took twice as long; under callgrind (time there follows the
+// instructions) the first visit of 10,000 went from 39.5 s to 30.8 s, the second from 33.5 s to
+// 31.9 s; Rating:\3 5.0x, then 6.3x, TagId:\N 6.2x, then 6.4x in that slower run.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
