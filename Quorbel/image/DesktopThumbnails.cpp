@@ -75,7 +75,7 @@ QStringList SplitExec(const QString& exec) {
     return arguments;
 }
 
-// Each field code of the thumbnailer specification replaced inside its argument.
+// Each field code a ".thumbnailer" file names replaced inside its argument.
 QStringList ExpandFieldCodes(const QStringList& arguments, const QString& input, const QString& output,
                              int size) {
     QStringList expanded;
