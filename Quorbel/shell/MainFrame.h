@@ -233,6 +233,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    CWorkView* PrepareBrowseView(CChildFrame* tab, int thumbWidth, int thumbHeight);
     int OnCreate();
     bool CreateCaptionBar();
     bool CreateMenuBar();

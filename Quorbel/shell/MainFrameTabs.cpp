@@ -98,18 +98,27 @@ CShellListCtrl* CMainFrame::ActiveFileList() const {
     return view ? view->GetFileList() : nullptr;
 }
 
+// The work view of a tab about to browse: thumbnail size, browser layout and browse mode, in
+// that order; null when the tab has no list to browse with.
+CWorkView* CMainFrame::PrepareBrowseView(CChildFrame* tab, int thumbWidth, int thumbHeight) {
+    CWorkView* view = tab ? tab->GetActiveView() : nullptr;
+    if (!view || !view->GetFileList())
+        return nullptr;
+    if (thumbWidth || thumbHeight)
+        view->GetFileList()->SetThumbnailSize(thumbWidth, thumbHeight);
+    view->EnterBrowseLayout();
+    view->SetMode(1);
+    return view;
+}
+
 bool CMainFrame::OpenFolderPidl(LPCITEMIDLIST pidl, bool newTab, int thumbWidth, int thumbHeight) {
     if (!pidl)
         return false;
     const int viewMode = GetActiveViewMode();
     CChildFrame* tab = newTab ? CreateTab(1, nullptr, pidl, QString()) : GetActiveChildFrame();
-    CWorkView* view = tab ? tab->GetActiveView() : nullptr;
-    if (!view || !view->GetFileList())
+    CWorkView* view = PrepareBrowseView(tab, thumbWidth, thumbHeight);
+    if (!view)
         return false;
-    if (thumbWidth || thumbHeight)
-        view->GetFileList()->SetThumbnailSize(thumbWidth, thumbHeight);
-    view->EnterBrowseLayout();
-    view->SetMode(1);
     const bool browsed = view->GetFileList()->BrowsePidl(pidl);
     if (newTab)
         view->SetViewModeAndRefresh(viewMode);
@@ -122,13 +131,9 @@ bool CMainFrame::OpenFolderPath(const QString& path, bool newTab, int thumbWidth
         return false;
     const int viewMode = GetActiveViewMode();
     CChildFrame* tab = newTab ? CreateTab(1, nullptr, nullptr, path) : GetActiveChildFrame();
-    CWorkView* view = tab ? tab->GetActiveView() : nullptr;
-    if (!view || !view->GetFileList())
+    CWorkView* view = PrepareBrowseView(tab, thumbWidth, thumbHeight);
+    if (!view)
         return false;
-    if (thumbWidth || thumbHeight)
-        view->GetFileList()->SetThumbnailSize(thumbWidth, thumbHeight);
-    view->EnterBrowseLayout();
-    view->SetMode(1);
     const bool browsed = view->GetFileList()->BrowsePath(path);
     if (newTab)
         view->SetViewModeAndRefresh(viewMode);
@@ -141,13 +146,9 @@ bool CMainFrame::OpenFolderInNewTab(LPCITEMIDLIST pidl, int viewMode, int thumbW
     if (viewMode == -1)
         viewMode = GetActiveViewMode();
     CChildFrame* tab = CreateTab(1, nullptr, pidl, QString());
-    CWorkView* view = tab ? tab->GetActiveView() : nullptr;
-    if (!view || !view->GetFileList())
+    CWorkView* view = PrepareBrowseView(tab, thumbWidth, thumbHeight);
+    if (!view)
         return false;
-    if (thumbWidth || thumbHeight)
-        view->GetFileList()->SetThumbnailSize(thumbWidth, thumbHeight);
-    view->EnterBrowseLayout();
-    view->SetMode(1);
     const bool browsed = view->GetFileList()->BrowsePidl(pidl);
     view->SetViewModeAndRefresh(viewMode);
     return browsed;
@@ -160,13 +161,9 @@ CChildFrame* CMainFrame::RestoreFolderTab(LPCITEMIDLIST pidl, int viewMode, bool
     if (viewMode == -1)
         viewMode = GetActiveViewMode();
     CChildFrame* tab = CreateTab(1, nullptr, pidl, QString());
-    CWorkView* view = tab ? tab->GetActiveView() : nullptr;
-    if (!view || !view->GetFileList())
+    CWorkView* view = PrepareBrowseView(tab, thumbWidth, thumbHeight);
+    if (!view)
         return nullptr;
-    if (thumbWidth || thumbHeight)
-        view->GetFileList()->SetThumbnailSize(thumbWidth, thumbHeight);
-    view->EnterBrowseLayout();
-    view->SetMode(1);
     view->OpenPidl(pidl, deferred);
     view->SetViewModeAndRefresh(viewMode);
     return tab;
@@ -202,10 +199,7 @@ bool CMainFrame::OpenPathInNewTab(const QString& path) {
     if (IsFolderList(folder)) {
         const int viewMode = GetActiveViewMode();
         CChildFrame* tab = CreateTab(1, nullptr, folder, QString());
-        CWorkView* view = tab ? tab->GetActiveView() : nullptr;
-        if (view && view->GetFileList()) {
-            view->EnterBrowseLayout();
-            view->SetMode(1);
+        if (CWorkView* view = PrepareBrowseView(tab, 0, 0)) {
             opened = view->GetFileList()->BrowsePidl(folder);
             view->SetViewModeAndRefresh(viewMode);
             view->GetFileList()->SelectItemByName(info.fileName());
