@@ -18,8 +18,8 @@ template <typename T> T* AncestorOf(QWidget* window) {
     return nullptr;
 }
 
-// The landed main frame and tabs. What they do not offer yet (new tabs with a picture, the
-// address bar, the task pane's pages, the layouts, the context menus) answers "nothing done".
+// The main frame and its tabs. What they do not offer yet (the task pane's pages, the layouts,
+// the context menus) answers "nothing done".
 class FrameImageWndHost : public ImageWndHost {
 public:
     CQBRibbonStatusBar* StatusBar() override {
@@ -45,8 +45,13 @@ public:
             group->setTabIcon(index, icon.isNull() ? g_pMainFrame->windowIcon() : icon);
         }
     }
-    void SetAddressPath(QWidget*, const QString&) override {}
-    bool OpenInNewTab(const QString&) override { return false; }
+    void SetAddressPath(QWidget* window, const QString& folder) override {
+        if (CChildFrame* tab = AncestorOf<CChildFrame>(window))
+            tab->SetAddressPath(folder);
+    }
+    bool OpenInNewTab(const QString& path) override {
+        return g_pMainFrame && g_pMainFrame->ViewPictureFile(path, true);
+    }
     void RefreshImagePanels() override {}
 
     void PostViewCommand(QWidget* window, UINT id) override {

@@ -3,6 +3,9 @@
 #include <QTabBar>
 #include <functional>
 
+#include "Quorbel/browser/CBreadcrumbBar.h"
+#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/image/ImageWndHost.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/QuorbelDoc.h"
 #include "TabFixture.h"
@@ -142,6 +145,25 @@ TEST_F(TabsTest, PictureOpeningsMakeImageTabsWithTheImageMenu) {
     }
     frame->TabArea()->Groups().first()->setCurrentIndex(0);
     EXPECT_EQ(frame->MenuBarId(), 128);
+}
+
+TEST_F(TabsTest, APictureWindowOpensDropsInNewTabsAndShowsItsFolderInTheAddressBar) {
+    MakeDir("photos");
+    const QString picture = MakePicture("photos/a.jpg");
+    ASSERT_TRUE(frame->ViewPictureFile(picture, true));
+    CChildFrame* tab = frame->GetActiveChildFrame();
+    CImageWnd* window = tab->GetActiveView()->GetImageWnd();
+
+    GetImageWndHost()->SetAddressPath(window, Path("photos"));
+    EXPECT_EQ(tab->AddressBar()->GetPath(), Path("photos"));
+
+    const int before = int(Tabs().size());
+    g_tabCalls.clear();
+    ASSERT_TRUE(GetImageWndHost()->OpenInNewTab(picture));
+    EXPECT_EQ(int(Tabs().size()), before + 1);
+    EXPECT_EQ(g_tabCalls, QStringList({"OnOpenView 2 photos/a.jpg", "SetMode 2"}));
+    EXPECT_NE(frame->GetActiveChildFrame(), tab);
+    EXPECT_FALSE(GetImageWndHost()->OpenInNewTab(Path("photos/notes.txt")));
 }
 
 TEST_F(TabsTest, TwoScansAreTitledWithConsecutiveNumbers) {
