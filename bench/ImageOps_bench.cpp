@@ -7,6 +7,11 @@
 // against memcpy's 7 to 9 ms (4.3x to 6x) and ShiftRGB 33 to 50 ms (4.4x to 5.4x) when every pixel
 // went through three table reads; Light 3.8 to 5.4 ms (0.6x to 0.7x memcpy) with 64-byte
 // lookups, ShiftRGB 7.3 to 8.3 ms (0.9x to 1.1x) as a saturating add.
+// Quiet 8-core machine, release, 1 and 8 threads: Resample2 Lanczos 147 / 31.7 ms (4.6x; the
+// library's 416 / 80.8 ms), bicubic 92.3 / 19.1 ms (4.8x; 350 / 64.9 ms), GaussianBlur 952 / 233 ms
+// (4.1x; 5758 / 869 ms), Median 741 / 153 ms (4.8x; 5876 / 1136 ms), Light 3.08 / 0.61 ms (5.0x),
+// Gamma 3.12 / 0.59 ms (5.3x), ShiftRGB 5.04 / 1.11 ms (4.5x), Negative 7.47 / 1.72 ms (4.3x),
+// memcpy 4.8 ms.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
