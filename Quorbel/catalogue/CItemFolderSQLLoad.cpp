@@ -349,7 +349,8 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
         names.Finalize();
         ReadRows(rows);
         // One transaction for the whole reconcile: a kill in the middle must not leave new names
-        // inserted while vanished ones are still live.
+        // inserted while vanished ones are still live, nor the rows after a vanished one at their
+        // old places while the new ones take the places they moved up to.
         const QList<CItemFile*> links = FormStacks(rows);
         const int first = GetCount();
         const bool added = AppendUnmatchedItems();
@@ -357,7 +358,8 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
             return (links.isEmpty() || m_pCatalogue->SaveItemsStackLinks(links)) &&
                    (rows.changed.isEmpty() || m_pCatalogue->UpdateChangedFiles(rows.changed)) &&
                    (!added || m_pCatalogue->InsertFolderFileRows(this, first, GetCount())) &&
-                   (rows.removed.isEmpty() || m_pCatalogue->MarkFilesRemoved(rows.removed));
+                   (rows.removed.isEmpty() || (m_pCatalogue->MarkFilesRemoved(rows.removed) &&
+                                               m_pCatalogue->SaveIndexRange(this, 0, first)));
         });
         if (m_nSortKey != 0 && !rows.orderedBySql)
             Sort(m_nSortColumn, m_bAscending);
