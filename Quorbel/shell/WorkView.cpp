@@ -1,12 +1,12 @@
 #include "Quorbel/shell/WorkView.h"
 
 #include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
 #include <QStackedLayout>
 
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/browser/CShellListCtrl.h"
-#include "Quorbel/catalogue/CItemFile.h"
-#include "Quorbel/image/CImageWnd.h"
 #include "platform/image/CxImage.h"
 
 namespace {
@@ -21,22 +21,21 @@ LPITEMIDLIST ListOfPath(const QString& path) {
 } // namespace
 
 CWorkView::CWorkView(int mode, CShellListCtrl* list, QWidget* parent)
-    : QWidget(parent), m_pList(list ? list : new CShellListCtrl), m_pImageWnd(new CImageWnd),
+    : QWidget(parent), m_pList(list ? list : new CShellListCtrl), m_pPicture(new QLabel),
       m_pPages(new QStackedLayout(this)) {
     setObjectName(QStringLiteral("WorkView"));
+    m_pPicture->setAlignment(Qt::AlignCenter);
+    m_pPicture->setMinimumSize(1, 1);
     m_pPages->addWidget(m_pList);
-    m_pPages->addWidget(m_pImageWnd);
+    m_pPages->addWidget(m_pPicture);
     SetMode(mode);
 }
 
-CWorkView::~CWorkView() {
-    // The picture window gives the item back (and stops its worker) before the item goes.
-    m_pImageWnd->CloseImage(false);
-}
+CWorkView::~CWorkView() = default;
 
 void CWorkView::SetMode(int mode) {
     m_nMode = mode;
-    m_pPages->setCurrentWidget(mode == 2 ? static_cast<QWidget*>(m_pImageWnd) : m_pList);
+    m_pPages->setCurrentWidget(mode == 2 ? static_cast<QWidget*>(m_pPicture) : m_pList);
 }
 
 void CWorkView::SetViewModeAndRefresh(int viewMode) {
@@ -82,20 +81,24 @@ void CWorkView::SwitchToSingleList() {
 
 bool CWorkView::OnOpenView(int, const QString& path) {
     m_bEditing = false;
-    return ShowPicture(path);
+    ShowPicture(path);
+    return true;
 }
 
 bool CWorkView::OnOpenEdit(int, const QString& path) {
     m_bEditing = true;
-    return ShowPicture(path);
+    ShowPicture(path);
+    return true;
 }
 
 bool CWorkView::ShowPathInImageWindow(const QString& path) {
-    return ShowPicture(path);
+    ShowPicture(path);
+    return true;
 }
 
 bool CWorkView::OpenImageFile(const QString& path) {
-    return ShowPicture(path);
+    ShowPicture(path);
+    return true;
 }
 
 bool CWorkView::ShowImageObject(std::unique_ptr<CxImage> picture) {
@@ -103,21 +106,37 @@ bool CWorkView::ShowImageObject(std::unique_ptr<CxImage> picture) {
         return false;
     SetMode(2);
     m_strImagePath.clear();
-    return ShowOwnItem(CreateItemFromImage(picture.release()));
+    m_pImage = std::move(picture);
+    ScalePicture();
+    return true;
 }
 
-bool CWorkView::ShowPicture(const QString& path) {
+void CWorkView::ShowPicture(const QString& path) {
     SetMode(2);
     m_strImagePath = path;
-    return ShowOwnItem(CreateItemFromPath(path));
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    m_pImage = std::make_unique<CxImage>(reader.read());
+    ScalePicture();
 }
 
-bool CWorkView::ShowOwnItem(CItemFile* item) {
-    std::unique_ptr<CItemFile> shown(item);
-    if (!shown || !m_pImageWnd->ShowItem(shown.get()))
-        return false;
-    m_pItem = std::move(shown);
-    return true;
+void CWorkView::ScalePicture() {
+    if (!m_pImage || m_pImage->GetQImage().isNull()) {
+        m_pPicture->clear();
+        return;
+    }
+    const QImage& image = m_pImage->GetQImage();
+    const QSize room = m_pPicture->size();
+    m_pPicture->setPixmap(
+        QPixmap::fromImage(image.width() > room.width() || image.height() > room.height()
+                               ? image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                               : image));
+}
+
+void CWorkView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_nMode == 2)
+        ScalePicture();
 }
 
 LPITEMIDLIST CWorkView::GetCurrentFolderPidl() const {

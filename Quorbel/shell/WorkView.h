@@ -2,9 +2,9 @@
 // A tab's view: browse mode (1) shows a folder in the file list, image mode (2) a picture. It is
 // the first target of the frame's commands.
 //
-// Until the work view with its browser host is built, this one keeps what the frame and the tab
-// frame ask of it: browse mode shows the file list, image mode the picture window showing an item
-// of its own for the picture, and the locations, paths and modes are remembered as asked. The
+// Until the work view with its browser host and picture window is built, this one keeps what the
+// frame and the tab frame ask of it: browse mode shows the file list, image mode the picture
+// scaled into the view, and the locations, paths and modes are remembered as asked. The
 // operations are virtual so that tests can record them. User-interface thread only.
 #include <QString>
 #include <QWidget>
@@ -13,10 +13,9 @@
 #include "platform/Commands.h"
 #include "platform/shell/ItemIdList.h"
 
-class CImageWnd;
-class CItemFile;
 class CShellListCtrl;
 class CxImage;
+class QLabel;
 class QStackedLayout;
 
 class CWorkView : public QWidget, public CommandTarget {
@@ -31,7 +30,6 @@ public:
     // Image mode entered to edit rather than to view.
     bool IsEditing() const { return m_bEditing; }
     CShellListCtrl* GetFileList() const { return m_pList; }
-    CImageWnd* GetImageWnd() const { return m_pImageWnd; }
 
     // Browse openings: the browser layout, the list's view mode and thumbnail size, and the
     // location opened at once or recorded until the tab is first shown.
@@ -78,16 +76,18 @@ public:
     using CommandTarget::MapCommand;
     using CommandTarget::MapUpdate;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    // Shows the item in the picture window, which borrows it; the item shown before is freed.
-    bool ShowOwnItem(CItemFile* item);
-    bool ShowPicture(const QString& path);
+    void ShowPicture(const QString& path);
+    void ScalePicture();
 
     int m_nMode = 1;
     bool m_bEditing = false;
     CShellListCtrl* m_pList;
-    CImageWnd* m_pImageWnd;
+    QLabel* m_pPicture;
     QStackedLayout* m_pPages;
     QString m_strImagePath;
-    std::unique_ptr<CItemFile> m_pItem;
+    std::unique_ptr<CxImage> m_pImage;
 };

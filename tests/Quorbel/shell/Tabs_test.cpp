@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "Quorbel/browser/CBreadcrumbBar.h"
-#include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/image/ImageWndHost.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/QuorbelDoc.h"
@@ -152,7 +151,7 @@ TEST_F(TabsTest, APictureWindowOpensDropsInNewTabsAndShowsItsFolderInTheAddressB
     const QString picture = MakePicture("photos/a.jpg");
     ASSERT_TRUE(frame->ViewPictureFile(picture, true));
     CChildFrame* tab = frame->GetActiveChildFrame();
-    CImageWnd* window = tab->GetActiveView()->GetImageWnd();
+    QWidget* window = tab->GetActiveView();
 
     GetImageWndHost()->SetAddressPath(window, Path("photos"));
     EXPECT_EQ(tab->AddressBar()->GetPath(), Path("photos"));
