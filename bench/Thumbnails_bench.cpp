@@ -239,6 +239,22 @@ void WaitIdle(CThumbManager& manager) {
         QCoreApplication::processEvents();
 }
 
+// One pass over fresh items of the paths, timed from its start until the worker is idle; called
+// and left with the timing paused. Returns how many items got a thumbnail.
+qint64 TimedPass(benchmark::State& state, const std::vector<QString>& paths) {
+    auto source = PassFolder(paths, int(paths.size()));
+    CThumbManager manager;
+    state.ResumeTiming();
+    manager.LoadThumbnails(source.get());
+    WaitIdle(manager);
+    state.PauseTiming();
+    qint64 done = 0;
+    for (int i = 0; i < source->GetCount(); ++i)
+        done += source->GetItemAt(i)->GetThumbnailImage() != nullptr;
+    manager.StopJob();
+    return done;
+}
+
 // The whole pass over the photos: rows written and committed in a fresh database.
 void RunPassBench(benchmark::State& state, const std::vector<QString>& paths) {
     BenchApplication();
@@ -246,16 +262,7 @@ void RunPassBench(benchmark::State& state, const std::vector<QString>& paths) {
     for (auto _ : state) {
         state.PauseTiming();
         auto catalogue = std::make_unique<PassCatalogue>();
-        auto source = PassFolder(paths, int(paths.size()));
-        CThumbManager manager;
-        state.ResumeTiming();
-        manager.LoadThumbnails(source.get());
-        WaitIdle(manager);
-        state.PauseTiming();
-        for (int i = 0; i < source->GetCount(); ++i)
-            done += source->GetItemAt(i)->GetThumbnailImage() != nullptr;
-        manager.StopJob();
-        source.reset();
+        done += TimedPass(state, paths);
         catalogue.reset();
         state.ResumeTiming();
     }
@@ -285,16 +292,7 @@ void BM_PassOverValidRows(benchmark::State& state) {
     qint64 done = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto source = PassFolder(paths, int(paths.size()));
-        CThumbManager manager;
-        state.ResumeTiming();
-        manager.LoadThumbnails(source.get());
-        WaitIdle(manager);
-        state.PauseTiming();
-        for (int i = 0; i < source->GetCount(); ++i)
-            done += source->GetItemAt(i)->GetThumbnailImage() != nullptr;
-        manager.StopJob();
-        source.reset();
+        done += TimedPass(state, paths);
         state.ResumeTiming();
     }
     state.counters["thumbs/s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);

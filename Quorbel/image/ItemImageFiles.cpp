@@ -31,6 +31,19 @@ void RecordJpegFacts(CItemFile* item, const CxImage* picture, int fullWidth, int
     item->SetFrameCount(1);
 }
 
+// A picture of another format than JPEG, decoded whole; its size is the full size, recorded on
+// the item when asked.
+std::unique_ptr<CxImage> LoadWholeItemImage(CItemFile* item, bool record, int* fullWidth, int* fullHeight) {
+    std::unique_ptr<CxImage> picture(LoadItemImage(item));
+    if (!picture)
+        return nullptr;
+    *fullWidth = picture->GetWidth();
+    *fullHeight = picture->GetHeight();
+    if (record)
+        item->SetImageInfoFromImage(picture.get());
+    return picture;
+}
+
 int Rounded(double value) {
     return int(value + 0.5);
 }
@@ -149,13 +162,9 @@ CxImage* LoadItemImageFitted(CItemFile* item, const QSize& target, int mode, boo
         if (record)
             RecordJpegFacts(item, picture.get(), fullWidth, fullHeight);
     } else {
-        picture.reset(LoadItemImage(item));
+        picture = LoadWholeItemImage(item, record, &fullWidth, &fullHeight);
         if (!picture)
             return nullptr;
-        fullWidth = picture->GetWidth();
-        fullHeight = picture->GetHeight();
-        if (record)
-            item->SetImageInfoFromImage(picture.get());
     }
     FitToTarget(picture.get(), target, mode, fullWidth, fullHeight);
     return picture.release();
@@ -174,12 +183,9 @@ CxImage* LoadItemImageScaled(CItemFile* item, double zoom) {
             return nullptr;
         RecordJpegFacts(item, picture.get(), fullWidth, fullHeight);
     } else {
-        picture.reset(LoadItemImage(item));
+        picture = LoadWholeItemImage(item, true, &fullWidth, &fullHeight);
         if (!picture)
             return nullptr;
-        fullWidth = picture->GetWidth();
-        fullHeight = picture->GetHeight();
-        item->SetImageInfoFromImage(picture.get());
     }
     ZoomToScale(picture.get(), zoom, scale, fullWidth, fullHeight);
     return picture.release();
