@@ -279,6 +279,26 @@ def loading_plate():
     c.save(os.path.join("..", "..", "Resources", "Images", "hit_bg2.png"))
 
 
+def about_banner():
+    """The About box's banner, 417: a blue band with the program's sign on the left; the
+    description is written on it from x 139 to the right edge, 23 pixels above the bottom."""
+    w, h = 440, 90
+    c = Canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            t = x / (w - 1)
+            c.px[y][x] = (round(214 + 30 * t), round(230 + 18 * t), 255, 255)
+    c.fill(rect(0, h - 26, w, h), (255, 255, 255, 110))
+    for i, (x0, tilt) in enumerate([(20, -6), (52, 0), (84, 6)]):
+        frame = polygon([(x0, 14 + tilt / 2), (x0 + 40, 14 - tilt / 2), (x0 + 40, 52 - tilt / 2), (x0, 52 + tilt / 2)])
+        c.fill(frame, (255, 255, 255, 255))
+        inner = polygon([(x0 + 3, 17 + tilt / 2), (x0 + 37, 17 - tilt / 2), (x0 + 37, 49 - tilt / 2), (x0 + 3, 49 + tilt / 2)])
+        c.fill(inner, [(110, 170, 230), (235, 150, 40), (80, 160, 90)][i])
+    c.fill(ring(300, 36, 24, 6), (255, 255, 255, 170))
+    c.fill(thick_line(317, 53, 336, 72, 8), (255, 255, 255, 170))
+    c.save("417.png")
+
+
 def main():
     k = 1.0
     app = [(lambda x, y: rect(2, 2, 30, 30)(x, y) and not (x < 6 and y < 6 and (x - 6) ** 2 + (y - 6) ** 2 > 16)
@@ -350,3 +370,4 @@ if __name__ == "__main__":
     main()
     cursors()
     loading_plate()
+    about_banner()

@@ -9,6 +9,7 @@
 #include <QString>
 
 class AppServices;
+class CommandTarget;
 class QWidget;
 
 // The frame's saved docking layouts.
@@ -65,4 +66,12 @@ public:
     virtual void SaveLayout(int layoutMode) = 0;
     virtual void ApplyLayout(int layoutMode) = 0;
     virtual void SetMenuBarVisible(bool visible) = 0;
+
+    // The application's own commands: the last target the frame routes a command to.
+    virtual void SetAppCommandTarget(CommandTarget* target) = 0;
+    // File New: a tab as the document template makes one.
+    virtual void NewDocumentTab() = 0;
+    // A picture file in the image mode of a new tab or of the active one; false when the frame
+    // does not open that file.
+    virtual bool ViewPictureFile(const QString& path, bool newTab) = 0;
 };

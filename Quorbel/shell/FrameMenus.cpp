@@ -95,6 +95,7 @@ const QHash<UINT, const char*>& CommandTexts() {
         {33048, "&Clear List"},
         {33063, "Auto Select"},
         {33086, "Auto Filter"},
+        {33095, "&Contents"},
         {33099, "&Centered"},
         {33100, "&Tiled"},
         {33101, "&Fit to Desktop"},
@@ -113,6 +114,8 @@ const QHash<UINT, const char*>& CommandTexts() {
         {33402, "&Large Icons"},
         {33403, "Te&xt Labels"},
         {33410, "Save A&ll"},
+        {33414, "&Website"},
+        {33415, "&Forum"},
         {33456, "Categories"},
         {33474, "Auto Stack"},
         {33476, "Stack"},
@@ -123,11 +126,14 @@ const QHash<UINT, const char*>& CommandTexts() {
         {33613, "&All"},
         {33624, "Capture &Configure"},
         {33623, "&Filmstrip"},
+        {33704, "Check for Update..."},
         {33711, "Rotate &Left"},
         {33712, "Rotate &Right"},
+        {57600, "&New\tCtrl+N"},
         {57601, "&Open...\tCtrl+O"},
         {57603, "&Save\tCtrl+S"},
         {57604, "Save &As..."},
+        {57606, "P&rint Setup..."},
         {57607, "&Print...\tCtrl+P"},
         {57634, "&Copy\tCtrl+C"},
         {57635, "Cu&t\tCtrl+X"},
@@ -209,8 +215,9 @@ const std::vector<MenuItem>& Wallpaper() {
 
 std::vector<MenuItem> MainMenu(int menuId) {
     std::vector<MenuItem> menu = {
-        Popup("&File", {Cmd(32976), Cmd(57601), kSeparator, Cmd(57603), Cmd(57604), Cmd(33410), kSeparator,
-                        Cmd(57607), Cmd(32804), Cmd(32805), kSeparator, Cmd(32806), kSeparator, Cmd(57665)}),
+        Popup("&File", {Cmd(57600), Cmd(32976), Cmd(57601), kSeparator, Cmd(57603), Cmd(57604), Cmd(33410),
+                        kSeparator, Cmd(57607), Cmd(57606), Cmd(32804), Cmd(32805), kSeparator, Cmd(32806),
+                        kSeparator, Cmd(57665)}),
         Popup("&Edit",
               {Cmd(57643), Cmd(57644), kSeparator, Cmd(57635), Cmd(57634), Cmd(57637), Cmd(32807), Cmd(32808),
                Cmd(32907), kSeparator, Cmd(32809), Cmd(32810), kSeparator, Popup("&Select", SelectPopup())}),
@@ -230,7 +237,8 @@ std::vector<MenuItem> MainMenu(int menuId) {
                   Cmd(32802), Cmd(32803), kSeparator, Cmd(32886), Cmd(32887)}));
     menu.push_back(Popup("&Layout", {Cmd(32984), Cmd(32985), Cmd(32986), Cmd(32987), Cmd(32988)}));
     menu.push_back(Popup("&Tools", {Cmd(32868), Cmd(33624), kSeparator, Cmd(32866)}));
-    menu.push_back(Popup("&Help", {Cmd(57664)}));
+    menu.push_back(
+        Popup("&Help", {Cmd(33095), kSeparator, Cmd(33414), Cmd(33415), Cmd(33704), kSeparator, Cmd(57664)}));
     return menu;
 }
 

@@ -77,7 +77,7 @@ public:
     // The routing targets in order; null entries for those that are missing.
     QList<CommandTarget*> CommandTargets() const;
     // The target after the frame (the application's commands); none by default.
-    void SetAppCommandTarget(CommandTarget* target) { m_pAppTarget = target; }
+    void SetAppCommandTarget(CommandTarget* target) override { m_pAppTarget = target; }
     CommandActions* Actions() const { return m_pActions; }
     // The action of a command, made on first use with its English text.
     QAction* Action(UINT id);
@@ -140,7 +140,8 @@ public:
     // A folder in a new tab, or a file's folder with the file selected (its exact name first).
     bool OpenPathInNewTab(const QString& path);
     // Pictures (a path whose extension no format reads opens nothing).
-    bool ViewPictureFile(const QString& path, bool newTab);
+    bool ViewPictureFile(const QString& path, bool newTab) override;
+    void NewDocumentTab() override;
     bool EditPicture(const QString& path);
     bool ShowPictureAtStartup(const QString& path);
     CChildFrame* RestorePictureTab(LPCITEMIDLIST pidl);

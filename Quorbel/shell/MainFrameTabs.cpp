@@ -217,6 +217,10 @@ bool CMainFrame::ViewPictureFile(const QString& path, bool newTab) {
     return view && view->OnOpenView(2, path);
 }
 
+void CMainFrame::NewDocumentTab() {
+    CreateTab(0, nullptr, nullptr, QString());
+}
+
 bool CMainFrame::EditPicture(const QString& path) {
     if (!IsPicturePath(path))
         return false;

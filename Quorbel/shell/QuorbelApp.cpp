@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
@@ -49,7 +50,10 @@ bool IsEmailAddress(const QString& text) {
 
 } // namespace
 
-CQuorbelApp::CQuorbelApp() = default;
+CQuorbelApp::CQuorbelApp() {
+    MapAppCommands();
+}
+
 CQuorbelApp::~CQuorbelApp() = default;
 
 void CQuorbelApp::SetUpPaths(const QString& programFolder, const QString& localDataRoot, const QString& owner,

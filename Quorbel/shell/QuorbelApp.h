@@ -7,16 +7,20 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "Quorbel/shell/CommandLineSwitches.h"
 #include "Quorbel/shell/SingleInstance.h"
+#include "platform/Commands.h"
 #include "platform/shell/ItemIdList.h"
 
 class AppFrame;
+class QPrinter;
 class StartupServices;
 
-class CQuorbelApp {
+// The last command target the frame asks: the commands that need no tab.
+class CQuorbelApp : public CommandTarget {
 public:
     CQuorbelApp();
     ~CQuorbelApp();
@@ -158,6 +162,18 @@ public:
     // The "Untitled" text alone: the title of a tab that has no name.
     static QString GetUntitledName();
 
+    // --- Commands that need no tab ---
+    // The options sheet at the given page index, modal.
+    void ShowOptions(int page);
+    // The printer whose settings Print Setup edits and printing uses; made on first use.
+    QPrinter& PrintSettings();
+    // The File Open dialog: starts in folder with the file-dialog filter (GetImageFileFilter's
+    // NUL-separated pairs) and the "Open in a new tab." choice; true with the chosen path when
+    // the user pressed OK. Tests answer it; null puts the program's dialog back.
+    using FileOpenDialog =
+        std::function<bool(const QString& folder, const QString& filter, QString& path, bool& newTab)>;
+    void SetFileOpenDialog(FileOpenDialog dialog) { m_fileOpenDialog = std::move(dialog); }
+
     void SetFormatLists(const QString& audioExtensions, const QString& videoExtensions);
     bool IsVideoFile(const QString& path) const;
     bool IsAudioFile(const QString& path) const;
@@ -176,6 +192,13 @@ private:
     static QString LocalDataDirectory();
 
     StartupServices& Services();
+    void MapAppCommands();
+    void OnAppAbout();
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFilePrintSetup();
+    void OnHelp();
+    QWidget* DialogParent() const;
     void ReadBranding();
     void CopyDefaultSettings();
     bool CreateMainFrame();
@@ -241,6 +264,8 @@ private:
     int m_nDocType = 0;
     int m_nUntitledCount = 1;
     int m_nAcquiredCount = 1;
+    std::unique_ptr<QPrinter> m_pPrinter;
+    FileOpenDialog m_fileOpenDialog;
 };
 
 // An item-ID list as Base64 text (terminator included) and back, the form in which the tab state

@@ -115,6 +115,7 @@ bool CQuorbelApp::CreateMainFrame() {
         return false;
     // The model reaches the frame's panes through these; the frame's workers start in LoadFrame.
     SetAppServices(m_pMainFrame->FrameServices());
+    m_pMainFrame->SetAppCommandTarget(this);
     LoadCustomState();
     if (!m_pMainFrame->LoadFrame()) {
         DestroyMainFrame();

@@ -56,8 +56,16 @@ public:
     void SetMenuBarVisible(bool visible) override {
         m_record(QStringLiteral("SetMenuBarVisible %1").arg(visible));
     }
+    void SetAppCommandTarget(CommandTarget* target) override { appTarget = target; }
+    void NewDocumentTab() override { m_record("NewDocumentTab"); }
+    bool ViewPictureFile(const QString& path, bool newTab) override {
+        m_record(QStringLiteral("ViewPictureFile %1 %2").arg(path).arg(newTab));
+        return acceptsPictures;
+    }
 
     bool loadSucceeds = true;
+    bool acceptsPictures = true;
+    CommandTarget* appTarget = nullptr;
     int restoredTabs = 0;
     QList<int> savedLayouts;
     std::function<void()> onRestoreTabs;
