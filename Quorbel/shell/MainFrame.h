@@ -141,6 +141,9 @@ public:
     bool OpenPathInNewTab(const QString& path);
     // Pictures (a path whose extension no format reads opens nothing).
     bool ViewPictureFile(const QString& path, bool newTab) override;
+    // The rename requests of the picture window and the file list: the task pane on its rename
+    // panel, by the rule of the panel commands.
+    void ShowTaskPane();
     void NewDocumentTab() override;
     bool EditPicture(const QString& path);
     bool ShowPictureAtStartup(const QString& path);

@@ -316,6 +316,10 @@ void CMainFrame::MapPanelCommands() {
     }
 }
 
+void CMainFrame::ShowTaskPane() {
+    ShowTaskPanel(CTaskPane::kRenamePage, 0);
+}
+
 void CMainFrame::ShowTaskPanel(int page, int choice) {
     if (!m_pTaskPane)
         return;

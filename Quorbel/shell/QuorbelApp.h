@@ -155,6 +155,13 @@ public:
     bool IsMenuBarVisible() const { return m_bMenuBarVisible; }
     void SetMenuBarVisibleFlag(bool visible) { m_bMenuBarVisible = visible; }
 
+    // The recently used document paths, newest first, at most four: read from the profile at
+    // start-up, written back at exit.
+    void AddToRecentFileList(const QString& path);
+    const QStringList& RecentFiles() const { return m_recentFiles; }
+    void LoadRecentFileList();
+    void SaveRecentFileList() const;
+
     // "Untitled 1", "Untitled 2", ...: every call takes the next number.
     QString GetNewDocTitle();
     // "Acquired 1", "Acquired 2", ...: the titles of scanned pictures, counted apart.
@@ -265,6 +272,8 @@ private:
     int m_nUntitledCount = 1;
     int m_nAcquiredCount = 1;
     std::unique_ptr<QPrinter> m_pPrinter;
+    QStringList m_recentFiles;
+    bool m_bRecentFilesLoaded = false;
     FileOpenDialog m_fileOpenDialog;
 };
 

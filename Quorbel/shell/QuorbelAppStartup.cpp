@@ -60,6 +60,7 @@ bool CQuorbelApp::InitInstance(const QStringList& arguments, const QString& prog
     if (!SetUpLanguage())
         return false;
     LoadFormatLists();
+    LoadRecentFileList();
     SetUpSkin(); // a missing skin leaves the built-in look
     StartupServices& services = Services();
     services.SetImageCacheLimits(theSettings.m_nMaxCache, theSettings.m_nMaxMemSize);
@@ -195,6 +196,7 @@ int CQuorbelApp::ExitInstance() {
     if (m_bCataloguesOpen)
         CloseCatalogues();
     m_bCataloguesOpen = false;
+    SaveRecentFileList();
     StartupServices& services = Services();
     services.DeleteSkin();
     theSettings.Free();

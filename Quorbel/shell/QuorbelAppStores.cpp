@@ -11,6 +11,13 @@ const char kMenuBar[] = "MenuBar";
 const char kAddressBar[] = "AddressBar";
 const char kFileListToolBar[] = "FileListToolBar";
 
+const char kRecentFileSection[] = "Recent File List";
+constexpr int kRecentFileCount = 4;
+
+QString RecentFileKey(int index) {
+    return QStringLiteral("File%1").arg(index + 1);
+}
+
 QString LastFolderKey(bool save) {
     return save ? QStringLiteral("Save") : QStringLiteral("Load");
 }
@@ -143,4 +150,33 @@ void CQuorbelApp::SaveCustomState(int layoutMode, bool addressBar, bool fileList
     SaveAddressBarState(layoutMode, addressBar);
     SaveFileListToolBarState(layoutMode, fileListToolBar);
     SaveMenuBarState(layoutMode, menuBar);
+}
+
+void CQuorbelApp::AddToRecentFileList(const QString& path) {
+    if (path.isEmpty())
+        return;
+    m_recentFiles.removeAll(path);
+    m_recentFiles.prepend(path);
+    while (m_recentFiles.size() > kRecentFileCount)
+        m_recentFiles.removeLast();
+}
+
+void CQuorbelApp::LoadRecentFileList() {
+    m_recentFiles.clear();
+    const QString section = QString::fromLatin1(kRecentFileSection);
+    for (int i = 0; i < kRecentFileCount; ++i) {
+        const QString path = GetPrivateProfileString(section, RecentFileKey(i), QString(), m_strProfileFile);
+        if (!path.isEmpty() && !m_recentFiles.contains(path))
+            m_recentFiles << path;
+    }
+    m_bRecentFilesLoaded = true;
+}
+
+void CQuorbelApp::SaveRecentFileList() const {
+    // A start that never read the list must not empty the stored one.
+    if (!m_bRecentFilesLoaded)
+        return;
+    const QString section = QString::fromLatin1(kRecentFileSection);
+    for (int i = 0; i < kRecentFileCount; ++i)
+        WritePrivateProfileString(section, RecentFileKey(i), m_recentFiles.value(i), m_strProfileFile);
 }

@@ -13,10 +13,12 @@ bool CQuorbelDoc::OnNewDocument() {
     return true;
 }
 
-bool CQuorbelDoc::SetPathName(const QString& path) {
+bool CQuorbelDoc::SetPathName(const QString& path, bool addToRecentFiles) {
     if (path.isEmpty())
         return false;
     m_strPathName = path;
+    if (addToRecentFiles)
+        theApp.AddToRecentFileList(path);
     // Catalogue paths keep their "\" separators; file-system paths use "/".
     const qsizetype cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     QString title = path.mid(cut + 1);

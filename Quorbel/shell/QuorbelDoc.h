@@ -24,8 +24,9 @@ public:
     // A new document starts without a path; always true.
     bool OnNewDocument();
     // Stores the path as it stands and takes its last component as the title ("/" for the root;
-    // the "Untitled" text when the path has none). False for an empty path, which changes nothing.
-    bool SetPathName(const QString& path);
+    // the "Untitled" text when the path has none), and adds it to the recently used paths when
+    // asked. False for an empty path, which changes nothing.
+    bool SetPathName(const QString& path, bool addToRecentFiles = true);
     const QString& GetPathName() const { return m_strPathName; }
     const QString& GetTitle() const { return m_strTitle; }
     void SetTitle(const QString& title) { m_strTitle = title; }

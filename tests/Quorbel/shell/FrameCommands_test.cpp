@@ -179,6 +179,13 @@ TEST_F(FrameCommandsTest, PanelCommandsBringUpTheirPanelOrHideThePane) {
     EXPECT_EQ(pane->ActivePage(), CTaskPane::kCapturePage);
     EXPECT_EQ(pane->PreviousPage(), CTaskPane::kCopyMovePage);
     EXPECT_EQ(pane->ShowActivePanelCount(), 3);
+
+    frame->ShowTaskPane();
+    EXPECT_EQ(pane->ActivePage(), CTaskPane::kRenamePage);
+    EXPECT_EQ(pane->PreviousPage(), CTaskPane::kCapturePage);
+    EXPECT_FALSE(pane->isHidden());
+    frame->ShowTaskPane();
+    EXPECT_TRUE(pane->isHidden());
 }
 
 TEST_F(FrameCommandsTest, ImageModeChangesTheToolbarAndFullScreenItems) {

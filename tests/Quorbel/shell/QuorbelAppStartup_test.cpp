@@ -181,4 +181,16 @@ TEST_F(Startup, TheLanguageFallsBackToTheInstalledDefault) {
     EXPECT_FALSE(Start());
 }
 
+TEST_F(Startup, RecentFilesKeepTheNewestFourAcrossARestart) {
+    ASSERT_TRUE(Start());
+    for (const char* path : {"/p/a.jpg", "/p/b.jpg", "Category:\\Trips", "/p/c.jpg", "/p/d.jpg", "/p/b.jpg"})
+        theApp.AddToRecentFileList(path);
+    EXPECT_EQ(theApp.RecentFiles(), (QStringList{"/p/b.jpg", "/p/d.jpg", "/p/c.jpg", "Category:\\Trips"}));
+    theApp.ExitInstance();
+    theApp.AddToRecentFileList("/p/after-exit.jpg");
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(theApp.RecentFiles(), (QStringList{"/p/b.jpg", "/p/d.jpg", "/p/c.jpg", "Category:\\Trips"}));
+}
+
 } // namespace
