@@ -1,4 +1,5 @@
 #include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/browser/CMouseGesture.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -39,6 +40,8 @@ CImageWnd::CImageWnd(QWidget* parent) : CSimpleScrollWnd(parent) {
     m_nZoomMode = int(theSettings.m_nViewerSizeMode);
     m_pDropTarget = std::make_unique<IImageWndDropTarget>(this);
     setAcceptDrops(true);
+    m_pGesture = std::make_unique<CMouseGesture>(theSettings.m_nRMouseGesture[CSettings::GESTURE_VIEWER] != 0,
+                                                 &theSettings.m_gestureList[CSettings::GESTURE_VIEWER], this);
 }
 
 CImageWnd::~CImageWnd() {

@@ -33,6 +33,7 @@
 #include "platform/Rect.h"
 
 class CItemFile;
+class CMouseGesture;
 class CThumbManager;
 class CxImage;
 class IImageWndDropTarget;
@@ -125,6 +126,7 @@ public:
     void UpdateSelectionGeometry(bool centreOnSelection);
     CThumbManager* GetThumbManager() const { return m_pThumbManager.get(); }
     IImageWndDropTarget* GetDropTarget() const { return m_pDropTarget.get(); }
+    CMouseGesture* GetMouseGesture() const { return m_pGesture.get(); }
 
     // ItemOwner.
     LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override;
@@ -137,6 +139,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -189,6 +193,7 @@ private:
     bool m_bEllipticSelection = false;
     CDrawRect m_selection;
     std::unique_ptr<IImageWndDropTarget> m_pDropTarget;
+    std::unique_ptr<CMouseGesture> m_pGesture;
     bool m_bContextMenuSuppressed = false;
     ScaledCopy m_scaled;
 };

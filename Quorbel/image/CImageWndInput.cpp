@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include "Quorbel/browser/CMouseGesture.h"
 #include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/image/CursorTable.h"
 #include "Quorbel/image/IImageWndDropTarget.h"
@@ -51,6 +52,8 @@ void CImageWnd::wheelEvent(QWheelEvent* event) {
 
 void CImageWnd::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::RightButton && m_pGesture->OnRButtonDown(point))
+        return;
     const bool shown = m_pImage && m_pImage->IsValid();
     if (event->button() == Qt::RightButton) {
         // The context menu that follows this click must not show.
@@ -67,8 +70,23 @@ void CImageWnd::mousePressEvent(QMouseEvent* event) {
     CSimpleScrollWnd::mousePressEvent(event);
 }
 
+void CImageWnd::mouseMoveEvent(QMouseEvent* event) {
+    if (m_pGesture->OnMouseMove(event->buttons(), event->modifiers(), event->position().toPoint()))
+        return;
+    CSimpleScrollWnd::mouseMoveEvent(event);
+}
+
+void CImageWnd::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton && m_pGesture->OnRButtonUp(event->position().toPoint()))
+        return;
+    CSimpleScrollWnd::mouseReleaseEvent(event);
+}
+
 void CImageWnd::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
+    // The window system asks for a menu on the press that starts a gesture.
+    if (!m_pGesture->TakeContextMenu())
+        return;
     if (m_bContextMenuSuppressed) {
         m_bContextMenuSuppressed = false;
         return;

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 
 #include "platform/Controls.h"
 
@@ -88,4 +89,28 @@ void CQBRibbonStatusBar::RecalcLayout() {
     layout()->invalidate();
     layout()->activate();
     update();
+}
+
+void CQBRibbonStatusBar::SetInformation(const QString& text) {
+    if (!m_pInformation) {
+        if (text.isEmpty())
+            return;
+        m_pInformation = new QLabel(this);
+        m_pInformation->setAutoFillBackground(true);
+        m_pInformation->setContentsMargins(4, 0, 4, 0);
+    }
+    m_pInformation->setText(text);
+    m_pInformation->setGeometry(rect());
+    m_pInformation->setVisible(!text.isEmpty());
+    m_pInformation->raise();
+}
+
+QString CQBRibbonStatusBar::Information() const {
+    return m_pInformation && !m_pInformation->isHidden() ? m_pInformation->text() : QString();
+}
+
+void CQBRibbonStatusBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_pInformation)
+        m_pInformation->setGeometry(rect());
 }

@@ -11,6 +11,7 @@
 #include "platform/WinTypes.h"
 
 class QHBoxLayout;
+class QLabel;
 
 class CQBRibbonStatusBar : public QWidget {
     Q_OBJECT
@@ -28,9 +29,16 @@ public:
     QString LabelOf(const QWidget* element) const;
     int ElementCount() const { return int(m_elements.size()); }
 
+    // A text shown across the whole bar in place of its elements; empty brings them back.
+    void SetInformation(const QString& text);
+    QString Information() const;
+
     // Pixels left beside the visible elements.
     int GetSpaceLeft() const;
     void RecalcLayout();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Element {
@@ -43,4 +51,5 @@ private:
     QHBoxLayout* m_left;
     QHBoxLayout* m_right;
     QList<Element> m_elements;
+    QLabel* m_pInformation = nullptr;
 };

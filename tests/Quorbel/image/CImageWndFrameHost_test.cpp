@@ -32,7 +32,8 @@ TEST(ImageWndFrameHost, TheZoomToolsCommandsReachTheWorkViewAfterTheClick) {
     QTest::mouseClick(wnd, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
     QTest::mouseClick(wnd, Qt::RightButton, Qt::NoModifier, QPoint(200, 150));
     EXPECT_TRUE(received.isEmpty()) << "posted, not run inside the click";
-    QCoreApplication::processEvents();
+    // The right click comes back from the gesture tracker first, then posts its command.
+    QTest::qWait(20);
     EXPECT_EQ(received, (QList<UINT>{CImageWnd::ID_ZOOM_IN, CImageWnd::ID_ZOOM_OUT}));
     EXPECT_EQ(wnd->objectName(), "ImageWnd");
     delete wnd;

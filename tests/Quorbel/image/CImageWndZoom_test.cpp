@@ -4,6 +4,7 @@
 #include <QWheelEvent>
 
 #include "ImageWndFixture.h"
+#include "Quorbel/browser/CMouseGesture.h"
 
 using namespace imagewnd;
 
@@ -65,6 +66,8 @@ TEST_F(ImageWndZoomTest, ControlWheelStepsTheLadderAndThePlainWheelDoesNot) {
 TEST_F(ImageWndZoomTest, ZoomToolClicksPostZoomCommandsAndItsRightClickShowsNoMenu) {
     CImageWnd* wnd = Window(800, 600, CImageWnd::kZoomFit);
     ASSERT_TRUE(wnd->ShowItem(FullItem(400, 300)));
+    // Plain clicks: a gesture would hold the right button's press back until its release.
+    wnd->GetMouseGesture()->SetEnabled(false);
     wnd->SetInteractionMode(CImageWnd::kModeZoom);
     const QPoint onPicture(400, 300);
     QTest::mouseClick(wnd, Qt::LeftButton, Qt::NoModifier, onPicture);
