@@ -132,6 +132,11 @@ CMainFrame::CMainFrame(QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
+    // Every tab's workers stop before any window goes: their waits still deliver events.
+    if (m_pTabArea)
+        for (CChildFrame* tab : m_pTabArea->Tabs())
+            if (CWorkView* view = tab->GetActiveView())
+                view->OnDestroy();
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
     if (GetAppServices() == this)

@@ -107,6 +107,8 @@ public:
     // Status bars by tab mode (2 image, else browse); the on/off state goes from one to the other.
     void SelectStatusBarForMode(int mode);
     void SelectStatusBarForActiveTab();
+    // The active tab's view changed its mode: the status bar and the menus follow it.
+    void OnActiveViewModeChanged(int mode);
     // The busy indicator: 0 to 100 shows it, above 100 hides it.
     void OnProgress(int percent);
     // Application look 210 to 218; stores ColorSchema/AppLook = id - 215.

@@ -333,6 +333,11 @@ void CMainFrame::OnTabActivated(CChildFrame* tab) {
     tab->OnMDIActivate(m_bStartupFinished);
 }
 
+void CMainFrame::OnActiveViewModeChanged(int mode) {
+    SelectStatusBarForMode(mode);
+    SetMenuBarForMode(mode);
+}
+
 void CMainFrame::SetMenuBarForMode(int mode) {
     const int menuId = mode == 2 ? 130 : 128;
     if (!m_pMenuBar || menuId == m_nMenuBarId)
