@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -198,7 +199,18 @@ public:
     QString OnGetTabToolTip(CChildFrame* tab) const;
     // The tab bar's context menu (popup 0 of menu 313) at a global position.
     void OnShowMDITabContextMenu(const QPoint& at);
+    // Full screen puts every bar and pane away (the tabs' bars and the status bar too) and covers
+    // the screen holding most of the window; leaving gives back the geometry and state exactly,
+    // and the menu bar as it was.
     void ToggleFullScreen();
+    bool IsFullScreenMode() const { return m_bFullScreen; }
+
+    // --- Window layouts (MainFrameLayouts.cpp) ---
+    // The profile file of the layouts: the application's unless a test names another.
+    void SetLayoutFile(const QString& file) { m_strLayoutFile = file; }
+    QString LayoutFile() const;
+    // "Reset Layout": the first-start browser arrangement with every tab's bars.
+    void ResetLayout();
 
     // AppFrame: what start-up, exit and the single-instance hand-over ask of the frame. The
     // layouts, tray and window placement come with their own parts of the frame.
@@ -216,11 +228,12 @@ public:
     bool RestoreWindowPlacement() override { return false; }
     void ShowWindow() override { show(); }
     void BringToFront(const QByteArray& activationToken) override;
-    bool HasSavedLayout(int) const override { return false; }
-    void LoadLayout(int) override {}
-    void SaveLayout(int) override {}
-    void ApplyLayout(int layoutMode) override { m_nLayoutMode = layoutMode; }
-    void SetMenuBarVisible(bool) override {}
+    bool HasSavedLayout(int layoutMode) const override;
+    void LoadLayout(int layoutMode) override;
+    // Nothing in full screen or for layout 0.
+    void SaveLayout(int layoutMode) override;
+    void ApplyLayout(int layoutMode) override;
+    void SetMenuBarVisible(bool visible) override;
 
     // AppServices.
     QString GetNewDocTitle() override;
@@ -273,6 +286,10 @@ private:
     QList<QToolBar*> LabelledToolBars() const;
     void ToggleBar(QWidget* bar);
     void ToggleStatusBar();
+    QWidget* MenuBarHolder() const;
+    void ApplyLayoutDefaults(int layoutMode);
+    void EnterFullScreen();
+    void LeaveFullScreen();
     void ShowStatusBar(CQBRibbonStatusBar* bar, bool show);
     void UpdateToolBars();
     static bool Fails(const char* part);
@@ -319,6 +336,12 @@ private:
     QHash<int, QIcon> m_tabIcons;
     QList<LPITEMIDLIST> m_closedTabs;
     QString m_strHistoryFile;
+    QString m_strLayoutFile;
+    bool m_bFullScreen = false;
+    bool m_bMenuBarBeforeFullScreen = true;
+    QByteArray m_fullScreenGeometry;
+    QByteArray m_fullScreenState;
+    QList<QPointer<QWidget>> m_hiddenForFullScreen;
 
     static QString s_strFailPart;
     static ProfileIntReader s_profileInt;

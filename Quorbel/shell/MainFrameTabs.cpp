@@ -325,7 +325,7 @@ void CMainFrame::OnTabActivated(CChildFrame* tab) {
     SelectStatusBarForMode(view ? view->GetMode() : tab->GetMode());
     const int layout = tab->LayoutModeOfTab();
     if (m_nLayoutMode != kLayoutNone && layout != m_nLayoutMode) {
-        if (isFullScreen())
+        if (m_bFullScreen)
             ToggleFullScreen();
         SaveLayout(m_nLayoutMode);
         ApplyLayout(layout);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QToolBar>
 #include <QWheelEvent>
 
 #include "QBCommon/MessageBoxes.h"
@@ -17,6 +18,7 @@
 #include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/ImageFiles.h"
+#include "Quorbel/shell/AppFrame.h"
 #include "Quorbel/shell/ChildFrame.h"
 #include "Quorbel/shell/FrameMessages.h"
 #include "Quorbel/shell/MainFrame.h"
@@ -141,9 +143,65 @@ bool CWorkView::SetMode(int mode) {
     return true;
 }
 
+bool CWorkView::IsActiveView() const {
+    return g_pMainFrame && g_pMainFrame->GetActiveWorkView() == this;
+}
+
 void CWorkView::ApplyModeToFrame(int mode) {
-    if (g_pMainFrame && g_pMainFrame->GetActiveWorkView() == this)
+    if (IsActiveView())
         g_pMainFrame->OnActiveViewModeChanged(mode);
+}
+
+void CWorkView::EnterBrowseLayout() {
+    CMainFrame* frame = g_pMainFrame;
+    if (!IsActiveView() || frame->CurrentLayoutMode() == kBrowser)
+        return;
+    if (frame->IsFullScreenMode())
+        frame->ToggleFullScreen();
+    frame->SaveLayout(frame->CurrentLayoutMode());
+    frame->ApplyLayout(kBrowser);
+    if (CChildFrame* tab = TabOf(this)) {
+        tab->ShowAddressBar(theApp.GetAddressBarVisible(kBrowser));
+        tab->ShowFileListToolBar(theApp.GetFileListToolBarVisible(kBrowser));
+    }
+}
+
+void CWorkView::EnterImageLayout(int layoutMode) {
+    CMainFrame* frame = g_pMainFrame;
+    if (!IsActiveView() || frame->CurrentLayoutMode() == layoutMode)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (frame->IsFullScreenMode())
+        frame->ToggleFullScreen();
+    frame->SaveLayout(frame->CurrentLayoutMode());
+    frame->setUpdatesEnabled(false);
+    frame->LoadLayout(layoutMode);
+    if (CChildFrame* tab = TabOf(this)) {
+        tab->ShowAddressBar(false);
+        tab->ShowFileListToolBar(false);
+    }
+    SetMode(2);
+    if (theSettings.m_nViewerFullScreen)
+        frame->ToggleFullScreen();
+    frame->setUpdatesEnabled(true);
+    if (!frame->IsFullScreenMode())
+        frame->SetMenuBarVisible(theApp.IsMenuBarVisible());
+    if (!frame->HasSavedLayout(layoutMode)) {
+        frame->StandardToolBar()->hide();
+        frame->ImageToolBar()->hide();
+        frame->EditToolBar()->setVisible(layoutMode == kEditMode);
+    }
+    frame->update();
+    QApplication::restoreOverrideCursor();
+}
+
+bool CWorkView::OpenInImageMode(int layoutMode, int kind, LPARAM value) {
+    m_nEditLayout = layoutMode == kEditMode ? 1 : 0;
+    EnterImageLayout(layoutMode);
+    const bool shown = LoadIntoImageWindow(kind, value);
+    UpdateFilmstripPosition();
+    PostItemsChanged();
+    return shown;
 }
 
 bool CWorkView::HasUnsavedPicture() const {
@@ -312,23 +370,11 @@ void CWorkView::SwitchToSingleList() {
 // --- Image openings ------------------------------------------------------------------------------
 
 bool CWorkView::OnOpenView(int kind, const QString& path) {
-    m_nEditLayout = 0;
-    if (!SetMode(2))
-        return false;
-    const bool shown = LoadIntoImageWindow(kind, LPARAM(&path));
-    UpdateFilmstripPosition();
-    PostItemsChanged();
-    return shown;
+    return OpenInImageMode(kViewer, kind, LPARAM(&path));
 }
 
 bool CWorkView::OnOpenEdit(int kind, const QString& path) {
-    m_nEditLayout = 1;
-    if (!SetMode(2))
-        return false;
-    const bool shown = LoadIntoImageWindow(kind, LPARAM(&path));
-    UpdateFilmstripPosition();
-    PostItemsChanged();
-    return shown;
+    return OpenInImageMode(kEditMode, kind, LPARAM(&path));
 }
 
 bool CWorkView::ShowPathInImageWindow(const QString& path) {
@@ -510,24 +556,24 @@ LRESULT CWorkView::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
         return 0;
     case UM_OPEN_VIEW:
     case UM_OPEN_EDIT:
-        m_nEditLayout = code == UM_OPEN_EDIT ? 1 : 0;
-        if (SetMode(2)) {
-            LoadIntoImageWindow(int(wParam), lParam);
-            UpdateFilmstripPosition();
-            PostItemsChanged();
-        }
+        // The picture window reports its own load failures.
+        OpenInImageMode(code == UM_OPEN_EDIT ? kEditMode : kViewer, int(wParam), lParam);
         return 1;
-    case UM_BACK_TO_BROWSER:
+    case UM_BACK_TO_BROWSER: {
+        const bool layoutChanged = g_pMainFrame && g_pMainFrame->CurrentLayoutMode() != kBrowser;
         EnterBrowseLayout();
         SetMode(1);
         SelectInBrowser(int(wParam), lParam);
         if (CShellListCtrl* list = GetFileList()) {
             if (list->GetViewMode() == CShellListCtrl::kNoViewMode)
                 list->SetViewMode(CShellListCtrl::kThumbnails);
+            if (layoutChanged)
+                RefreshViewAndFilmstrip();
             list->setFocus();
         }
         PostItemsChanged();
         return 0;
+    }
     case UM_NAVIGATE_PATH:
         OnNavigatePath(wParam, lParam);
         return 0;

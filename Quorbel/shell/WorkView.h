@@ -61,7 +61,9 @@ public:
 
     // Browse openings: the browser layout, the list's view mode and thumbnail size, and the
     // location opened at once or recorded until the tab is first shown.
-    virtual void EnterBrowseLayout() {}
+    // The browser layout (2) for the active tab: the layout left is saved, full screen ends, the
+    // tab's bars follow their stored choice. Nothing when the frame already shows it.
+    virtual void EnterBrowseLayout();
     virtual void SetViewModeAndRefresh(int viewMode);
     virtual void SetThumbnailSize(int width, int height);
     virtual bool OpenPidl(LPCITEMIDLIST pidl, bool deferred);
@@ -148,6 +150,11 @@ private:
     bool ShowOwnItem(CItemFile* item);
     // The frame's status bar and menus follow this view's mode while it is the active one.
     void ApplyModeToFrame(int mode);
+    bool IsActiveView() const;
+    // The view (3) or edit (4) layout for the active tab, entering image mode with it; nothing when
+    // the frame already shows it.
+    void EnterImageLayout(int layoutMode);
+    bool OpenInImageMode(int layoutMode, int kind, LPARAM value);
     void OnNavigatePath(WPARAM kind, LPARAM value);
 
     int m_nMode = 0;

@@ -134,7 +134,8 @@ TEST_F(TabsTest, PictureOpeningsMakeImageTabsWithTheImageMenu) {
          {"SetMode 2", "OpenImageFile photos/a.jpg", "UpdateFilmstripPosition"}},
         {"closed tab",
          [&] { return frame->OpenImageTab(ListOf(picture).get()); },
-         {"OnOpenView 2 photos/a.jpg", "SetMode 2", "UpdateFilmstripPosition"}},
+         // The frame already shows the view layout: the tab, made in image mode, only loads.
+         {"OnOpenView 2 photos/a.jpg", "UpdateFilmstripPosition"}},
     };
     for (const auto& c : cases) {
         g_tabCalls.clear();
@@ -163,7 +164,7 @@ TEST_F(TabsTest, APictureWindowOpensDropsInNewTabsAndShowsItsFolderInTheAddressB
     g_tabCalls.clear();
     ASSERT_TRUE(GetImageWndHost()->OpenInNewTab(picture));
     EXPECT_EQ(int(Tabs().size()), before + 1);
-    EXPECT_EQ(g_tabCalls, QStringList({"OnOpenView 2 photos/a.jpg", "SetMode 2", "UpdateFilmstripPosition"}));
+    EXPECT_EQ(g_tabCalls, QStringList({"OnOpenView 2 photos/a.jpg", "UpdateFilmstripPosition"}));
     EXPECT_NE(frame->GetActiveChildFrame(), tab);
     EXPECT_FALSE(GetImageWndHost()->OpenInNewTab(Path("photos/notes.txt")));
 }

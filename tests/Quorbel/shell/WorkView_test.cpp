@@ -279,4 +279,99 @@ TEST_F(WorkViewTest, AFrameTakenApartWhilePicturesLoadStopsEveryWorkerFirst) {
     frame.reset();
 }
 
+// The tab mode messages, on a view whose list records what it is asked.
+class WorkViewMessagesTest : public WorkViewTest {
+protected:
+    void SetUp() override {
+        WorkViewTest::SetUp();
+        MakeDir("photos");
+        MakeDir("other");
+        picture = MakePicture("photos/a.jpg");
+        MakeFile("photos/notes.txt");
+        view = std::make_unique<CWorkView>(1, list = new FakeShellList);
+    }
+    void TearDown() override {
+        view.reset();
+        WorkViewTest::TearDown();
+    }
+    // The view shows the picture, its list the folder given.
+    void ShowPictureOver(const QString& folder) {
+        list->BrowsePath(Path(folder));
+        ASSERT_TRUE(view->OnOpenView(2, picture));
+        g_tabCalls.clear();
+    }
+
+    QString picture;
+    FakeShellList* list = nullptr;
+    std::unique_ptr<CWorkView> view;
+};
+
+TEST_F(WorkViewMessagesTest, BackToTheBrowserFromAnotherFolderBrowsesItAndSelectsThePicture) {
+    ShowPictureOver("other");
+    SendMessage(view.get(), UM_BACK_TO_BROWSER, CWorkView::kPath, LPARAM(&picture));
+    EXPECT_EQ(view->GetMode(), 1);
+    EXPECT_EQ(g_tabCalls, QStringList({"BrowsePath photos", "SelectItemByName a.jpg"}));
+    EXPECT_EQ(list->SelectedName(), "a.jpg");
+    EXPECT_EQ(view->GetImageWnd()->GetCurrentItem(), nullptr) << "the picture was given back";
+}
+
+TEST_F(WorkViewMessagesTest, BackToTheBrowserOfTheSameFolderOnlySelects) {
+    ShowPictureOver("photos");
+    SendMessage(view.get(), UM_BACK_TO_BROWSER, CWorkView::kPath, LPARAM(&picture));
+    EXPECT_EQ(g_tabCalls, QStringList({"SelectItemByName a.jpg"}));
+    EXPECT_EQ(list->SelectedName(), "a.jpg");
+}
+
+TEST_F(WorkViewMessagesTest, BackToTheBrowserWithNothingToSelectLeavesTheList) {
+    ShowPictureOver("other");
+    SendMessage(view.get(), UM_BACK_TO_BROWSER, CWorkView::kNothing, 0);
+    EXPECT_EQ(view->GetMode(), 1);
+    EXPECT_TRUE(g_tabCalls.isEmpty());
+    EXPECT_EQ(list->GetCurrentPath(), Path("other"));
+}
+
+TEST_F(WorkViewMessagesTest, NavigatingKeepsTheViewModeForTheSameFolderOnly) {
+    ShowPictureOver("photos");
+    list->SetViewMode(CShellListCtrl::kDetails);
+    SendMessage(view.get(), UM_NAVIGATE_PATH, CWorkView::kPath, LPARAM(&picture));
+    EXPECT_EQ(view->GetMode(), 2) << "the tab stays in its mode";
+    EXPECT_EQ(g_tabCalls, QStringList({"SelectItemByName a.jpg"}));
+    EXPECT_EQ(list->GetViewMode(), CShellListCtrl::kDetails);
+
+    g_tabCalls.clear();
+    const QString elsewhere = MakePicture("other/b.jpg");
+    SendMessage(view.get(), UM_NAVIGATE_PATH, CWorkView::kPath, LPARAM(&elsewhere));
+    EXPECT_EQ(g_tabCalls, QStringList({"BrowsePath other", "SelectItemByName b.jpg"}));
+    EXPECT_EQ(list->GetViewMode(), CShellListCtrl::kThumbnails);
+}
+
+TEST_F(WorkViewMessagesTest, OpenViewMessagesShowThePictureAndAnswerOne) {
+    EXPECT_EQ(SendMessage(view.get(), UM_OPEN_EDIT, CWorkView::kPath, LPARAM(&picture)), 1);
+    EXPECT_EQ(view->GetMode(), 2);
+    EXPECT_TRUE(view->IsEditing());
+    EXPECT_EQ(view->GetCurrentPath(), picture);
+    const QString gone = Path("photos/gone.jpg");
+    EXPECT_EQ(SendMessage(view.get(), UM_OPEN_VIEW, CWorkView::kPath, LPARAM(&gone)), 1)
+        << "a picture that cannot be shown answers 1 all the same";
+    EXPECT_FALSE(view->IsEditing());
+}
+
+TEST_F(WorkViewMessagesTest, TheCaptionModesOpenTheFirstPictureOrSayThereIsNone) {
+    list->BrowsePath(Path("other"));
+    {
+        BoxAnswers ok(IDOK);
+        EXPECT_FALSE(view->SwitchCaptionMode(2));
+        EXPECT_EQ(BoxAnswers::Texts(), QStringList({"There are no pictures to view."}));
+        EXPECT_EQ(view->GetMode(), 1);
+    }
+    list->BrowsePath(Path("photos"));
+    ASSERT_TRUE(view->SwitchCaptionMode(3));
+    EXPECT_EQ(view->GetMode(), 2);
+    EXPECT_TRUE(view->IsEditing());
+    EXPECT_EQ(view->GetCurrentPath(), picture);
+    ASSERT_TRUE(view->SwitchCaptionMode(1));
+    EXPECT_EQ(view->GetMode(), 1);
+    EXPECT_EQ(list->SelectedName(), "a.jpg");
+}
+
 } // namespace
