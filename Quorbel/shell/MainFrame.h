@@ -15,6 +15,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -339,7 +340,8 @@ private:
     QString m_strLayoutFile;
     bool m_bFullScreen = false;
     bool m_bMenuBarBeforeFullScreen = true;
-    QByteArray m_fullScreenGeometry;
+    bool m_bMaximizedBeforeFullScreen = false;
+    QRect m_fullScreenGeometry;
     QByteArray m_fullScreenState;
     QList<QPointer<QWidget>> m_hiddenForFullScreen;
 

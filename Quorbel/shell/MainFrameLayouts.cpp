@@ -162,7 +162,8 @@ void CMainFrame::ToggleFullScreen() {
 }
 
 void CMainFrame::EnterFullScreen() {
-    m_fullScreenGeometry = saveGeometry();
+    m_fullScreenGeometry = geometry();
+    m_bMaximizedBeforeFullScreen = isMaximized();
     m_fullScreenState = saveState();
     SaveLayout(m_nLayoutMode);
     // Nothing of an earlier full screen is kept under its own section.
@@ -203,8 +204,12 @@ void CMainFrame::EnterFullScreen() {
 void CMainFrame::LeaveFullScreen() {
     m_bFullScreen = false;
     setUpdatesEnabled(false);
-    showNormal();
-    restoreGeometry(m_fullScreenGeometry);
+    if (m_bMaximizedBeforeFullScreen) {
+        showMaximized();
+    } else {
+        showNormal();
+        setGeometry(m_fullScreenGeometry);
+    }
     restoreState(m_fullScreenState);
     for (const QPointer<QWidget>& bar : std::as_const(m_hiddenForFullScreen))
         if (bar)
