@@ -206,6 +206,13 @@ public:
     void ToggleFullScreen();
     bool IsFullScreenMode() const { return m_bFullScreen; }
 
+    // --- Closing (MainFrameWindow.cpp) ---
+    // Asks the active tab, then every other tab with unsaved edits (brought to the front unless
+    // "saving.ini" [Save] Show is 0), whether its edits may be left; false at the first Cancel.
+    bool QuerySaveAllTabs();
+    // The exit confirmation: writes General/StartMode and ConfirmExit on OK; false on Cancel.
+    bool ConfirmExit();
+
     // --- Window layouts (MainFrameLayouts.cpp) ---
     // The profile file of the layouts: the application's unless a test names another.
     void SetLayoutFile(const QString& file) { m_strLayoutFile = file; }
@@ -246,6 +253,9 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Double clicks on the tab bars (an empty part opens a Computer tab, a tab closes) and Escape
+    // (leaves full screen, else takes an image tab back to the browser), before the widgets.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

@@ -19,11 +19,11 @@
 #include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/AppFrame.h"
+#include "Quorbel/shell/CDlgSaveCtl.h"
 #include "Quorbel/shell/ChildFrame.h"
 #include "Quorbel/shell/FrameMessages.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
-#include "platform/MessageBox.h"
 #include "platform/image/CxImage.h"
 
 QString CWorkView::s_strFailChild;
@@ -218,17 +218,11 @@ bool CWorkView::HasUnsavedPicture() const {
 bool CWorkView::QueryLeavePicture() {
     if (!HasUnsavedPicture())
         return true;
-    const QString name = QFileInfo(m_pImageWnd->GetImagePath()).fileName();
-    const QString text =
-        GetLangText(QStringLiteral("ID_SAVE_CHANGES"), QStringLiteral("ERR"),
-                    QStringLiteral("Do you want to save the changes to %1?"))
-            .arg(name.isEmpty() ? GetLangText(QStringLiteral("ID_UNTITLED"), QStringLiteral("ERR"),
-                                              QStringLiteral("the untitled picture"))
-                                : name);
-    switch (QBAfxMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION, this)) {
-    case IDYES:
+    switch (CDlgSaveCtl::Ask(this)) {
+    case CDlgSaveCtl::kSave:
+    case CDlgSaveCtl::kSaveAs:
         return SaveShownPicture();
-    case IDNO:
+    case CDlgSaveCtl::kDiscard:
         return true;
     default:
         return false;

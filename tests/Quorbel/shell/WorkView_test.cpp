@@ -1,7 +1,9 @@
 // The work view: its two children and modes, the frame's status bar and menus that follow the
 // mode, the picture given back when leaving image mode, and the close sequence that stops the
 // picture window's worker before a tab or the frame is taken apart.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QStatusBar>
 #include <QWheelEvent>
@@ -12,6 +14,7 @@
 #include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/shell/CQBRibbonStatusBar.h"
+#include "Quorbel/shell/ModalDialog.h"
 #include "TabFixture.h"
 #include "platform/Controls.h"
 #include "platform/MessageBox.h"
@@ -44,6 +47,23 @@ public:
         return texts;
     }
 };
+
+// Answers the save-changes prompts with one of its buttons and counts them.
+class SaveAnswers {
+public:
+    explicit SaveAnswers(int buttonId) {
+        SetDialogAnswerer([this, buttonId](QDialog* dialog) {
+            ++prompts;
+            if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(dialog, buttonId)))
+                button->click();
+            return dialog->result();
+        });
+    }
+    ~SaveAnswers() { SetDialogAnswerer({}); }
+    int prompts = 0;
+};
+constexpr int kCancelButton = 2;
+constexpr int kDiscardButton = 1029;
 
 // A view whose list items are kept by the test.
 class ViewWithListItems : public CWorkView {
@@ -182,17 +202,17 @@ TEST_F(WorkViewTest, LeavingAnUnsavedPastedPictureAsksAndCancelKeepsIt) {
     CItemFile* pasted = image->GetCurrentItem();
     ASSERT_NE(pasted, nullptr);
     {
-        BoxAnswers cancel(IDCANCEL);
+        SaveAnswers cancel(kCancelButton);
         ASSERT_TRUE(view->SetMode(1));
-        EXPECT_EQ(BoxAnswers::Texts().size(), 1u);
+        EXPECT_EQ(cancel.prompts, 1);
         EXPECT_EQ(view->GetMode(), 1) << "the switch itself goes ahead";
         EXPECT_EQ(image->GetCurrentItem(), pasted) << "the hidden window keeps the picture";
     }
     ASSERT_TRUE(view->SetMode(2));
     {
-        BoxAnswers no(IDNO);
+        SaveAnswers discard(kDiscardButton);
         ASSERT_TRUE(view->SetMode(1));
-        EXPECT_EQ(BoxAnswers::Texts().size(), 1u);
+        EXPECT_EQ(discard.prompts, 1);
         EXPECT_EQ(image->GetCurrentItem(), nullptr);
         EXPECT_EQ(image->GetShownImage(), nullptr);
     }
@@ -204,12 +224,12 @@ TEST_F(WorkViewTest, ClosingATabWithAnUnsavedPictureAsksAndCancelKeepsTheTab) {
     ASSERT_NE(tab, nullptr);
     const qsizetype tabs = Tabs().size();
     {
-        BoxAnswers cancel(IDCANCEL);
+        SaveAnswers cancel(kCancelButton);
         EXPECT_FALSE(frame->CloseTab(tab));
         EXPECT_EQ(Tabs().size(), tabs);
         EXPECT_NE(tab->GetActiveView()->GetImageWnd()->GetCurrentItem(), nullptr);
     }
-    BoxAnswers no(IDNO);
+    SaveAnswers discard(kDiscardButton);
     EXPECT_TRUE(frame->CloseTab(tab));
     EXPECT_EQ(Tabs().size(), tabs - 1);
 }
@@ -227,10 +247,10 @@ TEST_F(WorkViewTest, ACopyHandsItsEditHistoryToTheListItemOfItsName) {
     copy->PushEditState(&edited, 0);
     ASSERT_TRUE(copy->HasEditHistory());
 
-    // The edit is unsaved: the question comes first, and No leaves it to the list item.
-    BoxAnswers no(IDNO);
+    // The edit is unsaved: the question comes first, and Discard leaves it to the list item.
+    SaveAnswers discard(kDiscardButton);
     ASSERT_TRUE(view.SetMode(1));
-    EXPECT_EQ(BoxAnswers::Texts().size(), 1u);
+    EXPECT_EQ(discard.prompts, 1);
     EXPECT_EQ(view.asked, QStringList({"a.jpg"}));
     EXPECT_TRUE(view.home->HasEditHistory());
     EXPECT_EQ(view.GetImageWnd()->GetCurrentItem(), nullptr);
