@@ -15,6 +15,7 @@
 
 class AppFrame;
 class StartupServices;
+class QWidget;
 
 class CQuorbelApp {
 public:
@@ -123,6 +124,9 @@ public:
     // The folder the Save As (save) or File Open dialog last used; the documents folder when none.
     QString GetLastFolder(bool save) const;
     void WriteLastFolder(bool save, const QString& folder);
+    // The Save As dialog of pictures: path and format (an ImageFormatTable id, 0 for none) go in
+    // and take the choice; false when the user did not save.
+    bool DoSaveAsDialog(QString& path, int& format, QWidget* parent = nullptr);
     bool GetSaveShow() const;
     int GetSaveOpt() const;
     void WriteSaveShow(bool show);
