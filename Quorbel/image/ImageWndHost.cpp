@@ -30,7 +30,7 @@ public:
         if (g_pMainFrame)
             g_pMainFrame->setWindowTitle(text);
     }
-    bool IsFullScreen() override { return g_pMainFrame && g_pMainFrame->isFullScreen(); }
+    bool IsFullScreen() override { return g_pMainFrame && g_pMainFrame->IsFullScreenMode(); }
     bool IsImageEditLayout() override { return false; }
 
     void SetTabTitle(QWidget* window, const QString& text, const QIcon& icon) override {

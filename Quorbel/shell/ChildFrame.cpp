@@ -437,5 +437,8 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
         g_pMainFrame->PushClosedTab(location);
         g_oShellHelper.FreeITEMID(location);
     }
+    // The view's workers stop while the tab is still whole; it is taken apart later.
+    if (m_pView)
+        m_pView->OnDestroy();
     event->accept();
 }

@@ -79,7 +79,7 @@ private:
 class CTaskPane : public CQBDockablePane {
     Q_OBJECT
 public:
-    enum Page { kNoPage = -1, kPropertiesPage, kCopyMovePage, kCapturePage, kRenamePage };
+    enum Page { kNoPage = -1, kPropertiesPage, kCopyMovePage, kCapturePage, kRenamePage, kEditImagePage };
     using CQBDockablePane::CQBDockablePane;
 
     int ActivePage() const { return m_nActivePage; }

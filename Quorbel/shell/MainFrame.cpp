@@ -116,6 +116,8 @@ CMainFrame::CMainFrame(QWidget* parent)
       m_nFileListToolBarChoice(GetProfileInt(QStringLiteral("FileListToolBar"), 1)) {
     g_pMainFrame = this;
     setObjectName(QStringLiteral("QuorbelMainWnd3"));
+    setMinimumSize(700, 500);
+    qApp->installEventFilter(this);
     setWindowTitle(QStringLiteral("Quorbel"));
     setWindowIcon(QIcon(ResourceManager::LoadPicture(128)));
     resize(1200, 800);
@@ -132,6 +134,12 @@ CMainFrame::CMainFrame(QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
+    qApp->removeEventFilter(this);
+    // Every tab's workers stop before any window goes: their waits still deliver events.
+    if (m_pTabArea)
+        for (CChildFrame* tab : m_pTabArea->Tabs())
+            if (CWorkView* view = tab->GetActiveView())
+                view->OnDestroy();
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
     if (GetAppServices() == this)
@@ -356,13 +364,6 @@ LRESULT CMainFrame::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
 
 bool CMainFrame::event(QEvent* event) {
     return DispatchMessageEvent(event, this) || QMainWindow::event(event);
-}
-
-void CMainFrame::closeEvent(QCloseEvent* event) {
-    // The tab layout comes back at the next start when General/StartMode asks for it.
-    if (!theApp.ProfileFile().isEmpty())
-        SaveMDIState(theApp.ProfileFile(), theApp.ProfileSection(theApp.TabLayoutRegistryPath()));
-    QMainWindow::closeEvent(event);
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {

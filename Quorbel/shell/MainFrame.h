@@ -14,6 +14,8 @@
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
+#include <QRect>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -107,6 +109,8 @@ public:
     // Status bars by tab mode (2 image, else browse); the on/off state goes from one to the other.
     void SelectStatusBarForMode(int mode);
     void SelectStatusBarForActiveTab();
+    // The active tab's view changed its mode: the status bar and the menus follow it.
+    void OnActiveViewModeChanged(int mode);
     // The busy indicator: 0 to 100 shows it, above 100 hides it.
     void OnProgress(int percent);
     // Application look 210 to 218; stores ColorSchema/AppLook = id - 215.
@@ -200,7 +204,25 @@ public:
     QString OnGetTabToolTip(CChildFrame* tab) const;
     // The tab bar's context menu (popup 0 of menu 313) at a global position.
     void OnShowMDITabContextMenu(const QPoint& at);
+    // Full screen puts every bar and pane away (the tabs' bars and the status bar too) and covers
+    // the screen holding most of the window; leaving gives back the geometry and state exactly,
+    // and the menu bar as it was.
     void ToggleFullScreen();
+    bool IsFullScreenMode() const { return m_bFullScreen; }
+
+    // --- Closing (MainFrameWindow.cpp) ---
+    // Asks the active tab, then every other tab with unsaved edits (brought to the front unless
+    // "saving.ini" [Save] Show is 0), whether its edits may be left; false at the first Cancel.
+    bool QuerySaveAllTabs();
+    // The exit confirmation: writes General/StartMode and ConfirmExit on OK; false on Cancel.
+    bool ConfirmExit();
+
+    // --- Window layouts (MainFrameLayouts.cpp) ---
+    // The profile file of the layouts: the application's unless a test names another.
+    void SetLayoutFile(const QString& file) { m_strLayoutFile = file; }
+    QString LayoutFile() const;
+    // "Reset Layout": the first-start browser arrangement with every tab's bars.
+    void ResetLayout();
 
     // AppFrame: what start-up, exit and the single-instance hand-over ask of the frame. The
     // layouts, tray and window placement come with their own parts of the frame.
@@ -218,11 +240,12 @@ public:
     bool RestoreWindowPlacement() override { return false; }
     void ShowWindow() override { show(); }
     void BringToFront(const QByteArray& activationToken) override;
-    bool HasSavedLayout(int) const override { return false; }
-    void LoadLayout(int) override {}
-    void SaveLayout(int) override {}
-    void ApplyLayout(int layoutMode) override { m_nLayoutMode = layoutMode; }
-    void SetMenuBarVisible(bool) override {}
+    bool HasSavedLayout(int layoutMode) const override;
+    void LoadLayout(int layoutMode) override;
+    // Nothing in full screen or for layout 0.
+    void SaveLayout(int layoutMode) override;
+    void ApplyLayout(int layoutMode) override;
+    void SetMenuBarVisible(bool visible) override;
 
     // AppServices.
     QString GetNewDocTitle() override;
@@ -234,6 +257,9 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Double clicks on the tab bars (an empty part opens a Computer tab, a tab closes) and Escape
+    // (leaves full screen, else takes an image tab back to the browser), before the widgets.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -275,6 +301,10 @@ private:
     QList<QToolBar*> LabelledToolBars() const;
     void ToggleBar(QWidget* bar);
     void ToggleStatusBar();
+    QWidget* MenuBarHolder() const;
+    void ApplyLayoutDefaults(int layoutMode);
+    void EnterFullScreen();
+    void LeaveFullScreen();
     void ShowStatusBar(CQBRibbonStatusBar* bar, bool show);
     void UpdateToolBars();
     static bool Fails(const char* part);
@@ -321,6 +351,13 @@ private:
     QHash<int, QIcon> m_tabIcons;
     QList<LPITEMIDLIST> m_closedTabs;
     QString m_strHistoryFile;
+    QString m_strLayoutFile;
+    bool m_bFullScreen = false;
+    bool m_bMenuBarBeforeFullScreen = true;
+    bool m_bMaximizedBeforeFullScreen = false;
+    QRect m_fullScreenGeometry;
+    QByteArray m_fullScreenState;
+    QList<QPointer<QWidget>> m_hiddenForFullScreen;
 
     static QString s_strFailPart;
     static ProfileIntReader s_profileInt;

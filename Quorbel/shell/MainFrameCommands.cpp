@@ -230,6 +230,8 @@ void CMainFrame::MapLayoutCommands() {
     auto always = [](CommandUI& ui) { ui.Enable(); };
     // The scanner comes with its own part of the program; without it acquiring cannot start.
     MapCommand(32804, [](UINT) {});
+    MapCommand(
+        33315, [this](UINT) { ResetLayout(); }, always);
     MapCommand(32805,
                [](UINT) { QBInfoMsgBox(GetLangText(QStringLiteral("ID_ACQUIRE"), QStringLiteral("ERR"))); });
     MapCommand(
@@ -289,13 +291,6 @@ void CMainFrame::ToggleTreePanes() {
         if (!anyVisible)
             pane->raise();
     }
-}
-
-void CMainFrame::ToggleFullScreen() {
-    if (isFullScreen())
-        showNormal();
-    else
-        showFullScreen();
 }
 
 void CMainFrame::MapPanelCommands() {

@@ -329,12 +329,17 @@ void CMainFrame::OnTabActivated(CChildFrame* tab) {
     SelectStatusBarForMode(view ? view->GetMode() : tab->GetMode());
     const int layout = tab->LayoutModeOfTab();
     if (m_nLayoutMode != kLayoutNone && layout != m_nLayoutMode) {
-        if (isFullScreen())
+        if (m_bFullScreen)
             ToggleFullScreen();
         SaveLayout(m_nLayoutMode);
         ApplyLayout(layout);
     }
     tab->OnMDIActivate(m_bStartupFinished);
+}
+
+void CMainFrame::OnActiveViewModeChanged(int mode) {
+    SelectStatusBarForMode(mode);
+    SetMenuBarForMode(mode);
 }
 
 void CMainFrame::SetMenuBarForMode(int mode) {

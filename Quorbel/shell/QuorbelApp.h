@@ -18,6 +18,7 @@
 class AppFrame;
 class QPrinter;
 class StartupServices;
+class QWidget;
 
 // The last command target the frame asks: the commands that need no tab.
 class CQuorbelApp : public CommandTarget {
@@ -127,6 +128,9 @@ public:
     // The folder the Save As (save) or File Open dialog last used; the documents folder when none.
     QString GetLastFolder(bool save) const;
     void WriteLastFolder(bool save, const QString& folder);
+    // The Save As dialog of pictures: path and format (an ImageFormatTable id, 0 for none) go in
+    // and take the choice; false when the user did not save.
+    bool DoSaveAsDialog(QString& path, int& format, QWidget* parent = nullptr);
     bool GetSaveShow() const;
     int GetSaveOpt() const;
     void WriteSaveShow(bool show);

@@ -1,13 +1,32 @@
 #include "Quorbel/shell/WorkView.h"
 
+#include <QApplication>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QLabel>
-#include <QStackedLayout>
+#include <QToolBar>
+#include <QWheelEvent>
 
+#include "QBCommon/MessageBoxes.h"
+#include "QBUtils/LangHelper.h"
+#include "QBUtils/Settings.h"
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/CShellWnd.h"
+#include "Quorbel/catalogue/AppServices.h"
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/catalogue/ItemOwner.h"
+#include "Quorbel/catalogue/ShellLocation.h"
+#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/image/CThumbManager.h"
+#include "Quorbel/image/ImageFiles.h"
+#include "Quorbel/shell/AppFrame.h"
+#include "Quorbel/shell/CDlgSaveCtl.h"
+#include "Quorbel/shell/ChildFrame.h"
+#include "Quorbel/shell/FrameMessages.h"
+#include "Quorbel/shell/MainFrame.h"
+#include "Quorbel/shell/QuorbelApp.h"
 #include "platform/image/CxImage.h"
+
+QString CWorkView::s_strFailChild;
 
 namespace {
 
@@ -18,137 +37,596 @@ LPITEMIDLIST ListOfPath(const QString& path) {
     return list;
 }
 
+QString PathOfList(LPCITEMIDLIST list) {
+    QString path;
+    if (list)
+        g_oShellHelper.GetPath(list, path);
+    return path;
+}
+
+// A path split at its last "/": the folder ("/" for a file of the root) and the name.
+void SplitPath(const QString& path, QString& folder, QString& name) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    folder = slash < 0 ? QString() : (slash == 0 ? QStringLiteral("/") : path.left(slash));
+    name = path.mid(slash + 1);
+}
+
+bool IsPictureFile(const QString& path) {
+    return !path.isEmpty() && ImageTypeFromPath(path) != 0;
+}
+
+CChildFrame* TabOf(const QWidget* view) {
+    for (QWidget* widget = view->parentWidget(); widget; widget = widget->parentWidget())
+        if (auto* tab = qobject_cast<CChildFrame*>(widget))
+            return tab;
+    return nullptr;
+}
+
+void PostItemsChanged() {
+    if (AppServices* services = GetAppServices())
+        if (QObject* pane = services->GetVisibleTaskPaneWindow())
+            PostMessage(pane, UM_ITEMS_CHANGED);
+}
+
 } // namespace
 
 CWorkView::CWorkView(int mode, CShellListCtrl* list, QWidget* parent)
-    : QWidget(parent), m_pList(list ? list : new CShellListCtrl), m_pPicture(new QLabel),
-      m_pPages(new QStackedLayout(this)) {
+    : QWidget(parent), m_pSpareList(list ? list : new CShellListCtrl) {
     setObjectName(QStringLiteral("WorkView"));
-    m_pPicture->setAlignment(Qt::AlignCenter);
-    m_pPicture->setMinimumSize(1, 1);
-    m_pPages->addWidget(m_pList);
-    m_pPages->addWidget(m_pPicture);
-    SetMode(mode);
+    setFocusPolicy(Qt::StrongFocus);
+    CreateShellWnd(mode == 1);
+    CreateImageWnd(mode == 2);
+    m_nMode = mode >= 0 && mode <= 2 ? mode : 0;
 }
 
-CWorkView::~CWorkView() = default;
+CWorkView::~CWorkView() {
+    OnDestroy();
+}
 
-void CWorkView::SetMode(int mode) {
+bool CWorkView::CreateShellWnd(bool visible) {
+    if (m_pShellWnd)
+        return true;
+    if (s_strFailChild == QLatin1String("ShellWnd"))
+        return false;
+    m_pShellWnd = new CShellWnd(m_pSpareList.release(), this);
+    m_pShellWnd->setGeometry(rect());
+    m_pShellWnd->setVisible(visible);
+    return true;
+}
+
+bool CWorkView::CreateImageWnd(bool visible) {
+    if (m_pImageWnd)
+        return true;
+    if (s_strFailChild == QLatin1String("ImageWnd"))
+        return false;
+    m_pImageWnd = new CImageWnd(this);
+    m_pImageWnd->setGeometry(rect());
+    m_pImageWnd->setVisible(visible);
+    return true;
+}
+
+CShellListCtrl* CWorkView::GetFileList() const {
+    return m_pShellWnd ? m_pShellWnd->GetListCtrl() : nullptr;
+}
+
+// --- Modes -----------------------------------------------------------------------------------
+
+bool CWorkView::SetMode(int mode) {
+    if (mode < 0 || mode > 2)
+        return false;
+    // The child first: a mode whose window cannot be made leaves the status bar, the menus and
+    // the children as they were.
+    if ((mode == 2 && !CreateImageWnd(true)) || (mode == 1 && !CreateShellWnd(true)))
+        return false;
+    ApplyModeToFrame(mode);
+    switch (mode) {
+    case 2:
+        if (m_pShellWnd)
+            m_pShellWnd->hide();
+        m_pImageWnd->show();
+        m_pImageWnd->setFocus();
+        break;
+    case 1:
+        if (m_pImageWnd)
+            m_pImageWnd->hide();
+        m_pShellWnd->show();
+        break;
+    default:
+        if (m_pShellWnd)
+            m_pShellWnd->hide();
+        if (m_pImageWnd)
+            m_pImageWnd->hide();
+    }
+    if (mode == 1 && m_pImageWnd)
+        ReleaseImageItem(true);
     m_nMode = mode;
-    m_pPages->setCurrentWidget(mode == 2 ? static_cast<QWidget*>(m_pPicture) : m_pList);
+    return true;
 }
+
+bool CWorkView::IsActiveView() const {
+    return g_pMainFrame && g_pMainFrame->GetActiveWorkView() == this;
+}
+
+void CWorkView::ApplyModeToFrame(int mode) {
+    if (IsActiveView())
+        g_pMainFrame->OnActiveViewModeChanged(mode);
+}
+
+void CWorkView::EnterBrowseLayout() {
+    CMainFrame* frame = g_pMainFrame;
+    if (!IsActiveView() || frame->CurrentLayoutMode() == kBrowser)
+        return;
+    if (frame->IsFullScreenMode())
+        frame->ToggleFullScreen();
+    frame->SaveLayout(frame->CurrentLayoutMode());
+    frame->ApplyLayout(kBrowser);
+    if (CChildFrame* tab = TabOf(this)) {
+        tab->ShowAddressBar(theApp.GetAddressBarVisible(kBrowser));
+        tab->ShowFileListToolBar(theApp.GetFileListToolBarVisible(kBrowser));
+    }
+}
+
+void CWorkView::EnterImageLayout(int layoutMode) {
+    CMainFrame* frame = g_pMainFrame;
+    if (!IsActiveView() || frame->CurrentLayoutMode() == layoutMode)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (frame->IsFullScreenMode())
+        frame->ToggleFullScreen();
+    frame->SaveLayout(frame->CurrentLayoutMode());
+    frame->setUpdatesEnabled(false);
+    frame->LoadLayout(layoutMode);
+    if (CChildFrame* tab = TabOf(this)) {
+        tab->ShowAddressBar(false);
+        tab->ShowFileListToolBar(false);
+    }
+    SetMode(2);
+    if (theSettings.m_nViewerFullScreen)
+        frame->ToggleFullScreen();
+    frame->setUpdatesEnabled(true);
+    if (!frame->IsFullScreenMode())
+        frame->SetMenuBarVisible(theApp.IsMenuBarVisible());
+    if (!frame->HasSavedLayout(layoutMode)) {
+        frame->StandardToolBar()->hide();
+        frame->ImageToolBar()->hide();
+        frame->EditToolBar()->setVisible(layoutMode == kEditMode);
+    }
+    frame->update();
+    QApplication::restoreOverrideCursor();
+}
+
+bool CWorkView::OpenInImageMode(int layoutMode, int kind, LPARAM value) {
+    m_nEditLayout = layoutMode == kEditMode ? 1 : 0;
+    EnterImageLayout(layoutMode);
+    const bool shown = LoadIntoImageWindow(kind, value);
+    UpdateFilmstripPosition();
+    PostItemsChanged();
+    return shown;
+}
+
+bool CWorkView::HasUnsavedPicture() const {
+    if (!m_pImageWnd)
+        return false;
+    if (CItemFile* item = m_pImageWnd->GetCurrentItem(); item && item->IsModified())
+        return true;
+    // A picture that no file holds: one pasted or scanned, or one whose file has gone.
+    const CxImage* shown = m_pImageWnd->GetShownImage();
+    const QString& path = m_pImageWnd->GetImagePath();
+    return shown && shown->IsValid() && (path.isEmpty() || !QFileInfo::exists(path));
+}
+
+bool CWorkView::QueryLeavePicture() {
+    if (!HasUnsavedPicture())
+        return true;
+    switch (CDlgSaveCtl::Ask(this)) {
+    case CDlgSaveCtl::kSave:
+    case CDlgSaveCtl::kSaveAs:
+        return SaveShownPicture();
+    case CDlgSaveCtl::kDiscard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CWorkView::ReleaseImageItem(bool prompt) {
+    if (!m_pImageWnd)
+        return true;
+    if (prompt && !QueryLeavePicture())
+        return false;
+    CItemFile* item = m_pImageWnd->GetCurrentItem();
+    // The window gives the item back to its owner (and stops its worker) before the copy goes.
+    m_pImageWnd->CloseImage(false);
+    if (item && item == m_pOwnItem.get()) {
+        if (CItemFile* home = FindListItemByName(QFileInfo(item->GetTargetPath()).fileName()))
+            home->TakeEditHistory(item);
+        m_pOwnItem.reset();
+    } else if (item && g_pMainFrame) {
+        SendMessage(g_pMainFrame, UM_IMAGE_MODE_CHANGED, WPARAM(item), 1);
+    }
+    return true;
+}
+
+CItemFile* CWorkView::FindListItemByName(const QString&) {
+    return nullptr;
+}
+
+void CWorkView::OnDestroy() {
+    if (m_bDestroyed)
+        return;
+    m_bDestroyed = true;
+    if (!m_pImageWnd)
+        return;
+    // The wait for the worker delivers the hand-overs it still sends: every window is whole now.
+    if (CThumbManager* worker = m_pImageWnd->GetThumbManager())
+        worker->StopJob();
+    ReleaseImageItem(false);
+}
+
+bool CWorkView::CanCloseTab() {
+    return m_nMode != 2 || QueryLeavePicture();
+}
+
+// --- Window messages -----------------------------------------------------------------------------
+
+bool CWorkView::event(QEvent* event) {
+    return DispatchMessageEvent(event, this) || QWidget::event(event);
+}
+
+void CWorkView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isMinimized())
+        return;
+    for (QWidget* child : {static_cast<QWidget*>(m_pShellWnd), static_cast<QWidget*>(m_pImageWnd)})
+        if (child) {
+            child->setGeometry(rect());
+            child->update();
+        }
+}
+
+void CWorkView::wheelEvent(QWheelEvent* event) {
+    if (m_pImageWnd && m_pImageWnd->isVisible()) {
+        QWheelEvent copy(m_pImageWnd->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                         event->pixelDelta(), event->angleDelta(), event->buttons(), event->modifiers(),
+                         event->phase(), event->inverted());
+        QApplication::sendEvent(m_pImageWnd, &copy);
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
+}
+
+void CWorkView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (m_nMode == 1 && GetFileList())
+        GetFileList()->setFocus();
+    else if (m_nMode == 2 && m_pImageWnd)
+        m_pImageWnd->setFocus();
+}
+
+// --- Browse openings -----------------------------------------------------------------------------
 
 void CWorkView::SetViewModeAndRefresh(int viewMode) {
-    m_pList->SetViewMode(viewMode);
+    if (CShellListCtrl* list = GetFileList())
+        list->SetViewMode(viewMode);
+    UpdateStatusPanes(0x400);
 }
 
 void CWorkView::SetThumbnailSize(int width, int height) {
-    m_pList->SetThumbnailSize(width, height);
+    if (CShellListCtrl* list = GetFileList())
+        list->SetThumbnailSize(width, height);
 }
 
 bool CWorkView::OpenPidl(LPCITEMIDLIST pidl, bool deferred) {
+    EnterBrowseLayout();
     SetMode(1);
+    CShellListCtrl* list = GetFileList();
+    if (!list)
+        return false;
     if (!deferred)
-        return m_pList->BrowsePidl(pidl);
-    m_pList->SetPidlDeferred(pidl);
+        return list->BrowsePidl(pidl);
+    list->SetPidlDeferred(pidl);
     return true;
 }
 
 bool CWorkView::OpenPath(const QString& path, bool deferred) {
+    EnterBrowseLayout();
     SetMode(1);
+    CShellListCtrl* list = GetFileList();
+    if (!list)
+        return false;
     if (!deferred)
-        return m_pList->BrowsePath(path);
-    m_pList->SetPathDeferred(path);
+        return list->BrowsePath(path);
+    list->SetPathDeferred(path);
     return true;
 }
 
 bool CWorkView::IsLoadPending() const {
-    return m_pList->IsLoadPending();
+    return m_nMode == 1 && GetFileList() && GetFileList()->IsLoadPending();
 }
 
 void CWorkView::Refresh() {
-    if (!m_pList->LoadPending() && m_nMode == 1)
-        m_pList->BrowsePath(m_pList->GetCurrentPath());
+    CShellListCtrl* list = GetFileList();
+    if (list && !list->LoadPending() && m_nMode == 1)
+        list->BrowsePath(list->GetCurrentPath());
 }
 
 void CWorkView::SwitchToFilestrip() {
-    m_pList->SetViewMode(CShellListCtrl::kFilestrip);
+    if (CShellListCtrl* list = GetFileList())
+        list->SetViewMode(CShellListCtrl::kFilestrip);
 }
 
 void CWorkView::SwitchToSingleList() {
-    m_pList->SetViewMode(CShellListCtrl::kThumbnails);
+    if (CShellListCtrl* list = GetFileList())
+        list->SetViewMode(CShellListCtrl::kThumbnails);
 }
 
-bool CWorkView::OnOpenView(int, const QString& path) {
-    m_bEditing = false;
-    ShowPicture(path);
-    return true;
+// --- Image openings ------------------------------------------------------------------------------
+
+bool CWorkView::OnOpenView(int kind, const QString& path) {
+    return OpenInImageMode(kViewer, kind, LPARAM(&path));
 }
 
-bool CWorkView::OnOpenEdit(int, const QString& path) {
-    m_bEditing = true;
-    ShowPicture(path);
-    return true;
+bool CWorkView::OnOpenEdit(int kind, const QString& path) {
+    return OpenInImageMode(kEditMode, kind, LPARAM(&path));
 }
 
 bool CWorkView::ShowPathInImageWindow(const QString& path) {
-    ShowPicture(path);
-    return true;
+    return LoadIntoImageWindow(kPath, LPARAM(&path));
 }
 
 bool CWorkView::OpenImageFile(const QString& path) {
-    ShowPicture(path);
-    return true;
+    return LoadIntoImageWindow(kPath, LPARAM(&path));
 }
 
 bool CWorkView::ShowImageObject(std::unique_ptr<CxImage> picture) {
     if (!picture)
         return false;
-    SetMode(2);
-    m_strImagePath.clear();
-    m_pImage = std::move(picture);
-    ScalePicture();
+    return LoadIntoImageWindow(kPicture, LPARAM(picture.release()));
+}
+
+bool CWorkView::LoadIntoImageWindow(int kind, LPARAM value) {
+    // A decoded picture is the view's from here on, whatever happens.
+    std::unique_ptr<CxImage> picture(kind == kPicture ? reinterpret_cast<CxImage*>(value) : nullptr);
+    if (m_nMode != 2 && !SetMode(2))
+        return false;
+    switch (kind) {
+    case kItem: {
+        auto* item = reinterpret_cast<CItemFile*>(value);
+        if (!item || !m_pImageWnd->ShowItem(item))
+            return false;
+        m_pOwnItem.reset();
+        if (g_pMainFrame)
+            SendMessage(g_pMainFrame, UM_IMAGE_MODE_CHANGED, WPARAM(item), 0);
+        return true;
+    }
+    case kPath: {
+        const auto* path = reinterpret_cast<const QString*>(value);
+        return path && QFileInfo(*path).isFile() && ShowOwnItem(CreateItemFromPath(*path));
+    }
+    case kPicture:
+        return picture && ShowOwnItem(CreateItemFromImage(picture.release()));
+    default:
+        return false;
+    }
+}
+
+bool CWorkView::ShowOwnItem(CItemFile* item) {
+    std::unique_ptr<CItemFile> shown(item);
+    if (!shown || !m_pImageWnd->ShowItem(shown.get()))
+        return false;
+    m_pOwnItem = std::move(shown);
     return true;
 }
 
-void CWorkView::ShowPicture(const QString& path) {
-    SetMode(2);
-    m_strImagePath = path;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    m_pImage = std::make_unique<CxImage>(reader.read());
-    ScalePicture();
+// --- Back to the browser -------------------------------------------------------------------------
+
+bool CWorkView::SelectInBrowser(int kind, LPARAM value) {
+    CShellListCtrl* list = GetFileList();
+    if (!list)
+        return false;
+    switch (kind) {
+    case kItem: {
+        // The list has no item source of its own yet: an item comes home by its file.
+        auto* item = reinterpret_cast<CItemFile*>(value);
+        const QString path = item ? item->GetTargetPath() : QString();
+        if (!QFileInfo(path).isFile())
+            return true;
+        return SelectInBrowser(kPath, LPARAM(&path));
+    }
+    case kPidl: {
+        QString folder, name;
+        SplitPath(PathOfList(reinterpret_cast<LPCITEMIDLIST>(value)), folder, name);
+        if (name.isEmpty())
+            return true;
+        if (folder != list->GetCurrentPath()) {
+            EnterBrowseLayout();
+            SetMode(1);
+            list->BrowsePath(folder);
+        }
+        UpdateTitle();
+        return true;
+    }
+    case kPath: {
+        const auto* path = reinterpret_cast<const QString*>(value);
+        if (!path || path->isEmpty())
+            return true;
+        QString folder, name;
+        SplitPath(*path, folder, name);
+        // Folders are the same only when their paths are equal exactly (names differ by case).
+        if (folder != list->GetCurrentPath()) {
+            EnterBrowseLayout();
+            SetMode(1);
+            list->BrowsePath(folder);
+        }
+        UpdateTitle();
+        list->SelectItemByName(name);
+        return true;
+    }
+    default:
+        UpdateTitle();
+        return true;
+    }
 }
 
-void CWorkView::ScalePicture() {
-    if (!m_pImage || m_pImage->GetQImage().isNull()) {
-        m_pPicture->clear();
+void CWorkView::OnNavigatePath(WPARAM kind, LPARAM value) {
+    CShellListCtrl* list = GetFileList();
+    if (!list)
+        return;
+    if (kind == kPidl) {
+        auto pidl = reinterpret_cast<LPCITEMIDLIST>(value);
+        if (pidl) {
+            if (PathOfList(pidl) == list->GetCurrentPath()) {
+                UpdateTitle();
+                return;
+            }
+            list->BrowsePidl(pidl);
+        }
+    } else if (kind == kPath) {
+        const auto* path = reinterpret_cast<const QString*>(value);
+        QString folder, name;
+        if (path)
+            SplitPath(*path, folder, name);
+        if (!folder.isEmpty()) {
+            if (folder == list->GetCurrentPath()) {
+                list->SelectItemByName(name);
+                return;
+            }
+            list->BrowsePath(folder);
+            list->SelectItemByName(name);
+        }
+    }
+    list->SetViewMode(CShellListCtrl::kThumbnails);
+}
+
+bool CWorkView::SwitchCaptionMode(int captionMode) {
+    if (captionMode == 1) {
+        if (m_nMode != 2 || !QueryLeavePicture())
+            return false;
+        const QString path = m_pImageWnd ? m_pImageWnd->GetImagePath() : QString();
+        SendMessage(this, UM_BACK_TO_BROWSER, path.isEmpty() ? kNothing : kPath, LPARAM(&path));
+        return true;
+    }
+    if (captionMode != 2 && captionMode != 3)
+        return false;
+    QString path;
+    if (m_nMode == 2 && m_pImageWnd) {
+        path = m_pImageWnd->GetImagePath();
+    } else if (CShellListCtrl* list = GetFileList()) {
+        const QString folder = list->GetCurrentPath();
+        auto inFolder = [&folder](const QString& name) {
+            return name.isEmpty() ? QString()
+                                  : folder + (folder.endsWith(QLatin1Char('/')) ? "" : "/") + name;
+        };
+        path = inFolder(list->SelectedName());
+        for (int row = 0; !IsPictureFile(path) && row < list->count(); ++row)
+            path = inFolder(list->item(row)->text());
+    }
+    if (!IsPictureFile(path)) {
+        QBClamMsgBox(captionMode == 2
+                         ? GetLangText(QStringLiteral("ID_NO_IMAGES_VIEW"), QStringLiteral("ERR"),
+                                       QStringLiteral("There are no pictures to view."))
+                         : GetLangText(QStringLiteral("ID_NO_IMAGES_EDIT"), QStringLiteral("ERR"),
+                                       QStringLiteral("There are no pictures to edit.")));
+        return false;
+    }
+    SendMessage(this, captionMode == 2 ? UM_OPEN_VIEW : UM_OPEN_EDIT, kPath, LPARAM(&path));
+    return true;
+}
+
+LRESULT CWorkView::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
+    switch (code) {
+    case UM_OPEN_FOLDER:
+        if (wParam == 0 || wParam == 1) {
+            EnterBrowseLayout();
+            SetMode(1);
+            if (CShellListCtrl* list = GetFileList()) {
+                if (wParam == 0 && lParam)
+                    list->BrowsePath(*reinterpret_cast<const QString*>(lParam));
+                else if (auto* location = reinterpret_cast<const ShellLocation*>(lParam))
+                    list->BrowsePidl(location->absolute);
+            }
+        }
+        return 0;
+    case UM_OPEN_VIEW:
+    case UM_OPEN_EDIT:
+        // The picture window reports its own load failures.
+        OpenInImageMode(code == UM_OPEN_EDIT ? kEditMode : kViewer, int(wParam), lParam);
+        return 1;
+    case UM_BACK_TO_BROWSER: {
+        const bool layoutChanged = g_pMainFrame && g_pMainFrame->CurrentLayoutMode() != kBrowser;
+        EnterBrowseLayout();
+        SetMode(1);
+        SelectInBrowser(int(wParam), lParam);
+        if (CShellListCtrl* list = GetFileList()) {
+            if (list->GetViewMode() == CShellListCtrl::kNoViewMode)
+                list->SetViewMode(CShellListCtrl::kThumbnails);
+            if (layoutChanged)
+                RefreshViewAndFilmstrip();
+            list->setFocus();
+        }
+        PostItemsChanged();
+        return 0;
+    }
+    case UM_NAVIGATE_PATH:
+        OnNavigatePath(wParam, lParam);
+        return 0;
+    case UM_SYNC_IMAGE_WINDOW:
+        if (wParam == 0)
+            UpdateStatusBar();
+        else
+            UpdateStatusPanes(int(wParam));
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+// --- Texts around the view -----------------------------------------------------------------------
+
+void CWorkView::UpdateStatusBar() {
+    if (m_pImageWnd && m_pImageWnd->isVisible()) {
+        m_pImageWnd->UpdateStatusBar();
+        UpdateFilmstripPosition();
+    }
+}
+
+void CWorkView::UpdateStatusPanes(int mask) {
+    if (m_pImageWnd && m_pImageWnd->isVisible())
+        m_pImageWnd->UpdateZoomControls(UINT(mask));
+}
+
+void CWorkView::UpdateTitle() {
+    if (m_pImageWnd && m_pImageWnd->isVisible()) {
+        m_pImageWnd->UpdateFrameTitle();
         return;
     }
-    const QImage& image = m_pImage->GetQImage();
-    const QSize room = m_pPicture->size();
-    m_pPicture->setPixmap(
-        QPixmap::fromImage(image.width() > room.width() || image.height() > room.height()
-                               ? image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                               : image));
+    CShellListCtrl* list = GetFileList();
+    CChildFrame* tab = TabOf(this);
+    if (!list || !tab || list->GetCurrentPath().isEmpty())
+        return;
+    const QString name = QFileInfo(list->GetCurrentPath()).fileName();
+    tab->SetTabTitle(name.isEmpty() ? list->GetCurrentPath() : name);
 }
 
-void CWorkView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (m_nMode == 2)
-        ScalePicture();
-}
+// --- Where the view is ---------------------------------------------------------------------------
 
 LPITEMIDLIST CWorkView::GetCurrentFolderPidl() const {
-    if (m_nMode != 2)
-        return m_pList->GetCurrentPidl();
-    return m_strImagePath.isEmpty() ? nullptr : ListOfPath(QFileInfo(m_strImagePath).absolutePath());
+    if (m_nMode == 1)
+        return GetFileList() ? GetFileList()->GetCurrentPidl() : nullptr;
+    if (m_nMode != 2 || !m_pImageWnd || m_pImageWnd->GetImagePath().isEmpty())
+        return nullptr;
+    return ListOfPath(QFileInfo(m_pImageWnd->GetImagePath()).absolutePath());
 }
 
 LPITEMIDLIST CWorkView::GetCurrentPidl() const {
-    return m_nMode == 2 ? ListOfPath(m_strImagePath) : m_pList->GetCurrentPidl();
+    if (m_nMode == 1)
+        return GetFileList() ? GetFileList()->GetCurrentPidl() : nullptr;
+    return m_nMode == 2 && m_pImageWnd ? ListOfPath(m_pImageWnd->GetImagePath()) : nullptr;
 }
 
 QString CWorkView::GetCurrentPath() const {
-    return m_nMode == 2 ? m_strImagePath : m_pList->GetCurrentPath();
+    if (m_nMode == 1)
+        return GetFileList() ? GetFileList()->GetCurrentPath() : QString();
+    return m_nMode == 2 && m_pImageWnd ? m_pImageWnd->GetImagePath() : QString();
 }

@@ -1,39 +1,69 @@
 #pragma once
-// A tab's view: browse mode (1) shows a folder in the file list, image mode (2) a picture. It is
-// the first target of the frame's commands.
+// A tab's view: it owns the browser container ("ShellWnd", child 1, holding the file list) and the
+// picture window ("ImageWnd", child 2), both filling the view, at most one of them shown. Mode 0
+// shows neither, browse mode (1) the browser, image mode (2) the picture window. The view is the
+// first target of the frame's commands and takes the tab mode messages below.
 //
-// Until the work view with its browser host and picture window is built, this one keeps what the
-// frame and the tab frame ask of it: browse mode shows the file list, image mode the picture
-// scaled into the view, and the locations, paths and modes are remembered as asked. The
-// operations are virtual so that tests can record them. User-interface thread only.
+// A picture opened by path or as a decoded picture is shown through an item the view makes for it
+// (the picture window's own copy); leaving image mode hands the copy's edit history to the list
+// item of the same name and frees it. Before the tab or the frame is taken apart, OnDestroy stops
+// the picture window's worker and gives the picture back while every window is still whole: the
+// worker's wait processes events, which must not reach half-destroyed widgets.
+//
+// The operations are virtual so that tests can record them. User-interface thread only.
 #include <QString>
 #include <QWidget>
 #include <memory>
 
 #include "platform/Commands.h"
+#include "platform/Messages.h"
 #include "platform/shell/ItemIdList.h"
 
+class CImageWnd;
+class CItemFile;
 class CShellListCtrl;
+class CShellWnd;
 class CxImage;
-class QLabel;
-class QStackedLayout;
 
-class CWorkView : public QWidget, public CommandTarget {
+// The tab mode messages (sent or posted to the view).
+inline constexpr UINT UM_OPEN_FOLDER = 0x1788;       // 0: lParam a path text, 1: a ShellLocation
+inline constexpr UINT UM_OPEN_VIEW = 0x1918;         // 0 item, 2 path text, 3 decoded picture (taken)
+inline constexpr UINT UM_BACK_TO_BROWSER = 0x1919;   // 0 item, 1 list of a file, 2 path text, 4 none
+inline constexpr UINT UM_NAVIGATE_PATH = 0x191B;     // 1 list of a folder, 2 path text of a file
+inline constexpr UINT UM_OPEN_EDIT = 0x191D;         // as UM_OPEN_VIEW
+inline constexpr UINT UM_SYNC_IMAGE_WINDOW = 0x1BD4; // 0: status bar, else the pane mask
+
+class CWorkView : public QWidget, public CommandTarget, public MessageReceiver {
     Q_OBJECT
 public:
-    // The view takes the list (a new one when null) as its child.
+    // Kinds of what the image openings and the return to the browser carry.
+    enum OpenKind { kItem = 0, kPidl = 1, kPath = 2, kPicture = 3, kNothing = 4 };
+
+    // Makes the children for the mode (mode 1: the browser shown, the picture window hidden;
+    // mode 2 the other way round; mode 0 both hidden). The browser takes the list (a new one when
+    // null).
     explicit CWorkView(int mode = 1, CShellListCtrl* list = nullptr, QWidget* parent = nullptr);
     ~CWorkView() override;
 
+    // For tests: the child ("ShellWnd" or "ImageWnd") whose creation fails; empty for none.
+    static void SetChildFailureForTest(const QString& name) { s_strFailChild = name; }
+
     int GetMode() const { return m_nMode; }
-    virtual void SetMode(int mode);
+    // Switches the mode: the status bar, the child shown, the menus and, when leaving image mode,
+    // the picture window gives its picture back. False for a mode other than 0, 1, 2 or when the
+    // child cannot be made; then nothing has changed.
+    virtual bool SetMode(int mode);
     // Image mode entered to edit rather than to view.
-    bool IsEditing() const { return m_bEditing; }
-    CShellListCtrl* GetFileList() const { return m_pList; }
+    bool IsEditing() const { return m_nEditLayout == 1; }
+    CShellWnd* GetShellWnd() const { return m_pShellWnd; }
+    CImageWnd* GetImageWnd() const { return m_pImageWnd; }
+    CShellListCtrl* GetFileList() const;
 
     // Browse openings: the browser layout, the list's view mode and thumbnail size, and the
     // location opened at once or recorded until the tab is first shown.
-    virtual void EnterBrowseLayout() {}
+    // The browser layout (2) for the active tab: the layout left is saved, full screen ends, the
+    // tab's bars follow their stored choice. Nothing when the frame already shows it.
+    virtual void EnterBrowseLayout();
     virtual void SetViewModeAndRefresh(int viewMode);
     virtual void SetThumbnailSize(int width, int height);
     virtual bool OpenPidl(LPCITEMIDLIST pidl, bool deferred);
@@ -45,23 +75,31 @@ public:
     virtual void SwitchToFilestrip();
     virtual void SwitchToSingleList();
 
-    // Image openings (image mode): to view in a layout, to edit (kind 2: a path), shown at
-    // start-up, opened in the picture window, and a decoded picture the view takes over.
-    virtual bool OnOpenView(int layout, const QString& path);
+    // Image openings (image mode): to view or to edit (kind 2: a path), shown at start-up,
+    // opened in the picture window, and a decoded picture the view takes over. False when the
+    // picture window cannot show it.
+    virtual bool OnOpenView(int kind, const QString& path);
     virtual bool OnOpenEdit(int kind, const QString& path);
     virtual bool ShowPathInImageWindow(const QString& path);
     virtual bool OpenImageFile(const QString& path);
     virtual bool ShowImageObject(std::unique_ptr<CxImage> picture);
+    // The picture window shows what the value of the kind names (item, path or picture, the
+    // picture taken over); switches to image mode first.
+    bool LoadIntoImageWindow(int kind, LPARAM value);
+    // Gives the picture back to the list and selects it there (kind 0 item, 1 list, 2 path).
+    virtual bool SelectInBrowser(int kind, LPARAM value);
+    // The caption bar's mode buttons: 1 back to the browser, 2 view, 3 edit the picture the tab
+    // offers (the first selected or first picture of the list; the shown one in image mode).
+    bool SwitchCaptionMode(int captionMode);
     virtual void UpdateFilmstripPosition() {}
 
     // What a tab that becomes active asks of its view, in this order: the film strip in step
     // with the tab, the status bar, the status panes of a group, the window title and the
-    // preview and histogram panes. The status bars and side panes come with their own parts of
-    // the program; until then these do nothing.
+    // preview and histogram panes.
     virtual void RefreshViewAndFilmstrip() {}
-    virtual void UpdateStatusBar() {}
-    virtual void UpdateStatusPanes(int) {}
-    virtual void UpdateTitle() {}
+    virtual void UpdateStatusBar();
+    virtual void UpdateStatusPanes(int mask);
+    virtual void UpdateTitle();
     virtual void UpdateSidePanes() {}
 
     // Where the view is: the folder shown (browse) or the picture's folder (image) as a new
@@ -70,24 +108,64 @@ public:
     virtual LPITEMIDLIST GetCurrentFolderPidl() const;
     virtual LPITEMIDLIST GetCurrentPidl() const;
     virtual QString GetCurrentPath() const;
-    // False while the view holds edits the user chose to keep by cancelling the close.
-    virtual bool CanCloseTab() { return true; }
+
+    // Whether the tab may close: in image mode a picture with unsaved changes asks whether to
+    // save them; Cancel keeps the tab (false).
+    virtual bool CanCloseTab();
+    // The close sequence: stops the picture window's worker and gives its picture back (without
+    // asking). Runs once; the tab frame and the main frame call it before anything is taken
+    // apart, the destructor once more for views that were never closed.
+    void OnDestroy();
+
+    // The tab mode messages.
+    LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override;
 
     using CommandTarget::MapCommand;
     using CommandTarget::MapUpdate;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+    // The item of the list's source with that file name, which takes over a copy's edit history;
+    // none while the list has no item source.
+    virtual CItemFile* FindListItemByName(const QString& name);
+    // Saves the picture the user chose to save before leaving it; false when it was not saved
+    // (no picture file can be written from here yet, so the picture is kept).
+    virtual bool SaveShownPicture() { return false; }
 
 private:
-    void ShowPicture(const QString& path);
-    void ScalePicture();
+    bool CreateShellWnd(bool visible);
+    bool CreateImageWnd(bool visible);
+    // The save question of a picture with changes no file holds: true to go on (saved or
+    // dropped), false when the user cancelled.
+    bool QueryLeavePicture();
+    bool HasUnsavedPicture() const;
+    // Gives the picture window's item back (the copy frees after handing its edit history on);
+    // with prompt, an unsaved picture asks first and Cancel keeps it (false).
+    bool ReleaseImageItem(bool prompt);
+    // The picture window shows an item of the view's own, which replaces the one before.
+    bool ShowOwnItem(CItemFile* item);
+    // The frame's status bar and menus follow this view's mode while it is the active one.
+    void ApplyModeToFrame(int mode);
+    bool IsActiveView() const;
+    // The view (3) or edit (4) layout for the active tab, entering image mode with it; nothing when
+    // the frame already shows it.
+    void EnterImageLayout(int layoutMode);
+    bool OpenInImageMode(int layoutMode, int kind, LPARAM value);
+    void OnNavigatePath(WPARAM kind, LPARAM value);
 
-    int m_nMode = 1;
-    bool m_bEditing = false;
-    CShellListCtrl* m_pList;
-    QLabel* m_pPicture;
-    QStackedLayout* m_pPages;
-    QString m_strImagePath;
-    std::unique_ptr<CxImage> m_pImage;
+    int m_nMode = 0;
+    int m_nEditLayout = 0;
+    CShellWnd* m_pShellWnd = nullptr;
+    CImageWnd* m_pImageWnd = nullptr;
+    // The list given before the browser could be made; the browser takes it once made.
+    std::unique_ptr<CShellListCtrl> m_pSpareList;
+    // The picture window's own copy, while it shows one.
+    std::unique_ptr<CItemFile> m_pOwnItem;
+    bool m_bDestroyed = false;
+
+    static QString s_strFailChild;
 };

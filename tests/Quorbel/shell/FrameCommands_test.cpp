@@ -223,7 +223,7 @@ TEST_F(FrameCommandsTest, TheAddressBarNavigatesItsTab) {
     tab->AddressBar()->SetPath(Path("a"));
     g_tabCalls.clear();
     SendMessage(tab, UM_BREADCRUMB_NAVIGATE, 0, 0);
-    EXPECT_EQ(g_tabCalls,
-              QStringList({"EnterBrowseLayout", "SetMode 1", "OpenPath a", "SetMode 1", "BrowsePath a"}));
+    EXPECT_EQ(g_tabCalls, QStringList({"EnterBrowseLayout", "SetMode 1", "OpenPath a", "EnterBrowseLayout",
+                                       "SetMode 1", "BrowsePath a"}));
     EXPECT_EQ(ActiveView()->GetCurrentPath(), Path("a"));
 }

@@ -74,9 +74,9 @@ public:
     FakeWorkView(int mode, QWidget* parent) : CWorkView(mode, new FakeShellList, parent) {}
     FakeShellList* List() const { return static_cast<FakeShellList*>(GetFileList()); }
 
-    void SetMode(int mode) override {
+    bool SetMode(int mode) override {
         g_tabCalls << QStringLiteral("SetMode %1").arg(mode);
-        CWorkView::SetMode(mode);
+        return CWorkView::SetMode(mode);
     }
     void EnterBrowseLayout() override { g_tabCalls << "EnterBrowseLayout"; }
     void SetViewModeAndRefresh(int viewMode) override {

@@ -101,8 +101,9 @@ TEST_F(TabsTest, BrowseOpeningsRunInOrderAndNewTabsInheritTheViewMode) {
     g_tabCalls.clear();
     CChildFrame* restored = frame->RestoreFolderTab(photos.get(), -1, true, 0, 0);
     ASSERT_NE(restored, nullptr);
-    EXPECT_EQ(g_tabCalls, QStringList({"EnterBrowseLayout", "SetMode 1", "OpenPidl photos deferred",
-                                       "SetMode 1", "SetPidlDeferred photos", "SetViewModeAndRefresh 4"}));
+    EXPECT_EQ(g_tabCalls,
+              QStringList({"EnterBrowseLayout", "SetMode 1", "OpenPidl photos deferred", "EnterBrowseLayout",
+                           "SetMode 1", "SetPidlDeferred photos", "SetViewModeAndRefresh 4"}));
     EXPECT_TRUE(ViewOf(restored)->IsLoadPending());
     frame->RefreshPendingBrowseList();
     EXPECT_FALSE(ViewOf(restored)->IsLoadPending());
@@ -121,17 +122,20 @@ TEST_F(TabsTest, PictureOpeningsMakeImageTabsWithTheImageMenu) {
     } cases[] = {
         {"view",
          [&] { return frame->ViewPictureFile(picture, true); },
-         {"OnOpenView 2 photos/a.jpg", "SetMode 2"}},
-        {"edit", [&] { return frame->EditPicture(picture); }, {"OnOpenEdit 2 photos/a.jpg", "SetMode 2"}},
+         {"OnOpenView 2 photos/a.jpg", "SetMode 2", "UpdateFilmstripPosition"}},
+        {"edit",
+         [&] { return frame->EditPicture(picture); },
+         {"OnOpenEdit 2 photos/a.jpg", "SetMode 2", "UpdateFilmstripPosition"}},
         {"start-up",
          [&] { return frame->ShowPictureAtStartup(picture); },
-         {"ShowPathInImageWindow photos/a.jpg", "SetMode 2"}},
+         {"ShowPathInImageWindow photos/a.jpg"}},
         {"restore",
          [&] { return frame->RestorePictureTab(ListOf(picture).get()) != nullptr; },
-         {"SetMode 2", "OpenImageFile photos/a.jpg", "SetMode 2", "UpdateFilmstripPosition"}},
+         {"SetMode 2", "OpenImageFile photos/a.jpg", "UpdateFilmstripPosition"}},
         {"closed tab",
          [&] { return frame->OpenImageTab(ListOf(picture).get()); },
-         {"OnOpenView 2 photos/a.jpg", "SetMode 2"}},
+         // The frame already shows the view layout: the tab, made in image mode, only loads.
+         {"OnOpenView 2 photos/a.jpg", "UpdateFilmstripPosition"}},
     };
     for (const auto& c : cases) {
         g_tabCalls.clear();
@@ -160,7 +164,7 @@ TEST_F(TabsTest, APictureWindowOpensDropsInNewTabsAndShowsItsFolderInTheAddressB
     g_tabCalls.clear();
     ASSERT_TRUE(GetImageWndHost()->OpenInNewTab(picture));
     EXPECT_EQ(int(Tabs().size()), before + 1);
-    EXPECT_EQ(g_tabCalls, QStringList({"OnOpenView 2 photos/a.jpg", "SetMode 2"}));
+    EXPECT_EQ(g_tabCalls, QStringList({"OnOpenView 2 photos/a.jpg", "UpdateFilmstripPosition"}));
     EXPECT_NE(frame->GetActiveChildFrame(), tab);
     EXPECT_FALSE(GetImageWndHost()->OpenInNewTab(Path("photos/notes.txt")));
 }

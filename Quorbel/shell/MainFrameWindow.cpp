@@ -1,0 +1,118 @@
+// The frame as a window: the close sequence with its questions, and the mouse and key events it
+// takes before the widgets do.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "QBUtils/Settings.h"
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/shell/CDlgExit.h"
+#include "Quorbel/shell/ChildFrame.h"
+#include "Quorbel/shell/MDITabArea.h"
+#include "Quorbel/shell/MainFrame.h"
+#include "Quorbel/shell/ModalDialog.h"
+#include "Quorbel/shell/QuorbelApp.h"
+#include "Quorbel/shell/WorkView.h"
+
+namespace {
+
+// A tab whose picture holds an edit to undo (the list stand-in holds no edited items).
+bool HasUnsavedEdits(CChildFrame* tab) {
+    CWorkView* view = tab->GetActiveView();
+    if (!view || view->GetMode() != 2 || !view->GetImageWnd())
+        return false;
+    CItemFile* item = view->GetImageWnd()->GetCurrentItem();
+    return item && item->CanUndo();
+}
+
+} // namespace
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!QuerySaveAllTabs() || (theSettings.m_nConfirmExit && !ConfirmExit())) {
+        event->ignore();
+        return;
+    }
+    // The scanner's session comes with the scanning part of the program; the tray icon goes.
+    m_bTrayIcon = false;
+    // The tab layout comes back at the next start when General/StartMode asks for it.
+    if (!theApp.ProfileFile().isEmpty())
+        SaveMDIState(theApp.ProfileFile(), theApp.ProfileSection(theApp.TabLayoutRegistryPath()));
+    QMainWindow::closeEvent(event);
+}
+
+bool CMainFrame::QuerySaveAllTabs() {
+    CChildFrame* active = GetActiveChildFrame();
+    if (active && active->GetActiveView() && !active->GetActiveView()->CanCloseTab())
+        return false;
+    if (!m_pTabArea)
+        return true;
+    const bool bringToFront = theApp.GetSaveShow();
+    bool cancelled = false;
+    for (QTabWidget* group : m_pTabArea->Groups()) {
+        for (int i = 0; i < group->count() && !cancelled; ++i) {
+            auto* tab = qobject_cast<CChildFrame*>(group->widget(i));
+            if (!tab || tab == active || !HasUnsavedEdits(tab))
+                continue;
+            if (bringToFront)
+                group->setCurrentIndex(i);
+            cancelled = !tab->GetActiveView()->CanCloseTab();
+        }
+        if (cancelled)
+            return false;
+    }
+    return true;
+}
+
+bool CMainFrame::ConfirmExit() {
+    CDlgExit dialog(this);
+    dialog.SetStartMode(theSettings.m_nStartMode);
+    if (RunModalDialog(&dialog) != QDialog::Accepted)
+        return false;
+    theSettings.m_nStartMode = dialog.StartMode();
+    theSettings.m_nConfirmExit = dialog.DontShowAgain() ? 0 : 1;
+    theSettings.WriteSetting(QStringLiteral("General"), QStringLiteral("StartMode"),
+                             theSettings.m_nStartMode);
+    theSettings.WriteSetting(QStringLiteral("General"), QStringLiteral("ConfirmExit"),
+                             theSettings.m_nConfirmExit);
+    return true;
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && m_pTabArea) {
+        auto* click = static_cast<QMouseEvent*>(event);
+        for (QTabWidget* group : m_pTabArea->Groups()) {
+            QTabBar* bar = group->tabBar();
+            // The tab row reaches past the last tab: a click there lands on the group.
+            const bool onRow =
+                watched == group &&
+                QRect(0, bar->y(), group->width(), bar->height()).contains(click->position().toPoint());
+            if (watched != bar && !onRow)
+                continue;
+            const int index = watched == bar ? bar->tabAt(click->position().toPoint()) : -1;
+            if (index < 0)
+                OnCommand(32792);
+            else if (auto* tab = qobject_cast<CChildFrame*>(group->widget(index)))
+                CloseTab(tab);
+            return true;
+        }
+    }
+    // A key goes on to the parents of the focus widget: only its first receiver counts.
+    QWidget* focus = QApplication::focusWidget();
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        watched == (focus ? static_cast<QObject*>(focus) : this) && (!focus || focus->window() == this)) {
+        if (m_bFullScreen) {
+            ToggleFullScreen();
+            return false;
+        }
+        CWorkView* view = GetActiveWorkView();
+        if (view && view->GetMode() == 2 && view->GetImageWnd()) {
+            view->SwitchCaptionMode(1);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

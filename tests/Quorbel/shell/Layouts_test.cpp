@@ -1,0 +1,165 @@
+// The frame's layouts by mode (stored in the profile, defaults when nothing is stored) and full
+// screen, which must give back exactly what it put away.
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
+
+#include "Quorbel/browser/CBreadcrumbBar.h"
+#include "Quorbel/shell/CQBCaptionBar.h"
+#include "Quorbel/shell/CQBRibbonStatusBar.h"
+#include "Quorbel/shell/DockingPanes.h"
+#include "Quorbel/shell/QuorbelApp.h"
+#include "TabFixture.h"
+#include "platform/ProfileFile.h"
+
+namespace {
+
+class LayoutsTest : public TabFixture {
+protected:
+    void SetUp() override {
+        TabFixture::SetUp();
+        frame->SetLayoutFile(Path("profile.ini"));
+        savedMenuBar = theApp.IsMenuBarVisible();
+    }
+    void TearDown() override {
+        theApp.SetMenuBarVisibleFlag(savedMenuBar);
+        TabFixture::TearDown();
+    }
+    QWidget* MenuBarHolder() const { return frame->MenuBar()->parentWidget(); }
+    QString Stored(const QString& section) const {
+        return GetPrivateProfileString(section, "DockingState", QString(), Path("profile.ini"));
+    }
+    bool savedMenuBar = true;
+};
+
+TEST_F(LayoutsTest, ALayoutIsStoredUnderItsNameAndComesBackWhole) {
+    EXPECT_FALSE(frame->HasSavedLayout(kBrowser));
+    QDockWidget* folders = frame->Panes().first();
+    ASSERT_FALSE(folders->isHidden());
+    frame->SaveLayout(kBrowser);
+    EXPECT_TRUE(frame->HasSavedLayout(kBrowser));
+    EXPECT_FALSE(Stored("Browser").isEmpty());
+    EXPECT_TRUE(Stored("Viewer").isEmpty());
+
+    folders->hide();
+    frame->LoadLayout(kBrowser);
+    EXPECT_FALSE(folders->isHidden());
+    EXPECT_EQ(frame->CurrentLayoutMode(), kBrowser);
+    frame->SaveLayout(kLayoutNone);
+    EXPECT_TRUE(Stored("Null").isEmpty());
+}
+
+TEST_F(LayoutsTest, TheEditLayoutWithNothingStoredGivesItsDefaults) {
+    frame->ApplyLayout(kEditMode);
+    EXPECT_FALSE(theApp.IsMenuBarVisible());
+    EXPECT_TRUE(MenuBarHolder()->isHidden());
+    EXPECT_TRUE(frame->StandardToolBar()->isHidden());
+    EXPECT_TRUE(frame->ImageToolBar()->isHidden());
+    EXPECT_FALSE(frame->EditToolBar()->isHidden());
+    auto* taskPane = static_cast<CTaskPane*>(frame->PaneById(137));
+    ASSERT_NE(taskPane, nullptr);
+    EXPECT_FALSE(taskPane->isHidden());
+    EXPECT_EQ(taskPane->ActivePage(), CTaskPane::kEditImagePage);
+    EXPECT_FALSE(frame->ViewerStatusBar()->isHidden());
+    EXPECT_TRUE(frame->BrowserStatusBar()->isHidden());
+    EXPECT_EQ(frame->CaptionBar()->ActiveContextCaption(), 3);
+    for (QDockWidget* pane : frame->Panes())
+        if (pane != taskPane && pane->objectName() != "FilmstripPane")
+            EXPECT_TRUE(pane->isHidden()) << pane->objectName().toStdString();
+}
+
+TEST_F(LayoutsTest, NothingIsSavedInFullScreenAndLeavingItGivesBackTheSameState) {
+    frame->show();
+    frame->SaveLayout(kBrowser);
+    ASSERT_TRUE(frame->OpenFolderPath(MakeDir("photos"), true, 0, 0));
+    const QByteArray state = frame->saveState();
+    const QRect geometry = frame->geometry();
+    const QString stored = Stored("Browser");
+
+    frame->ToggleFullScreen();
+    ASSERT_TRUE(frame->IsFullScreenMode());
+    for (QToolBar* bar : frame->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(bar->isHidden()) << bar->objectName().toStdString();
+    for (QDockWidget* pane : frame->Panes())
+        EXPECT_TRUE(pane->isHidden()) << pane->objectName().toStdString();
+    EXPECT_TRUE(frame->statusBar()->isHidden());
+    EXPECT_TRUE(frame->TabArea()->Groups().first()->tabBar()->isHidden());
+    EXPECT_TRUE(frame->GetActiveChildFrame()->AddressBar()->isHidden());
+    EXPECT_EQ(frame->geometry(), frame->screen()->geometry());
+    frame->SaveLayout(kBrowser);
+    EXPECT_EQ(Stored("Browser"), stored) << "nothing is written in full screen";
+
+    frame->ToggleFullScreen();
+    EXPECT_FALSE(frame->IsFullScreenMode());
+    EXPECT_EQ(frame->saveState(), state);
+    EXPECT_EQ(frame->geometry(), geometry);
+    EXPECT_FALSE(MenuBarHolder()->isHidden());
+    EXPECT_FALSE(frame->statusBar()->isHidden());
+    EXPECT_FALSE(frame->TabArea()->Groups().first()->tabBar()->isHidden());
+    EXPECT_FALSE(frame->GetActiveChildFrame()->AddressBar()->isHidden());
+}
+
+TEST_F(LayoutsTest, ResetLayoutRestoresAClosedPaneAndEveryTabsBars) {
+    frame->SaveLayout(kBrowserDefault);
+    ASSERT_TRUE(frame->OpenFolderPath(MakeDir("photos"), true, 0, 0));
+    ASSERT_TRUE(frame->OpenFolderPath(MakeDir("other"), true, 0, 0));
+    QDockWidget* folders = frame->Panes().first();
+    folders->hide();
+    for (CChildFrame* tab : Tabs()) {
+        tab->ShowAddressBar(false);
+        tab->ShowFileListToolBar(false);
+    }
+    ASSERT_TRUE(frame->OnCommand(33315));
+    EXPECT_FALSE(folders->isHidden());
+    for (CChildFrame* tab : Tabs()) {
+        EXPECT_FALSE(tab->AddressBar()->isHidden());
+        EXPECT_FALSE(tab->FileListToolBar()->isHidden());
+    }
+    EXPECT_EQ(frame->CurrentLayoutMode(), kBrowser);
+}
+
+// The real views: opening pictures switches the layout once.
+class ViewLayoutsTest : public LayoutsTest {
+protected:
+    void SetUp() override {
+        LayoutsTest::SetUp();
+        CChildFrame::SetWorkViewFactory({});
+    }
+};
+
+TEST_F(ViewLayoutsTest, TheViewLayoutOpenedTwiceSavesAndLoadsOnce) {
+    ASSERT_TRUE(frame->OpenFolderPath(MakeDir("photos"), true, 0, 0));
+    EXPECT_EQ(frame->CurrentLayoutMode(), kBrowser);
+    const QString first = MakePicture("photos/a.jpg");
+    const QString second = MakePicture("photos/b.jpg");
+    ASSERT_TRUE(frame->ViewPictureFile(first, false));
+    EXPECT_EQ(frame->CurrentLayoutMode(), kViewer);
+    EXPECT_TRUE(frame->HasSavedLayout(kBrowser)) << "the layout left is saved";
+    EXPECT_TRUE(frame->StandardToolBar()->isHidden());
+    // A change the second opening would undo if it loaded the layout again.
+    frame->StandardToolBar()->show();
+    int writes = 0;
+    SetProfileWriteHook([&writes](const QString&) {
+        ++writes;
+        return true;
+    });
+    ASSERT_TRUE(frame->ViewPictureFile(second, false));
+    SetProfileWriteHook({});
+    EXPECT_EQ(writes, 0);
+    EXPECT_FALSE(frame->StandardToolBar()->isHidden());
+    EXPECT_EQ(frame->GetActiveWorkView()->GetCurrentPath(), second);
+
+    // Back to the browser: the viewer layout is saved, the browser's comes back.
+    const QString path = second;
+    SendMessage(frame->GetActiveWorkView(), UM_BACK_TO_BROWSER, CWorkView::kPath, LPARAM(&path));
+    EXPECT_EQ(frame->CurrentLayoutMode(), kBrowser);
+    EXPECT_TRUE(frame->HasSavedLayout(kViewer));
+    EXPECT_FALSE(frame->StandardToolBar()->isHidden());
+    EXPECT_EQ(frame->GetActiveWorkView()->GetMode(), 1);
+}
+
+} // namespace
