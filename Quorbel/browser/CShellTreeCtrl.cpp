@@ -104,6 +104,8 @@ void CShellTreeCtrl::ApplyColors() {
     colors.setColor(QPalette::Base, ColorOf(theSettings.m_crBackground));
     colors.setColor(QPalette::Window, ColorOf(theSettings.m_crBackground));
     colors.setColor(QPalette::Text, ColorOf(theSettings.m_crText));
+    // The delegate draws the selected labels; the style would fill the rows' branch area too.
+    colors.setColor(QPalette::Highlight, ColorOf(theSettings.m_crBackground));
     setPalette(colors);
 }
 
@@ -119,18 +121,25 @@ void CShellTreeCtrl::SelectDropTarget(CShellTreeItem* node) {
     viewport()->update();
 }
 
-CShellTreeItem* CShellTreeCtrl::ItemOnLabel(const QPoint& point) {
-    auto* node = static_cast<CShellTreeItem*>(itemAt(point));
-    if (!node)
-        return nullptr;
+QStyleOptionViewItem CShellTreeCtrl::OptionOf(const CShellTreeItem* node) const {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.rect = visualItemRect(node);
+    return option;
+}
+
+QRect CShellTreeCtrl::LabelRectOf(const CShellTreeItem* node) const {
+    return static_cast<const CShellTreeDelegate*>(itemDelegate())
+        ->LabelRect(OptionOf(node), indexFromItem(node));
+}
+
+CShellTreeItem* CShellTreeCtrl::ItemOnLabel(const QPoint& point) const {
+    auto* node = static_cast<CShellTreeItem*>(itemAt(point));
+    if (!node)
+        return nullptr;
     const auto* delegate = static_cast<const CShellTreeDelegate*>(itemDelegate());
-    const QModelIndex index = indexFromItem(node);
-    return delegate->IconRect(option, index).united(delegate->LabelRect(option, index)).contains(point)
-               ? node
-               : nullptr;
+    const QRect icon = delegate->IconRect(OptionOf(node), indexFromItem(node));
+    return icon.united(LabelRectOf(node)).contains(point) ? node : nullptr;
 }
 
 void CShellTreeCtrl::mousePressEvent(QMouseEvent* event) {

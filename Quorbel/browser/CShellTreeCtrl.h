@@ -115,7 +115,9 @@ public:
     quint32 TreeStyle() const { return m_nStyle; }
     const QFont& HotFont() const { return m_hotFont; }
     // The node whose icon or label lies under the point of the viewport; null elsewhere.
-    CShellTreeItem* ItemOnLabel(const QPoint& point);
+    CShellTreeItem* ItemOnLabel(const QPoint& point) const;
+    // Where the node's label (its text part) is drawn in the viewport.
+    QRect LabelRectOf(const CShellTreeItem* node) const;
     // The tree's own colours, from the colour scheme.
     void ApplyColors();
 
@@ -155,6 +157,7 @@ private:
 
     void OnCreate();
     void RegisterDropTarget();
+    QStyleOptionViewItem OptionOf(const CShellTreeItem* node) const;
     // A node leaving the tree: nothing may point at it any more.
     void ForgetItem(CShellTreeItem* item);
 

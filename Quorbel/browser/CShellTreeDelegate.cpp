@@ -1,6 +1,8 @@
 #include "Quorbel/browser/CShellTreeDelegate.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QtMath>
 
 #include "QBUtils/Settings.h"
 #include "Quorbel/browser/CShellTreeCtrl.h"
@@ -29,6 +31,9 @@ QWidget* CShellTreeDelegate::createEditor(QWidget* parent, const QStyleOptionVie
                                           const QModelIndex& index) const {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     KeepTreeEditKeys(editor);
+    // The tree hides the style's own selection colour, which the editor's selected text needs.
+    if (editor)
+        editor->setPalette(QApplication::palette(editor));
     return editor;
 }
 
@@ -41,8 +46,9 @@ QRect CShellTreeDelegate::IconRect(const QStyleOptionViewItem& option, const QMo
 
 QRect CShellTreeDelegate::LabelRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const int left = IconRect(option, index).right() + 1 + kLabelGap;
-    const int width =
-        option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 2 * kTextPadding;
+    // Whole pixels at least as wide as the text, so that a label that fits is never shortened.
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const int width = qCeil(QFontMetricsF(option.font).horizontalAdvance(text)) + 2 * kTextPadding;
     const int right = qMin(left + width - 1, option.rect.right());
     return QRect(QPoint(left, option.rect.top()), QPoint(right, option.rect.bottom()));
 }
