@@ -34,8 +34,24 @@ CShellTreeItem::~CShellTreeItem() {
     ReleaseShellLocation(m_pRecord);
 }
 
+bool CShellTreeItem::HasChildrenFlag() {
+    if (m_bChildrenFlagPending) {
+        QString path;
+        SetChildrenFlag(g_oShellHelper.GetPath(m_pRecord->absolute, path) && ShellFolder::HasSubFolder(path));
+    }
+    return childIndicatorPolicy() == ShowIndicator;
+}
+
 void CShellTreeItem::SetChildrenFlag(bool children) {
+    m_bChildrenFlagPending = false;
     setChildIndicatorPolicy(children ? ShowIndicator : DontShowIndicatorWhenChildless);
+}
+
+void CShellTreeItem::SetChildrenFlagFromDisk() {
+    // Looking into every child of a large folder costs more than reading the folder itself, and
+    // most of them are never seen: until then the node shows a button.
+    m_bChildrenFlagPending = true;
+    setChildIndicatorPolicy(ShowIndicator);
 }
 
 void CShellTreeItem::SetIconIndex(int index) {
@@ -140,6 +156,15 @@ CShellTreeItem* CShellTreeCtrl::ItemOnLabel(const QPoint& point) const {
     const auto* delegate = static_cast<const CShellTreeDelegate*>(itemDelegate());
     const QRect icon = delegate->IconRect(OptionOf(node), indexFromItem(node));
     return icon.united(LabelRectOf(node)).contains(point) ? node : nullptr;
+}
+
+void CShellTreeCtrl::paintEvent(QPaintEvent* event) {
+    // The nodes about to be drawn read their children flags first, outside the painting.
+    const int bottom = viewport()->height();
+    for (QTreeWidgetItem* item = itemAt(QPoint(0, 0)); item && visualItemRect(item).top() < bottom;
+         item = itemBelow(item))
+        static_cast<CShellTreeItem*>(item)->HasChildrenFlag();
+    QTreeWidget::paintEvent(event);
 }
 
 void CShellTreeCtrl::mousePressEvent(QMouseEvent* event) {

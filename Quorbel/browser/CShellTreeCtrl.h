@@ -49,8 +49,11 @@ public:
     bool IsExpandedOnce() const { return m_bExpandedOnce; }
     void SetExpandedOnce() { m_bExpandedOnce = true; }
     // The children flag: whether the node shows an expand button before its children are read.
-    bool HasChildrenFlag() const { return childIndicatorPolicy() == ShowIndicator; }
+    // A flag left to the disk is read there the first time the node is drawn or asked.
+    bool HasChildrenFlag();
     void SetChildrenFlag(bool children);
+    void SetChildrenFlagFromDisk();
+    bool IsChildrenFlagPending() const { return m_bChildrenFlagPending; }
 
     // The small image-list index of the icon, -1 when none could be read.
     int IconIndex() const { return m_nIconIndex; }
@@ -65,6 +68,7 @@ private:
     QString m_strName;
     int m_nIconIndex = -1;
     bool m_bExpandedOnce = false;
+    bool m_bChildrenFlagPending = false;
 };
 
 class CShellTreeCtrl : public QTreeWidget, public MessageReceiver {
@@ -125,6 +129,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -151,7 +151,7 @@ CShellTreeItem* CShellTreeCtrl::MakeChildNode(const CShellTreeItem* node,
     const QString path = folder->ChildPath(child);
     const int special = icons.IconIndexOf(path);
     item->SetIconIndex(special >= 0 ? special : ShellIconIndex(child.name, true));
-    item->SetChildrenFlag(ShellFolder::HasSubFolder(path));
+    item->SetChildrenFlagFromDisk();
     return item;
 }
 
