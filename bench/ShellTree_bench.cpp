@@ -4,6 +4,11 @@
 // QTreeWidgetItem per folder with the folder icon, finding the next level by name), and against
 // plain Qt listing the levels without asking the children (probe:0). The tree asks a child only
 // when the child is first drawn.
+// Release build, machine shared with several builds (load 17): opening the wide folder 47 ms
+// (30 ms in a quieter run) against 164 ms for plain Qt asking every child and 32 ms listing only;
+// SelectPidl ten levels down 93 ms (66 ms quieter) against 291 ms and 23 ms. Asking every child
+// when it was inserted, the tree took 106 ms and 188 ms. Most of what the tree spends beyond the
+// bare listing is the folder walk's status and access calls (ShellFolder::EnumObjects).
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTreeWidget>

@@ -1,5 +1,6 @@
 // The folder tree's nodes: reading a level, the hidden rule, refreshing and the look-ups.
 #include <QDir>
+#include <QTest>
 
 #include "tests/Quorbel/browser/ShellTreeFixture.h"
 
@@ -25,6 +26,31 @@ TEST_F(ShellTreeNodes, FirstExpansionListsOnlyFoldersInExactNameOrder) {
     EXPECT_EQ(Child(root, "alpha")->childCount(), 0);
     EXPECT_FALSE(Child(root, "onlyfile")->HasChildrenFlag());
     EXPECT_FALSE(Child(root, "beta")->HasChildrenFlag());
+}
+
+TEST_F(ShellTreeNodes, AChildAsksTheDiskForSubFoldersOnlyWhenDrawnOrAsked) {
+    CShellTreeCtrl tree;
+    tree.resize(300, 200);
+    CShellTreeItem* root = Node(tree, QString());
+    ASSERT_NE(root, nullptr);
+    CShellTreeItem* beta = Child(root, "beta");
+    CShellTreeItem* deep = Child(root, "deep");
+    EXPECT_TRUE(beta->IsChildrenFlagPending());
+    // A sub-folder made before the node is first looked at counts.
+    ASSERT_TRUE(QDir(Path("beta")).mkdir("late"));
+
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    tree.scrollToItem(beta, QAbstractItemView::PositionAtTop);
+    tree.viewport()->repaint();
+
+    EXPECT_FALSE(beta->IsChildrenFlagPending());
+    EXPECT_EQ(beta->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_FALSE(Child(root, "onlyfile")->IsChildrenFlagPending());
+    EXPECT_EQ(Child(root, "onlyfile")->childIndicatorPolicy(),
+              QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    EXPECT_TRUE(deep->HasChildrenFlag());
+    EXPECT_FALSE(deep->IsChildrenFlagPending());
 }
 
 TEST_F(ShellTreeNodes, FolderWhoseOnlySubFolderIsLeftOutLosesItsIndicator) {
