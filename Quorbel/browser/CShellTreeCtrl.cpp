@@ -11,14 +11,6 @@
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellIcons.h"
 
-namespace {
-
-QColor ColorOf(COLORREF color) {
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-}
-
-} // namespace
-
 // --- Nodes -------------------------------------------------------------------------------------
 
 CShellTreeItem::CShellTreeItem(ShellLocation* record, const QString& name)
@@ -117,11 +109,11 @@ void CShellTreeCtrl::RegisterDropTarget() {
 
 void CShellTreeCtrl::ApplyColors() {
     QPalette colors = palette();
-    colors.setColor(QPalette::Base, ColorOf(theSettings.m_crBackground));
-    colors.setColor(QPalette::Window, ColorOf(theSettings.m_crBackground));
-    colors.setColor(QPalette::Text, ColorOf(theSettings.m_crText));
+    colors.setColor(QPalette::Base, TreeColor(theSettings.m_crBackground));
+    colors.setColor(QPalette::Window, TreeColor(theSettings.m_crBackground));
+    colors.setColor(QPalette::Text, TreeColor(theSettings.m_crText));
     // The delegate draws the selected labels; the style would fill the rows' branch area too.
-    colors.setColor(QPalette::Highlight, ColorOf(theSettings.m_crBackground));
+    colors.setColor(QPalette::Highlight, TreeColor(theSettings.m_crBackground));
     setPalette(colors);
 }
 

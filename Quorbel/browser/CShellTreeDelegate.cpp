@@ -15,11 +15,11 @@ constexpr int kIconMargin = 1;
 constexpr int kLabelGap = 3;
 constexpr int kTextPadding = 2;
 
-QColor ColorOf(COLORREF color) {
+} // namespace
+
+QColor TreeColor(COLORREF color) {
     return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
-
-} // namespace
 
 CShellTreeDelegate::CShellTreeDelegate(CShellTreeCtrl* tree) : QStyledItemDelegate(tree), m_pTree(tree) {}
 
@@ -71,11 +71,11 @@ void CShellTreeDelegate::DrawItemLabel(QPainter* painter, const QStyleOptionView
                                 (m_pTree->hasFocus() || (style & CShellTreeCtrl::kShowSelAlways)));
     const bool focused = option.state & QStyle::State_HasFocus;
     painter->save();
-    painter->fillRect(label, ColorOf(theSettings.m_crBackground));
-    QColor text = ColorOf(theSettings.m_crText);
+    painter->fillRect(label, TreeColor(theSettings.m_crBackground));
+    QColor text = TreeColor(theSettings.m_crText);
     if (drawnSelected) {
-        painter->fillRect(label.adjusted(1, 1, -1, -1), ColorOf(theSettings.m_crHiliBackground));
-        text = ColorOf(theSettings.m_crHiliText);
+        painter->fillRect(label.adjusted(1, 1, -1, -1), TreeColor(theSettings.m_crHiliBackground));
+        text = TreeColor(theSettings.m_crHiliText);
     }
     if (focused) {
         painter->setPen(QPen(text, 1, Qt::DotLine));
@@ -85,7 +85,7 @@ void CShellTreeDelegate::DrawItemLabel(QPainter* painter, const QStyleOptionView
     if ((style & CShellTreeCtrl::kTrackSelect) && node && node == m_pTree->HotItem()) {
         font = m_pTree->HotFont();
         if (!focused && !drawnSelected)
-            text = ColorOf(theSettings.m_crHiliBackground);
+            text = TreeColor(theSettings.m_crHiliBackground);
     }
     painter->setFont(font);
     painter->setPen(text);

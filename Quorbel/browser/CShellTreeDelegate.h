@@ -3,11 +3,17 @@
 // colour scheme as its state asks (drop target, selected, focused, under the mouse).
 //
 // User-interface thread only.
+#include <QColor>
 #include <QRect>
 #include <QStyledItemDelegate>
 
+#include "platform/WinTypes.h"
+
 class CShellTreeCtrl;
 class CShellTreeItem;
+
+// A colour of the scheme (0x00BBGGRR) as the tree draws it.
+QColor TreeColor(COLORREF color);
 
 class CShellTreeDelegate : public QStyledItemDelegate {
     Q_OBJECT
