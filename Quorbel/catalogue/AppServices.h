@@ -8,6 +8,7 @@
 
 class CItemFile;
 class QObject;
+struct ShellLocation;
 
 class AppServices {
 public:
@@ -33,6 +34,23 @@ public:
     virtual void UpdateHistogramPane(CItemFile*) {}
     // The main frame's active tab refreshes its visible window. User-interface thread only.
     virtual void RefreshActiveWorkView() {}
+
+    // --- What the folder tree asks of the main frame. User-interface thread only. ---
+    // CMainFrame::GetActiveFileList: the active tab's file list window, null when there is none.
+    virtual QObject* GetActiveFileList() { return nullptr; }
+    // Sets or clears the tree-sync suppression flag of a file list (one GetActiveFileList gave),
+    // which keeps the list from selecting its folder in the tree while the tree makes it browse.
+    virtual void SetTreeSyncSuppressed(QObject* list, bool suppressed) {
+        Q_UNUSED(list);
+        Q_UNUSED(suppressed);
+    }
+    // CMainFrame::OpenFolderPidl: shows the location's folder in the active tab's list, or in a new
+    // tab; the location stays the caller's. False when nothing was opened.
+    virtual bool OpenFolderLocation(const ShellLocation* location, bool newTab) {
+        Q_UNUSED(location);
+        Q_UNUSED(newTab);
+        return false;
+    }
 
     // --- The resource manager's kind icons (ids in Quorbel/catalogue/KindIcons.h), loaded once
     // at start-up and kept until exit; the folder sources return them and never destroy them.

@@ -22,10 +22,17 @@ private:
     UINT m_id;
 };
 
+class CShellTreeCtrl;
+
+// The Folders pane: the folder tree.
 class CFolderBar : public CQBDockablePane {
     Q_OBJECT
 public:
-    using CQBDockablePane::CQBDockablePane;
+    CFolderBar(UINT id, const QString& caption, QWidget* parent = nullptr);
+    CShellTreeCtrl* GetTreeCtrl() const { return m_pTree; }
+
+private:
+    CShellTreeCtrl* m_pTree;
 };
 
 class CFavBar : public CQBDockablePane {

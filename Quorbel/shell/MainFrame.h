@@ -39,6 +39,7 @@ class CQBCaptionBar;
 class CQBDockablePane;
 class CQBRibbonStatusBar;
 class CShellListCtrl;
+class CShellTreeCtrl;
 class CTaskPane;
 class CWorkView;
 class CxImage;
@@ -104,6 +105,8 @@ public:
     QToolBar* HiddenImageToolBar() const { return m_pHiddenImageToolBar; }
     const QList<CQBDockablePane*>& Panes() const { return m_lstPanes; }
     CQBDockablePane* PaneById(UINT id) const;
+    // The Folders pane's tree.
+    CShellTreeCtrl* GetShellTreeCtrl() const;
     int ProgressPosition() const { return m_nProgressPos; }
 
     // Status bars by tab mode (2 image, else browse); the on/off state goes from one to the other.
@@ -252,6 +255,8 @@ public:
     QObject* GetFilmStripWindow() override;
     QObject* GetVisibleTaskPaneWindow() override;
     QIcon GetKindIcon(int resourceId) override;
+    QObject* GetActiveFileList() override;
+    bool OpenFolderLocation(const ShellLocation* location, bool newTab) override;
 
 protected:
     bool event(QEvent* event) override;

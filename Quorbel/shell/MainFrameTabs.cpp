@@ -13,6 +13,7 @@
 #include "Quorbel/catalogue/ShellLocation.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/ChildFrame.h"
+#include "Quorbel/shell/DockingPanes.h"
 #include "Quorbel/shell/FrameMenus.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
@@ -96,6 +97,18 @@ int CMainFrame::GetActiveViewMode() const {
 CShellListCtrl* CMainFrame::ActiveFileList() const {
     CWorkView* view = GetActiveWorkView();
     return view ? view->GetFileList() : nullptr;
+}
+
+QObject* CMainFrame::GetActiveFileList() {
+    return ActiveFileList();
+}
+
+bool CMainFrame::OpenFolderLocation(const ShellLocation* location, bool newTab) {
+    return location && OpenFolderPidl(location->absolute, newTab, 0, 0);
+}
+
+CShellTreeCtrl* CMainFrame::GetShellTreeCtrl() const {
+    return m_pFolderBar ? m_pFolderBar->GetTreeCtrl() : nullptr;
 }
 
 // The work view of a tab about to browse: thumbnail size, browser layout and browse mode, in

@@ -46,7 +46,7 @@ QString Join(const QString& folder, const QString& name) {
     return folder == QLatin1String("/") ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-bool HasSubFolder(const QString& folder) {
+bool HoldsSubFolder(const QString& folder) {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return false;
@@ -235,9 +235,13 @@ quint32 ShellFolder::AttributesOfPath(const QString& path, const QSet<QString>& 
     const bool hidden = !isRoot && IsHiddenName(QFileInfo(path).fileName(), hiddenNames);
     quint32 attributes = Attributes(own.st_mode, resolved ? followed.st_mode : 0, hidden, parentWritable,
                                     ::access(native.constData(), W_OK) == 0);
-    if ((wanted & SFGAO_HASSUBFOLDER) && (attributes & SFGAO_FOLDER) && HasSubFolder(path))
+    if ((wanted & SFGAO_HASSUBFOLDER) && (attributes & SFGAO_FOLDER) && HoldsSubFolder(path))
         attributes |= SFGAO_HASSUBFOLDER;
     return attributes & wanted;
+}
+
+bool ShellFolder::HasSubFolder(const QString& path) {
+    return HoldsSubFolder(path);
 }
 
 quint32 ShellFolder::GetAttributesOf(LPCITEMIDLIST relative, quint32 wanted) const {

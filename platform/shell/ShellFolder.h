@@ -105,6 +105,9 @@ public:
 
     // The attributes of the item at path (in a folder whose hidden list is given).
     static quint32 AttributesOfPath(const QString& path, const QSet<QString>& hiddenNames, quint32 wanted);
+    // SFGAO_HASSUBFOLDER alone: whether the folder at path holds a folder (hidden ones and links to
+    // folders included), read up to the first one found.
+    static bool HasSubFolder(const QString& path);
 
 private:
     ShellFolder(const QString& path, LPITEMIDLIST list);

@@ -1,0 +1,219 @@
+#pragma once
+// The folder tree of the Folders pane: the shell namespace as a tree of folders from the desktop.
+//
+// A level is read from the disk only when its node is first expanded, or walked through by
+// SelectPidl or UM_TREE_REFRESH_FOLDER; RefreshNode brings a node's children in line with the
+// disk again, and a node never expanded is only probed for a first sub-folder. Every node owns
+// its ShellLocation record. Selecting or clicking a node opens its folder in the active tab
+// through the main frame (AppServices), with the tab's list told not to select its folder here
+// in turn; the list selects its folder with SelectPidl, which opens nothing.
+//
+// User-interface thread only. Enumeration is synchronous, under the wait cursor; nothing is kept
+// between enumerations.
+#include <QFont>
+#include <QString>
+#include <QTreeWidget>
+#include <memory>
+
+#include "platform/Messages.h"
+#include "platform/shell/ItemIdList.h"
+
+class QMimeData;
+class ShellFolder;
+class SpecialFolderIcons;
+struct ShellChild;
+struct ShellLocation;
+
+// To the tree: wParam the absolute item-ID list of a folder whose sub-folders changed, lParam 0;
+// the folder's node is refreshed when it can be found (a null list is ignored). Answers 1. Always
+// sent, never posted: the list is the sender's (its current folder's), which it frees as soon as
+// it browses elsewhere.
+inline constexpr UINT UM_TREE_REFRESH_FOLDER = 0x1789;
+
+// One node: a folder and the record of its place in the namespace.
+class CShellTreeItem : public QTreeWidgetItem {
+public:
+    // Takes over the record; name is the folder's display name (empty when it cannot be read).
+    CShellTreeItem(ShellLocation* record, const QString& name);
+    // Releases the record.
+    ~CShellTreeItem() override;
+    CShellTreeItem(const CShellTreeItem&) = delete;
+    CShellTreeItem& operator=(const CShellTreeItem&) = delete;
+
+    const ShellLocation* Record() const { return m_pRecord; }
+    // The display name: the folder's name in its parent, by which the tree looks nodes up.
+    const QString& Name() const { return m_strName; }
+
+    // Set once the node's children have been read from the disk: its children are present exactly
+    // when it is.
+    bool IsExpandedOnce() const { return m_bExpandedOnce; }
+    void SetExpandedOnce() { m_bExpandedOnce = true; }
+    // The children flag: whether the node shows an expand button before its children are read.
+    // A flag left to the disk is read there the first time the node is drawn or asked.
+    bool HasChildrenFlag();
+    void SetChildrenFlag(bool children);
+    void SetChildrenFlagFromDisk();
+    bool IsChildrenFlagPending() const { return m_bChildrenFlagPending; }
+
+    // The small image-list index of the icon, -1 when none could be read.
+    int IconIndex() const { return m_nIconIndex; }
+    void SetIconIndex(int index);
+
+    // CompareNodes: the order in which the parent folder lists its children.
+    bool operator<(const QTreeWidgetItem& other) const override;
+    static int CompareNodes(const CShellTreeItem& a, const CShellTreeItem& b);
+
+private:
+    ShellLocation* m_pRecord;
+    QString m_strName;
+    int m_nIconIndex = -1;
+    bool m_bExpandedOnce = false;
+    bool m_bChildrenFlagPending = false;
+};
+
+class CShellTreeCtrl : public QTreeWidget, public MessageReceiver {
+    Q_OBJECT
+public:
+    // The window styles that change what the tree does.
+    enum Style : quint32 {
+        kDisableDragDrop = 0x0010, // no drop target
+        kShowSelAlways = 0x0020,   // the selection is drawn also without the focus
+        kTrackSelect = 0x0200,     // the label under the mouse is underlined
+    };
+    // The enumeration's flag that asks for the navigation pane's children; our folders list the
+    // same children with it.
+    static constexpr quint32 kNavigationEnum = 0x1000;
+
+    explicit CShellTreeCtrl(QWidget* parent = nullptr, quint32 style = kShowSelAlways | kTrackSelect);
+    ~CShellTreeCtrl() override;
+
+    // Expands the tree down to the folder of the absolute list and selects and shows its node,
+    // without opening it in the tab. Each level is matched by its display name, case included.
+    // False when a level is not found.
+    bool SelectPidl(LPCITEMIDLIST pidl);
+    // The node of the folder when it is already loaded; expands nothing. The root for the desktop.
+    CShellTreeItem* FindPidlItem(LPCITEMIDLIST pidl);
+    // Brings the node's children in line with the disk; false when the node or its folder cannot
+    // be read.
+    bool RefreshNode(CShellTreeItem* node);
+    // The first loaded node whose path is the text: the desktop by its display name, every other
+    // node by its parsing path, with or without a trailing "/"; the exact text first, else without
+    // case. Null for an empty text or none.
+    CShellTreeItem* FindItemByPath(const QString& path);
+    // The parsing path of the context node (context set) or of the selected node; a "::" name is
+    // replaced by the display name. False when there is no such node or no name.
+    bool GetItemPath(bool context, QString& out);
+    // The children flag from the disk: whether the node's folder holds a sub-folder.
+    void UpdateHasChildren(CShellTreeItem* node);
+    // Reads the node's children when it was never expanded, then expands it.
+    void ExpandNode(CShellTreeItem* node);
+
+    CShellTreeItem* RootItem() const { return m_pRootItem; }
+    CShellTreeItem* ContextItem() const { return m_pContextItem; }
+    void SetContextItem(CShellTreeItem* node) { m_pContextItem = node; }
+    // The node drawn as the target of a drag (null for none).
+    CShellTreeItem* DropHighlight() const { return m_pDropHighlight; }
+    void SelectDropTarget(CShellTreeItem* node);
+    // The node whose label is under the mouse (null for none).
+    CShellTreeItem* HotItem() const { return m_pHotItem; }
+    quint32 TreeStyle() const { return m_nStyle; }
+    const QFont& HotFont() const { return m_hotFont; }
+    // The node whose icon or label lies under the point of the viewport; null elsewhere.
+    CShellTreeItem* ItemOnLabel(const QPoint& point) const;
+    // Where the node's label (its text part) is drawn in the viewport.
+    QRect LabelRectOf(const CShellTreeItem* node) const;
+    // The tree's own colours, from the colour scheme.
+    void ApplyColors();
+
+    LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    friend class CShellTreeItem;
+
+    // Redrawing off for the length of a scope (nested scopes leave it to the outermost), then the
+    // whole window redrawn.
+    class RedrawOff {
+    public:
+        explicit RedrawOff(CShellTreeCtrl* tree) : m_pTree(tree), m_bWasOn(tree->updatesEnabled()) {
+            if (m_bWasOn)
+                tree->setUpdatesEnabled(false);
+        }
+        ~RedrawOff() {
+            if (m_bWasOn) {
+                m_pTree->setUpdatesEnabled(true);
+                m_pTree->viewport()->update();
+            }
+        }
+        RedrawOff(const RedrawOff&) = delete;
+        RedrawOff& operator=(const RedrawOff&) = delete;
+
+    private:
+        CShellTreeCtrl* m_pTree;
+        bool m_bWasOn;
+    };
+
+    void OnCreate();
+    void RegisterDropTarget();
+    QStyleOptionViewItem OptionOf(const CShellTreeItem* node) const;
+    // A node leaving the tree: nothing may point at it any more.
+    void ForgetItem(CShellTreeItem* item);
+
+    // --- Nodes (CShellTreeNodes.cpp) ---
+    CShellTreeItem* MakeRootNode();
+    void OnItemExpanding(QTreeWidgetItem* item);
+    bool Populate(CShellTreeItem* node);
+    // The node's folder bound: through its parent, or the desktop for the root. Null on failure.
+    std::shared_ptr<const ShellFolder> BindNodeFolder(const CShellTreeItem* node) const;
+    // The folder's children as the enumeration flags ask (the hidden bit set from the settings);
+    // false when the folder cannot be read.
+    bool EnumerateChildren(const ShellFolder& folder, QList<ShellChild>& children);
+    bool PassesHiddenRule(const ShellChild& child) const;
+    // The node of a child, or null when the child is left out (the Recycle Bin or the Control
+    // Panel below the desktop, a file-system item that is no directory).
+    CShellTreeItem* MakeChildNode(const CShellTreeItem* node,
+                                  const std::shared_ptr<const ShellFolder>& folder, const ShellChild& child,
+                                  const SpecialFolderIcons& icons) const;
+    bool IsLeftOutOfDesktop(LPCITEMIDLIST absolute) const;
+    void SortChildren(CShellTreeItem* node);
+
+    // --- Look-ups and navigation (CShellTreeLookups.cpp) ---
+    // The node of the list found level by level from the root, expanding nodes without children
+    // on the way when asked; null when a level is not found.
+    CShellTreeItem* WalkToPidl(LPCITEMIDLIST pidl, bool expand);
+    static CShellTreeItem* ChildByName(const CShellTreeItem* node, const QString& name);
+    void OnSelChanged(QTreeWidgetItem* current);
+    // Opens the node's folder: in the active tab when it has a list (which is kept from syncing
+    // back), else in a new tab when the tree is visible.
+    void OpenNode(const CShellTreeItem* node);
+
+    CShellTreeItem* m_pContextItem = nullptr;
+    CShellTreeItem* m_pCutItem = nullptr;
+    QMimeData* m_pClipboardSource = nullptr;
+    CShellTreeItem* m_pRootItem = nullptr;
+    CShellTreeItem* m_pMovedItem = nullptr;
+    bool m_bProgrammaticSelection = false;
+    bool m_bShellMenuAllowed = true;
+    quint32 m_dwEnumFlags;
+    QString m_strMovedFolderPath;
+    QFont m_hotFont;
+
+    quint32 m_nStyle;
+    CShellTreeItem* m_pDropHighlight = nullptr;
+    CShellTreeItem* m_pHotItem = nullptr;
+    // The node a left press hit while it was already the selected one.
+    CShellTreeItem* m_pClickItem = nullptr;
+};
+
+// The first loaded node below node (not node itself), depth first in child order, whose parsing
+// name equals path, or equals it once a trailing "/" is taken off; without case unless asked.
+// Nodes never expanded have no children, so their sub-trees are not searched.
+CShellTreeItem* FindShellTreeItemByPath(const CShellTreeItem* node, const QString& path,
+                                        Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive);

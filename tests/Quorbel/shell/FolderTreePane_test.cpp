@@ -1,0 +1,62 @@
+// The Folders pane's tree opens folders in the frame's tabs.
+#include "Quorbel/browser/CShellTreeCtrl.h"
+#include "Quorbel/catalogue/AppServices.h"
+#include "Quorbel/shell/DockingPanes.h"
+#include "tests/Quorbel/shell/TabFixture.h"
+
+namespace {
+
+class FolderTreePane : public TabFixture {
+protected:
+    void SetUp() override {
+        TabFixture::SetUp();
+        SetAppServices(frame.get());
+    }
+    void TearDown() override {
+        SetAppServices(nullptr);
+        TabFixture::TearDown();
+    }
+    CShellTreeItem* NodeOf(const QString& relative) {
+        const OwnedList list = ListOf(Path(relative));
+        CShellTreeCtrl* tree = frame->GetShellTreeCtrl();
+        return tree->SelectPidl(list.get()) ? tree->FindPidlItem(list.get()) : nullptr;
+    }
+};
+
+TEST_F(FolderTreePane, TheFoldersPaneHoldsTheTree) {
+    CShellTreeCtrl* tree = frame->GetShellTreeCtrl();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->parentWidget(), frame->PaneById(133));
+    EXPECT_EQ(tree->currentItem(), tree->RootItem());
+}
+
+TEST_F(FolderTreePane, ANodeChosenInTheTreeOpensInTheActiveTab) {
+    MakeDir("photos/2024");
+    const OwnedList photos = ListOf(Path("photos"));
+    ASSERT_TRUE(frame->OpenFolderInNewTab(photos.get(), 1, 0, 0));
+    // Selected as the tab's list selects its folder: that opens nothing.
+    CShellTreeItem* node = NodeOf("photos");
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->childCount(), 1);
+    g_tabCalls.clear();
+
+    frame->GetShellTreeCtrl()->setCurrentItem(node->child(0));
+
+    EXPECT_EQ(g_tabCalls, QStringList({"EnterBrowseLayout", "SetMode 1", "BrowsePidl photos/2024"}));
+    EXPECT_EQ(Tabs().size(), 1);
+}
+
+TEST_F(FolderTreePane, WithoutATabAVisibleTreeOpensOne) {
+    MakeDir("photos");
+    frame->show();
+    CShellTreeItem* node = NodeOf(QString());
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(Tabs().isEmpty());
+
+    frame->GetShellTreeCtrl()->setCurrentItem(node->child(0));
+
+    ASSERT_EQ(Tabs().size(), 1);
+    EXPECT_EQ(ViewOf(Tabs().first())->GetFileList()->GetCurrentPath(), Path("photos"));
+}
+
+} // namespace
