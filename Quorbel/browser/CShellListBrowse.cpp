@@ -316,6 +316,12 @@ void CShellListCtrl::TruncateHistory() {
         delete m_history.takeLast();
 }
 
+void CShellListCtrl::ClearHistory() {
+    qDeleteAll(m_history);
+    m_history.clear();
+    m_nHistoryIndex = -1;
+}
+
 void CShellListCtrl::AddHistoryPidl(LPCITEMIDLIST pidl) {
     if (m_bNavigating)
         return;

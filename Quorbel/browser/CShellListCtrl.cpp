@@ -65,8 +65,7 @@ CShellListCtrl::~CShellListCtrl() {
     // The pass reads the source on its own thread: it ends before the source goes.
     m_pThumbManager.reset();
     DeleteSource();
-    qDeleteAll(m_history);
-    m_history.clear();
+    ClearHistory();
 }
 
 void CShellListCtrl::ApplyColorScheme() {

@@ -215,7 +215,7 @@ protected:
     // The tab's film strip is shown on entering the Filestrip mode and hidden on leaving it.
     virtual void ShowFilmstrip(bool show) { emit filmstripShown(show); }
     // The tab's work view mode (1 browse, 2 image); 1 without a work view.
-    int WorkViewMode() const;
+    virtual int WorkViewMode() const;
     // Whether the frame-side steps of a browse run: the list is visible or the tab browses.
     bool ShowsLocation() const;
 
@@ -229,6 +229,7 @@ private:
     void AddHistoryPidl(LPCITEMIDLIST pidl);
     void AddHistoryPath(const QString& path);
     void TruncateHistory();
+    void ClearHistory();
     void GoToHistory(int target);
     void ShowLocationInFrame(bool isVirtual);
     void ClearSelection();
