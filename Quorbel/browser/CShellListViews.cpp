@@ -98,6 +98,8 @@ void CShellGridView::updateGeometries() {
 
 void CShellGridView::resizeEvent(QResizeEvent* event) {
     QAbstractItemView::resizeEvent(event);
+    // The cells per row follow the viewport's width.
+    m_pList->CalcItemLayout();
     updateGeometries();
 }
 
