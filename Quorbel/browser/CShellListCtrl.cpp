@@ -42,14 +42,9 @@ CShellListCtrl::CShellListCtrl(QWidget* parent)
     setObjectName(QStringLiteral("ShellList"));
     m_boldFont.setWeight(QFont::Bold);
     m_pViews->setContentsMargins(0, 0, 0, 0);
-    for (QAbstractItemView* view :
-         {static_cast<QAbstractItemView*>(m_pGrid), static_cast<QAbstractItemView*>(m_pReport)}) {
-        view->setModel(m_pModel);
-        // The views made selection models of their own with setModel; one is shared instead.
-        delete view->selectionModel();
-        view->setSelectionModel(m_pSelection);
-        m_pViews->addWidget(view);
-    }
+    m_pViews->addWidget(m_pGrid);
+    m_pViews->addWidget(m_pReport);
+    AttachView(m_pGrid, true);
     const bool fullRow =
         theSettings.GetSetting(QStringLiteral("ViewDetail"), QStringLiteral("FullRowSelect"), 1) != 0;
     m_pReport->setSelectionBehavior(fullRow ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
@@ -92,6 +87,17 @@ void CShellListCtrl::DeleteSource() {
     StopThumbnailJob();
     m_pModel->SetCount(0);
     delete std::exchange(m_pSource, nullptr);
+}
+
+void CShellListCtrl::AttachView(QAbstractItemView* view, bool attach) {
+    if (!attach) {
+        view->setModel(nullptr);
+        return;
+    }
+    view->setModel(m_pModel);
+    // setModel made a selection model of the view's own; the list's one is shared instead.
+    delete view->selectionModel();
+    view->setSelectionModel(m_pSelection);
 }
 
 QWidget* CShellListCtrl::ActiveView() const {
@@ -142,8 +148,11 @@ void CShellListCtrl::EnsureVisible(int position) {
     const QModelIndex index = m_pModel->index(position);
     if (!index.isValid())
         return;
-    m_pGrid->scrollTo(index);
-    m_pReport->scrollTo(index);
+    // Only the view shown: the tree view lays out every row before it scrolls.
+    if (ActiveView() == m_pReport)
+        m_pReport->scrollTo(index);
+    else
+        m_pGrid->scrollTo(index);
 }
 
 void CShellListCtrl::ClearSelection() {

@@ -37,6 +37,7 @@ class CShellReportView;
 class CThumbManager;
 class CWorkView;
 class ListCellDrawer;
+class QAbstractItemView;
 class QItemSelectionModel;
 class QModelIndex;
 class QPainter;
@@ -238,6 +239,9 @@ private:
     void RebuildImageLists();
     void SetThumbnailImageList(bool normal);
     void ApplyViewOfMode();
+    // The report view follows the model only while it is shown: a tree view lays out every row
+    // of its model, which the grid never does.
+    void AttachView(QAbstractItemView* view, bool attach);
     // The bounds of a cell of the current mode and the distance from one cell to the next.
     void ModeGeometry(QSize& bounds, QSize& pitch) const;
     int RowsPerColumn() const;

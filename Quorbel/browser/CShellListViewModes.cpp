@@ -158,6 +158,11 @@ void CShellListCtrl::ApplyViewOfMode() {
     const bool report = IsReportMode(m_nViewMode);
     QWidget* focused = ActiveView();
     const bool hadFocus = focused && focused->hasFocus();
+    if (report != (m_pReport->model() == m_pModel)) {
+        AttachView(m_pReport, report);
+        if (report)
+            m_pReport->header()->resizeSection(0, 300);
+    }
     m_pViews->setCurrentWidget(report ? static_cast<QWidget*>(m_pReport) : m_pGrid);
     m_pGrid->setHorizontalScrollBarPolicy(
         m_nViewMode == kFilestrip || m_nViewMode == kList ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

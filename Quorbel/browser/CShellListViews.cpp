@@ -276,7 +276,6 @@ CShellReportView::CShellReportView(CShellListCtrl* list) : QTreeView(list), m_pL
     setMouseTracking(true);
     setItemDelegate(new ReportRowDelegate(this));
     header()->setStretchLastSection(false);
-    header()->resizeSection(0, 300);
 }
 
 int CShellReportView::RowHeight() const {
