@@ -8,11 +8,13 @@
 #include <QStackedLayout>
 
 #include "QBUtils/Settings.h"
+#include "QBUtils/ShellHelper.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/image/CThumbManager.h"
+#include "platform/shell/ShellIcons.h"
 
 namespace {
 
@@ -52,9 +54,12 @@ void CShellListCtrl::RebuildImageLists() {
     case kThumbnailsDetails:
         SetThumbnailImageList(false);
         break;
-    case kTiles:
-        m_imageListSize = QSize(kTileIconCell, kTileIconCell);
+    case kTiles: {
+        // The shell's extra-large list (the version code is 11: every "7 or more" path holds).
+        const ShellImageList* tiles = g_oShellHelper.GetTileImageList();
+        m_imageListSize = tiles ? tiles->IconSize() : QSize(kTileIconCell, kTileIconCell);
         break;
+    }
     case kIcons:
         m_iconSpacing = QSize(kIconMargin + m_nSpacing + kIconCell, kIconMargin + m_nSpacing + kIconCell);
         m_imageListSize = QSize(kIconCell, kIconCell);
@@ -82,7 +87,7 @@ void CShellListCtrl::ModeGeometry(QSize& bounds, QSize& pitch) const {
         pitch = bounds + QSize(kTileGap, kTileGap);
         break;
     case kTiles:
-        bounds = QSize(kTileIconCell + 8 + kTileTextWidth, kTileIconCell + 12);
+        bounds = QSize(m_imageListSize.width() + 8 + kTileTextWidth, m_imageListSize.height() + 12);
         pitch = bounds + QSize(kTileGap, kTileGap);
         break;
     case kList:

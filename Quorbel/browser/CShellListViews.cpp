@@ -108,14 +108,16 @@ void CShellGridView::scrollTo(const QModelIndex& index, ScrollHint) {
         return;
     const QRect cell = visualRect(index);
     const QRect area = viewport()->rect();
-    if (cell.left() < area.left())
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + cell.left());
-    else if (cell.right() > area.right())
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + cell.right() - area.right());
-    if (cell.top() < area.top())
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + cell.top());
-    else if (cell.bottom() > area.bottom())
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + cell.bottom() - area.bottom());
+    // A cell larger than the viewport (one still being laid out) is left where it starts.
+    auto shift = [](int near, int far, int areaFar) {
+        if (near < 0)
+            return near;
+        return far > areaFar && far - near <= areaFar ? far - areaFar : 0;
+    };
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() +
+                                    shift(cell.left(), cell.right(), area.right()));
+    verticalScrollBar()->setValue(verticalScrollBar()->value() +
+                                  shift(cell.top(), cell.bottom(), area.bottom()));
     viewport()->update();
 }
 

@@ -22,7 +22,7 @@ QRect Fitted(const QSize& picture, const QRect& box) {
 } // namespace
 
 void PlainCellDrawer::DrawCell(QPainter& painter, int index, bool hot, const QRect& bounds,
-                               const QRect& picture, const QRect& text, bool thumbnail) {
+                               const QRect& picture, const QRect& text, bool thumbnail, bool besidePicture) {
     CItemFile* item = m_pList->GetItemAt(index);
     if (!item)
         return;
@@ -53,21 +53,19 @@ void PlainCellDrawer::DrawCell(QPainter& painter, int index, bool hot, const QRe
     painter.setFont(m_pList->NormalFont());
     const QString name =
         painter.fontMetrics().elidedText(item->GetDisplayName(), Qt::ElideMiddle, text.width());
-    painter.drawText(
-        text, int(Qt::AlignVCenter | (text.width() > text.height() * 4 ? Qt::AlignLeft : Qt::AlignHCenter)),
-        name);
+    painter.drawText(text, int(Qt::AlignVCenter | (besidePicture ? Qt::AlignLeft : Qt::AlignHCenter)), name);
 }
 
 void PlainCellDrawer::DrawThumbnailCell(QPainter& painter, int index, bool hot, const QRect& bounds) {
     const QRect picture = bounds.adjusted(3, 3, -3, -44 + 3);
     const QRect text(bounds.left() + 2, bounds.bottom() - 40 + 8, bounds.width() - 4, kTextLine);
-    DrawCell(painter, index, hot, bounds, picture, text, true);
+    DrawCell(painter, index, hot, bounds, picture, text, true, false);
 }
 
 void PlainCellDrawer::DrawIconCell(QPainter& painter, int index, bool hot, const QRect& bounds) {
     const QRect picture(bounds.left() + (bounds.width() - 36) / 2, bounds.top() + 2, 36, 36);
     const QRect text(bounds.left() + 2, picture.bottom() + 4, bounds.width() - 4, kTextLine);
-    DrawCell(painter, index, hot, bounds, picture, text, false);
+    DrawCell(painter, index, hot, bounds, picture, text, false, false);
 }
 
 void PlainCellDrawer::DrawTile(QPainter& painter, int index, bool hot, const QRect& bounds, bool thumbnail) {
@@ -76,14 +74,14 @@ void PlainCellDrawer::DrawTile(QPainter& painter, int index, bool hot, const QRe
     const QRect picture(bounds.left() + 3, bounds.top() + 3, pictureWidth, side);
     const QRect text(picture.right() + 8, bounds.top(), bounds.right() - picture.right() - 10,
                      bounds.height());
-    DrawCell(painter, index, hot, bounds, picture, text, thumbnail);
+    DrawCell(painter, index, hot, bounds, picture, text, thumbnail, true);
 }
 
 void PlainCellDrawer::DrawListRow(QPainter& painter, int index, bool hot, const QRect& bounds) {
     const QRect picture(bounds.left() + 2, bounds.top() + 1, 20, 20);
     const QRect text(picture.right() + 4, bounds.top(), bounds.right() - picture.right() - 4,
                      bounds.height());
-    DrawCell(painter, index, hot, bounds, picture, text, false);
+    DrawCell(painter, index, hot, bounds, picture, text, false, true);
 }
 
 void PlainCellDrawer::DrawDetailsRow(QPainter& painter, int index, bool hot, const QRect& bounds) {
@@ -95,5 +93,5 @@ void PlainCellDrawer::DrawThumbnailRow(QPainter& painter, int index, bool hot, c
     const QRect picture(bounds.left() + 2, bounds.top() + 2, m_pList->GetCellSize().width() - 6, side);
     const QRect text(picture.right() + 8, bounds.top(), qMax(10, bounds.right() - picture.right() - 8),
                      bounds.height());
-    DrawCell(painter, index, hot, bounds, picture, text, true);
+    DrawCell(painter, index, hot, bounds, picture, text, true, true);
 }

@@ -32,9 +32,10 @@ public:
     void DrawThumbnailRow(QPainter& painter, int index, bool hot, const QRect& bounds) override;
 
 private:
-    // The selection frame, the picture (or icon) in picture, the name in text.
+    // The selection frame, the picture (or icon) in picture, the name in text (left-aligned
+    // beside the picture, else centred below it).
     void DrawCell(QPainter& painter, int index, bool hot, const QRect& bounds, const QRect& picture,
-                  const QRect& text, bool thumbnail);
+                  const QRect& text, bool thumbnail, bool besidePicture);
 
     CShellListCtrl* m_pList;
 };

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/browser/ListCellDrawer.h"
@@ -259,6 +260,39 @@ TEST_F(ShellListViewTest, TheSortedColumnIsShadedBelowAShortDetailsListOnly) {
         EXPECT_EQ(bottom == QColor(194, 194, 194), c.shaded) << c.folder.toStdString() << " " << c.sortKey;
     }
     theSettings.m_crBackground = background;
+}
+
+} // namespace
+
+namespace {
+
+// --- Mouse and keys ---
+
+TEST_F(ShellListViewTest, ClicksSelectTheCellUnderThePointerAndArrowsFollowTheLayout) {
+    ASSERT_TRUE(Browse(Folder("many", Names(40))));
+    list->show();
+    struct KeyCase {
+        int mode;
+        Qt::Key key;
+        int step; // in cells; 0: a row of the grid
+    } cases[] = {{CShellListCtrl::kThumbnails, Qt::Key_Right, 1},
+                 {CShellListCtrl::kThumbnails, Qt::Key_Down, 0},
+                 {CShellListCtrl::kList, Qt::Key_Down, 1},
+                 {CShellListCtrl::kFilestrip, Qt::Key_Right, 1},
+                 {CShellListCtrl::kIcons, Qt::Key_Down, 0}};
+    for (const KeyCase& c : cases) {
+        list->SetViewMode(c.mode);
+        CShellGridView* grid = list->GridView();
+        const QModelIndex five = grid->model()->index(5, 0);
+        grid->scrollTo(five);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(five).center());
+        EXPECT_EQ(list->GetSelectedPositions(), QList<int>({5})) << c.mode;
+        EXPECT_EQ(list->GetFocusedPosition(), 5) << c.mode;
+        QTest::keyClick(grid, c.key);
+        const int step = c.step ? c.step : list->GetItemsPerRow();
+        EXPECT_EQ(list->GetFocusedPosition(), 5 + step) << c.mode;
+        EXPECT_EQ(list->GetSelectedPositions(), QList<int>({5 + step})) << c.mode;
+    }
 }
 
 } // namespace
