@@ -1,133 +1,198 @@
+// The file list's structure: its views over one model and selection, its items, and the messages
+// its items send it.
 #include "Quorbel/browser/CShellListCtrl.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QStackedLayout>
 
+#include "QBUtils/Settings.h"
 #include "QBUtils/ShellHelper.h"
+#include "Quorbel/browser/CShellListViews.h"
+#include "Quorbel/browser/ListCellDrawer.h"
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/catalogue/CItemFolder.h"
+#include "Quorbel/image/CThumbManager.h"
+#include "platform/image/CxImage.h"
 #include "platform/shell/ShellIcons.h"
 
 namespace {
 
-constexpr int kIsFolderRole = Qt::UserRole + 1;
-
-QString PathOf(LPCITEMIDLIST pidl) {
-    QString path;
-    if (pidl)
-        g_oShellHelper.GetPath(pidl, path);
-    return path;
+// "Arial" 16 / 5 / 300 of the small font, or the closest family the system has.
+QFont SmallFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(16);
+    font.setWeight(QFont::Light);
+    return font;
 }
 
 } // namespace
 
-CShellListCtrl::CShellListCtrl(QWidget* parent) : QListWidget(parent) {
+CShellListCtrl::CShellListCtrl(QWidget* parent)
+    : QWidget(parent), m_pModel(new CShellListModel(this)),
+      m_pSelection(new QItemSelectionModel(m_pModel, this)), m_pGrid(new CShellGridView(this)),
+      m_pReport(new CShellReportView(this)), m_pViews(new QStackedLayout(this)),
+      m_pPlainDrawer(std::make_unique<PlainCellDrawer>(this)), m_pDrawer(m_pPlainDrawer.get()),
+      m_nFilterMask(quint32(theSettings.m_nFilter)),
+      m_fAspect(theSettings.m_nThumbLandscape ? 0.75f : 4.0f / 3.0f), m_nSpacing(theSettings.m_nThumbSpacing),
+      m_normalFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont)), m_boldFont(m_normalFont),
+      m_smallFont(SmallFont()) {
     setObjectName(QStringLiteral("ShellList"));
-    setViewMode(QListView::IconMode);
-    setResizeMode(QListView::Adjust);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setUniformItemSizes(true);
-    setGridSize(QSize(120, 72));
-    setWordWrap(true);
-    setTextElideMode(Qt::ElideMiddle);
+    m_boldFont.setWeight(QFont::Bold);
+    m_pViews->setContentsMargins(0, 0, 0, 0);
+    m_pViews->addWidget(m_pGrid);
+    m_pViews->addWidget(m_pReport);
+    AttachView(m_pGrid, true);
+    const bool fullRow =
+        theSettings.GetSetting(QStringLiteral("ViewDetail"), QStringLiteral("FullRowSelect"), 1) != 0;
+    m_pReport->setSelectionBehavior(fullRow ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    m_pReport->setAlternatingRowColors(false);
+    m_bShowGridLines =
+        theSettings.GetSetting(QStringLiteral("ViewDetail"), QStringLiteral("ShowGridLines"), 0) != 0;
+    m_pViews->setCurrentWidget(m_pGrid);
+    RebuildImageLists();
+    ApplyColorScheme();
 }
 
-bool CShellListCtrl::BrowsePidl(LPCITEMIDLIST pidl) {
-    const QString path = PathOf(pidl);
-    m_bLoadPending = false;
-    return !path.isEmpty() && Load(path);
+CShellListCtrl::~CShellListCtrl() {
+    // The pass reads the source on its own thread: it ends before the source goes.
+    m_pThumbManager.reset();
+    DeleteSource();
+    ClearHistory();
 }
 
-bool CShellListCtrl::BrowsePath(const QString& path) {
-    m_bLoadPending = false;
-    return Load(path);
-}
-
-void CShellListCtrl::SetPidlDeferred(LPCITEMIDLIST pidl) {
-    m_strPath = PathOf(pidl);
-    m_bLoadPending = true;
-}
-
-void CShellListCtrl::SetPathDeferred(const QString& path) {
-    m_strPath = path;
-    m_bLoadPending = true;
-}
-
-bool CShellListCtrl::LoadPending() {
-    if (!m_bLoadPending)
-        return false;
-    m_bLoadPending = false;
-    return Load(m_strPath);
-}
-
-bool CShellListCtrl::Load(const QString& path) {
-    clear();
-    m_strPath = path;
-    const QFileInfo info(path);
-    if (!info.isAbsolute())
-        return !path.isEmpty(); // a virtual folder
-    if (!info.isDir())
-        return false;
-    const QFileInfoList entries =
-        QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::DirsFirst | QDir::Name);
-    ShellImageList* icons = ShellImageList::Get(SHIL_LARGE);
-    for (const QFileInfo& entry : entries) {
-        const bool folder = entry.isDir();
-        auto* item = new QListWidgetItem(entry.fileName(), this);
-        item->setData(kIsFolderRole, folder);
-        if (icons)
-            item->setIcon(icons->Icon(ShellIconIndex(entry.fileName(), folder)));
+void CShellListCtrl::ApplyColorScheme() {
+    QPalette palette = m_pGrid->viewport()->palette();
+    palette.setColor(QPalette::Base, ColorOf(theSettings.m_crBackground));
+    palette.setColor(QPalette::Window, ColorOf(theSettings.m_crBackground));
+    palette.setColor(QPalette::Text, ColorOf(theSettings.m_crText));
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(m_pGrid), static_cast<QAbstractItemView*>(m_pReport)}) {
+        view->setPalette(palette);
+        view->viewport()->setPalette(palette);
     }
-    BuildExtensionList();
-    emit locationLoaded();
-    return true;
 }
 
-void CShellListCtrl::SetThumbnailSize(int width, int height) {
-    m_nThumbWidth = width;
-    m_nThumbHeight = height;
+QColor CShellListCtrl::ColorOf(COLORREF color) {
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
 
-void CShellListCtrl::SetViewMode(int mode) {
-    m_nViewMode = mode;
-    setViewMode(mode == kList || mode == kDetails ? QListView::ListMode : QListView::IconMode);
-    setWrapping(mode != kFilestrip);
+QColor CShellListCtrl::BackgroundColor() const {
+    return m_pGrid->viewport()->palette().color(QPalette::Base);
+}
+
+void CShellListCtrl::DeleteSource() {
+    StopThumbnailJob();
+    m_pModel->SetCount(0);
+    delete std::exchange(m_pSource, nullptr);
+}
+
+void CShellListCtrl::AttachView(QAbstractItemView* view, bool attach) {
+    if (!attach) {
+        view->setModel(nullptr);
+        return;
+    }
+    view->setModel(m_pModel);
+    // setModel made a selection model of the view's own; the list's one is shared instead.
+    delete view->selectionModel();
+    view->setSelectionModel(m_pSelection);
+}
+
+QWidget* CShellListCtrl::ActiveView() const {
+    return m_pViews->currentWidget();
+}
+
+// --- Items ---
+
+CItemFile* CShellListCtrl::GetItemAt(int index) const {
+    return m_pSource ? m_pSource->GetItemAt(index) : nullptr;
+}
+
+CItemFile* CShellListCtrl::FindItemByName(const QString& name) const {
+    return m_pSource ? m_pSource->FindItemByName(name) : nullptr;
+}
+
+int CShellListCtrl::GetItemCount() const {
+    return m_pModel->rowCount();
+}
+
+void CShellListCtrl::SetItemCountFromSource() {
+    m_pModel->SetCount(m_pSource ? m_pSource->GetCount() : 0);
+    CalcItemLayout();
+    m_pGrid->updateGeometries();
+}
+
+// --- Selection ---
+
+QList<int> CShellListCtrl::GetSelectedPositions() const {
+    QList<int> positions;
+    for (const QItemSelectionRange& range : m_pSelection->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            positions.append(row);
+    std::sort(positions.begin(), positions.end());
+    return positions;
+}
+
+int CShellListCtrl::GetFocusedPosition() const {
+    const QModelIndex current = m_pSelection->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void CShellListCtrl::SetFocusedPosition(int position) {
+    m_pSelection->setCurrentIndex(m_pModel->index(position), QItemSelectionModel::NoUpdate);
+}
+
+void CShellListCtrl::EnsureVisible(int position) {
+    const QModelIndex index = m_pModel->index(position);
+    if (!index.isValid())
+        return;
+    // Only the view shown: the tree view lays out every row before it scrolls.
+    if (ActiveView() == m_pReport)
+        m_pReport->scrollTo(index);
+    else
+        m_pGrid->scrollTo(index);
+}
+
+void CShellListCtrl::ClearSelection() {
+    m_pSelection->clearSelection();
 }
 
 bool CShellListCtrl::SelectItemByName(const QString& name) {
-    QListWidgetItem* found = nullptr;
-    for (int i = 0; i < count() && !found; ++i)
-        if (item(i)->text() == name)
-            found = item(i);
-    for (int i = 0; i < count() && !found; ++i)
-        if (item(i)->text().compare(name, Qt::CaseInsensitive) == 0)
-            found = item(i);
-    if (!found)
+    CItemFile* item = FindItemByName(name);
+    if (!item)
         return false;
-    clearSelection();
-    found->setSelected(true);
-    setCurrentItem(found);
-    scrollToItem(found);
+    const int position = item->GetPosition();
+    m_pSelection->setCurrentIndex(m_pModel->index(position), QItemSelectionModel::ClearAndSelect);
+    EnsureVisible(position);
     return true;
 }
 
+bool CShellListCtrl::ShowItemByPath(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return SelectItemByName(slash < 0 ? path : path.mid(slash + 1));
+}
+
 QString CShellListCtrl::SelectedName() const {
-    const QList<QListWidgetItem*> items = selectedItems();
-    return items.size() == 1 ? items.first()->text() : QString();
+    const QList<int> selected = GetSelectedPositions();
+    CItemFile* item = selected.size() == 1 ? GetItemAt(selected.first()) : nullptr;
+    return item ? item->GetFileName() : QString();
 }
 
 LPITEMIDLIST CShellListCtrl::GetCurrentPidl() const {
-    if (!QFileInfo(m_strPath).isAbsolute())
-        return nullptr;
-    LPITEMIDLIST list = nullptr;
-    return SUCCEEDED(g_oShellHelper.GetIDListFromPath(m_strPath, list)) ? list : nullptr;
+    return m_pSource && m_pSource->GetFolderList() ? g_oShellHelper.CopyITEMID(m_pSource->GetFolderList())
+                                                   : nullptr;
 }
 
 QStringList CShellListCtrl::BuildExtensionList() {
     m_extensions.clear();
     m_extensionTypes.clear();
-    for (int i = 0; i < count(); ++i) {
-        if (item(i)->data(kIsFolderRole).toBool())
+    for (int i = 0; i < GetItemCount(); ++i) {
+        CItemFile* item = GetItemAt(i);
+        if (!item || item->IsFolder())
             continue;
-        const QString name = item(i)->text();
+        const QString name = item->GetFileName();
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         if (dot <= 0 || dot == name.size() - 1)
             continue;
@@ -142,4 +207,62 @@ QStringList CShellListCtrl::BuildExtensionList() {
 
 QStringList CShellListCtrl::GetExtensionList() {
     return m_extensions;
+}
+
+// --- Owner of the items ---
+
+bool CShellListCtrl::event(QEvent* event) {
+    return DispatchMessageEvent(event, this) || QWidget::event(event);
+}
+
+bool CShellListCtrl::IsItemFocused(int position) {
+    return position >= 0 && GetFocusedPosition() == position;
+}
+
+LRESULT CShellListCtrl::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
+    auto* item = reinterpret_cast<CItemFile*>(wParam);
+    auto* picture = reinterpret_cast<CxImage*>(lParam);
+    switch (code) {
+    case UM_ITEM_UPDATED:
+        m_pModel->NotifyChanged(int(wParam));
+        ActiveView()->update();
+        return 1;
+    case UM_GET_THUMB_SIZE:
+        if (auto* size = reinterpret_cast<QSize*>(wParam))
+            *size = m_thumbSize;
+        return 1;
+    case UM_GET_THUMB_SIZE_EX:
+        if (auto* request = reinterpret_cast<ThumbSizeRequest*>(wParam)) {
+            request->mode = 0;
+            request->width = m_thumbSize.width();
+            request->height = m_thumbSize.height();
+        }
+        return 1;
+    case UM_SET_ITEM_THUMB_PTR:
+        if (item)
+            item->SetCurrentImageAlias(picture, true);
+        return 1;
+    case UM_SET_ITEM_IMAGE_PTR:
+        if (item)
+            item->SetImage(picture);
+        return 1;
+    case UM_SET_ITEM_WORK_IMAGE:
+        if (item)
+            item->SetCurrentImage(picture, true);
+        return 1;
+    case UM_SET_ITEM_THUMB_STATE:
+        if (item)
+            item->SetThumbBitmap(lParam != 0);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void CShellListCtrl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    CalcItemLayout();
+    m_pGrid->updateGeometries();
+    if (m_bFullClient)
+        FitThumbnailsToClient(true);
 }

@@ -1,19 +1,50 @@
 #pragma once
-// A tab's file list. Until the thumbnail list is built this is a plain list of the folder's
-// entries with their shell icons, keeping what the frame and the work view ask of the list: the
-// location (loaded at once or recorded for later), the view mode, the thumbnail size, selection
-// by name and the folder's file types.
+// A tab's file list: the items of one item source (CItemFolder), shown in one of eight view modes,
+// with the tab's navigation history.
 //
-// Virtual folders ("Category:\..." and the others) are recorded as paths and list nothing yet.
+// Model and view: the list stores nothing per item. CShellListModel answers the source's count and
+// positions; the grid view (Thumbnails, Thumbnails and tiles, Filestrip, Tiles, Icons, List)
+// computes every cell from its index, and a tree view of uniform rows serves the two report modes
+// (Thumbnails and details, Details); both share one selection model. Every paint goes through the
+// list's paint frame, which visits only the cells the paint reaches, hands them to the cell
+// drawers and writes the visible range into the source for the thumbnail pass.
+//
+// The list owns its source, its history entries and its thumbnail manager, and is its items'
+// owner window: the items' UM_* messages reach it through SendToOwner and PostToOwner. The
+// thumbnail pass reads the source on its worker thread, so the list stops the pass before every
+// change of the source (browse, reload, rescan, sort) and before it deletes it.
+//
 // User-interface thread only.
+#include <QColor>
+#include <QFont>
 #include <QHash>
-#include <QListWidget>
+#include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
+#include <memory>
 
+#include "Quorbel/catalogue/ItemOwner.h"
+#include "platform/WinTypes.h"
 #include "platform/shell/ItemIdList.h"
 
-class CShellListCtrl : public QListWidget {
+class CItemFile;
+class CItemFolder;
+class CShellGridView;
+class CShellListModel;
+class CShellReportView;
+class CThumbManager;
+class CWorkView;
+class ListCellDrawer;
+class QAbstractItemView;
+class QItemSelectionModel;
+class QModelIndex;
+class QPainter;
+class QStackedLayout;
+struct ShellLocation;
+
+class CShellListCtrl : public QWidget, public ItemOwner {
     Q_OBJECT
 public:
     // The list's view modes (0: none yet).
@@ -28,30 +59,122 @@ public:
         kList = 7,
         kDetails = 8,
     };
+    // Fixed margin of the icon spacing.
+    static constexpr int kIconMargin = 43;
 
     explicit CShellListCtrl(QWidget* parent = nullptr);
+    ~CShellListCtrl() override;
 
-    // Shows the folder of the list (or of the path); false when it is no folder. A virtual path
-    // is recorded and lists nothing.
+    // --- Items ---
+    CItemFile* GetItemAt(int index) const;
+    CItemFile* FindItemByName(const QString& name) const;
+    CItemFolder* GetItemSource() const { return m_pSource; }
+    int GetItemCount() const;
+    // Sets the count the views show from the source (0 without one): a reset of the model that
+    // reads no item.
+    void SetItemCountFromSource();
+
+    // --- Browsing and history ---
     virtual bool BrowsePidl(LPCITEMIDLIST pidl);
     virtual bool BrowsePath(const QString& path);
-    // Records the location without loading it; LoadPending loads it.
+    virtual bool BrowseShellItem(const ShellLocation* location);
+    // Records the location without loading it; LoadPending loads it (once).
     virtual void SetPidlDeferred(LPCITEMIDLIST pidl);
     virtual void SetPathDeferred(const QString& path);
     bool IsLoadPending() const { return m_bLoadPending; }
     bool LoadPending();
+    bool ReloadFolder();
+    bool RefreshFolder();
+    void GoBack(int n);
+    void GoForward(int n);
+    bool GoUp();
+    bool GoToRoot();
+    bool FindTarget();
+    bool CanFindTarget() const;
+    bool PrepareToLeaveFolder();
+    void UpdateAddressBar();
+    void UpdateWindowTitle();
+    bool RefreshFolderTreeNode();
+    // The history: kind 1 an item-ID list (as a path for reading), kind 0 a path.
+    int GetHistoryCount() const { return int(m_history.size()); }
+    int GetHistoryIndex() const { return m_nHistoryIndex; }
+    int GetHistoryKind(int index) const;
+    QString GetHistoryText(int index) const;
+    bool IsRetrieving() const { return m_bRetrieving; }
+    void SetNoTreeSync(bool on) { m_bNoTreeSync = on; }
+    quint32 GetFilterMask() const { return m_nFilterMask; }
+    void SetFilterMask(quint32 mask) { m_nFilterMask = mask; }
+    void SetQuickFilter(bool on, const QString& text);
+    bool GetReloadMark() const { return m_bReloadMark; }
+    void SetReloadMark(bool on) { m_bReloadMark = on; }
 
-    virtual void SetThumbnailSize(int width, int height);
-    int GetThumbnailWidth() const { return m_nThumbWidth; }
-    int GetThumbnailHeight() const { return m_nThumbHeight; }
+    // --- View modes, thumbnail size and cell geometry ---
     virtual void SetViewMode(int mode);
     int GetViewMode() const { return m_nViewMode; }
+    virtual void SetThumbnailSize(int width, int height);
+    void SetThumbnailSize(const QSize& size, bool keepFullClient, bool regenerate);
+    int GetThumbnailWidth() const { return m_thumbSize.width(); }
+    int GetThumbnailHeight() const { return m_thumbSize.height(); }
+    void FitThumbnailsToClient(bool on);
+    bool IsFullClient() const { return m_bFullClient; }
+    void FlipThumbnailOrientation();
+    float GetAspectRatio() const { return m_fAspect; }
+    void UpdateIconSpacing(int spacing);
+    void StartThumbnails();
+    CThumbManager* GetThumbManager();
+    void UpdateThumbSizeStatus();
+    // The size of a cell of the thumbnail image list and the icon spacing in force.
+    QSize GetCellSize() const { return m_cellSize; }
+    QSize GetIconSpacing() const { return m_iconSpacing; }
+    // The bounds of item 0 and the pitches that CalcItemLayout measured.
+    void CalcItemLayout();
+    QRect GetFirstItemBounds() const { return m_firstBounds; }
+    int GetItemsPerRow() const { return m_nItemsPerRow; }
+    int GetVerticalPitch() const { return m_nPitchY; }
+    int GetHorizontalPitch() const { return m_nPitchX; }
+    // The cell of an item in content coordinates (the grid view's; report rows come from the tree).
+    QRect ItemRect(int index) const;
+    // The size of the image list the control lays out by in the current mode.
+    QSize GetImageListSize() const { return m_imageListSize; }
 
+    // --- Paint frame (called by the views' paint events) ---
+    // Draws the cells the paint rectangle reaches (viewport coordinates) and returns whether it
+    // drew; origin is the scroll origin.
+    bool PaintGrid(QPainter& painter, const QRect& paintRect, const QPoint& origin);
+    bool PaintReport(QPainter& painter, const QRect& paintRect);
+    // The text of an empty list, 30 pixels below the top of the client rectangle.
+    void DrawEmptyListText(QPainter& painter, const QRect& client);
+    // The key of "LIST" the empty list shows now.
+    QString EmptyListTextKey() const;
+    void ShadeSortedColumn(QPainter& painter);
+    // The drawers of the cells; the list keeps its plain drawer until one is set (not owned).
+    void SetCellDrawer(ListCellDrawer* drawer);
+    ListCellDrawer* GetCellDrawer() const { return m_pDrawer; }
+    int GetHotItem() const { return m_nHotItem; }
+    void SetSortIndicator(int key, bool ascending);
+    // Colours from the settings; the list's background is "CrBackground".
+    void ApplyColorScheme();
+    QColor BackgroundColor() const;
+    static QColor ColorOf(COLORREF color);
+    bool ShowsGridLines() const { return m_bShowGridLines; }
+    const QFont& NormalFont() const { return m_normalFont; }
+    const QFont& BoldFont() const { return m_boldFont; }
+    const QFont& SmallFontOfList() const { return m_smallFont; }
+    int GetSortColumn() const { return m_nSortColumn; }
+
+    // --- Selection ---
+    QItemSelectionModel* GetSelectionModel() const { return m_pSelection; }
+    QList<int> GetSelectedPositions() const;
+    int GetFocusedPosition() const;
+    void SetFocusedPosition(int position);
+    void EnsureVisible(int position);
     // Selects and focuses the entry of that name: the exact name first, else one that matches
     // without case. False when none does.
     virtual bool SelectItemByName(const QString& name);
+    bool ShowItemByPath(const QString& path);
     QString SelectedName() const;
 
+    // --- Location ---
     // The folder path or virtual path shown ("" before the first browse).
     const QString& GetCurrentPath() const { return m_strPath; }
     // A new list of the folder shown, null for a virtual folder or none.
@@ -64,18 +187,117 @@ public:
     // Extension -> type name, for the extensions last built.
     virtual QHash<QString, QString> GetExtensionMap() const { return m_extensionTypes; }
 
+    // The views (for tests and the tab's layout).
+    CShellGridView* GridView() const { return m_pGrid; }
+    CShellReportView* ReportView() const { return m_pReport; }
+    QWidget* ActiveView() const;
+
+    // --- ItemOwner ---
+    LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override;
+    bool IsItemFocused(int position) override;
+    bool IsListControl() const override { return true; }
+
 signals:
-    // A folder was listed (not for a location only recorded).
+    // A location was shown where the tab frame shows it (the list visible or its tab browsing).
     void locationLoaded();
+    // The film strip of the tab's browser is to be shown (entering Filestrip) or hidden.
+    void filmstripShown(bool show);
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Offers to save edited pictures; 3 means the folder must not be left. Nothing is edited
+    // until the picture commands keep edits here, so nothing is asked.
+    virtual int QuerySaveChanges() { return 0; }
+    // The thumbnail pass over the source, and its stop; every change of the source stops it.
+    virtual void StopThumbnailJob();
+    virtual void PostThumbnailPass();
+    virtual void SetThumbnailPassSize(const QSize& size);
+    // The tab's film strip is shown on entering the Filestrip mode and hidden on leaving it.
+    virtual void ShowFilmstrip(bool show) { emit filmstripShown(show); }
+    // The tab's work view mode (1 browse, 2 image); 1 without a work view.
+    virtual int WorkViewMode() const;
+    // Whether the frame-side steps of a browse run: the list is visible or the tab browses.
+    bool ShowsLocation() const;
 
 private:
-    bool Load(const QString& path);
+    struct HistoryEntry;
+    enum class Factory { Pidl, Location, Path };
 
+    bool OpenLocation(Factory factory, LPCITEMIDLIST pidl, const ShellLocation* location,
+                      const QString& path);
+    void ResetForBrowse();
+    void AddHistoryPidl(LPCITEMIDLIST pidl);
+    void AddHistoryPath(const QString& path);
+    void TruncateHistory();
+    void ClearHistory();
+    void GoToHistory(int target);
+    void ShowLocationInFrame(bool isVirtual);
+    void ClearSelection();
+    void DeleteSource();
+    const QString* QuickFilterText() const;
+    void RebuildImageLists();
+    void SetThumbnailImageList(bool normal);
+    void ApplyViewOfMode();
+    // The report view follows the model only while it is shown: a tree view lays out every row
+    // of its model, which the grid never does.
+    void AttachView(QAbstractItemView* view, bool attach);
+    // The bounds of a cell of the current mode and the distance from one cell to the next.
+    void ModeGeometry(QSize& bounds, QSize& pitch) const;
+    int RowsPerColumn() const;
+    void UpdateHeaderSortColumn();
+
+    CShellListModel* m_pModel;
+    QItemSelectionModel* m_pSelection;
+    CShellGridView* m_pGrid;
+    CShellReportView* m_pReport;
+    QStackedLayout* m_pViews;
+    std::unique_ptr<ListCellDrawer> m_pPlainDrawer;
+    ListCellDrawer* m_pDrawer;
+
+    CItemFolder* m_pSource = nullptr;
     QString m_strPath;
     bool m_bLoadPending = false;
-    int m_nViewMode = kThumbnails;
-    int m_nThumbWidth = 160;
-    int m_nThumbHeight = 120;
+    bool m_bRetrieving = false;
+    bool m_bBrowsing = false;
+    bool m_bReloadMark = false;
+    QList<HistoryEntry*> m_history;
+    int m_nHistoryIndex = -1;
+    bool m_bNavigating = false;
+    quint32 m_nFilterMask;
+    bool m_bQuickFilter = false;
+    QString m_strQuickFilter;
+    int m_nSortColumn = -1;
+    bool m_bSortAscending = true;
+    int m_nHotItem = -1;
+    int m_nSelectionAnchor = -1;
+    int m_nLastFocused = -1;
+    bool m_bNoTreeSync = false;
+    // Set while Back or Forward has passed the leave check for the opening it starts.
+    bool m_bLeaveChecked = false;
+    bool m_bShowGridLines = false;
+
+    int m_nViewMode = kNoViewMode;
+    QSize m_thumbSize{160, 120};
+    float m_fAspect;
+    QSize m_savedSize;
+    bool m_bFullClient = false;
+    QSize m_cellSize{166, 164};
+    QSize m_iconSpacing;
+    QSize m_imageListSize;
+    int m_nSpacing;
+    std::unique_ptr<CThumbManager> m_pThumbManager;
+
+    QRect m_firstBounds;
+    int m_nItemsPerRow = 0;
+    int m_nPitchX = 0;
+    int m_nPitchY = 0;
+    bool m_bLayoutMeasured = false;
+
+    QFont m_normalFont;
+    QFont m_boldFont;
+    QFont m_smallFont;
+
     QStringList m_extensions;
     QHash<QString, QString> m_extensionTypes;
 };

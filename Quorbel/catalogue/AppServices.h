@@ -9,6 +9,7 @@
 class CItemFile;
 class QObject;
 struct ShellLocation;
+struct ITEMIDLIST;
 
 class AppServices {
 public:
@@ -51,6 +52,17 @@ public:
         Q_UNUSED(newTab);
         return false;
     }
+    // --- What a file list asks of the main frame, user-interface thread only. ---
+    // CMainFrame::SetMainTitle: the main window's title.
+    virtual void SetMainTitle(const QString&) {}
+    // The folder tree selects the folder of an absolute list (CShellTreeCtrl::SelectPidl), and
+    // re-reads the children of its node when it has one (FindPidlItem, RefreshNode).
+    virtual void SelectFolderTreePidl(const ITEMIDLIST*) {}
+    virtual void RefreshFolderTreeNode(const ITEMIDLIST*) {}
+    // The category tree selects a virtual folder's path (CCategoryTreeCtrl::SelectPath).
+    virtual void SelectCategoryTreePath(const QString&) {}
+    // The status bar's zoom slider (32900) and zoom text (32899) show a thumbnail size.
+    virtual void SetThumbSizeStatus(int, const QString&) {}
 
     // --- The resource manager's kind icons (ids in Quorbel/catalogue/KindIcons.h), loaded once
     // at start-up and kept until exit; the folder sources return them and never destroy them.

@@ -1,0 +1,83 @@
+#pragma once
+// The model and the two views of a file list (CShellListCtrl).
+//
+// CShellListModel keeps nothing per item: its row count is the count the list last set from its
+// source, and it reads an item only when a view asks for its data. CShellGridView lays out the
+// grid, strip, tile and list modes from the list's cell geometry alone (a cell's rectangle is
+// computed from its index), and CShellReportView serves the report modes with rows of one height.
+// Both hand their paint events to the list's paint frame. User-interface thread only.
+#include <QAbstractItemView>
+#include <QAbstractListModel>
+#include <QTreeView>
+
+class CShellListCtrl;
+
+class CShellListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit CShellListModel(CShellListCtrl* list);
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // A reset to count rows: no item is read.
+    void SetCount(int count);
+    // The cell of the row changed.
+    void NotifyChanged(int row);
+    // How many items data() has read (the benchmark's check that only visible items are fetched).
+    qint64 GetFetchCount() const { return m_nFetches; }
+
+private:
+    CShellListCtrl* m_pList;
+    int m_nCount = 0;
+    mutable qint64 m_nFetches = 0;
+};
+
+class CShellGridView : public QAbstractItemView {
+    Q_OBJECT
+public:
+    explicit CShellGridView(CShellListCtrl* list);
+
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    // The content position of the viewport's top left corner.
+    QPoint Origin() const;
+    // Scroll ranges from the list's layout.
+    void updateGeometries() override;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex&) const override { return false; }
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The content size of the whole layout.
+    QSize ContentSize() const;
+    // Positions whose cells may meet the content rectangle (a superset, in order).
+    std::pair<int, int> CandidateRange(const QRect& content) const;
+
+    CShellListCtrl* m_pList;
+};
+
+class CShellReportView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit CShellReportView(CShellListCtrl* list);
+    // The first row whose top is in the viewport, and how many whole rows it holds.
+    int TopIndex() const;
+    int CountPerPage() const;
+    // The bounds of a row over every column, in viewport coordinates.
+    QRect RowBounds(int row) const;
+    int RowHeight() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    CShellListCtrl* m_pList;
+};
