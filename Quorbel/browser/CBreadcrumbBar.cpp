@@ -485,7 +485,13 @@ QSize CBreadcrumbBar::sizeHint() const {
 }
 
 QSize CBreadcrumbBar::minimumSizeHint() const {
-    return QSize(0, RowHeight() + 4);
+    // Room for everything but the crumbs, which fold away; below that the buttons would overlap.
+    int width = 0;
+    for (UINT command : {kBackCommand, kForwardCommand, kUpCommand, kIconCommand, kHeaderCommand,
+                         kDropCommand, kGoCommand, kSearchCommand})
+        if (QWidget* button = ButtonByCommand(command))
+            width += button->sizeHint().width();
+    return QSize(width, RowHeight() + 4);
 }
 
 void CBreadcrumbBar::Place(Button& button, int x, int width) {

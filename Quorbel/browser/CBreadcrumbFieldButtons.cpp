@@ -38,7 +38,6 @@ CBreadcrumbComboBoxButton::CBreadcrumbComboBoxButton(CBreadcrumbBar* bar) : QCom
     setInsertPolicy(QComboBox::NoInsert);
     setFont(BarFont(false));
     connect(lineEdit(), &QLineEdit::returnPressed, this, &CBreadcrumbComboBoxButton::returnPressed);
-    lineEdit()->installEventFilter(this);
 }
 
 void CBreadcrumbComboBoxButton::SetText(const QString& text) {
@@ -74,15 +73,20 @@ void CBreadcrumbComboBoxButton::ClearHistory() {
     setEditText(shown);
 }
 
-bool CBreadcrumbComboBoxButton::eventFilter(QObject* watched, QEvent* event) {
-    // Leaving the field (a click elsewhere) or Escape returns the bar to its crumbs.
-    if (watched == lineEdit()) {
-        const bool escape =
-            event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
-        if ((event->type() == QEvent::FocusOut && !view()->isVisible()) || escape)
-            m_pBar->SetEditMode(false);
+void CBreadcrumbComboBoxButton::keyPressEvent(QKeyEvent* event) {
+    // Escape gives up the typing and returns the bar to its crumbs.
+    if (event->key() == Qt::Key_Escape && !view()->isVisible()) {
+        m_pBar->SetEditMode(false);
+        return;
     }
-    return QComboBox::eventFilter(watched, event);
+    QComboBox::keyPressEvent(event);
+}
+
+void CBreadcrumbComboBoxButton::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    // A click elsewhere returns the bar to its crumbs; its own list taking the focus does not.
+    if (event->reason() != Qt::PopupFocusReason && !view()->isVisible())
+        m_pBar->SetEditMode(false);
 }
 
 CBreadcrumbFindComboBoxButton::CBreadcrumbFindComboBoxButton(CBreadcrumbBar* bar, const QString& caption)
@@ -111,7 +115,7 @@ QString CBreadcrumbFindComboBoxButton::GetSearchPath() const {
 }
 
 QSize CBreadcrumbFindComboBoxButton::sizeHint() const {
-    return QSize(180, QComboBox::sizeHint().height());
+    return QSize(150, QComboBox::sizeHint().height());
 }
 
 CBreadcrumbIconButton::CBreadcrumbIconButton(CBreadcrumbBar* bar) : QToolButton(bar), m_pBar(bar) {

@@ -31,7 +31,8 @@ signals:
     void returnPressed();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     CBreadcrumbBar* m_pBar;
