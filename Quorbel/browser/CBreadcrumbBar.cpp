@@ -77,6 +77,11 @@ CBreadcrumbBar::~CBreadcrumbBar() {
     for (Button& button : m_buttons)
         if (auto* crumb = qobject_cast<CBreadcrumbMenuButton*>(button.widget))
             crumb->SetCrumb(nullptr);
+    // The address field goes first: losing the focus as the children go, it would ask a bar that
+    // is no longer one to leave edit mode.
+    QWidget* combo = GetAddressCombo();
+    m_buttons.clear();
+    delete combo;
     m_menuItems.clear();
     g_oShellHelper.FreeITEMID(m_pLocation);
 }

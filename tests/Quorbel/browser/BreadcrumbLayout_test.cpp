@@ -129,3 +129,21 @@ TEST_F(BreadcrumbLayoutTest, AClickOnACrumbDoesNotEnterEditMode) {
     EXPECT_FALSE(bar->IsEditMode());
     EXPECT_EQ(sent, QList<UINT>{40001});
 }
+
+TEST_F(BreadcrumbLayoutTest, TheIconDropAndGoButtonsWorkTheModes) {
+    Resize(1200);
+    int navigations = 0;
+    QObject::connect(bar.get(), &CBreadcrumbBar::navigateRequested, [&navigations] { ++navigations; });
+    qobject_cast<QToolButton*>(bar->ButtonByCommand(CBreadcrumbBar::kIconCommand))->click();
+    ASSERT_TRUE(bar->IsEditMode());
+    // Escape in the field gives the crumbs back.
+    QTest::keyClick(bar->GetAddressCombo(), Qt::Key_Escape);
+    EXPECT_FALSE(bar->IsEditMode());
+    qobject_cast<QToolButton*>(bar->ButtonByCommand(CBreadcrumbBar::kDropCommand))->click();
+    EXPECT_TRUE(bar->IsEditMode());
+    bar->GetAddressCombo()->hidePopup();
+    // In edit mode the go button goes to the typed text; Enter does the same.
+    bar->GetGoButton()->click();
+    QTest::keyClick(bar->GetAddressCombo(), Qt::Key_Return);
+    EXPECT_EQ(navigations, 2);
+}
