@@ -1,5 +1,6 @@
 // The crumb buttons' records, names, sizes and shell context menus.
 #include <QMenu>
+#include <QTest>
 
 #include "BreadcrumbFixture.h"
 #include "QBUtils/ShellFileMessages.h"
@@ -127,4 +128,24 @@ TEST_F(CrumbButtonsTest, ChoosingAVerbOfACrumbRunsItOnItsFolderAndTellsTheBarsPa
     EXPECT_TRUE(crumb->ShowShellContextMenu(bar.get()));
     EXPECT_EQ(launcher.calls.size(), 1);
     bar->setParent(nullptr);
+}
+
+TEST_F(CrumbButtonsTest, ARightClickOnACrumbOpensItsFoldersMenuWhileItStaysPressed) {
+    LauncherScope launcher(false);
+    MakeDir("a/b");
+    const OwnedList b = ListOf(Path("a/b"));
+    bar->SetPidl(b.get());
+    bar->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar.get()));
+    CBreadcrumbMenuButton* crumb = bar->GetCrumbButton(bar->CrumbsInUse() - 1);
+    bool pressedWhileOpen = false;
+    ShellContextMenu::SetTrackHook([&](QMenu*) {
+        pressedWhileOpen = crumb->isDown();
+        return 1;
+    });
+    QTest::mousePress(crumb, Qt::RightButton, {}, QPoint(4, crumb->height() / 2));
+    EXPECT_TRUE(pressedWhileOpen);
+    EXPECT_FALSE(crumb->isDown());
+    EXPECT_EQ(launcher.calls, QStringList{"open " + Path("a/b")});
+    QTest::mouseRelease(crumb, Qt::RightButton, {}, QPoint(4, crumb->height() / 2));
 }
