@@ -363,6 +363,14 @@ def main():
     full = [(minus(rect(1, 1, 15, 15), rect(3, 3, 13, 13)), DARK), (rect(5, 5, 11, 11), BLUE)]
     histogram = [(rect(1 + 2.4 * i, 14 - hgt, 2.8 + 2.4 * i, 14), BLUE) for i, hgt in enumerate([3, 7, 11, 8, 5, 9])]
     filmstrip = [(rect(0, 3, 16, 13), DARK)] + [(rect(1 + 5 * i, 5, 4.5 + 5 * i, 11), (170, 215, 250)) for i in range(3)]
+    # The address bar: refresh, go, back, forward, up.
+    green = (40, 150, 60)
+    refresh = [(minus(ring(8, 8, 6, 2), rect(8, 0, 16, 7)), BLUE), (polygon([(8, 0.5), (13.5, 4), (8, 7.5)]), BLUE)]
+    go = [(thick_line(2, 8, 10, 8, 3), green), (polygon([(9, 2.5), (15, 8), (9, 13.5)]), green)]
+    back = [(thick_line(7, 8, 14, 8, 3), BLUE), (polygon([(8, 2.5), (2, 8), (8, 13.5)]), BLUE)]
+    forward = [(thick_line(2, 8, 9, 8, 3), BLUE), (polygon([(8, 2.5), (14, 8), (8, 13.5)]), BLUE)]
+    up = [(thick_line(8, 7, 8, 14, 3), BLUE), (polygon([(2.5, 8), (8, 2), (13.5, 8)]), BLUE)]
+    draw_strip("423.png", [refresh, go, back, forward, up])
     draw_strip("493.png", [[(rect(3, 3, 13, 13), GREY)], [(rect(3, 3, 13, 13), DARK)], full, histogram, filmstrip])
 
 

@@ -15,6 +15,8 @@
 #include "QBUtils/Settings.h"
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/browser/CBreadcrumbBar.h"
+#include "Quorbel/browser/CBreadcrumbFieldButtons.h"
+#include "Quorbel/browser/CBreadcrumbMenuButton.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/ShellLocation.h"
 #include "Quorbel/shell/DockingPanes.h"
@@ -102,7 +104,7 @@ CChildFrame::CChildFrame(int mode, const ShellLocation* location, LPCITEMIDLIST 
 
 CChildFrame::~CChildFrame() {
     if (theSettings.m_nClearHistory && m_pAddressBar)
-        m_pAddressBar->ClearHistory();
+        m_pAddressBar->ClearAddressHistory();
     ReleaseShellLocation(m_pStartLocation);
     g_oShellHelper.FreeITEMID(m_pStartPidl);
 }
@@ -126,6 +128,19 @@ bool CChildFrame::OnCreate() {
     m_pAddressBar->setVisible(m_nMode == 1 && theApp.GetAddressBarVisible(kBrowser));
     connect(m_pAddressBar, &CBreadcrumbBar::navigateRequested, this,
             [this] { SendMessage(this, UM_BREADCRUMB_NAVIGATE, 0, 0); });
+    // The bar's clicks are commands of this tab: through the frame's routing while the tab is the
+    // active one, else through the tab's own view and itself.
+    m_pAddressBar->SetCommandSink([this](UINT id) {
+        if (g_pMainFrame && g_pMainFrame->GetActiveChildFrame() == this)
+            return g_pMainFrame->OnCommand(id);
+        return RouteCommandOver({m_pView, this}, id);
+    });
+    m_pAddressBar->SetPopupFiller([](QMenu* popup) {
+        if (!g_pMainFrame)
+            return;
+        g_pMainFrame->OnShowPopupMenu(popup);
+        g_pMainFrame->Actions()->Update(popup->actions());
+    });
     if (s_strFailPart == QLatin1String("toolbar"))
         return false;
     m_pFileListToolBar = new QToolBar(this);
@@ -237,14 +252,45 @@ void CChildFrame::MapTabCommands() {
     MapCommand(
         33330,
         [this](UINT) {
-            if (!m_pAddressBar->isHidden())
-                m_pAddressBar->EnterTextMode();
+            if (m_pAddressBar->isHidden())
+                return;
+            m_pAddressBar->SetEditMode(true);
+            if (QComboBox* combo = m_pAddressBar->GetAddressCombo())
+                combo->showPopup();
         },
         always);
-    // The crumbs of the address bar and their drop-down entries: the plain address box has
-    // none yet, so nothing is found for them.
-    MapCommandRange(40000, 41000, [](UINT) {});
-    MapCommandRange(41001, 43000, [](UINT) {});
+    MapCommandRange(40000, 41000, [this](UINT id) { OnCrumbCommand(id); });
+    MapCommandRange(41001, 43000, [this](UINT id) {
+        // The entry's list is the bar's: a copy, as the opening shows a new location in the bar.
+        LPITEMIDLIST pidl = g_oShellHelper.CopyITEMID(m_pAddressBar->GetMenuItemPidl(id));
+        OpenAddressLocation(pidl, m_pAddressBar->GetMenuItemPath(id));
+        g_oShellHelper.FreeITEMID(pidl);
+    });
+}
+
+void CChildFrame::OnCrumbCommand(UINT id) {
+    CBreadcrumbMenuButton* crumb = m_pAddressBar->GetCrumbButtonByCommand(id);
+    const CrumbInfo* record = crumb ? crumb->GetCrumb() : nullptr;
+    if (!record)
+        return;
+    if (record->absolute) {
+        LPITEMIDLIST pidl = g_oShellHelper.CopyITEMID(record->absolute);
+        OpenAddressLocation(pidl, QString());
+        g_oShellHelper.FreeITEMID(pidl);
+    } else if (CCategoryTreeCtrl* tree = record->treeNode ? m_pAddressBar->CategoryTree() : nullptr) {
+        OpenAddressLocation(nullptr, tree->GetItemPath(record->treeNode));
+    }
+}
+
+void CChildFrame::OpenAddressLocation(LPCITEMIDLIST pidl, const QString& path) {
+    if (!m_pView || (!pidl && path.isEmpty()))
+        return;
+    m_pView->EnterBrowseLayout();
+    m_pView->SetMode(1);
+    if (pidl)
+        m_pView->OpenPidl(pidl, false);
+    else
+        m_pView->OpenPath(path, false);
 }
 
 void CChildFrame::NavigateToTypedAddress() {

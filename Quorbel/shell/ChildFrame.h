@@ -115,6 +115,11 @@ private:
     void MapTabCommands();
     void OnToolbarReset();
     void NavigateToTypedAddress();
+    // A crumb of the address bar (40000 + n): its shell location, or its catalogue node's path; a
+    // quick-search crumb leads nowhere.
+    void OnCrumbCommand(UINT id);
+    // Browses to the list when there is one, else to the path.
+    void OpenAddressLocation(LPCITEMIDLIST pidl, const QString& path);
     QTabWidget* TabWidget() const;
 
     QString m_strDocumentName;

@@ -15,6 +15,7 @@
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
 #include "QBUtils/ShellHelper.h"
+#include "Quorbel/browser/CBreadcrumbBar.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/ChildFrame.h"
@@ -41,7 +42,9 @@ constexpr UINT kClearListMarker = 33048;
 constexpr UINT kAutoSelectMarker = 33063;
 constexpr UINT kAutoStackMarker = 33474;
 constexpr UINT kAutoFilterMarker = 33086;
-constexpr UINT kCrumbMarker = 33327;
+constexpr UINT kCrumbMarker = CBreadcrumbBar::kCrumbMarkerCommand;
+// The last command of a crumb drop-down's entries.
+constexpr UINT kCrumbMenuLast = 43000 - 1;
 
 const char kGeneratedProperty[] = "generatedEntry";
 
@@ -411,8 +414,13 @@ void CMainFrame::OnShowPopupMenu(QMenu* menu) {
             typeEntries(list->GetExtensionList(), kFilterRange, nullptr);
         }
     } else if (QAction* marker = FindCommand(menu, kCrumbMarker)) {
-        // The address crumbs' sub-folder menus: the plain address box has no crumbs to offer.
+        // A crumb's sub-folders, as the active tab's address bar lists them for the crumb.
         marker->setVisible(false);
+        CChildFrame* tab = GetActiveChildFrame();
+        if (CBreadcrumbBar* bar = tab ? tab->AddressBar() : nullptr)
+            for (QAction* item : bar->BuildFolderMenu(menu->property("crumbCommand").toUInt())->actions())
+                menu->addAction(item->isSeparator() ? GeneratedSeparator(menu)
+                                                    : entry(item->data().toUInt(), item->text()));
     }
 }
 
@@ -427,6 +435,14 @@ QIcon CMainFrame::OnDrawMenuImage(UINT id) {
     if (inRange(kClosedTabRange)) {
         const qsizetype i = id - kClosedTabRange.first;
         return i < m_closedTabs.size() ? iconOf(g_oShellHelper.GetFolderIcon(m_closedTabs[i], 0)) : QIcon();
+    }
+    if (id >= CBreadcrumbBar::kMenuItemCommandBase && id <= kCrumbMenuLast) {
+        CChildFrame* tab = GetActiveChildFrame();
+        CBreadcrumbBar* bar = tab ? tab->AddressBar() : nullptr;
+        if (!bar)
+            return QIcon();
+        const int index = bar->GetMenuItemIcon(id);
+        return index >= 0 ? iconOf(index) : bar->GetMenuItemVirtualIcon(id);
     }
     CShellListCtrl* list = ActiveFileList();
     const bool select = inRange(kSelectRange);

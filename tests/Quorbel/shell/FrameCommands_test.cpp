@@ -7,6 +7,8 @@
 #include <QToolBar>
 
 #include "Quorbel/browser/CBreadcrumbBar.h"
+#include "Quorbel/browser/CBreadcrumbFieldButtons.h"
+#include "Quorbel/browser/CBreadcrumbMenuButton.h"
 #include "Quorbel/shell/DockingPanes.h"
 #include "Quorbel/shell/FrameMessages.h"
 #include "TabFixture.h"
@@ -220,10 +222,62 @@ TEST_F(FrameCommandsTest, TheAddressBarNavigatesItsTab) {
     EXPECT_EQ(tab->TabText().trimmed(), "b");
     // Typed text goes through the same message.
     tab->ShowAddressBar(true);
-    tab->AddressBar()->SetPath(Path("a"));
+    tab->SetAddressPath(Path("a"));
     g_tabCalls.clear();
     SendMessage(tab, UM_BREADCRUMB_NAVIGATE, 0, 0);
     EXPECT_EQ(g_tabCalls, QStringList({"EnterBrowseLayout", "SetMode 1", "OpenPath a", "EnterBrowseLayout",
                                        "SetMode 1", "BrowsePath a"}));
     EXPECT_EQ(ActiveView()->GetCurrentPath(), Path("a"));
+}
+
+TEST_F(FrameCommandsTest, CrumbsAndTheirDropDownEntriesOpenTheirLocations) {
+    MakeDir("a/b");
+    MakeDir("a/c");
+    ASSERT_TRUE(frame->OpenFolderPath(Path("a/b"), true, 0, 0));
+    CChildFrame* tab = frame->GetActiveChildFrame();
+    tab->ShowAddressBar(true);
+    CBreadcrumbBar* bar = tab->AddressBar();
+    ASSERT_GE(bar->CrumbsInUse(), 2);
+    CBreadcrumbMenuButton* crumb = bar->GetCrumbButton(bar->CrumbsInUse() - 2);
+    ASSERT_EQ(crumb->text(), "a");
+    g_tabCalls.clear();
+    crumb->click();
+    EXPECT_EQ(g_tabCalls.mid(0, 3), QStringList({"EnterBrowseLayout", "SetMode 1", "OpenPidl a"}));
+    EXPECT_EQ(ActiveView()->GetCurrentPath(), Path("a"));
+    EXPECT_EQ(bar->GetPath(), Path("a"));
+
+    // The frame fills the last crumb's popup with its sub-folders, each with its folder icon.
+    QMenu* popup = bar->GetCrumbButton(bar->CrumbsInUse() - 1)->DropDown();
+    ASSERT_TRUE(popup);
+    emit popup->aboutToShow();
+    QStringList texts;
+    QAction* entryC = nullptr;
+    for (QAction* action : popup->actions()) {
+        if (!action->isVisible())
+            continue;
+        texts << action->text();
+        EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+        if (action->text() == "c")
+            entryC = action;
+    }
+    EXPECT_EQ(texts, QStringList({"b", "c"}));
+    ASSERT_TRUE(entryC);
+    EXPECT_EQ(CommandActions::CommandIdOf(entryC), 41002u);
+    g_tabCalls.clear();
+    entryC->trigger();
+    EXPECT_EQ(g_tabCalls.mid(0, 3), QStringList({"EnterBrowseLayout", "SetMode 1", "OpenPidl a/c"}));
+    EXPECT_EQ(ActiveView()->GetCurrentPath(), Path("a/c"));
+    // The popup is the crumb's, now "a" above "c": opened again it holds only what this opening made.
+    EXPECT_EQ(bar->GetCrumbButton(bar->CrumbsInUse() - 2)->DropDown(), popup);
+    emit popup->aboutToShow();
+    int visible = 0;
+    for (QAction* action : popup->actions())
+        visible += action->isVisible() ? 1 : 0;
+    EXPECT_EQ(visible, 2);
+    EXPECT_FALSE(bar->GetCrumbButton(bar->CrumbsInUse() - 1)->IsArrowShown()) << "c has no sub-folders";
+
+    // F4 turns the bar to its address field.
+    EXPECT_TRUE(frame->OnCommand(33330));
+    EXPECT_TRUE(bar->IsEditMode());
+    bar->GetAddressCombo()->hidePopup();
 }
