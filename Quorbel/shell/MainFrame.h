@@ -225,6 +225,7 @@ public:
     QObject* GetFilmStripWindow() override;
     QObject* GetVisibleTaskPaneWindow() override;
     QIcon GetKindIcon(int resourceId) override;
+    void SetFrameProgress(long value) override;
 
 protected:
     bool event(QEvent* event) override;
@@ -278,6 +279,8 @@ private:
     bool m_bInCommand = false;
     int m_nCaptionContext = 1;
     int m_nProgressPos = -1;
+    // The value the progress object posted last (CQBProgress starts at 0).
+    long m_lProgressValue = 0;
     bool m_bTrayIcon = false;
     bool m_bProgressInfinite = true;
     int m_nAddressBarChoice = 1;
