@@ -111,7 +111,7 @@ CProcessManager::~CProcessManager() {
 }
 
 QObject* CProcessManager::GetMainWnd() const {
-    return m_thread->isRunning() ? m_thread->GetMainWnd() : nullptr;
+    return m_thread->RunningWindow();
 }
 
 bool CProcessManager::PostJob(UINT code, ItemPtrArray* targets, ImageCmd* command) {
@@ -125,13 +125,5 @@ bool CProcessManager::PostJob(UINT code, ItemPtrArray* targets, ImageCmd* comman
 }
 
 void CProcessManager::WaitIdle() {
-    QObject* window = GetMainWnd();
-    if (!window)
-        return;
-    m_thread->Ready().Reset();
-    m_thread->SetCancel(true);
-    if (!PostMessage(window, UM_PROCESS_SYNC))
-        m_thread->Ready().Set();
-    WaitForWorkerIdle(m_thread->Ready());
-    m_thread->SetCancel(false);
+    m_thread->WaitIdle(UM_PROCESS_SYNC);
 }

@@ -66,6 +66,18 @@ void JobThread::Close() {
     m_ready.IsSet();
 }
 
+void JobThread::WaitIdle(UINT syncCode) {
+    QObject* window = RunningWindow();
+    if (!window)
+        return;
+    m_ready.Reset();
+    m_cancel.store(true);
+    if (!PostMessage(window, syncCode))
+        m_ready.Set();
+    WaitForWorkerIdle(m_ready);
+    m_cancel.store(false);
+}
+
 void JobThread::run() {
     if (g_startFails.load()) {
         // Whoever waits for the start learns that there is no window, and the thread ends.

@@ -43,6 +43,12 @@ public:
     void StartAndWait();
     // Ends the thread's event loop and waits for it; the window goes with it.
     void Close();
+    // The window while the thread runs; null otherwise.
+    QObject* RunningWindow() const { return isRunning() ? GetMainWnd() : nullptr; }
+    // The managers' WaitIdle: resets the ready event, raises the cancel flag, queues syncCode
+    // (whose handler sets the event) behind every waiting job, waits for it (WaitForWorkerIdle)
+    // and lowers the flag. Nothing without a window.
+    void WaitIdle(UINT syncCode);
 
     // Tests: the next workers fail to make their window, as when the thread cannot start.
     static void SetStartFailsForTest(bool fails);

@@ -87,14 +87,6 @@ Picture FullResolutionPicture(CItemFile* item, const CancelQuery& cancelled, boo
     return picture;
 }
 
-// CDBManager2::SetItemImageEdited; an item the catalogue does not hold still keeps the mark.
-void MarkImageEdited(CItemFile* item, int edited) {
-    if (CDBManager2* catalogue = CDBManager2::GetInstance())
-        catalogue->SetItemImageEdited(edited, item);
-    if (item->GetImageEdited() != edited)
-        item->SetImageEdited(edited);
-}
-
 // The owner's thumbnail size, 160 x 120 without an owner.
 QSize OwnerThumbSize(CItemFile* item) {
     QSize size(160, 120);
@@ -152,6 +144,13 @@ void ReloadFromFile(CItemFile* item) {
 }
 
 } // namespace
+
+void MarkImageEdited(CItemFile* item, int edited) {
+    if (CDBManager2* catalogue = CDBManager2::GetInstance())
+        catalogue->SetItemImageEdited(edited, item);
+    if (item->GetImageEdited() != edited)
+        item->SetImageEdited(edited);
+}
 
 void RunEffectProcedure(CItemFile* item, ImageCmd* command, const CancelQuery& cancelled) {
     if (cancelled())

@@ -20,3 +20,7 @@ void RunReshapeProcedure(CItemFile* item, ImageCmd* command, const CancelQuery& 
 void RunRotateProcedure(CItemFile* item, ImageCmd* command, const CancelQuery& cancelled);
 // UM_PROCESS_FILES: lossless transform, quick rotate and restore of the item's file.
 void RunFileProcedure(CItemFile* item, ImageCmd* command, const CancelQuery& cancelled);
+
+// CDBManager2::SetItemImageEdited; an item the catalogue does not hold still keeps the mark, so
+// that its backup is known for the rest of the session. Also used by the save worker.
+void MarkImageEdited(CItemFile* item, int edited);

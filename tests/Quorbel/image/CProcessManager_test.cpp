@@ -56,6 +56,9 @@ protected:
         const int ended = int(frame.progress.count(101));
         ASSERT_TRUE(manager.PostJob(code, TargetsOf(items), command));
         ASSERT_TRUE(frame.WaitForJobEnds(ended + 1));
+        // Idle once the job has queued its last notices; a sync after the job cancels nothing.
+        manager.WaitIdle();
+        DeliverPosted();
     }
 
     SizedPictureServices pictures;
@@ -191,8 +194,7 @@ TEST_F(ProcessWorker, JobsPostedWhileWaitIdleWaitsAreDroppedAndFileCommandsResta
         manager.WaitIdle();
         EXPECT_FALSE(postedInside);
     }
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents();
+    DeliverPosted();
     EXPECT_FALSE(items[0]->CanUndo());
     EXPECT_EQ(list.Count(UM_RESTART_FOLDER_WATCH), 2);
     EXPECT_TRUE(frame.progress.isEmpty());
@@ -237,6 +239,9 @@ protected:
         const int ended = int(frame.progress.count(101));
         ASSERT_TRUE(manager.PostJob(UM_PROCESS_FILES, new ItemPtrArray{item.get()}, command));
         ASSERT_TRUE(frame.WaitForJobEnds(ended + 1));
+        // Idle once the job has queued its last notices; a sync after the job cancels nothing.
+        manager.WaitIdle();
+        DeliverPosted();
     }
     QSize SizeOnDisk() const { return QImage(path).size(); }
 

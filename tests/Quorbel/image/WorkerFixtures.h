@@ -22,6 +22,12 @@
 
 namespace workertest {
 
+// Delivers what is queued to the user-interface thread, and what that posts in turn.
+inline void DeliverPosted() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
 // A picture whose pixels differ from row to row and column to column, so that every operation
 // shows in them.
 inline CxImage* Pattern(int width, int height, int seed = 0) {
