@@ -1,10 +1,10 @@
 #include "Quorbel/image/CEffectsManager.h"
 
+#include <QCoreApplication>
+
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/ItemPictureServices.h"
-#include "Quorbel/catalogue/UiThread.h"
 #include "Quorbel/image/ImageCmdBuilders.h"
-#include "Quorbel/image/ImageEffects.h"
 #include "Quorbel/taskpane/CToolBoxButton.h"
 #include "platform/image/CxImage.h"
 
@@ -60,8 +60,9 @@ std::unique_ptr<ImageCmd> PreviewCommand(UINT identifier) {
 
 class CEffectsWnd : public JobWindow {
 public:
-    CEffectsWnd(JobThread* thread, const QList<CToolBoxButton*>* buttons)
-        : m_thread(thread), m_buttons(buttons) {}
+    CEffectsWnd(JobThread* thread, const QList<CToolBoxButton*>* buttons,
+                std::shared_ptr<std::atomic<bool>> alive)
+        : m_thread(thread), m_buttons(buttons), m_buttonsAlive(std::move(alive)) {}
 
     LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override {
         if (code == UM_EFFECTS_PREVIEW)
@@ -100,17 +101,32 @@ private:
             if (m_thread->IsCancelled())
                 return;
             const UINT identifier = button ? button->GetCommandId() : 0;
-            if (identifier == 0)
-                continue;
-            CxImage* preview = BuildEffectPreview(m_source.get(), identifier);
-            // The buttons are the page's, on the user-interface thread; the job waits for each hand-over,
-            // so none is left queued when the manager lets the buttons go.
-            RunOnUiThread([button, preview] { button->SetPreviewImage(preview); });
+            if (identifier != 0)
+                HandOver(button, BuildEffectPreview(m_source.get(), identifier));
         }
+    }
+
+    // The buttons are the page's, on the user-interface thread: each preview is queued there, so
+    // the worker never waits for the page, and is dropped there once the manager has gone.
+    void HandOver(CToolBoxButton* button, CxImage* preview) {
+        auto held = std::make_shared<std::unique_ptr<CxImage>>(preview);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) {
+            button->SetPreviewImage(held->release());
+            return;
+        }
+        QMetaObject::invokeMethod(
+            app,
+            [alive = m_buttonsAlive, button, held] {
+                if (alive->load())
+                    button->SetPreviewImage(held->release());
+            },
+            Qt::QueuedConnection);
     }
 
     JobThread* m_thread;
     const QList<CToolBoxButton*>* m_buttons;
+    std::shared_ptr<std::atomic<bool>> m_buttonsAlive;
     std::unique_ptr<CxImage> m_source;
 };
 
@@ -124,12 +140,12 @@ CxImage* BuildEffectPreview(const CxImage* source, UINT identifier) {
         return nullptr;
     auto preview = std::make_unique<CxImage>(*source);
     preview->SetImgProgress(nullptr);
-    ApplyImageEffect(command.get(), preview.get());
+    GetItemPictureServices()->ApplyImageEffect(command.get(), preview.get());
     return preview.release();
 }
 
 std::unique_ptr<JobWindow> CEffectsThread::CreateWindow() {
-    return std::make_unique<CEffectsWnd>(this, m_buttons);
+    return std::make_unique<CEffectsWnd>(this, m_buttons, m_buttonsAlive);
 }
 
 CEffectsManager::CEffectsManager(const QList<CToolBoxButton*>* buttons)
@@ -140,6 +156,7 @@ CEffectsManager::CEffectsManager(const QList<CToolBoxButton*>* buttons)
 CEffectsManager::~CEffectsManager() {
     WaitIdle();
     m_thread->Close();
+    m_thread->ForgetButtons();
 }
 
 void CEffectsManager::RequestPreviews(CItemFile* item) {

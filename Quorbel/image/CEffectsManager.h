@@ -6,7 +6,7 @@
 // A request copies the item's current picture at once (the pixels are shared until written), so
 // the worker never reads a picture that a window may replace or paint; the worker shrinks the
 // copy to exactly 32 x 32, applies each button's effect to a copy of that and hands every preview
-// to its button on the user-interface thread. An item without a current picture has its file
+// to its button, queued to the user-interface thread. An item without a current picture has its file
 // decoded to fit the preview size instead.
 //
 // Stop: a new request (and the destructor) raises the cancel flag and waits until the running
@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QSize>
 
+#include <atomic>
 #include <memory>
 
 #include "Quorbel/image/JobThread.h"
@@ -33,12 +34,15 @@ inline constexpr UINT UM_EFFECTS_PREVIEW = 0x1855;
 class CEffectsThread : public JobThread {
 public:
     explicit CEffectsThread(const QList<CToolBoxButton*>* buttons) : m_buttons(buttons) {}
+    // Previews still queued to the buttons are dropped from now on. User-interface thread.
+    void ForgetButtons() { m_buttonsAlive->store(false); }
 
 protected:
     std::unique_ptr<JobWindow> CreateWindow() override;
 
 private:
     const QList<CToolBoxButton*>* m_buttons;
+    std::shared_ptr<std::atomic<bool>> m_buttonsAlive = std::make_shared<std::atomic<bool>>(true);
 };
 
 class CEffectsManager {

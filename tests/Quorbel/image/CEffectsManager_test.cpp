@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -15,18 +16,28 @@ namespace {
 constexpr UINT kPreviewIds[] = {33210, 33211, 33213, 33214, 33257, 33259, 33260, 33261, 33263, 33265, 33267,
                                 33268, 33269, 33270, 33271, 33273, 33284, 33285, 33288, 33300, 33301, 33439};
 
-// A button that can play the part of a new request arriving while its preview is handed over.
+// A button that counts the previews handed to it.
 class ButtonOnCue : public CToolBoxButton {
 public:
     using CToolBoxButton::CToolBoxButton;
     void SetPreviewImage(CxImage* picture) override {
         CToolBoxButton::SetPreviewImage(picture);
         ++handed;
-        if (onHandOver)
-            onHandOver();
     }
     int handed = 0;
-    std::function<void()> onHandOver;
+};
+
+// Runs a cue on the worker while it applies the effect of one preview.
+class CuedPictureServices : public SizedPictureServices {
+public:
+    bool ApplyImageEffect(ImageCmd* command, CxImage* picture) override {
+        if (++applied == cueAt && cue)
+            cue();
+        return ItemPictureServices::ApplyImageEffect(command, picture);
+    }
+    std::atomic<int> applied{0};
+    int cueAt = 0;
+    std::function<void()> cue;
 };
 
 class EffectPreviews : public ::testing::Test {
@@ -58,7 +69,7 @@ protected:
         return count;
     }
 
-    SizedPictureServices pictures;
+    CuedPictureServices pictures;
     RecordingOwner toolBox;
     std::vector<std::unique_ptr<ButtonOnCue>> owned;
     QList<CToolBoxButton*> buttons;
@@ -102,12 +113,13 @@ TEST_F(EffectPreviews, APictureSmallerThanThePreviewGivesNoneAndKeepsTheOldOnes)
 
 TEST_F(EffectPreviews, ANewRequestStopsTheOldJobAfterItsCurrentButton) {
     CEffectsManager manager(&buttons);
-    // The request's cancel arrives while the third preview is handed over.
-    owned[2]->onHandOver = [&] { manager.GetThread()->SetCancel(true); };
+    // The next request's cancel arrives while the third preview is made.
+    pictures.cueAt = 3;
+    pictures.cue = [&] { manager.GetThread()->SetCancel(true); };
     manager.RequestPreviews(Item(64, 64));
     WaitForPreviews(manager);
     EXPECT_EQ(Previews(), 3);
-    owned[2]->onHandOver = nullptr;
+    pictures.cue = nullptr;
     manager.RequestPreviews(Item(64, 48));
     WaitForPreviews(manager);
     EXPECT_EQ(Previews(), 22);
