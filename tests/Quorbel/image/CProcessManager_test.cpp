@@ -263,6 +263,18 @@ TEST_F(FileCommands, QuickRotateOfAPngBacksUpOnceAndWritesTheTurnedPicture) {
     EXPECT_EQ(fixtures::ReadFile(GetBackupFile(path)), original);
 }
 
+TEST_F(FileCommands, QuickRotateOfAJpegIsLosslessAndRestartsTheListsWatch) {
+    WatchedList list;
+    const QString jpeg = dir.filePath("j.jpg");
+    ASSERT_TRUE(fixtures::WriteFile(jpeg, fixtures::EncodeJpeg(fixtures::Gradient(48, 32))));
+    item.reset(CItemFileFromFolderAndName(dir.path(), "j.jpg"));
+    RunFiles(BuildQuickRotateCmd(false, &list).release());
+    DeliverPosted();
+    EXPECT_EQ(QImage(jpeg).size(), QSize(32, 48));
+    EXPECT_FALSE(QFile::exists(GetBackupFile(jpeg)));
+    EXPECT_EQ(list.Count(UM_RESTART_FOLDER_WATCH), 1);
+}
+
 TEST_F(FileCommands, QuickRotateWithoutABackupLeavesFileAndMark) {
     SafeFile::SetWriteHook([](const QString&, qint64) { return false; });
     RunFiles(BuildQuickRotateCmd(true, nullptr).release());

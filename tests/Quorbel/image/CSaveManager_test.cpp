@@ -255,6 +255,21 @@ TEST_F(GifOverItself, SavedToAnotherGifOnlyACopyIsReduced) {
     EXPECT_EQ(CxImage(Path("copy.gif"), CXIMAGE_FORMAT_GIF).GetBpp(), 8);
 }
 
+TEST_F(SaveWorker, WaitIdleServesTheFileNameRequestOfTheRunningJob) {
+    FileItem("q.png", fixtures::Gradient(16, 16));
+    owner.answers = {Path("asked.png")};
+    // The user-interface thread is inside WaitIdle when the worker asks for the name.
+    frame.onProgress = [&](long value) {
+        if (value == 1)
+            manager.WaitIdle();
+    };
+    ASSERT_TRUE(manager.SaveImage(All()));
+    ASSERT_TRUE(frame.WaitForJobEnds(1));
+    frame.onProgress = nullptr;
+    EXPECT_EQ(owner.proposals, QStringList{Path("q")});
+    EXPECT_TRUE(QFile::exists(Path("asked.png")));
+}
+
 TEST_F(SaveWorker, AJobHandedOverWhileWaitIdleWaitsIsDropped) {
     FileItem("w.png", fixtures::Gradient(16, 16));
     const QByteArray original = fixtures::ReadFile(Path("w.png"));

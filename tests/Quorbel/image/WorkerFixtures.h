@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -75,7 +76,11 @@ public:
 
     QString GetNewDocTitle() override { return QStringLiteral("Untitled 1"); }
     QObject* GetVisibleTaskPaneWindow() override { return taskPane; }
-    void SetFrameProgress(long value) override { progress.append(value); }
+    void SetFrameProgress(long value) override {
+        progress.append(value);
+        if (onProgress)
+            onProgress(value);
+    }
     void PauseFolderWatch(const QStringList& folders) override {
         paused.append(folders);
         pauseThreads.append(QThread::currentThread());
@@ -92,6 +97,7 @@ public:
     }
 
     QObject* taskPane = nullptr;
+    std::function<void(long)> onProgress;
     QList<long> progress;
     QList<QStringList> paused;
     QList<QThread*> pauseThreads;
