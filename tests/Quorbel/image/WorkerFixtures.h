@@ -19,6 +19,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/ItemOwner.h"
 #include "Quorbel/catalogue/ItemPictureServices.h"
+#include "Quorbel/image/CSaveManager.h"
 #include "platform/image/CxImage.h"
 
 namespace workertest {
@@ -128,7 +129,12 @@ public:
             return OnOtherMessage(code, wParam, lParam);
         }
     }
-    virtual LRESULT OnOtherMessage(UINT, WPARAM, LPARAM) { return 0; }
+    // The list of written paths is the receiver's.
+    virtual LRESULT OnOtherMessage(UINT code, WPARAM wParam, LPARAM) {
+        if (code == UM_SAVE_DONE)
+            delete reinterpret_cast<QStringList*>(wParam);
+        return 0;
+    }
     bool IsItemFocused(int) override { return false; }
     bool IsListControl() const override { return m_list; }
     bool event(QEvent* event) override { return DispatchMessageEvent(event, this) || QObject::event(event); }
