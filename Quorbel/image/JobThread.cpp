@@ -25,6 +25,8 @@ public:
         case QEvent::MouseButtonDblClick:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
+        // A shortcut's action is a command too.
+        case QEvent::Shortcut:
             return true;
         default:
             break;

@@ -1,5 +1,7 @@
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -12,6 +14,7 @@
 #include "Quorbel/image/CProcessManager.h"
 #include "Quorbel/image/ImageCmdBuilders.h"
 #include "Quorbel/image/ImageEffects.h"
+#include "Quorbel/shell/FrameMessages.h"
 #include "WorkerFixtures.h"
 #include "platform/image/CxImage.h"
 #include "platform/shell/SafeFile.h"
@@ -201,6 +204,39 @@ TEST_F(ProcessWorker, JobsPostedWhileWaitIdleWaitsAreDroppedAndFileCommandsResta
     // The flag is down again: the next job runs.
     Run(UM_PROCESS_EFFECT, items, BuildPlainCmd(3).release());
     EXPECT_TRUE(items[0]->CanUndo());
+}
+
+// Records the type of every event it gets.
+class EventLog : public RecordingOwner {
+public:
+    bool event(QEvent* event) override {
+        types.append(event->type());
+        return RecordingOwner::event(event);
+    }
+    QList<QEvent::Type> types;
+};
+
+TEST_F(ProcessWorker, WaitIdleDropsInputCommandsAndRedrawsButRunsOtherEvents) {
+    EventLog window;
+    {
+        WorkerGate gate(manager.GetMainWnd());
+        QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier));
+        QCoreApplication::postEvent(&window,
+                                    new QMouseEvent(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1),
+                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        PostMessage(&window, WM_COMMAND, 32833);
+        PostMessage(&window, UM_ITEM_UPDATED, 0);
+        PostMessage(&window, UM_ITEMS_CHANGED);
+        gate.OpenLater(50);
+        manager.WaitIdle();
+    }
+    EXPECT_EQ(window.received, QList<UINT>{UM_ITEMS_CHANGED});
+    EXPECT_FALSE(window.types.contains(QEvent::KeyPress));
+    EXPECT_FALSE(window.types.contains(QEvent::MouseButtonPress));
+    // Outside the wait the same input arrives.
+    QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier));
+    DeliverPosted();
+    EXPECT_TRUE(window.types.contains(QEvent::KeyPress));
 }
 
 TEST_F(ProcessWorker, AnEditInAPictureWindowReachesItThroughItsWindow) {
