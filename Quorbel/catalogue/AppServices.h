@@ -5,6 +5,7 @@
 // file item calls it there even when a worker asks), except GetFilmStripWindow.
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 class CItemFile;
 class QObject;
@@ -35,6 +36,17 @@ public:
     virtual void UpdateHistogramPane(CItemFile*) {}
     // The main frame's active tab refreshes its visible window. User-interface thread only.
     virtual void RefreshActiveWorkView() {}
+    // The main frame's progress object (CQBProgress): UM_PROGRESS with the value to the frame,
+    // unless it equals the value posted last. The workers reach it on the user-interface thread.
+    virtual void SetFrameProgress(long value) { Q_UNUSED(value); }
+    // CMainFrame::PauseFolderWatch and ResumeFolderWatch: the folder watchers of the tabs that show
+    // one of the folders stop, and start again (refresh: the active tab's list reloads at once).
+    // User-interface thread only; CMultiMonitor calls them there from any thread.
+    virtual void PauseFolderWatch(const QStringList& folders) { Q_UNUSED(folders); }
+    virtual void ResumeFolderWatch(const QStringList& folders, bool refresh) {
+        Q_UNUSED(folders);
+        Q_UNUSED(refresh);
+    }
 
     // --- What the folder tree asks of the main frame. User-interface thread only. ---
     // CMainFrame::GetActiveFileList: the active tab's file list window, null when there is none.

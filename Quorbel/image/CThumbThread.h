@@ -11,26 +11,11 @@
 #include <QThread>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
+
+#include "Quorbel/image/DoneEvent.h"
 
 class CThumbManager;
 class CThumbWnd;
-
-// A manual-reset event: set means idle.
-class DoneEvent {
-public:
-    void Set();
-    void Reset();
-    bool IsSet();
-    // True once set; false when the time ran out first.
-    bool WaitFor(int milliseconds);
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_set = false;
-};
 
 class CThumbThread : public QThread {
 public:

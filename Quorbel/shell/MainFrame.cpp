@@ -905,6 +905,13 @@ QObject* CMainFrame::GetVisibleTaskPaneWindow() {
     return m_pTaskPane && m_pTaskPane->isVisible() ? m_pTaskPane : nullptr;
 }
 
+void CMainFrame::SetFrameProgress(long value) {
+    if (value == m_lProgressValue)
+        return;
+    m_lProgressValue = value;
+    PostMessage(this, UM_PROGRESS, WPARAM(value));
+}
+
 QIcon CMainFrame::GetKindIcon(int resourceId) {
     return g_oResourceManager.GetIcon(resourceId);
 }

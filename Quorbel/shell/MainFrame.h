@@ -257,6 +257,7 @@ public:
     QIcon GetKindIcon(int resourceId) override;
     QObject* GetActiveFileList() override;
     bool OpenFolderLocation(const ShellLocation* location, bool newTab) override;
+    void SetFrameProgress(long value) override;
 
 protected:
     bool event(QEvent* event) override;
@@ -317,6 +318,8 @@ private:
     bool m_bInCommand = false;
     int m_nCaptionContext = 1;
     int m_nProgressPos = -1;
+    // The value the progress object posted last (CQBProgress starts at 0).
+    long m_lProgressValue = 0;
     bool m_bTrayIcon = false;
     bool m_bProgressInfinite = true;
     int m_nAddressBarChoice = 1;

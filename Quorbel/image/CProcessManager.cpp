@@ -1,0 +1,129 @@
+#include "Quorbel/image/CProcessManager.h"
+
+#include <QCoreApplication>
+
+#include <omp.h>
+
+#include "Quorbel/image/ImageCmd.h"
+#include "Quorbel/image/ProcessProcedures.h"
+
+namespace {
+
+using Procedure = void (*)(CItemFile*, ImageCmd*, const CancelQuery&);
+
+Procedure ProcedureOf(UINT code) {
+    switch (code) {
+    case UM_PROCESS_EFFECT:
+        return RunEffectProcedure;
+    case UM_PROCESS_ADJUST:
+        return RunAdjustProcedure;
+    case UM_PROCESS_RESHAPE:
+        return RunReshapeProcedure;
+    case UM_PROCESS_ROTATE:
+        return RunRotateProcedure;
+    case UM_PROCESS_FILES:
+        return RunFileProcedure;
+    default:
+        return nullptr;
+    }
+}
+
+// The owner list of a file command restarts the folder watcher that the command's builder
+// stopped. The list lives on the user-interface thread and may close meanwhile, so it is looked
+// at there.
+void RestartFolderWatch(const ImageCmd* command) {
+    const auto* fileCommand = dynamic_cast<const CmdProcessFile*>(command);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!fileCommand || !app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [list = fileCommand->ownerList] {
+            if (list)
+                PostMessage(list.data(), UM_RESTART_FOLDER_WATCH);
+        },
+        Qt::QueuedConnection);
+}
+
+class CProcessWnd : public JobWindow {
+public:
+    explicit CProcessWnd(JobThread* thread) : m_thread(thread) {}
+
+    LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override {
+        if (code == UM_PROCESS_SYNC) {
+            m_thread->Ready().Set();
+            return 0;
+        }
+        if (ProcedureOf(code))
+            RunJob(code, reinterpret_cast<ItemPtrArray*>(wParam), reinterpret_cast<ImageCmd*>(lParam));
+        return 0;
+    }
+
+private:
+    void RunJob(UINT code, ItemPtrArray* targets, ImageCmd* command) {
+        if (!targets || !command || m_thread->IsCancelled()) {
+            DropProcessJob(code, targets, command);
+            return;
+        }
+        std::unique_ptr<ItemPtrArray> ownedTargets(targets);
+        std::unique_ptr<ImageCmd> ownedCommand(command);
+        PostFrameProgress(1);
+        const Procedure procedure = ProcedureOf(code);
+        const CancelQuery cancelled = [thread = m_thread] { return thread->IsCancelled(); };
+        const int count = int(targets->size());
+        // One target leaves the processors to the pixel operation's own parallel rows.
+#pragma omp parallel for schedule(static) if (count > 1)
+        for (int i = 0; i < count; ++i) {
+            // ScaleImageCmdToImage writes the command's computed fields for its picture.
+            std::unique_ptr<ImageCmd> copy = command->Clone();
+            if (copy && (*targets)[i])
+                procedure((*targets)[i], copy.get(), cancelled);
+        }
+        PostFrameProgress(101);
+        PostItemsChangedToTaskPane();
+        if (code == UM_PROCESS_FILES)
+            RestartFolderWatch(command);
+    }
+
+    JobThread* m_thread;
+};
+
+} // namespace
+
+std::unique_ptr<JobWindow> CProcessThread::CreateWindow() {
+    return std::make_unique<CProcessWnd>(this);
+}
+
+void DropProcessJob(UINT code, ItemPtrArray* targets, ImageCmd* command) {
+    if (code == UM_PROCESS_FILES)
+        RestartFolderWatch(command);
+    delete targets;
+    delete command;
+}
+
+CProcessManager::CProcessManager() : m_thread(std::make_unique<CProcessThread>()) {
+    m_thread->StartAndWait();
+}
+
+CProcessManager::~CProcessManager() {
+    WaitIdle();
+    m_thread->Close();
+}
+
+QObject* CProcessManager::GetMainWnd() const {
+    return m_thread->RunningWindow();
+}
+
+bool CProcessManager::PostJob(UINT code, ItemPtrArray* targets, ImageCmd* command) {
+    QObject* window = GetMainWnd();
+    if (!ProcedureOf(code) || !targets || targets->isEmpty() || !command || !window ||
+        m_thread->IsCancelled() || !PostMessage(window, code, WPARAM(targets), LPARAM(command))) {
+        DropProcessJob(code, targets, command);
+        return false;
+    }
+    return true;
+}
+
+void CProcessManager::WaitIdle() {
+    m_thread->WaitIdle(UM_PROCESS_SYNC);
+}

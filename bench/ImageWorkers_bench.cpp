@@ -1,0 +1,204 @@
+// The processing, save and effect-preview workers against their yardsticks in the same process:
+// - Blur (code 41) in one job on 20 pictures of 12 megapixels and on one, run once as it is and
+//   once with OMP_NUM_THREADS=1; the speed-up is the ratio of the two runs.
+// - 20 in-place saves of edited 12-megapixel JPEGs at quality 90 (temporary file, flush and rename)
+//   against the same encodes written to new files, unflushed, in the same parallel loop.
+// - The 22 effect previews of a picture against one QIShrink of it to 32 x 32.
+//   build/release/bench/ImageWorkers_bench
+//   OMP_NUM_THREADS=1 build/release/bench/ImageWorkers_bench --benchmark_filter=Blur
+// Release build, 8 cores shared with other builds (load average 12 to 15; /usr/bin/time showed the
+// blur run getting 2.2 cores on average): blur job of 20 pictures 6.4 to 7.7 s, at one thread
+// 20.5 s (3.2x); one picture 339 to 653 ms, at one thread 768 ms (1.2x to 2.3x). In-place saves
+// 2302 ms against the unflushed encodes' 2151 ms (1.07x). Previews of a 1920 x 1080 picture
+// 37.2 ms against its QIShrink's 34.7 ms (1.07x); of a 160 x 120 thumbnail 1487 us (178 us of
+// processor time) against 70.6 us, the two thread hand-offs of a job costing more than the shrink.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "BenchApplication.h"
+#include "Quorbel/catalogue/AppServices.h"
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/image/CEffectsManager.h"
+#include "Quorbel/image/CProcessManager.h"
+#include "Quorbel/image/CSaveManager.h"
+#include "Quorbel/image/ImageCmdBuilders.h"
+#include "Quorbel/taskpane/CToolBoxButton.h"
+#include "platform/image/CxImage.h"
+
+namespace {
+
+QImage Photo(int w, int h, int seed) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = qRgb((x * 255) / w, (y * 255) / h, ((x ^ y) * 7 + (x * y) % 13 + seed) & 0xFF);
+    }
+    return image;
+}
+
+// Counts the ends of jobs, as the main frame's progress object hears them.
+class JobEnds : public AppServices {
+public:
+    JobEnds() { SetAppServices(this); }
+    ~JobEnds() override { SetAppServices(nullptr); }
+    QString GetNewDocTitle() override { return QStringLiteral("Untitled"); }
+    void SetFrameProgress(long value) override { ended += value == 101; }
+    void WaitFor(int jobs) {
+        while (ended < jobs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    int ended = 0;
+};
+
+using Items = std::vector<std::unique_ptr<CItemFile>>;
+
+ItemPtrArray* TargetsOf(const Items& items) {
+    auto* targets = new ItemPtrArray;
+    for (const auto& item : items)
+        targets->append(item.get());
+    return targets;
+}
+
+void BM_BlurJob(benchmark::State& state) {
+    BenchApplication();
+    JobEnds frame;
+    CProcessManager manager;
+    const QImage photo = Photo(4000, 3000, 0);
+    Items items;
+    for (int i = 0; i < state.range(0); ++i)
+        items.emplace_back(CItemFileFromFolderAndName("/pictures", QStringLiteral("b%1.jpg").arg(i)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const auto& item : items) {
+            item->ClearEditHistory();
+            item->SetCommand(nullptr);
+            item->SetThumbnail(new CxImage(photo), true);
+        }
+        state.ResumeTiming();
+        manager.PostJob(UM_PROCESS_EFFECT, TargetsOf(items), BuildPlainCmd(41).release());
+        frame.WaitFor(frame.ended + 1);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BlurJob)->Arg(20)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// Twenty edited 12-megapixel JPEGs of one folder, already backed up.
+struct SaveFolder {
+    SaveFolder() {
+        const QImage photo = Photo(4000, 3000, 5);
+        for (int i = 0; i < 20; ++i) {
+            CxImage picture(photo);
+            picture.SetJpegQuality(90);
+            picture.Save(dir.filePath(QStringLiteral("s%1.jpg").arg(i)), CXIMAGE_FORMAT_JPG);
+            items.emplace_back(CItemFileFromFolderAndName(dir.path(), QStringLiteral("s%1.jpg").arg(i)));
+            items.back()->RefreshFileStatus();
+            items.back()->SetImageEdited(1);
+            edited.push_back(std::make_unique<CxImage>(Photo(4000, 3000, i)));
+        }
+    }
+    void Edit() {
+        for (size_t i = 0; i < items.size(); ++i) {
+            CItemFile* item = items[i].get();
+            item->SetWidth(4000);
+            item->SetHeight(3000);
+            item->PushEditState(edited[i].get(), 1);
+            item->SetFullSizeEdit(1);
+            item->SetWorkImage(new CxImage(*edited[i]), true);
+        }
+    }
+    QTemporaryDir dir;
+    Items items;
+    std::vector<std::unique_ptr<CxImage>> edited;
+};
+
+void BM_SaveInPlace(benchmark::State& state) {
+    BenchApplication();
+    JobEnds frame;
+    CSaveManager manager;
+    SaveFolder folder;
+    for (auto _ : state) {
+        state.PauseTiming();
+        folder.Edit();
+        state.ResumeTiming();
+        manager.SaveItems(TargetsOf(folder.items));
+        frame.WaitFor(frame.ended + 1);
+    }
+    state.SetItemsProcessed(state.iterations() * 20);
+}
+BENCHMARK(BM_SaveInPlace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The yardstick: the same encodes, each written with one unflushed write to a new file.
+void BM_EncodeToNewFiles(benchmark::State& state) {
+    SaveFolder folder;
+    for (auto _ : state) {
+#pragma omp parallel for schedule(static)
+        for (int i = 0; i < 20; ++i) {
+            CxImage picture(*folder.edited[i]);
+            picture.SetJpegQuality(90);
+            QByteArray data;
+            picture.Encode(data, CXIMAGE_FORMAT_JPG);
+            QFile file(folder.dir.filePath(QStringLiteral("new%1.jpg").arg(i)));
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(data);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 20);
+}
+BENCHMARK(BM_EncodeToNewFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The page's 22 buttons and a picture of the given size as the item's current one.
+struct PreviewPage {
+    explicit PreviewPage(int width, int height) {
+        const UINT ids[] = {33210, 33211, 33213, 33214, 33257, 33259, 33260, 33261, 33263, 33265, 33267,
+                            33268, 33269, 33270, 33271, 33273, 33284, 33285, 33288, 33300, 33301, 33439};
+        for (UINT id : ids) {
+            owned.push_back(std::make_unique<CToolBoxButton>(id, int(owned.size()), nullptr));
+            buttons.append(owned.back().get());
+        }
+        item.reset(CItemFileFromFolderAndName("/pictures", "e.jpg"));
+        item->SetThumbnail(new CxImage(Photo(width, height, 3)), true);
+    }
+    std::vector<std::unique_ptr<CToolBoxButton>> owned;
+    QList<CToolBoxButton*> buttons;
+    std::unique_ptr<CItemFile> item;
+};
+
+void BM_EffectPreviews(benchmark::State& state) {
+    BenchApplication();
+    PreviewPage page(int(state.range(0)), int(state.range(1)));
+    CEffectsManager manager(&page.buttons);
+    for (auto _ : state) {
+        manager.RequestPreviews(page.item.get());
+        WaitForWorkerIdle(manager.GetThread()->Ready());
+    }
+}
+BENCHMARK(BM_EffectPreviews)
+    ->Args({1920, 1080})
+    ->Args({160, 120})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+void BM_ShrinkToPreview(benchmark::State& state) {
+    CxImage picture(Photo(int(state.range(0)), int(state.range(1)), 3));
+    for (auto _ : state) {
+        CxImage out;
+        picture.QIShrink(32, 32, &out);
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_ShrinkToPreview)
+    ->Args({1920, 1080})
+    ->Args({160, 120})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+} // namespace
