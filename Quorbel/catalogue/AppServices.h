@@ -33,6 +33,10 @@ public:
     virtual void UpdateHistogramPane(CItemFile*) {}
     // The main frame's active tab refreshes its visible window. User-interface thread only.
     virtual void RefreshActiveWorkView() {}
+    // CMainFrame::ReapplyImageLayout: in the view or edit layout the active tab shows the film
+    // strip's item (which stays the strip's) in its picture window; nothing in the browse layouts.
+    // User-interface thread only.
+    virtual void ReapplyImageLayout(CItemFile*) {}
 
     // --- The resource manager's kind icons (ids in Quorbel/catalogue/KindIcons.h), loaded once
     // at start-up and kept until exit; the folder sources return them and never destroy them.

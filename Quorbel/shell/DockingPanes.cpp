@@ -7,12 +7,3 @@ CQBDockablePane::CQBDockablePane(UINT id, const QString& caption, QWidget* paren
     SetDlgCtrlID(this, int(id));
     setWidget(new QWidget(this));
 }
-
-bool CFilmstripWindow::event(QEvent* event) {
-    return DispatchMessageEvent(event, this) || QWidget::event(event);
-}
-
-CFilmstripBar::CFilmstripBar(UINT id, const QString& caption, QWidget* parent)
-    : CQBDockablePane(id, caption, parent), m_window(new CFilmstripWindow(this)) {
-    setWidget(m_window);
-}

@@ -224,6 +224,7 @@ public:
     QString GetNewDocTitle() override;
     QObject* GetFilmStripWindow() override;
     QObject* GetVisibleTaskPaneWindow() override;
+    void ReapplyImageLayout(CItemFile* item) override;
     QIcon GetKindIcon(int resourceId) override;
 
 protected:
