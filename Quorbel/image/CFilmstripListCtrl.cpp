@@ -104,6 +104,8 @@ CFilmstripListCtrl::CFilmstripListCtrl(QWidget* parent)
 }
 
 CFilmstripListCtrl::~CFilmstripListCtrl() {
+    // The view lets go of the model before the source that answers its row count goes.
+    setModel(nullptr);
     // The items are the folder's: the source lets them go before it is deleted.
     if (m_pStripSource)
         m_pStripSource->DetachAllItems();
