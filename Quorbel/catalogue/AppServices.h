@@ -75,6 +75,10 @@ public:
     virtual void SelectCategoryTreePath(const QString&) {}
     // The status bar's zoom slider (32900) and zoom text (32899) show a thumbnail size.
     virtual void SetThumbSizeStatus(int, const QString&) {}
+    // CMainFrame::ReapplyImageLayout: in the view or edit layout the active tab shows the film
+    // strip's item (which stays the strip's) in its picture window; nothing in the browse layouts.
+    // User-interface thread only.
+    virtual void ReapplyImageLayout(CItemFile*) {}
 
     // --- The resource manager's kind icons (ids in Quorbel/catalogue/KindIcons.h), loaded once
     // at start-up and kept until exit; the folder sources return them and never destroy them.

@@ -123,8 +123,13 @@ bool ConvertLaterPages(const QString& target, const QString& source, int targetI
 
 } // namespace
 
+// The suffix QFileInfo gives (after the last dot of the last component), found without making
+// one: the film strip asks this of every item of a folder each time it is filled.
 int ImageTypeFromPath(const QString& path) {
-    return CxImage::GetTypeIdFromName(QFileInfo(path).suffix());
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < path.lastIndexOf(QLatin1Char('/')))
+        return CXIMAGE_FORMAT_UNKNOWN;
+    return CxImage::GetTypeIdFromName(path.mid(dot + 1));
 }
 
 bool IsBasicImageFormat(const QString& path) {

@@ -13,12 +13,3 @@ CFolderBar::CFolderBar(UINT id, const QString& caption, QWidget* parent)
     : CQBDockablePane(id, caption, parent), m_pTree(new CShellTreeCtrl(this)) {
     setWidget(m_pTree);
 }
-
-bool CFilmstripWindow::event(QEvent* event) {
-    return DispatchMessageEvent(event, this) || QWidget::event(event);
-}
-
-CFilmstripBar::CFilmstripBar(UINT id, const QString& caption, QWidget* parent)
-    : CQBDockablePane(id, caption, parent), m_window(new CFilmstripWindow(this)) {
-    setWidget(m_window);
-}

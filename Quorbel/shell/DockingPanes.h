@@ -1,12 +1,11 @@
 #pragma once
 // The main frame's docking panes. Each is a QDockWidget that takes commands while the keyboard
 // focus is inside it. Their contents are the panes' own; until they are built each pane shows an
-// empty area, and the film strip's window takes its messages and does nothing with them.
+// empty area. The film strip pane is CFilmstripBar (Quorbel/image/CFilmstripBar.h).
 #include <QDockWidget>
 #include <QWidget>
 
 #include "platform/Commands.h"
-#include "platform/Messages.h"
 
 class CQBDockablePane : public QDockWidget, public CommandTarget {
     Q_OBJECT
@@ -57,27 +56,6 @@ class CHistogramBar : public CQBDockablePane {
     Q_OBJECT
 public:
     using CQBDockablePane::CQBDockablePane;
-};
-
-// The window that the thumbnail worker tells of film-strip positions (UM_ITEM_UPDATED).
-class CFilmstripWindow : public QWidget, public MessageReceiver {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-    LRESULT OnMessage(UINT, WPARAM, LPARAM) override { return 0; }
-
-protected:
-    bool event(QEvent* event) override;
-};
-
-class CFilmstripBar : public CQBDockablePane {
-    Q_OBJECT
-public:
-    CFilmstripBar(UINT id, const QString& caption, QWidget* parent = nullptr);
-    CFilmstripWindow* FilmStripWindow() const { return m_window; }
-
-private:
-    CFilmstripWindow* m_window;
 };
 
 // The task pane. Until its panels are built it keeps which panel page is on show, the one

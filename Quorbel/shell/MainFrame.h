@@ -254,6 +254,7 @@ public:
     QString GetNewDocTitle() override;
     QObject* GetFilmStripWindow() override;
     QObject* GetVisibleTaskPaneWindow() override;
+    void ReapplyImageLayout(CItemFile* item) override;
     QIcon GetKindIcon(int resourceId) override;
     QObject* GetActiveFileList() override;
     bool OpenFolderLocation(const ShellLocation* location, bool newTab) override;

@@ -84,6 +84,9 @@ TEST(ImageFiles, NamesOfPaths) {
     EXPECT_EQ(ImageTypeFromPath("/a.png/readme"), CXIMAGE_FORMAT_UNKNOWN);
     EXPECT_EQ(ImageTypeFromPath("scan.tiff"), CXIMAGE_FORMAT_TIF);
     EXPECT_EQ(ImageTypeFromPath("x.txt"), CXIMAGE_FORMAT_UNKNOWN);
+    EXPECT_EQ(ImageTypeFromPath("/a/.png"), CXIMAGE_FORMAT_PNG); // as QFileInfo's suffix
+    EXPECT_EQ(ImageTypeFromPath("/a/b.jpg/"), CXIMAGE_FORMAT_UNKNOWN);
+    EXPECT_EQ(ImageTypeFromPath("/a/b.tar.gif"), CXIMAGE_FORMAT_GIF);
     EXPECT_TRUE(IsBasicImageFormat("a.gif"));
     EXPECT_FALSE(IsBasicImageFormat("a.tga"));
     EXPECT_EQ(StripExtension("a.b/c"), "a.b/c"); // a dot in a folder is no extension
