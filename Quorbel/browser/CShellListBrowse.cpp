@@ -19,9 +19,6 @@
 
 namespace {
 
-// Asks the tab's active view to bring its status panes in step with the location.
-constexpr UINT UM_SYNC_IMAGE_WINDOW = 0x1BD4;
-
 // An item-ID list of the shell allocator, freed with it.
 struct FreeList {
     void operator()(ITEMIDLIST* list) const { g_oShellHelper.FreeITEMID(list); }

@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include "Quorbel/browser/CBreadcrumbBar.h"
+#include "Quorbel/image/CFilmstripBar.h"
 #include "Quorbel/shell/CQBCaptionBar.h"
 #include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/ChildFrame.h"

@@ -519,8 +519,9 @@ bool CWorkView::SwitchCaptionMode(int captionMode) {
                                   : folder + (folder.endsWith(QLatin1Char('/')) ? "" : "/") + name;
         };
         path = inFolder(list->SelectedName());
-        for (int row = 0; !IsPictureFile(path) && row < list->count(); ++row)
-            path = inFolder(list->item(row)->text());
+        for (int row = 0; !IsPictureFile(path) && row < list->GetItemCount(); ++row)
+            if (CItemFile* item = list->GetItemAt(row))
+                path = item->GetPath();
     }
     if (!IsPictureFile(path)) {
         QBClamMsgBox(captionMode == 2
