@@ -34,6 +34,7 @@
 #include "Quorbel/shell/FrameMenus.h"
 #include "Quorbel/shell/FrameMessages.h"
 #include "Quorbel/shell/MDITabArea.h"
+#include "Quorbel/shell/PaneItemWindow.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/ResourceManager.h"
 #include "Quorbel/shell/SingleInstance.h"
@@ -130,6 +131,8 @@ CMainFrame::CMainFrame(QWidget* parent)
     connect(&m_timerDriveRefresh, &QTimer::timeout, this, [this] {
         if (m_driveRefresh)
             m_driveRefresh();
+        else
+            RefreshComputerViews();
     });
     m_timerToolBars.setInterval(250);
     connect(&m_timerToolBars, &QTimer::timeout, this, &CMainFrame::UpdateToolBars);
@@ -807,8 +810,12 @@ bool CMainFrame::CreateDockingPanes() {
         add(new CFolderBar(133, caption("ID_PANE_FOLDERS", "Folders"), this), "FoldersPane"));
     m_pPreviewBar = static_cast<CPreviewBar*>(
         add(new CPreviewBar(135, caption("ID_PANE_PREVIEW", "Preview"), this), "PreviewPane"));
+    delete m_pPreviewBar->widget();
+    m_pPreviewBar->setWidget(new CPaneItemWindow(UM_PREVIEW_ITEM));
     m_pHistogramBar = static_cast<CHistogramBar*>(
         add(new CHistogramBar(136, caption("ID_PANE_HISTOGRAM", "Histogram"), this), "HistogramPane"));
+    delete m_pHistogramBar->widget();
+    m_pHistogramBar->setWidget(new CPaneItemWindow(UM_HISTOGRAM_ITEM));
     m_pFilmstripBar = static_cast<CFilmstripBar*>(
         add(new CFilmstripBar(33623, caption("ID_PANE_FILMSTRIP", "Filmstrip"), this), "FilmstripPane"));
     m_pFilmStripWindow.store(m_pFilmstripBar->FilmStripWindow());

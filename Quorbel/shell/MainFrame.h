@@ -33,6 +33,7 @@ class CFavBar;
 class CFilmstripBar;
 class CFolderBar;
 class CHistogramBar;
+class CItemFile;
 class CMDITabArea;
 class CPreviewBar;
 class CQBCaptionBar;
@@ -250,8 +251,21 @@ public:
     void ApplyLayout(int layoutMode) override;
     void SetMenuBarVisible(bool visible) override;
 
+    // --- Services to tabs and panes (MainFrameServices.cpp) ---
+    // The film-strip item shown again in the active tab with the view or edit layout; nothing in
+    // the browse layouts.
+    void ReapplyImageLayout(CItemFile* item);
+    // The copy posted to a pane window, once: the copy still pending for that window, else null
+    // (replaced meanwhile, and freed then).
+    std::unique_ptr<CItemFile> TakePaneCopy(QObject* window, CItemFile* copy);
+    // Timer 1 after a volume came or went: the tabs that show the Computer folder list it again.
+    void RefreshComputerViews();
+
     // AppServices.
     QString GetNewDocTitle() override;
+    // Each open pane gets a copy of its own; a closed pane gets none, a null item empties it.
+    void UpdatePreviewPane(CItemFile* item) override;
+    void UpdateHistogramPane(CItemFile* item) override;
     QObject* GetFilmStripWindow() override;
     QObject* GetVisibleTaskPaneWindow() override;
     void ReapplyImageLayout(CItemFile* item) override;
@@ -310,6 +324,13 @@ private:
     void ToggleStatusBar();
     QWidget* MenuBarHolder() const;
     void ApplyLayoutDefaults(int layoutMode);
+    // A pane's copy until its window takes it.
+    struct PaneCopy {
+        ~PaneCopy();
+        QPointer<QObject> window;
+        std::unique_ptr<CItemFile> copy;
+    };
+    void HandPaneCopy(PaneCopy& pending, QDockWidget* pane, UINT code, CItemFile* item, bool withPicture);
     void EnterFullScreen();
     void LeaveFullScreen();
     void ShowStatusBar(CQBRibbonStatusBar* bar, bool show);
@@ -361,6 +382,8 @@ private:
     QList<LPITEMIDLIST> m_closedTabs;
     QString m_strHistoryFile;
     QString m_strLayoutFile;
+    PaneCopy m_previewCopy;
+    PaneCopy m_histogramCopy;
     bool m_bFullScreen = false;
     bool m_bMenuBarBeforeFullScreen = true;
     bool m_bMaximizedBeforeFullScreen = false;
@@ -373,3 +396,6 @@ private:
 };
 
 extern CMainFrame* g_pMainFrame;
+
+// A window in which text is typed (line and text edits, spin boxes).
+bool IsEditWindow(const QWidget* window);

@@ -68,6 +68,9 @@ void CMainFrame::SaveLayout(int layoutMode) {
         return;
     WritePrivateProfileString(LayoutSectionName(layoutMode), kStateKey,
                               QString::fromLatin1(saveState().toBase64()), file);
+    // The menu bar's choice is the layout's too, kept beside its other bars' choices.
+    if (QWidget* holder = MenuBarHolder())
+        theApp.SaveMenuBarState(layoutMode, !holder->isHidden());
 }
 
 void CMainFrame::LoadLayout(int layoutMode) {
@@ -80,6 +83,8 @@ void CMainFrame::LoadLayout(int layoutMode) {
                                                     .toLatin1());
     if (stored.isEmpty() || !restoreState(stored))
         ApplyLayoutDefaults(layoutMode);
+    else
+        theApp.SetMenuBarVisibleFlag(theApp.GetMenuBarVisible(layoutMode));
     // The context caption of the caption bar follows the layout.
     m_nCaptionContext = layoutMode == kViewer ? 2 : (layoutMode == kEditMode ? 3 : 1);
     if (m_pCaptionBar && m_pCaptionBar->FindContextCaption(m_nCaptionContext))

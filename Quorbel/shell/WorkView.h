@@ -120,6 +120,19 @@ public:
     // The tab mode messages.
     LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override;
 
+    // The enable predicates that the update handlers share: browse mode asks the list and its
+    // selection, image mode the picture window; other modes and missing targets disable.
+    void EnableIfCanQuickRotate(CommandUI& ui) const;
+    void EnableIfCanLosslessTransform(CommandUI& ui) const;
+    void EnableIfHasImage(CommandUI& ui) const;
+    void EnableIfSingleImage(CommandUI& ui) const;
+    void EnableIfCanStack(CommandUI& ui) const;
+    void EnableIfCanStackAll(CommandUI& ui) const;
+    void EnableIfCanUnstack(CommandUI& ui) const;
+    void EnableIfSingleLink(CommandUI& ui) const;
+    void EnableIfHasSelection(CommandUI& ui) const;
+    void EnableIfHasFile(CommandUI& ui) const;
+
     using CommandTarget::MapCommand;
     using CommandTarget::MapUpdate;
 
@@ -156,6 +169,11 @@ private:
     void EnterImageLayout(int layoutMode);
     bool OpenInImageMode(int layoutMode, int kind, LPARAM value);
     void OnNavigatePath(WPARAM kind, LPARAM value);
+    // WorkViewCommands.cpp: the map, and the target of each mode (null in the other modes).
+    void MapViewCommands();
+    CImageWnd* ImageTarget() const;
+    CShellListCtrl* ListTarget() const;
+    bool WindowHasImage() const;
 
     int m_nMode = 0;
     int m_nEditLayout = 0;

@@ -136,8 +136,10 @@ TEST_F(ViewLayoutsTest, TheViewLayoutOpenedTwiceSavesAndLoadsOnce) {
     EXPECT_EQ(frame->CurrentLayoutMode(), kBrowser);
     const QString first = MakePicture("photos/a.jpg");
     const QString second = MakePicture("photos/b.jpg");
+    ASSERT_FALSE(MenuBarHolder()->isHidden());
     ASSERT_TRUE(frame->ViewPictureFile(first, false));
     EXPECT_EQ(frame->CurrentLayoutMode(), kViewer);
+    EXPECT_TRUE(MenuBarHolder()->isHidden());
     EXPECT_TRUE(frame->HasSavedLayout(kBrowser)) << "the layout left is saved";
     EXPECT_TRUE(frame->StandardToolBar()->isHidden());
     // A change the second opening would undo if it loaded the layout again.
@@ -160,6 +162,7 @@ TEST_F(ViewLayoutsTest, TheViewLayoutOpenedTwiceSavesAndLoadsOnce) {
     EXPECT_TRUE(frame->HasSavedLayout(kViewer));
     EXPECT_FALSE(frame->StandardToolBar()->isHidden());
     EXPECT_EQ(frame->GetActiveWorkView()->GetMode(), 1);
+    EXPECT_FALSE(MenuBarHolder()->isHidden()) << "the browser's menu bar comes back with its layout";
 }
 
 } // namespace

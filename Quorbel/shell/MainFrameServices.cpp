@@ -1,0 +1,94 @@
+// What the frame offers the tabs and panes: item copies for the preview and histogram panes, a
+// film-strip item opened in the active picture tab, and the refresh of the Computer views after a
+// volume came or went.
+#include <QAbstractSpinBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/shell/AppFrame.h"
+#include "Quorbel/shell/ChildFrame.h"
+#include "Quorbel/shell/DockingPanes.h"
+#include "Quorbel/shell/MDITabArea.h"
+#include "Quorbel/shell/MainFrame.h"
+#include "Quorbel/shell/PaneItemWindow.h"
+#include "Quorbel/shell/WorkView.h"
+
+bool IsEditWindow(const QWidget* window) {
+    return qobject_cast<const QLineEdit*>(window) || qobject_cast<const QTextEdit*>(window) ||
+           qobject_cast<const QPlainTextEdit*>(window) || qobject_cast<const QAbstractSpinBox*>(window);
+}
+
+namespace {
+
+// The pane's window while the pane is open; none for a closed pane.
+CPaneItemWindow* OpenPaneWindow(QDockWidget* pane) {
+    return pane && !pane->isHidden() ? qobject_cast<CPaneItemWindow*>(pane->widget()) : nullptr;
+}
+
+} // namespace
+
+CMainFrame::PaneCopy::~PaneCopy() = default;
+
+void CMainFrame::HandPaneCopy(PaneCopy& pending, QDockWidget* pane, UINT code, CItemFile* item,
+                              bool withPicture) {
+    CPaneItemWindow* window = OpenPaneWindow(pane);
+    if (!window)
+        return;
+    // A copy the window has not taken yet is replaced: it goes now.
+    pending.copy.reset(item ? item->CreateDerivedItem(withPicture, true) : nullptr);
+    pending.window = window;
+    PostMessage(window, code, 0, LPARAM(pending.copy.get()));
+}
+
+void CMainFrame::UpdatePreviewPane(CItemFile* item) {
+    // The preview window decides between a picture and a text preview; until it is built every
+    // preview is of the item without its picture.
+    HandPaneCopy(m_previewCopy, m_pPreviewBar, UM_PREVIEW_ITEM, item, false);
+}
+
+void CMainFrame::UpdateHistogramPane(CItemFile* item) {
+    HandPaneCopy(m_histogramCopy, m_pHistogramBar, UM_HISTOGRAM_ITEM, item, true);
+}
+
+std::unique_ptr<CItemFile> CMainFrame::TakePaneCopy(QObject* window, CItemFile* copy) {
+    for (PaneCopy* pending : {&m_previewCopy, &m_histogramCopy})
+        if (pending->window == window && copy && pending->copy.get() == copy)
+            return std::move(pending->copy);
+    return nullptr;
+}
+
+void CMainFrame::ReapplyImageLayout(CItemFile* item) {
+    if (!item || (m_nLayoutMode != kViewer && m_nLayoutMode != kEditMode))
+        return;
+    // The film strip may be refilled before the message is handled, freeing the item: the view is
+    // given the picture's path, which it looks up again then, and a picture gone is ignored.
+    CWorkView* view = GetActiveWorkView();
+    if (!view)
+        return;
+    const UINT code = m_nLayoutMode == kViewer ? UM_OPEN_VIEW : UM_OPEN_EDIT;
+    QPointer<CWorkView> target(view);
+    const QString path = item->GetTargetPath();
+    QMetaObject::invokeMethod(
+        view,
+        [target, code, path] {
+            if (target && QFileInfo(path).isFile())
+                SendMessage(target.data(), code, CWorkView::kPath, LPARAM(&path));
+        },
+        Qt::QueuedConnection);
+}
+
+void CMainFrame::RefreshComputerViews() {
+    if (!m_pTabArea)
+        return;
+    // Every list that shows the root of the file systems lists its volumes again.
+    for (CChildFrame* tab : m_pTabArea->Tabs()) {
+        CWorkView* view = tab->GetActiveView();
+        CShellListCtrl* list = view ? view->GetFileList() : nullptr;
+        if (list && list->GetCurrentPath() == QLatin1String("/"))
+            list->BrowsePath(list->GetCurrentPath());
+    }
+}

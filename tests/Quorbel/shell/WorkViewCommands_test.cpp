@@ -1,0 +1,105 @@
+// The work view's shared update rules: the enable predicates by mode and selection, and the shared
+// update handlers of its map.
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/shell/WorkView.h"
+
+namespace {
+
+using Predicate = void (CWorkView::*)(CommandUI&) const;
+
+class WorkViewCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        ASSERT_TRUE(image.save(dir.filePath("a.jpg"), "JPEG"));
+        ASSERT_TRUE(image.save(dir.filePath("b.png"), "PNG"));
+        QFile notes(dir.filePath("notes.txt"));
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("x");
+        notes.close();
+        ASSERT_TRUE(QFile::link(dir.filePath("a.jpg"), dir.filePath("link.jpg")));
+        view.GetFileList()->BrowsePath(dir.path());
+    }
+    bool Enabled(Predicate predicate) const {
+        CommandUI ui(1);
+        ui.Enable(true);
+        (view.*predicate)(ui);
+        return ui.enabled;
+    }
+    bool Routed(UINT id) {
+        CommandUI ui(id);
+        view.RouteUpdate(ui);
+        return ui.enabled;
+    }
+    void Select(const QString& name) {
+        view.GetFileList()->clearSelection();
+        if (!name.isEmpty())
+            view.GetFileList()->SelectItemByName(name);
+    }
+
+    QTemporaryDir dir;
+    CWorkView view{1};
+};
+
+struct Expected {
+    const char* name;
+    Predicate predicate;
+    bool jpeg, text, link, nothing;
+};
+
+TEST_F(WorkViewCommandsTest, InBrowseModeThePredicatesAskTheSelection) {
+    const Expected cases[] = {
+        {"quick rotate", &CWorkView::EnableIfCanQuickRotate, true, false, true, false},
+        {"lossless", &CWorkView::EnableIfCanLosslessTransform, true, false, true, false},
+        {"has image", &CWorkView::EnableIfHasImage, true, false, true, false},
+        {"single image", &CWorkView::EnableIfSingleImage, true, false, true, false},
+        {"has selection", &CWorkView::EnableIfHasSelection, true, true, true, false},
+        {"has file", &CWorkView::EnableIfHasFile, true, true, true, false},
+        {"single link", &CWorkView::EnableIfSingleLink, false, false, true, false},
+        {"stack", &CWorkView::EnableIfCanStack, false, false, false, false},
+        {"stack all", &CWorkView::EnableIfCanStackAll, false, false, false, false},
+        {"unstack", &CWorkView::EnableIfCanUnstack, false, false, false, false},
+    };
+    for (const Expected& c : cases) {
+        Select("a.jpg");
+        EXPECT_EQ(Enabled(c.predicate), c.jpeg) << c.name << " a.jpg";
+        Select("notes.txt");
+        EXPECT_EQ(Enabled(c.predicate), c.text) << c.name << " notes.txt";
+        Select("link.jpg");
+        EXPECT_EQ(Enabled(c.predicate), c.link) << c.name << " link.jpg";
+        Select(QString());
+        EXPECT_EQ(Enabled(c.predicate), c.nothing) << c.name << " nothing";
+    }
+}
+
+TEST_F(WorkViewCommandsTest, InImageModeThePredicatesAskThePictureWindow) {
+    ASSERT_TRUE(view.OnOpenView(2, dir.filePath("b.png")));
+    EXPECT_TRUE(Enabled(&CWorkView::EnableIfHasImage));
+    EXPECT_TRUE(Enabled(&CWorkView::EnableIfHasSelection));
+    EXPECT_TRUE(Enabled(&CWorkView::EnableIfCanQuickRotate));
+    EXPECT_FALSE(Enabled(&CWorkView::EnableIfCanLosslessTransform)) << "a PNG";
+    EXPECT_FALSE(Enabled(&CWorkView::EnableIfCanStack));
+    ASSERT_TRUE(view.SetMode(0));
+    EXPECT_FALSE(Enabled(&CWorkView::EnableIfHasImage)) << "mode 0 disables";
+    EXPECT_FALSE(Enabled(&CWorkView::EnableIfHasSelection));
+}
+
+TEST_F(WorkViewCommandsTest, TheSharedUpdateHandlers) {
+    EXPECT_FALSE(Routed(33721)) << "a label";
+    EXPECT_FALSE(Routed(33317));
+    EXPECT_TRUE(Routed(33049)) << "Copy Names is always offered";
+    EXPECT_TRUE(Routed(36005)) << "a sort key, with the list";
+    EXPECT_TRUE(Routed(32899));
+    ASSERT_TRUE(view.OnOpenView(2, dir.filePath("a.jpg")));
+    EXPECT_FALSE(Routed(32899)) << "browse mode only";
+    EXPECT_TRUE(Routed(35050)) << "list commands ask for the list only, in image mode too";
+    EXPECT_TRUE(Routed(33453)) << "as EnableIfHasImage";
+}
+
+} // namespace
