@@ -46,6 +46,8 @@ public:
     virtual void SelectCategoryTreePath(const QString&) {}
     // The status bar's zoom slider (32900) and zoom text (32899) show a thumbnail size.
     virtual void SetThumbSizeStatus(int, const QString&) {}
+    // The selection pane (32890) of the status bar drops the picture it shows.
+    virtual void ClearSelectionPaneImage() {}
 
     // --- The resource manager's kind icons (ids in Quorbel/catalogue/KindIcons.h), loaded once
     // at start-up and kept until exit; the folder sources return them and never destroy them.
