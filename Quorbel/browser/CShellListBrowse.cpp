@@ -126,6 +126,8 @@ void CShellListCtrl::ResetForBrowse() {
     m_nHotItem = -1;
     m_nSelectionAnchor = -1;
     m_nLastFocused = -1;
+    if (AppServices* services = GetAppServices())
+        services->ClearSelectionPaneImage();
 }
 
 bool CShellListCtrl::BrowsePidl(LPCITEMIDLIST pidl) {

@@ -79,6 +79,8 @@ public:
     // strip's item (which stays the strip's) in its picture window; nothing in the browse layouts.
     // User-interface thread only.
     virtual void ReapplyImageLayout(CItemFile*) {}
+    // The selection pane (32890) of the status bar drops the picture it shows.
+    virtual void ClearSelectionPaneImage() {}
 
     // --- The resource manager's kind icons (ids in Quorbel/catalogue/KindIcons.h), loaded once
     // at start-up and kept until exit; the folder sources return them and never destroy them.
