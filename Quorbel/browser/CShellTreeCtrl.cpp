@@ -29,7 +29,8 @@ CShellTreeItem::~CShellTreeItem() {
 bool CShellTreeItem::HasChildrenFlag() {
     if (m_bChildrenFlagPending) {
         QString path;
-        SetChildrenFlag(g_oShellHelper.GetPath(m_pRecord->absolute, path) && ShellFolder::HasSubFolder(path));
+        SetChildrenFlag(m_pRecord && g_oShellHelper.GetPath(m_pRecord->absolute, path) &&
+                        ShellFolder::HasSubFolder(path));
     }
     return childIndicatorPolicy() == ShowIndicator;
 }
@@ -118,9 +119,16 @@ void CShellTreeCtrl::ApplyColors() {
 }
 
 void CShellTreeCtrl::ForgetItem(CShellTreeItem* item) {
+    // A node's children go with it without telling the tree, so a node held below it is let go too.
+    auto isInside = [item](const QTreeWidgetItem* held) {
+        for (; held; held = held->parent())
+            if (held == item)
+                return true;
+        return false;
+    };
     for (CShellTreeItem** held : {&m_pContextItem, &m_pCutItem, &m_pRootItem, &m_pMovedItem,
                                   &m_pDropHighlight, &m_pHotItem, &m_pClickItem})
-        if (*held == item)
+        if (isInside(*held))
             *held = nullptr;
 }
 

@@ -163,7 +163,7 @@ private:
     void OnCreate();
     void RegisterDropTarget();
     QStyleOptionViewItem OptionOf(const CShellTreeItem* node) const;
-    // A node leaving the tree: nothing may point at it any more.
+    // A node leaving the tree: nothing may point at it or below it any more.
     void ForgetItem(CShellTreeItem* item);
 
     // --- Nodes (CShellTreeNodes.cpp) ---

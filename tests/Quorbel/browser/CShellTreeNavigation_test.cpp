@@ -200,8 +200,9 @@ TEST_P(TreeLabelEditor, KeyGoesToTheEditorNotToTheShortcut) {
     QTest::keyClick(editor, GetParam().key);
 
     EXPECT_EQ(fired, 0);
-    if (GetParam().key == Qt::Key_Delete)
+    if (GetParam().key == Qt::Key_Delete) {
         EXPECT_EQ(editor->text(), "lpha");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TreeLabelEditor,

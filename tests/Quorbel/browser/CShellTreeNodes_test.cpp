@@ -140,6 +140,22 @@ TEST_F(ShellTreeNodes, RefreshOfAnExpandedNodeFollowsTheDiskAndKeepsUnchangedNod
     EXPECT_TRUE(Child(root, "eagle")->HasChildrenFlag());
 }
 
+TEST_F(ShellTreeNodes, ANodeTakenAwayWithItsParentIsHeldNoMore) {
+    CShellTreeCtrl tree;
+    CShellTreeItem* d2 = Node(tree, "deep/d1/d2");
+    ASSERT_NE(d2, nullptr);
+    tree.SetContextItem(d2);
+    tree.SelectDropTarget(static_cast<CShellTreeItem*>(d2->parent()));
+    CShellTreeItem* root = Node(tree, QString());
+    ASSERT_TRUE(QDir(Path("deep")).removeRecursively());
+
+    EXPECT_TRUE(tree.RefreshNode(root));
+
+    EXPECT_EQ(Child(root, "deep"), nullptr);
+    EXPECT_EQ(tree.ContextItem(), nullptr);
+    EXPECT_EQ(tree.DropHighlight(), nullptr);
+}
+
 TEST_F(ShellTreeNodes, RefreshOfAFolderThatVanishedFailsAndKeepsItsNodes) {
     CShellTreeCtrl tree;
     CShellTreeItem* deep = Node(tree, "deep");
