@@ -1,6 +1,5 @@
 #include "Quorbel/browser/CBreadcrumbBar.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -289,7 +288,7 @@ void CBreadcrumbBar::HideUnusedCrumbs() {
         }
 }
 
-void CBreadcrumbBar::FinishLocation(LPCITEMIDLIST historyData, bool addToHistory) {
+void CBreadcrumbBar::FinishLocation(LPCITEMIDLIST historyData) {
     if (CBreadcrumbFilterButton* filter = GetFilterButton())
         filter->setHidden(!PrepareFilterButton());
     if (CBreadcrumbFilterButton* autoFilter = GetAutoFilterButton())
@@ -298,8 +297,7 @@ void CBreadcrumbBar::FinishLocation(LPCITEMIDLIST historyData, bool addToHistory
     if (CBreadcrumbComboBoxButton* combo = GetAddressCombo()) {
         const QString text = GetLocationText();
         combo->SetText(text);
-        if (addToHistory)
-            combo->AddHistory(text, historyData);
+        combo->AddHistory(text, historyData);
     }
     LayoutButtons();
     update();

@@ -161,7 +161,7 @@ private:
     QMenu* CrumbTemplatePopup(UINT command);
     // Gives crumb `level` the record, its popup and its arrow; false when there is no button.
     bool GiveCrumb(int level, std::unique_ptr<CrumbInfo> record);
-    void FinishLocation(LPCITEMIDLIST historyData, bool addToHistory = true);
+    void FinishLocation(LPCITEMIDLIST historyData);
     void HideUnusedCrumbs();
     void FillBackground(QPainter& painter);
     int IndexOf(const QWidget* widget) const;

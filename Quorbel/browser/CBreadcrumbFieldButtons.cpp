@@ -7,11 +7,10 @@
 #include <QStyleOptionToolButton>
 
 #include "QBCommon/Formatting.h"
+#include "QBUtils/ShellHelper.h"
 #include "Quorbel/browser/CBreadcrumbBar.h"
-#include "Quorbel/browser/CrumbInfo.h"
 #include "Quorbel/shell/ResourceManager.h"
 #include "Quorbel/ui/BarFont.h"
-#include "platform/shell/ItemIdList.h"
 
 namespace {
 
@@ -21,14 +20,8 @@ constexpr UINT kAutoFilterAllCommand = 33613;
 constexpr UINT kRefreshCommand = 32833;
 
 QByteArray ListBytes(LPCITEMIDLIST list) {
-    QByteArray bytes;
-    if (!list)
-        return bytes;
-    const auto* at = reinterpret_cast<const char*>(list);
-    qsizetype size = 0;
-    while (quint16 item = ReadItemSize(at + size))
-        size += item;
-    return QByteArray(at, size + 2);
+    return list ? QByteArray(reinterpret_cast<const char*>(list), g_oShellHelper.GetITEMIDSize(list))
+                : QByteArray();
 }
 
 } // namespace

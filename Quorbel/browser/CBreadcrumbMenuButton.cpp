@@ -34,7 +34,7 @@ QString CBreadcrumbMenuButton::GetCrumbName(const CrumbInfo* record) {
         return QStringLiteral("???");
     if (record->absolute)
         return GetPidlDisplayName(record->absolute);
-    if ((record->treeNode || !record->label.isEmpty()) && !record->label.isEmpty())
+    if (!record->label.isEmpty())
         return record->label;
     return QStringLiteral("???");
 }

@@ -51,13 +51,19 @@ bool ShellContextMenu::InvokeCommand(int offset) {
 }
 
 int ShellContextMenu::TrackPopupMenu(const QPoint& at, int firstCommand) {
-    QMenu popup(m_pOwner);
-    if (QueryContextMenu(&popup, firstCommand) == 0)
-        return 0;
-    if (TrackHook())
-        return TrackHook()(&popup);
-    QAction* chosen = popup.exec(at);
-    return chosen ? chosen->data().toInt() : 0;
+    // The owner may go while the menu is open, and its menu with it.
+    QPointer<QMenu> popup = new QMenu(m_pOwner);
+    int chosen = 0;
+    if (QueryContextMenu(popup, firstCommand) > 0) {
+        if (TrackHook()) {
+            chosen = TrackHook()(popup);
+        } else {
+            QAction* action = popup->exec(at);
+            chosen = popup && action ? action->data().toInt() : 0;
+        }
+    }
+    delete popup.data();
+    return chosen;
 }
 
 void ShellContextMenu::SetTrackHook(std::function<int(QMenu*)> hook) {

@@ -281,3 +281,30 @@ TEST_F(FrameCommandsTest, CrumbsAndTheirDropDownEntriesOpenTheirLocations) {
     EXPECT_TRUE(bar->IsEditMode());
     bar->GetAddressCombo()->hidePopup();
 }
+
+TEST_F(FrameCommandsTest, ACatalogueCrumbOpensItsNodesPathAndAQuickSearchCrumbNothing) {
+    MakeDir("a");
+    ASSERT_TRUE(frame->OpenFolderPath(Path("a"), true, 0, 0));
+    CChildFrame* tab = frame->GetActiveChildFrame();
+    tab->ShowAddressBar(true);
+    CBreadcrumbBar* bar = tab->AddressBar();
+    CCategoryTreeCtrl tree;
+    HTREEITEM trips = tree.AddChild(tree.AddRoot("Category", "Categories"), "Trips");
+    tree.AddChild(trips, "Paris");
+    CBreadcrumbBar::SetCategoryTreeProvider([&tree] { return &tree; });
+    // The provider goes with the tree, whatever the test's outcome.
+    struct ProviderReset {
+        ~ProviderReset() { CBreadcrumbBar::SetCategoryTreeProvider({}); }
+    } reset;
+    bar->SetPath("Category:\\Trips\\Paris");
+    ASSERT_EQ(bar->CrumbsInUse(), 3);
+    g_tabCalls.clear();
+    bar->GetCrumbButton(1)->click();
+    EXPECT_EQ(g_tabCalls.mid(0, 3),
+              QStringList({"EnterBrowseLayout", "SetMode 1", "OpenPath Category:\\Trips"}));
+
+    bar->SetPath("QS:\\word");
+    g_tabCalls.clear();
+    bar->GetCrumbButton(0)->click();
+    EXPECT_TRUE(g_tabCalls.isEmpty());
+}
