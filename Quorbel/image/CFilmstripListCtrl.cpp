@@ -342,8 +342,6 @@ void CFilmstripListCtrl::UpdateMetrics() {
         imageHeight = h - 12;
     m_nExtraHeight = h >= 65 ? int(h * 0.2) : h > 24 ? int(h * 0.1) : 0;
     m_nExtraWidth = 0;
-    m_nLaidOutWidth = w;
-    m_nLaidOutHeight = h;
     // Each change lays out every cell again, so only a change is made.
     if (iconSize() != QSize(w, imageHeight))
         setIconSize(QSize(w, imageHeight));
@@ -365,10 +363,8 @@ void CFilmstripListCtrl::MeasureItems() {
     m_rcLabel = QBRect(m_rcBounds.left, m_rcIcon.bottom, m_rcBounds.right, m_rcBounds.bottom);
     // Without wrapping the one row holds every cell.
     m_nItemsPerRow = count;
-    m_nVertGap = 0;
     m_nHorzGap = count > 1 ? rectForIndex(m_pModel->index(1)).x() - m_rcBounds.right : 0;
     m_bMeasuring = false;
-    m_bMeasured = true;
 }
 
 void CFilmstripListCtrl::UpdateHorizontalScrollBar(int width) {

@@ -133,18 +133,14 @@ private:
     CFilmstripModel* m_pModel;
     QBRect m_rcBounds, m_rcIcon, m_rcLabel;
     int m_nItemsPerRow = 0;
-    int m_nVertGap = 0;
     int m_nHorzGap = 0;
     bool m_bMeasuring = false;
-    bool m_bMeasured = false;
     CItemFolder* m_pShownSource = nullptr;
     std::unique_ptr<CItemFolder> m_pStripSource;
     // Cells before this index came from the shown source; the others from AddItem.
     int m_nSourceItems = 0;
     int m_nCellWidth = 120;
     int m_nCellHeight = 120;
-    int m_nLaidOutWidth = 0;
-    int m_nLaidOutHeight = 0;
     int m_nExtraWidth = 0;
     int m_nExtraHeight = 0;
     int m_nSpacing;
