@@ -6,12 +6,13 @@
 // - The 22 effect previews of a picture against one QIShrink of it to 32 x 32.
 //   build/release/bench/ImageWorkers_bench
 //   OMP_NUM_THREADS=1 build/release/bench/ImageWorkers_bench --benchmark_filter=Blur
-// Release build, 8 cores shared with other builds (load average 12 to 15; /usr/bin/time showed the
+// Release build, 8 cores shared with other builds (load average 12 to 19; /usr/bin/time showed the
 // blur run getting 2.2 cores on average): blur job of 20 pictures 6.4 to 7.7 s, at one thread
 // 20.5 s (3.2x); one picture 339 to 653 ms, at one thread 768 ms (1.2x to 2.3x). In-place saves
-// 2302 ms against the unflushed encodes' 2151 ms (1.07x). Previews of a 1920 x 1080 picture
-// 37.2 ms against its QIShrink's 34.7 ms (1.07x); of a 160 x 120 thumbnail 1487 us (178 us of
-// processor time) against 70.6 us, the two thread hand-offs of a job costing more than the shrink.
+// 1966 to 2634 ms against the unflushed encodes' 1713 to 2151 ms in the same runs (1.07x to
+// 1.26x). Previews of a 1920 x 1080 picture 7.9 to 37.2 ms against its QIShrink's 34.7 to 59.6 ms
+// (at most 1.07x); of a 160 x 120 thumbnail 1.5 to 1.9 ms (178 to 264 us of processor time)
+// against 62 to 71 us: the two thread hand-offs of a job cost more than so small a shrink.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

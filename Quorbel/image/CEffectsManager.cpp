@@ -1,7 +1,5 @@
 #include "Quorbel/image/CEffectsManager.h"
 
-#include <QCoreApplication>
-
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/ItemPictureServices.h"
 #include "Quorbel/image/ImageCmdBuilders.h"
@@ -62,7 +60,7 @@ class CEffectsWnd : public JobWindow {
 public:
     CEffectsWnd(JobThread* thread, const QList<CToolBoxButton*>* buttons,
                 std::shared_ptr<std::atomic<bool>> alive)
-        : m_thread(thread), m_buttons(buttons), m_buttonsAlive(std::move(alive)) {}
+        : JobWindow(thread), m_buttons(buttons), m_buttonsAlive(std::move(alive)) {}
 
     LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override {
         if (code == UM_EFFECTS_PREVIEW)
@@ -109,22 +107,13 @@ private:
     // The buttons are the page's, on the user-interface thread: each preview is queued there, so
     // the worker never waits for the page, and is dropped there once the manager has gone.
     void HandOver(CToolBoxButton* button, CxImage* preview) {
-        auto held = std::make_shared<std::unique_ptr<CxImage>>(preview);
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app) {
-            button->SetPreviewImage(held->release());
-            return;
-        }
-        QMetaObject::invokeMethod(
-            app,
-            [alive = m_buttonsAlive, button, held] {
+        QueueOnUiThread(
+            [alive = m_buttonsAlive, button, held = std::make_shared<std::unique_ptr<CxImage>>(preview)] {
                 if (alive->load())
                     button->SetPreviewImage(held->release());
-            },
-            Qt::QueuedConnection);
+            });
     }
 
-    JobThread* m_thread;
     const QList<CToolBoxButton*>* m_buttons;
     std::shared_ptr<std::atomic<bool>> m_buttonsAlive;
     std::unique_ptr<CxImage> m_source;
@@ -164,15 +153,14 @@ void CEffectsManager::RequestPreviews(CItemFile* item) {
         return;
     m_item = item;
     WaitIdle();
-    QObject* window = m_thread->RunningWindow();
-    if (!window)
+    if (!m_thread->RunningWindow())
         return;
     // The item's picture as it is now; the worker reads only this copy.
     CxImage* current = item->GetCurrentImage();
     auto* copy = current && current->IsValid() ? new CxImage(*current) : nullptr;
     // Busy only once a job is on its way, so that a later wait always ends.
     m_thread->Ready().Reset();
-    if (!PostMessage(window, UM_EFFECTS_PREVIEW, WPARAM(item), LPARAM(copy))) {
+    if (!m_thread->Post(UM_EFFECTS_PREVIEW, WPARAM(item), LPARAM(copy))) {
         delete copy;
         m_thread->Ready().Set();
     }

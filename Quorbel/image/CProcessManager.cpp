@@ -1,7 +1,5 @@
 #include "Quorbel/image/CProcessManager.h"
 
-#include <QCoreApplication>
-
 #include <omp.h>
 
 #include "Quorbel/image/ImageCmd.h"
@@ -33,21 +31,17 @@ Procedure ProcedureOf(UINT code) {
 // at there.
 void RestartFolderWatch(const ImageCmd* command) {
     const auto* fileCommand = dynamic_cast<const CmdProcessFile*>(command);
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!fileCommand || !app)
+    if (!fileCommand)
         return;
-    QMetaObject::invokeMethod(
-        app,
-        [list = fileCommand->ownerList] {
-            if (list)
-                PostMessage(list.data(), UM_RESTART_FOLDER_WATCH);
-        },
-        Qt::QueuedConnection);
+    QueueOnUiThread([list = fileCommand->ownerList] {
+        if (list)
+            PostMessage(list.data(), UM_RESTART_FOLDER_WATCH);
+    });
 }
 
 class CProcessWnd : public JobWindow {
 public:
-    explicit CProcessWnd(JobThread* thread) : m_thread(thread) {}
+    explicit CProcessWnd(JobThread* thread) : JobWindow(thread) {}
 
     LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override {
         if (code == UM_PROCESS_SYNC) {
@@ -84,8 +78,6 @@ private:
         if (code == UM_PROCESS_FILES)
             RestartFolderWatch(command);
     }
-
-    JobThread* m_thread;
 };
 
 } // namespace
@@ -115,9 +107,8 @@ QObject* CProcessManager::GetMainWnd() const {
 }
 
 bool CProcessManager::PostJob(UINT code, ItemPtrArray* targets, ImageCmd* command) {
-    QObject* window = GetMainWnd();
-    if (!ProcedureOf(code) || !targets || targets->isEmpty() || !command || !window ||
-        m_thread->IsCancelled() || !PostMessage(window, code, WPARAM(targets), LPARAM(command))) {
+    if (!ProcedureOf(code) || !targets || targets->isEmpty() || !command || m_thread->IsCancelled() ||
+        !m_thread->Post(code, WPARAM(targets), LPARAM(command))) {
         DropProcessJob(code, targets, command);
         return false;
     }

@@ -1,6 +1,5 @@
 #include "Quorbel/image/CSaveManager.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -81,18 +80,12 @@ public:
     }
     // The list goes to the owner window, which then owns it; it is freed when the window has gone.
     void HandTo(const QPointer<QObject>& owner) {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!owner || !app || IsEmpty())
+        if (!owner || IsEmpty())
             return;
-        QMetaObject::invokeMethod(
-            app,
-            [owner, paths = m_paths.release()] {
-                if (owner)
-                    SendMessage(owner.data(), UM_SAVE_DONE, WPARAM(paths));
-                else
-                    delete paths;
-            },
-            Qt::QueuedConnection);
+        QueueOnUiThread([owner, paths = std::shared_ptr<QStringList>(m_paths.release())]() mutable {
+            if (owner)
+                SendMessage(owner.data(), UM_SAVE_DONE, WPARAM(new QStringList(std::move(*paths))));
+        });
     }
 
 private:
@@ -200,7 +193,7 @@ QPointer<QObject> SaveImageJob(const ItemPtrArray& items, WrittenPaths& written)
 
 class CSaveWnd : public JobWindow {
 public:
-    explicit CSaveWnd(JobThread* thread) : m_thread(thread) {}
+    explicit CSaveWnd(JobThread* thread) : JobWindow(thread) {}
 
     LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM) override {
         if (code == UM_SAVE_SYNC)
@@ -228,8 +221,6 @@ private:
             PostItemsChangedToTaskPane();
         }
     }
-
-    JobThread* m_thread;
 };
 
 } // namespace
@@ -311,8 +302,7 @@ bool CSaveManager::SaveImage(ItemPtrArray* items) {
 }
 
 bool CSaveManager::PostJob(UINT code, ItemPtrArray* items) {
-    QObject* window = GetMainWnd();
-    if (!items || !window || m_thread->IsCancelled() || !PostMessage(window, code, WPARAM(items))) {
+    if (!items || m_thread->IsCancelled() || !m_thread->Post(code, WPARAM(items))) {
         delete items;
         return false;
     }

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 
+#include <deque>
+#include <mutex>
+
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/ItemOwner.h"
 #include "Quorbel/shell/FrameMessages.h"
@@ -39,12 +42,64 @@ public:
     }
 };
 
-template <typename Call> void QueueOnUiThread(Call call) {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, call, Qt::QueuedConnection);
+// The calls queued to the user-interface thread. They travel under a lock of our own rather than
+// inside Qt's queued calls, so that what a worker hands over is ordered for checkers that cannot see
+// Qt's locks; Qt only carries the wake-up.
+std::mutex g_uiCallsLock;
+std::deque<std::function<void()>> g_uiCalls;
+
+void RunQueuedUiCalls();
+
+// Wakes the user-interface thread for the queued calls (QEvent::User events; it also gets the
+// thread change of its move to that thread, on the thread that made it).
+class UiCallsWaker : public QObject {
+public:
+    static UiCallsWaker* Instance() {
+        // Made once, by whichever thread queues first, and left for the process: calls may still be
+        // queued while the application goes.
+        static UiCallsWaker* waker = [] {
+            auto* object = new UiCallsWaker;
+            object->moveToThread(QCoreApplication::instance()->thread());
+            return object;
+        }();
+        return waker;
+    }
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        RunQueuedUiCalls();
+        return true;
+    }
+};
+
+void RunQueuedUiCalls() {
+    for (;;) {
+        std::function<void()> call;
+        {
+            std::lock_guard<std::mutex> lock(g_uiCallsLock);
+            if (g_uiCalls.empty())
+                return;
+            call = std::move(g_uiCalls.front());
+            g_uiCalls.pop_front();
+        }
+        call();
+    }
 }
 
 } // namespace
+
+void QueueOnUiThread(std::function<void()> call) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        call();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_uiCallsLock);
+        g_uiCalls.push_back(std::move(call));
+    }
+    QCoreApplication::postEvent(UiCallsWaker::Instance(), new QEvent(QEvent::User));
+}
 
 JobThread::~JobThread() {
     Close();
@@ -68,13 +123,21 @@ void JobThread::Close() {
     m_ready.IsSet();
 }
 
-void JobThread::WaitIdle(UINT syncCode) {
+bool JobThread::Post(UINT code, WPARAM wParam, LPARAM lParam) {
     QObject* window = RunningWindow();
     if (!window)
+        return false;
+    // Everything the job carries was made before this: the worker's window acquires it.
+    m_posts.fetch_add(1, std::memory_order_release);
+    return PostMessage(window, code, wParam, lParam);
+}
+
+void JobThread::WaitIdle(UINT syncCode) {
+    if (!RunningWindow())
         return;
     m_ready.Reset();
     m_cancel.store(true);
-    if (!PostMessage(window, syncCode))
+    if (!Post(syncCode))
         m_ready.Set();
     WaitForWorkerIdle(m_ready);
     m_cancel.store(false);
@@ -95,11 +158,13 @@ void JobThread::run() {
     m_ready.Set();
 }
 
-JobWindow::JobWindow() {
+JobWindow::JobWindow(JobThread* thread) : m_thread(thread) {
     setObjectName(QStringLiteral("CProcessThread"));
 }
 
 bool JobWindow::event(QEvent* event) {
+    if (event->type() == MessageEvent::EventType())
+        m_thread->AcquirePosts();
     return DispatchMessageEvent(event, this) || QObject::event(event);
 }
 

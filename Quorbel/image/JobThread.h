@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "Quorbel/image/DoneEvent.h"
@@ -43,6 +44,12 @@ public:
     void StartAndWait();
     // Ends the thread's event loop and waits for it; the window goes with it.
     void Close();
+    // Posts a job message to the window; false without a window. Use this rather than PostMessage,
+    // so that what the job carries is ordered before the worker reads it also for checkers that
+    // cannot see inside Qt's event queue.
+    bool Post(UINT code, WPARAM wParam = 0, LPARAM lParam = 0);
+    // The window's side of Post, before it handles a message.
+    void AcquirePosts() const { m_posts.load(std::memory_order_acquire); }
     // The window while the thread runs; null otherwise.
     QObject* RunningWindow() const { return isRunning() ? GetMainWnd() : nullptr; }
     // The managers' WaitIdle: resets the ready event, raises the cancel flag, queues syncCode
@@ -63,13 +70,17 @@ private:
     std::atomic<QObject*> m_window{nullptr};
     DoneEvent m_ready;
     std::atomic<bool> m_cancel{false};
+    std::atomic<quint64> m_posts{0};
 };
 
 // The receiver of one worker's job messages.
 class JobWindow : public QObject, public MessageReceiver {
 public:
-    JobWindow();
+    explicit JobWindow(JobThread* thread);
     bool event(QEvent* event) override;
+
+protected:
+    JobThread* m_thread;
 };
 
 // WaitIdle's wait on the user-interface thread: until ready is set, the thread's events run,
@@ -79,6 +90,8 @@ public:
 void WaitForWorkerIdle(DoneEvent& ready);
 
 // --- Notices of a job, queued to the user-interface thread, so that a worker never waits ---
+// Runs call there later (at once without an application), in the order queued.
+void QueueOnUiThread(std::function<void()> call);
 // The main frame's progress object: 1 when a job starts, 101 when it ends.
 void PostFrameProgress(long value);
 // UM_ITEMS_CHANGED to the task pane window when it exists and is visible.
