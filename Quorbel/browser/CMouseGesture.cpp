@@ -1,5 +1,6 @@
 #include "Quorbel/browser/CMouseGesture.h"
 
+#include <QAbstractScrollArea>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -92,8 +93,7 @@ CMouseGesture::CMouseGesture(bool enabled, const CGestureList* gestures, QWidget
 }
 
 CMouseGesture::~CMouseGesture() {
-    // The owner deletes the tracker before its children go, so the trail is still there.
-    delete m_pTrailWidget;
+    delete m_pTrailWidget.data();
 }
 
 bool CMouseGesture::HoldsCapture() const {
@@ -218,4 +218,32 @@ void CMouseGesture::EraseTrail() {
     }
     m_trail.clear();
     m_pTrailWidget->hide();
+}
+
+CMouseGestureFilter::CMouseGestureFilter(bool enabled, const CGestureList* gestures,
+                                         QAbstractScrollArea* view)
+    : QObject(view), m_pGesture(std::make_unique<CMouseGesture>(enabled, gestures, view->viewport())) {
+    view->viewport()->installEventFilter(this);
+}
+
+bool CMouseGestureFilter::eventFilter(QObject*, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        return mouse->button() == Qt::RightButton && m_pGesture->OnRButtonDown(mouse->position().toPoint());
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        return m_pGesture->OnMouseMove(mouse->buttons(), mouse->modifiers(), mouse->position().toPoint());
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        return mouse->button() == Qt::RightButton && m_pGesture->OnRButtonUp(mouse->position().toPoint());
+    }
+    case QEvent::ContextMenu:
+        // The view shows its menu only when the tracker lets it.
+        return !m_pGesture->TakeContextMenu();
+    default:
+        return false;
+    }
 }

@@ -8,14 +8,19 @@
 // the pointer over the owner. A right click without a stroke is handed back: the press and
 // release are posted to the owner again (the tracker declines them, so the owner selects), then a
 // context-menu event, which the owner takes through TakeContextMenu. User-interface thread only.
+#include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QPolygon>
 #include <QRect>
 #include <QString>
 
+#include <memory>
+
 #include "platform/WinTypes.h"
 
 class CGestureList;
+class QAbstractScrollArea;
 class QWidget;
 class CGestureTrail;
 
@@ -76,5 +81,21 @@ private:
     QPoint m_reference;
     QPoint m_last;
     bool m_bDrawing = false;
-    CGestureTrail* m_pTrailWidget = nullptr;
+    // The owner's child: gone with the owner when a view deletes its viewport before the tracker.
+    QPointer<CGestureTrail> m_pTrailWidget;
+};
+
+// A tracker for a scrolling view that has no handlers of its own to forward from (the file list's
+// item views): it watches the view's viewport, which is the tracker's owner, takes the events a
+// gesture uses and lets every other one through to the view.
+class CMouseGestureFilter : public QObject {
+public:
+    CMouseGestureFilter(bool enabled, const CGestureList* gestures, QAbstractScrollArea* view);
+    CMouseGesture& Gesture() { return *m_pGesture; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::unique_ptr<CMouseGesture> m_pGesture;
 };

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
@@ -205,6 +206,38 @@ TEST_F(MouseGesture, TheTrailIsDrawnWhileDrawingAndGoneAfterTheRelease) {
     Release({160, 200});
     EXPECT_EQ(m_owner->Gesture().TrailBounds(), QRect(QPoint(37, 37), QPoint(163, 203)));
     EXPECT_FALSE(HasTrailColour(m_owner->grab().toImage(), m_owner->rect()));
+}
+
+TEST_F(MouseGesture, AViewWithoutHandlersOfItsOwnGetsItsGesturesThroughTheFilter) {
+    QListWidget view;
+    view.resize(300, 200);
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        view.addItem(name);
+    view.setContextMenuPolicy(Qt::CustomContextMenu);
+    int menus = 0;
+    QObject::connect(&view, &QWidget::customContextMenuRequested, [&menus] { ++menus; });
+    auto* filter = new CMouseGestureFilter(true, &m_gestures, &view);
+    view.show();
+    QWidget* viewport = view.viewport();
+
+    QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, {40, 60});
+    QTest::mouseMove(viewport, {40, 80});
+    QTest::mouseMove(viewport, {80, 80});
+    EXPECT_EQ(filter->Gesture().StrokeName(), "DR");
+    QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, {80, 80});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_target.commands.isEmpty()) << "DR names no gesture";
+    EXPECT_EQ(menus, 0);
+    EXPECT_EQ(view.selectedItems().size(), 0);
+
+    // A plain right click reaches the view: it selects the row under the pointer and asks once for
+    // its menu.
+    const QPoint onSecond = view.visualItemRect(view.item(1)).center();
+    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, onSecond);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view.selectedItems().size(), 1);
+    EXPECT_EQ(view.selectedItems().first()->text(), "b.jpg");
+    EXPECT_EQ(menus, 1);
 }
 
 } // namespace
