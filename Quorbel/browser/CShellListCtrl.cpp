@@ -9,6 +9,7 @@
 
 #include "QBUtils/Settings.h"
 #include "QBUtils/ShellHelper.h"
+#include "Quorbel/browser/CMouseGesture.h"
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/browser/ListCellDrawer.h"
 #include "Quorbel/catalogue/CItemFile.h"
@@ -54,6 +55,11 @@ CShellListCtrl::CShellListCtrl(QWidget* parent)
     m_pViews->setCurrentWidget(m_pGrid);
     RebuildImageLists();
     ApplyColorScheme();
+    // Right-button gestures over either view, with the browser's gesture list.
+    const bool gestures = theSettings.m_nRMouseGesture[CSettings::GESTURE_BROWSER] != 0;
+    for (QAbstractScrollArea* view :
+         {static_cast<QAbstractScrollArea*>(m_pGrid), static_cast<QAbstractScrollArea*>(m_pReport)})
+        new CMouseGestureFilter(gestures, &theSettings.m_gestureList[CSettings::GESTURE_BROWSER], view);
 }
 
 CShellListCtrl::~CShellListCtrl() {

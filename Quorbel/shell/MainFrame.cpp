@@ -921,20 +921,6 @@ void CMainFrame::SetFrameProgress(long value) {
     PostMessage(this, UM_PROGRESS, WPARAM(value));
 }
 
-// Posted, as the strip is still inside its selection change; the view opens the item's file.
-void CMainFrame::ReapplyImageLayout(CItemFile* item) {
-    if (!item || (m_nLayoutMode != kViewer && m_nLayoutMode != kEditMode))
-        return;
-    CWorkView* view = GetActiveWorkView();
-    if (!view)
-        return;
-    const bool edit = m_nLayoutMode == kEditMode;
-    const QString path = item->GetPath();
-    QMetaObject::invokeMethod(
-        view, [view, edit, path] { edit ? view->OnOpenEdit(2, path) : view->OnOpenView(2, path); },
-        Qt::QueuedConnection);
-}
-
 QIcon CMainFrame::GetKindIcon(int resourceId) {
     return g_oResourceManager.GetIcon(resourceId);
 }

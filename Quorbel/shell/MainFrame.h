@@ -252,9 +252,6 @@ public:
     void SetMenuBarVisible(bool visible) override;
 
     // --- Services to tabs and panes (MainFrameServices.cpp) ---
-    // The film-strip item shown again in the active tab with the view or edit layout; nothing in
-    // the browse layouts.
-    void ReapplyImageLayout(CItemFile* item);
     // The copy posted to a pane window, once: the copy still pending for that window, else null
     // (replaced meanwhile, and freed then).
     std::unique_ptr<CItemFile> TakePaneCopy(QObject* window, CItemFile* copy);
@@ -268,6 +265,8 @@ public:
     void UpdateHistogramPane(CItemFile* item) override;
     QObject* GetFilmStripWindow() override;
     QObject* GetVisibleTaskPaneWindow() override;
+    // The film-strip item shown again in the active tab with the view or edit layout; nothing in
+    // the browse layouts.
     void ReapplyImageLayout(CItemFile* item) override;
     QIcon GetKindIcon(int resourceId) override;
     QObject* GetActiveFileList() override;

@@ -16,9 +16,9 @@ namespace {
 // The selected entries of the list as paths.
 QStringList SelectedPaths(const CShellListCtrl* list) {
     QStringList paths;
-    const QString folder = list->GetCurrentPath();
-    for (const QListWidgetItem* item : list->selectedItems())
-        paths << (folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')) + item->text();
+    for (int position : list->GetSelectedPositions())
+        if (CItemFile* item = list->GetItemAt(position))
+            paths << item->GetPath();
     return paths;
 }
 
@@ -140,7 +140,7 @@ void CWorkView::EnableIfSingleLink(CommandUI& ui) const {
 
 void CWorkView::EnableIfHasSelection(CommandUI& ui) const {
     if (const CShellListCtrl* list = ListTarget())
-        ui.Enable(!list->selectedItems().isEmpty());
+        ui.Enable(!list->GetSelectedPositions().isEmpty());
     else
         ui.Enable(ImageTarget() && ImageTarget()->GetCurrentItem());
 }

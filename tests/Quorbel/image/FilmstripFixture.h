@@ -20,10 +20,10 @@
 #include "platform/shell/ShellIcons.h"
 
 // The main frame as the strip sees it: it records every item it is asked to show.
-class RecordingFrame : public AppServices {
+class FilmstripFrame : public AppServices {
 public:
-    RecordingFrame() { SetAppServices(this); }
-    ~RecordingFrame() override { SetAppServices(nullptr); }
+    FilmstripFrame() { SetAppServices(this); }
+    ~FilmstripFrame() override { SetAppServices(nullptr); }
 
     QString GetNewDocTitle() override { return QStringLiteral("Untitled 1"); }
     QObject* GetFilmStripWindow() override { return filmStrip; }
@@ -86,5 +86,5 @@ protected:
     // The member of the stack at position 1.
     static CItemFile* Member(CItemFolder& folder, int index) { return folder.GetItemAt(1)->GetMember(index); }
 
-    RecordingFrame frame;
+    FilmstripFrame frame;
 };

@@ -7,6 +7,8 @@
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/image/CFilmstripBar.h"
 #include "Quorbel/image/CFilmstripListCtrl.h"
+#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/shell/WorkView.h"
 #include "TabFixture.h"
 
 namespace {
@@ -50,12 +52,20 @@ TEST_F(FrameFilmstrip, TheStripsListIsTheFilmStripWindow) {
 
 TEST_F(FrameFilmstrip, TheViewLayoutShowsTheChosenPicture) {
     frame->ApplyLayout(kViewer);
-    EXPECT_EQ(ChooseSecond().value(0), "OnOpenView 2 b.jpg");
+    ChooseSecond();
+    CWorkView* view = frame->GetActiveWorkView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->GetImageWnd()->GetImagePath().endsWith("/b.jpg"))
+        << view->GetImageWnd()->GetImagePath().toStdString();
 }
 
 TEST_F(FrameFilmstrip, TheEditLayoutEditsTheChosenPicture) {
     frame->ApplyLayout(kEditMode);
-    EXPECT_EQ(ChooseSecond().value(0), "OnOpenEdit 2 b.jpg");
+    ChooseSecond();
+    CWorkView* view = frame->GetActiveWorkView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->GetImageWnd()->GetImagePath().endsWith("/b.jpg"))
+        << view->GetImageWnd()->GetImagePath().toStdString();
 }
 
 TEST_F(FrameFilmstrip, TheBrowseLayoutsShowNothing) {

@@ -2,6 +2,7 @@
 // update handlers of its map.
 #include <QFile>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ protected:
         return ui.enabled;
     }
     void Select(const QString& name) {
-        view.GetFileList()->clearSelection();
+        view.GetFileList()->GetSelectionModel()->clearSelection();
         if (!name.isEmpty())
             view.GetFileList()->SelectItemByName(name);
     }
