@@ -271,6 +271,9 @@ public:
     QIcon GetKindIcon(int resourceId) override;
     QObject* GetActiveFileList() override;
     bool OpenFolderLocation(const ShellLocation* location, bool newTab) override;
+    void SelectFolderTreePidl(const ITEMIDLIST* pidl) override;
+    void SetTreeSyncSuppressed(QObject* list, bool suppressed) override;
+    void RefreshFolderTreeNode(const ITEMIDLIST* pidl) override;
     void SetFrameProgress(long value) override;
 
 protected:

@@ -9,6 +9,7 @@
 #include "QBUtils/Settings.h"
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/CShellTreeCtrl.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/ShellLocation.h"
 #include "Quorbel/image/ImageFiles.h"
@@ -105,6 +106,22 @@ QObject* CMainFrame::GetActiveFileList() {
 
 bool CMainFrame::OpenFolderLocation(const ShellLocation* location, bool newTab) {
     return location && OpenFolderPidl(location->absolute, newTab, 0, 0);
+}
+
+void CMainFrame::SetTreeSyncSuppressed(QObject* list, bool suppressed) {
+    if (auto* fileList = qobject_cast<CShellListCtrl*>(list))
+        fileList->SetNoTreeSync(suppressed);
+}
+
+void CMainFrame::SelectFolderTreePidl(const ITEMIDLIST* pidl) {
+    if (CShellTreeCtrl* tree = GetShellTreeCtrl(); tree && pidl)
+        tree->SelectPidl(pidl);
+}
+
+void CMainFrame::RefreshFolderTreeNode(const ITEMIDLIST* pidl) {
+    CShellTreeCtrl* tree = GetShellTreeCtrl();
+    if (CShellTreeItem* node = tree && pidl ? tree->FindPidlItem(pidl) : nullptr)
+        tree->RefreshNode(node);
 }
 
 CShellTreeCtrl* CMainFrame::GetShellTreeCtrl() const {

@@ -59,4 +59,15 @@ TEST_F(FolderTreePane, WithoutATabAVisibleTreeOpensOne) {
     EXPECT_EQ(ViewOf(Tabs().first())->GetFileList()->GetCurrentPath(), Path("photos"));
 }
 
+TEST_F(FolderTreePane, TheTreeFollowsTheFolderTheTabBrowsesWithoutBrowsingAgain) {
+    MakeDir("photos/2024");
+    const OwnedList deep = ListOf(Path("photos/2024"));
+    ASSERT_TRUE(frame->OpenFolderInNewTab(deep.get(), 1, 0, 0));
+    CShellTreeCtrl* tree = frame->GetShellTreeCtrl();
+    CShellTreeItem* node = tree->FindPidlItem(deep.get());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(tree->currentItem(), node);
+    EXPECT_EQ(ViewOf(Tabs().first())->GetFileList()->GetCurrentPath(), Path("photos/2024"));
+}
+
 } // namespace
