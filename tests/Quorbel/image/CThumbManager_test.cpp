@@ -12,6 +12,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/CThumbThread.h"
+#include "WorkerFixtures.h"
 #include "platform/image/CxImage.h"
 #include "support/ImageFixtures.h"
 
@@ -29,43 +30,6 @@ public:
         return 0;
     }
     int replies = 0;
-};
-
-// Holds the worker's event loop until released, so that a job posted meanwhile waits unrun.
-class WorkerGate {
-public:
-    explicit WorkerGate(CThumbManager& manager) {
-        QMetaObject::invokeMethod(
-            manager.GetThread()->GetWindow(),
-            [this] {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_entered = true;
-                m_changed.notify_all();
-                m_changed.wait(lock, [this] { return m_open; });
-            },
-            Qt::QueuedConnection);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_entered; });
-    }
-    void OpenLater(int milliseconds) {
-        m_opener = std::thread([this, milliseconds] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_open = true;
-            m_changed.notify_all();
-        });
-    }
-    ~WorkerGate() {
-        if (m_opener.joinable())
-            m_opener.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_entered = false;
-    bool m_open = false;
-    std::thread m_opener;
 };
 
 // Waits for the running job to end on its own (StopJob would cancel it).
@@ -104,7 +68,7 @@ TEST_F(CThumbManagerTest, AStopBeforeTheWorkerTakesTheJobCancelsIt) {
     CItemFile* item = Jpeg("waiting.jpg", 64, 48);
     CThumbManager manager;
     {
-        WorkerGate gate(manager);
+        workertest::WorkerGate gate(manager.GetThread()->GetWindow());
         manager.ResampleToRect(item, QSize(32, 24), 1, true);
         gate.OpenLater(30);
         manager.StopJob();
