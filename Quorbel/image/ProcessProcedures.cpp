@@ -143,6 +143,18 @@ void ReloadFromFile(CItemFile* item) {
     item->OnEditApplied(1);
 }
 
+// The last steps of a command that may change the picture's size: applied to the full-resolution
+// copy, whose size the item takes before the copy is handed over.
+void ApplyChangingSize(CItemFile* item, ImageCmd* command, Picture picture) {
+    Apply(command, picture.get());
+    item->SetWidth(quint32(picture->GetWidth()));
+    item->SetHeight(quint32(picture->GetHeight()));
+    RecordCommand(item, command);
+    item->GetOwnerList(command->code);
+    HandOver(item, std::move(picture), true);
+    item->OnEditFinished(0);
+}
+
 } // namespace
 
 void MarkImageEdited(CItemFile* item, int edited) {
@@ -231,13 +243,7 @@ void RunReshapeProcedure(CItemFile* item, ImageCmd* command, const CancelQuery& 
         item->PopEditState();
         return;
     }
-    Apply(command, picture.get());
-    item->SetWidth(quint32(picture->GetWidth()));
-    item->SetHeight(quint32(picture->GetHeight()));
-    RecordCommand(item, command);
-    item->GetOwnerList(command->code);
-    HandOver(item, std::move(picture), true);
-    item->OnEditFinished(0);
+    ApplyChangingSize(item, command, std::move(picture));
 }
 
 void RunRotateProcedure(CItemFile* item, ImageCmd* command, const CancelQuery& cancelled) {
@@ -259,13 +265,7 @@ void RunRotateProcedure(CItemFile* item, ImageCmd* command, const CancelQuery& c
     item->SetFullSizeEdit(1);
     if (!Prepare(picture.get(), command, item))
         return;
-    Apply(command, picture.get());
-    item->SetWidth(quint32(picture->GetWidth()));
-    item->SetHeight(quint32(picture->GetHeight()));
-    RecordCommand(item, command);
-    item->GetOwnerList(command->code);
-    HandOver(item, std::move(picture), true);
-    item->OnEditFinished(0);
+    ApplyChangingSize(item, command, std::move(picture));
 }
 
 void RunFileProcedure(CItemFile* item, ImageCmd* command, const CancelQuery& cancelled) {
