@@ -413,10 +413,8 @@ bool CShellListCtrl::GoToRoot() {
 namespace {
 
 CItemFile* FocusedSelectedItem(const CShellListCtrl& list) {
-    const int focused = list.GetFocusedPosition();
-    if (focused < 0 || !list.GetSelectionModel()->isRowSelected(focused, QModelIndex()))
-        return nullptr;
-    return list.GetItemAt(focused);
+    const int focused = list.GetFocusedSelectedPosition();
+    return focused < 0 ? nullptr : list.GetItemAt(focused);
 }
 
 } // namespace

@@ -60,6 +60,7 @@ CShellListCtrl::CShellListCtrl(QWidget* parent)
     for (QAbstractScrollArea* view :
          {static_cast<QAbstractScrollArea*>(m_pGrid), static_cast<QAbstractScrollArea*>(m_pReport)})
         new CMouseGestureFilter(gestures, &theSettings.m_gestureList[CSettings::GESTURE_BROWSER], view);
+    ConnectOpenGestures();
 }
 
 CShellListCtrl::~CShellListCtrl() {

@@ -174,6 +174,18 @@ public:
     bool ShowItemByPath(const QString& path);
     QString SelectedName() const;
 
+    // --- Opening items (CShellListOpen.cpp) ---
+    // Opens the item at the index: a folder (or a link to one) browses this tab, a picture shows
+    // in the tab's picture window or, with "Viewer" / "NewTab" on, in a new image tab, and any
+    // other file goes to the desktop's default application; a stack opens its cover. False when
+    // nothing was opened (no item, no shell identity, a refusal of every way out).
+    bool OpenItem(int index);
+    // The item both focused and selected, as a double click, Enter and the open commands take
+    // it; -1 when the focused item is not selected or there is none.
+    int GetFocusedSelectedPosition() const;
+    // Opens that item; false without one.
+    bool OpenFocusedItem();
+
     // --- Location ---
     // The folder path or virtual path shown ("" before the first browse).
     const QString& GetCurrentPath() const { return m_strPath; }
@@ -246,6 +258,10 @@ private:
     void ModeGeometry(QSize& bounds, QSize& pitch) const;
     int RowsPerColumn() const;
     void UpdateHeaderSortColumn();
+    // CShellListOpen.cpp: double clicks and Enter on both views open the focused selected item.
+    void ConnectOpenGestures();
+    bool OpenPicture(CItemFile* item, const QString& path);
+    bool OpenInShell(const QString& path);
 
     CShellListModel* m_pModel;
     QItemSelectionModel* m_pSelection;

@@ -1,5 +1,4 @@
 // The folder tree's nodes: the root, expansion, reading a level and refreshing it.
-#include <QApplication>
 #include <QFile>
 #include <QHash>
 #include <sys/stat.h>
@@ -8,6 +7,7 @@
 #include "QBUtils/Settings.h"
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/browser/CShellTreeCtrl.h"
+#include "Quorbel/browser/WaitCursor.h"
 #include "Quorbel/catalogue/FileStatus.h"
 #include "Quorbel/catalogue/ShellLocation.h"
 #include "platform/shell/ShellFolder.h"
@@ -23,15 +23,6 @@ OwnedList Owned(LPITEMIDLIST list) {
 
 // The file attribute bit of a system file, which no file here carries.
 constexpr quint8 kAttrSystem = 0x04;
-
-// The wait cursor for the length of a scope.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The bytes of a one-item list's item, by which a refresh knows a child again.
 QByteArray ItemKey(LPCITEMIDLIST list) {

@@ -81,6 +81,9 @@ public:
     virtual void ReapplyImageLayout(CItemFile*) {}
     // The selection pane (32890) of the status bar drops the picture it shows.
     virtual void ClearSelectionPaneImage() {}
+    // CMainFrame::OpenImageTab: the picture of an absolute list in a new image tab; false when no
+    // tab shows it.
+    virtual bool OpenImageTab(const ITEMIDLIST*) { return false; }
 
     // --- The resource manager's kind icons (ids in Quorbel/catalogue/KindIcons.h), loaded once
     // at start-up and kept until exit; the folder sources return them and never destroy them.

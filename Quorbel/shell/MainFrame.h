@@ -156,7 +156,7 @@ public:
     bool EditPicture(const QString& path);
     bool ShowPictureAtStartup(const QString& path);
     CChildFrame* RestorePictureTab(LPCITEMIDLIST pidl);
-    bool OpenImageTab(LPCITEMIDLIST pidl);
+    bool OpenImageTab(LPCITEMIDLIST pidl) override;
     // A decoded picture in a new image tab, which takes it over.
     CChildFrame* OpenImageObject(std::unique_ptr<CxImage> picture);
     // A scanned picture: opened as a decoded picture, its tab titled "Acquired n".

@@ -171,6 +171,8 @@ private:
     void OnNavigatePath(WPARAM kind, LPARAM value);
     // WorkViewCommands.cpp: the map, and the target of each mode (null in the other modes).
     void MapViewCommands();
+    // WorkViewOpenCommands.cpp: Open (Enter) and Browse of the focused selected item.
+    void MapOpenCommands();
     CImageWnd* ImageTarget() const;
     CShellListCtrl* ListTarget() const;
     bool WindowHasImage() const;
