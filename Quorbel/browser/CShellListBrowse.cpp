@@ -210,6 +210,7 @@ bool CShellListCtrl::OpenLocation(Factory factory, LPCITEMIDLIST pidl, const She
         PostToOwner(QPointer<QObject>(services->GetVisibleTaskPaneWindow()), UM_ITEMS_CHANGED);
     const bool show = ShowsLocation();
     PostThumbnailPass();
+    StartFolderWatch();
     if (show)
         ShowLocationInFrame(isVirtual);
     ActiveView()->update();
@@ -253,7 +254,7 @@ void CShellListCtrl::SetPathDeferred(const QString& path) {
 }
 
 bool CShellListCtrl::LoadPending() {
-    return m_bLoadPending && ReloadFolder();
+    return IsLoadPending() && ReloadFolder();
 }
 
 // --- Reload and refresh ---
@@ -286,6 +287,7 @@ bool CShellListCtrl::ReloadFolder() {
     if (GetItemCount() > 0)
         EnsureVisible(0);
     PostThumbnailPass();
+    StartFolderWatch();
     // The tab's title follows whether or not the list is visible; the tab frame leaves a hidden
     // address bar alone.
     emit locationLoaded();

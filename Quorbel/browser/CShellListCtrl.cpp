@@ -9,11 +9,13 @@
 
 #include "QBUtils/Settings.h"
 #include "QBUtils/ShellHelper.h"
+#include "Quorbel/browser/CFolderWatcher.h"
 #include "Quorbel/browser/CMouseGesture.h"
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/browser/ListCellDrawer.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
+#include "Quorbel/image/CProcessManager.h"
 #include "Quorbel/image/CThumbManager.h"
 #include "platform/image/CxImage.h"
 #include "platform/shell/ShellIcons.h"
@@ -64,6 +66,8 @@ CShellListCtrl::CShellListCtrl(QWidget* parent)
 }
 
 CShellListCtrl::~CShellListCtrl() {
+    // Nothing may be posted to a list that is going.
+    m_pWatcher.reset();
     // The pass reads the source on its own thread: it ends before the source goes.
     m_pThumbManager.reset();
     DeleteSource();
@@ -261,6 +265,12 @@ LRESULT CShellListCtrl::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
         if (item)
             item->SetThumbBitmap(lParam != 0);
         return 1;
+    case UM_FOLDER_CHANGED:
+        RefreshFolder();
+        return 0;
+    case UM_RESTART_FOLDER_WATCH:
+        StartFolderWatch();
+        return 0;
     default:
         return 0;
     }

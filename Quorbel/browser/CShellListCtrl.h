@@ -29,6 +29,7 @@
 #include "platform/WinTypes.h"
 #include "platform/shell/ItemIdList.h"
 
+class CFolderWatcher;
 class CItemFile;
 class CItemFolder;
 class CShellGridView;
@@ -78,10 +79,11 @@ public:
     virtual bool BrowsePidl(LPCITEMIDLIST pidl);
     virtual bool BrowsePath(const QString& path);
     virtual bool BrowseShellItem(const ShellLocation* location);
-    // Records the location without loading it; LoadPending loads it (once).
+    // Records the location without loading it; LoadPending loads it (once). A list marked for
+    // reloading (its folder was written while its watch paused) waits for the same load.
     virtual void SetPidlDeferred(LPCITEMIDLIST pidl);
     virtual void SetPathDeferred(const QString& path);
-    bool IsLoadPending() const { return m_bLoadPending; }
+    bool IsLoadPending() const { return m_bLoadPending || m_bReloadMark; }
     bool LoadPending();
     bool ReloadFolder();
     bool RefreshFolder();
@@ -185,6 +187,17 @@ public:
     int GetFocusedSelectedPosition() const;
     // Opens that item; false without one.
     bool OpenFocusedItem();
+
+    // --- Folder watch (CShellListWatch.cpp) ---
+    // Watches the folder (the folder shown when path is empty) for changes other programs make;
+    // a settled burst refreshes the list in place. Nothing for a folder already watched or one
+    // that does not exist (a virtual folder).
+    void StartFolderWatch(const QString& path = QString());
+    // Stops the watch and waits for its thread.
+    void StopFolderWatch();
+    // The watched folder while the watch thread runs, else empty.
+    QString GetWatchedFolder() const;
+    bool HasFolderWatchThread() const;
 
     // --- Location ---
     // The folder path or virtual path shown ("" before the first browse).
@@ -316,4 +329,5 @@ private:
 
     QStringList m_extensions;
     QHash<QString, QString> m_extensionTypes;
+    std::unique_ptr<CFolderWatcher> m_pWatcher;
 };

@@ -275,6 +275,10 @@ public:
     void SetTreeSyncSuppressed(QObject* list, bool suppressed) override;
     void RefreshFolderTreeNode(const ITEMIDLIST* pidl) override;
     void SetFrameProgress(long value) override;
+    // MainFrameFolderWatch.cpp: the folder watches of the tabs showing one of the folders stop, and
+    // start again marked for reloading (refresh: the active tab's list reloads at once).
+    void PauseFolderWatch(const QStringList& folders) override;
+    void ResumeFolderWatch(const QStringList& folders, bool refresh) override;
 
 protected:
     bool event(QEvent* event) override;
@@ -311,6 +315,8 @@ private:
     void SetMenuBarForMode(int mode);
     void OnTabActivated(CChildFrame* tab);
     CShellListCtrl* ActiveFileList() const;
+    // Every tab's file list, in the tab area's order (tabs without a work view or list skipped).
+    QList<CShellListCtrl*> TabFileLists() const;
     // Closes the tabs in order, stopping at the first that refuses.
     bool CloseTabs(const QList<CChildFrame*>& tabs);
     QList<CChildFrame*> ActiveGroupTabs(int* activeIndex) const;
