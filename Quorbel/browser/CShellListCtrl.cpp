@@ -265,6 +265,9 @@ LRESULT CShellListCtrl::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
         if (item)
             item->SetThumbBitmap(lParam != 0);
         return 1;
+    case UM_UPDATE_VIEWS:
+        UpdateViews(UINT(wParam), reinterpret_cast<CItemFile*>(lParam));
+        return 0;
     case UM_FOLDER_CHANGED:
         RefreshFolder();
         return 0;

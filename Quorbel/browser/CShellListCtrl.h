@@ -43,6 +43,7 @@ class QItemSelectionModel;
 class QModelIndex;
 class QPainter;
 class QStackedLayout;
+struct SelectionFileInfo;
 struct ShellLocation;
 
 class CShellListCtrl : public QWidget, public ItemOwner {
@@ -198,6 +199,39 @@ public:
     // The watched folder while the watch thread runs, else empty.
     QString GetWatchedFolder() const;
     bool HasFolderWatchThread() const;
+
+    // --- Selection queries and view notifications (CShellListSelection.cpp) ---
+    // The selected items in list order (an index without an item skipped), each list emptied
+    // first; true when it is not empty. Items: a stack as one; files: stacks expanded into their
+    // members; file items: the files among those (no folders); paths: of the items, stacks
+    // expanded.
+    bool GetSelectedItems(QList<CItemFile*>& items) const;
+    bool GetSelectedFiles(QList<CItemFile*>& items) const;
+    bool GetSelectedFileItems(QList<CItemFile*>& items) const;
+    bool GetSelectedPaths(QStringList& paths) const;
+    bool GetSelectedIndexes(QList<int>& indexes) const;
+    // A stack counts its members, any other item 1.
+    int GetSelectedFileCount() const;
+    // The file facts of the selected items (a stack as one) merged into info, which is reset
+    // first and lists the items merged; true when it holds one.
+    bool GetSelectionFileInfo(SelectionFileInfo& info) const;
+    // Makes the item the only selected and the focused one; false for an index outside the list.
+    bool SelectItem(int index, bool show);
+    // Adds the first item whose display name (or one of whose members' names) equals the item's
+    // without case to the selection and shows it; false when none does.
+    bool SelectMatchingItem(CItemFile* item);
+    void EnsureSelectionVisible();
+    void EnsureFocusVisible();
+    // The picture to show once the film strip's current one leaves: the next supported picture
+    // of the strip, else the one before; none without a strip or a selection in it.
+    CItemFile* GetNeighbourPicture() const;
+    // UM_TREE_REFRESH_FOLDER with the folder's list, sent so that the tree reads it while it lives.
+    void NotifyFolderTree();
+    void NotifyTaskPane();
+    // The views around the list that the mask names (UpdateViewsMask), in bit order.
+    void UpdateViews(UINT mask, CItemFile* item);
+    // The work view of the list's tab; null for a list outside one.
+    CWorkView* GetWorkView() const;
 
     // --- Location ---
     // The folder path or virtual path shown ("" before the first browse).

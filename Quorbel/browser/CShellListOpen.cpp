@@ -25,13 +25,6 @@ constexpr UINT kOpenCommand = 33050;
 
 using OwnedLocation = std::unique_ptr<ShellLocation, void (*)(ShellLocation*)>;
 
-CWorkView* WorkViewOf(const QObject* list) {
-    for (QObject* up = list->parent(); up; up = up->parent())
-        if (auto* view = qobject_cast<CWorkView*>(up))
-            return view;
-    return nullptr;
-}
-
 // Enter in a view of the list is the work view's open command rather than the view's own key:
 // the view would only report the current item as activated, selected or not.
 class OpenKeyFilter : public QObject {
@@ -46,7 +39,7 @@ public:
             return false;
         if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
-        if (CWorkView* view = WorkViewOf(m_pList))
+        if (CWorkView* view = m_pList->GetWorkView())
             view->RouteCommand(kOpenCommand);
         else
             m_pList->OpenFocusedItem();

@@ -6,11 +6,14 @@
 // Integer fields are their own state (-1 and -2 are no real values); a text has a state word of
 // its own beside it, 0 once a text is merged. Merging a value: -2 stays; -1 takes the value;
 // anything else becomes -2 when the value differs (texts compared with case).
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
 #include <array>
+
+class CItemFile;
 
 inline constexpr int kMergeEmpty = -1;
 inline constexpr int kMergeDiffers = -2;
@@ -89,6 +92,8 @@ struct SelectionFileInfo {
     SelectionExtraExifPart extraExif;
     int overallState = kMergeEmpty;
     std::array<QString, 3> overallTexts;
+    // The items merged, in list order (not owned).
+    QList<CItemFile*> items;
 
     void Reset() { *this = SelectionFileInfo(); }
 };

@@ -274,6 +274,7 @@ public:
     void SelectFolderTreePidl(const ITEMIDLIST* pidl) override;
     void SetTreeSyncSuppressed(QObject* list, bool suppressed) override;
     void RefreshFolderTreeNode(const ITEMIDLIST* pidl) override;
+    QObject* GetFolderTreeWindow() override;
     void SetFrameProgress(long value) override;
     // MainFrameFolderWatch.cpp: the folder watches of the tabs showing one of the folders stop, and
     // start again marked for reloading (refresh: the active tab's list reloads at once).

@@ -1,6 +1,8 @@
-// The pause guards' side of the frame: only the frame knows every tab's file list.
+// What the file lists' folder watches and view notifications ask of the frame: the pause guards'
+// walk over every tab's list (only the frame knows them all) and the folder tree's window.
 #include "Quorbel/browser/CFolderWatcher.h"
 #include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/CShellTreeCtrl.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/shell/ChildFrame.h"
 #include "Quorbel/shell/MDITabArea.h"
@@ -54,4 +56,8 @@ void CMainFrame::ResumeFolderWatch(const QStringList& folders, bool refresh) {
         if (refresh && list == active)
             list->ReloadFolder();
     }
+}
+
+QObject* CMainFrame::GetFolderTreeWindow() {
+    return GetShellTreeCtrl();
 }

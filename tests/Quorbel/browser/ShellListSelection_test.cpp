@@ -1,0 +1,230 @@
+// The file list's selection queries, its neighbour picture in the film strip and the view
+// notifications of an item's mask, over a folder of named items with a stack of three.
+#include <QCoreApplication>
+
+#include "Quorbel/catalogue/CItemFileStack.h"
+#include "Quorbel/catalogue/SelectionInfo.h"
+#include "Quorbel/image/CFilmstripListCtrl.h"
+#include "Quorbel/shell/WorkView.h"
+#include "ShellListFixture.h"
+#include "platform/Messages.h"
+
+namespace {
+
+// Entries of the folder; an entry of several names is a stack of them.
+inline QList<QStringList> g_entries;
+
+class NamedSource : public CItemFolder {
+public:
+    NamedSource(const QString& path, LPCITEMIDLIST list, QObject* owner) : CItemFolder(owner) {
+        m_strPath = path;
+        m_folderList = g_oShellHelper.CopyITEMID(list);
+    }
+    QString GetFolderPath() override { return m_strPath; }
+    bool Load(quint32, const QString*) override {
+        for (const QStringList& entry : g_entries) {
+            CItemFile* item = Item(entry.first());
+            if (entry.size() > 1) {
+                auto* stack = new CItemFileStack(item);
+                for (const QString& name : entry)
+                    stack->AddMember(name == entry.first() ? item : Item(name));
+                item = stack;
+            }
+            AddItem(item);
+        }
+        return true;
+    }
+
+private:
+    CItemFile* Item(const QString& name) {
+        CItemFile* item = CItemFileFromFolderAndName(m_strPath, name);
+        item->SetDisplayName(name);
+        item->SetOwner(m_owner);
+        if (!name.contains('.'))
+            item->SetAttributes(CItemFile::kAttrDirectory);
+        return item;
+    }
+};
+
+class NamedFactory : public ListSourceFactory {
+public:
+    int OpenFolderByPidl(LPCITEMIDLIST pidl, CItemFolder*& source, QObject* owner) override {
+        delete std::exchange(source, new NamedSource(PathOfList(pidl), pidl, owner));
+        return 1;
+    }
+    int OpenFolder(const ShellLocation*, CItemFolder*&, QObject*) override { return 0; }
+    int OpenVirtualFolder(const QString&, CItemFolder*&, QObject*) override { return 0; }
+};
+
+class StripServices : public RecordingServices {
+public:
+    QObject* GetFilmStripWindow() override { return strip; }
+    void UpdatePreviewPane(CItemFile* item) override { g_listCalls << "preview " + Name(item); }
+    void UpdateHistogramPane(CItemFile* item) override { g_listCalls << "histogram " + Name(item); }
+    static QString Name(CItemFile* item) { return item ? item->GetFileName() : QStringLiteral("none"); }
+    QObject* strip = nullptr;
+};
+
+class ShellListSelectionTest : public ShellListTest {
+public:
+    void SetUp() override {
+        ShellListTest::SetUp();
+        SetAppServices(&stripServices);
+        ListSourceFactory::Install(&named);
+        folder = dir.filePath("shown");
+        QDir().mkpath(folder + "/sub");
+        g_entries = {{"a.jpg"}, {"sub"}, {"s1.jpg", "s2.jpg", "s3.jpg"}, {"notes.txt"}, {"b.png"}};
+        ASSERT_TRUE(Browse(folder));
+        ASSERT_EQ(list->GetItemCount(), 5);
+    }
+    static QStringList Names(const QList<CItemFile*>& items) {
+        QStringList names;
+        for (CItemFile* item : items)
+            names << item->GetFileName();
+        return names;
+    }
+    void SelectPositions(const QList<int>& positions) {
+        list->GetSelectionModel()->clearSelection();
+        for (int position : positions)
+            list->GetSelectionModel()->select(list->GetSelectionModel()->model()->index(position, 0),
+                                              QItemSelectionModel::Select);
+    }
+
+    NamedFactory named;
+    StripServices stripServices;
+    QString folder;
+};
+
+TEST_F(ShellListSelectionTest, NothingSelectedAnswersNothingAndEmptiesTheOutput) {
+    list->GetSelectionModel()->clearSelection();
+    CItemFile* stale = list->GetItemAt(0);
+    QList<CItemFile*> items{stale};
+    QStringList paths{"stale"};
+    QList<int> indexes{7};
+    EXPECT_FALSE(list->GetSelectedItems(items));
+    EXPECT_TRUE(items.isEmpty());
+    items = {stale};
+    EXPECT_FALSE(list->GetSelectedFiles(items));
+    EXPECT_TRUE(items.isEmpty());
+    items = {stale};
+    EXPECT_FALSE(list->GetSelectedFileItems(items));
+    EXPECT_TRUE(items.isEmpty());
+    EXPECT_FALSE(list->GetSelectedPaths(paths));
+    EXPECT_TRUE(paths.isEmpty());
+    EXPECT_FALSE(list->GetSelectedIndexes(indexes));
+    EXPECT_TRUE(indexes.isEmpty());
+    EXPECT_EQ(list->GetSelectedFileCount(), 0);
+    SelectionFileInfo info;
+    info.fileCount = 9;
+    EXPECT_FALSE(list->GetSelectionFileInfo(info));
+    EXPECT_EQ(info.fileCount, 0);
+    EXPECT_TRUE(info.items.isEmpty());
+}
+
+TEST_F(ShellListSelectionTest, ASelectedStackIsOneItemAndThreeFiles) {
+    SelectPositions({2});
+    QList<CItemFile*> items;
+    EXPECT_TRUE(list->GetSelectedItems(items));
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_TRUE(items.first()->IsStack());
+    EXPECT_TRUE(list->GetSelectedFiles(items));
+    EXPECT_EQ(Names(items), (QStringList{"s1.jpg", "s2.jpg", "s3.jpg"}));
+    EXPECT_EQ(list->GetSelectedFileCount(), 3);
+    QStringList paths;
+    EXPECT_TRUE(list->GetSelectedPaths(paths));
+    EXPECT_EQ(paths, (QStringList{folder + "/s1.jpg", folder + "/s2.jpg", folder + "/s3.jpg"}));
+    SelectionFileInfo info;
+    EXPECT_TRUE(list->GetSelectionFileInfo(info));
+    EXPECT_EQ(info.items, QList<CItemFile*>{list->GetItemAt(2)});
+}
+
+TEST_F(ShellListSelectionTest, FileItemsLeaveTheFoldersOutInListOrder) {
+    SelectPositions({4, 1, 0});
+    QList<CItemFile*> items;
+    EXPECT_TRUE(list->GetSelectedItems(items));
+    EXPECT_EQ(Names(items), (QStringList{"a.jpg", "sub", "b.png"}));
+    EXPECT_TRUE(list->GetSelectedFileItems(items));
+    EXPECT_EQ(Names(items), (QStringList{"a.jpg", "b.png"}));
+    QList<int> indexes;
+    EXPECT_TRUE(list->GetSelectedIndexes(indexes));
+    EXPECT_EQ(indexes, (QList<int>{0, 1, 4}));
+}
+
+TEST_F(ShellListSelectionTest, SelectItemMakesItTheOnlyFocusedSelectionInsideTheList) {
+    SelectPositions({0, 1});
+    EXPECT_FALSE(list->SelectItem(list->GetItemCount(), true));
+    EXPECT_FALSE(list->SelectItem(-1, true));
+    EXPECT_EQ(list->GetSelectedPositions(), (QList<int>{0, 1}));
+    EXPECT_TRUE(list->SelectItem(3, true));
+    EXPECT_EQ(list->GetSelectedPositions(), QList<int>{3});
+    EXPECT_EQ(list->GetFocusedPosition(), 3);
+}
+
+TEST_F(ShellListSelectionTest, AMatchingItemIsFoundWithoutCaseAndInsideStacks) {
+    SelectPositions({0});
+    std::unique_ptr<CItemFile> probe(CItemFileFromFolderAndName("/elsewhere", "S2.JPG"));
+    probe->SetDisplayName("S2.JPG");
+    EXPECT_TRUE(list->SelectMatchingItem(probe.get()));
+    EXPECT_EQ(list->GetSelectedPositions(), (QList<int>{0, 2}));
+    probe->SetDisplayName("none.jpg");
+    EXPECT_FALSE(list->SelectMatchingItem(probe.get()));
+}
+
+TEST_F(ShellListSelectionTest, TheNeighbourOfTheLastStripPictureIsTheOneBefore) {
+    CFilmstripListCtrl strip;
+    stripServices.strip = &strip;
+    ASSERT_TRUE(strip.SetItems(list->GetItemSource(), list->FindItemByName("b.png")));
+    ASSERT_GT(strip.GetItemCount(), 1);
+    ASSERT_EQ(strip.GetSelectedIndex(), strip.GetItemCount() - 1);
+    CItemFile* neighbour = list->GetNeighbourPicture();
+    ASSERT_TRUE(neighbour);
+    EXPECT_EQ(neighbour->GetFileName(), "s3.jpg");
+    ASSERT_TRUE(strip.SelectItem(list->FindItemByName("a.jpg")));
+    ASSERT_TRUE(list->GetNeighbourPicture());
+    EXPECT_EQ(list->GetNeighbourPicture()->GetFileName(), "s1.jpg");
+    stripServices.strip = nullptr;
+}
+
+TEST_F(ShellListSelectionTest, AStripOfOnePictureHasNoNeighbour) {
+    g_entries = {{"only.jpg"}, {"notes.txt"}};
+    ASSERT_TRUE(Browse(folder));
+    CFilmstripListCtrl strip;
+    stripServices.strip = &strip;
+    ASSERT_TRUE(strip.SetItems(list->GetItemSource(), list->FindItemByName("only.jpg")));
+    EXPECT_EQ(list->GetNeighbourPicture(), nullptr);
+    stripServices.strip = nullptr;
+    EXPECT_EQ(list->GetNeighbourPicture(), nullptr);
+}
+
+// The tab around the list: its work view records the status refresh, the browser window between
+// them the film strip's notice.
+class RecordingWorkView : public CWorkView {
+public:
+    RecordingWorkView() : CWorkView(0) {}
+    void UpdateStatusBar() override { g_listCalls << "status"; }
+};
+
+class StripReceiver : public QWidget, public MessageReceiver {
+public:
+    explicit StripReceiver(QWidget* parent) : QWidget(parent) {}
+    bool event(QEvent* event) override { return DispatchMessageEvent(event, this) || QWidget::event(event); }
+    LRESULT OnMessage(UINT code, WPARAM, LPARAM lParam) override {
+        if (code == 0x18B5)
+            g_listCalls << "strip " + StripServices::Name(reinterpret_cast<CItemFile*>(lParam));
+        return 0;
+    }
+};
+
+TEST_F(ShellListSelectionTest, TheMaskOfAnEditRunsItsStepsInBitOrder) {
+    RecordingWorkView view;
+    auto* browser = new StripReceiver(&view);
+    list->setParent(browser);
+    CItemFile* item = list->GetItemAt(0);
+    g_listCalls.clear();
+    SendMessage(list.get(), UM_UPDATE_VIEWS, 0x94, LPARAM(item));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(g_listCalls, (QStringList{"histogram a.jpg", "status", "strip a.jpg"}));
+    list->setParent(nullptr);
+}
+
+} // namespace
