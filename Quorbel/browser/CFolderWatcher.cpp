@@ -76,8 +76,11 @@ public:
             while (dirent* entry = readdir(dir)) {
                 if (m_budget <= 0 || !running.load())
                     break;
+                // A folder of files only costs its reading: names are joined for folders alone.
+                if (!IsSubFolder(dirfd(dir), *entry))
+                    continue;
                 const QByteArray path = parent + '/' + entry->d_name;
-                if (IsSubFolder(dirfd(dir), *entry) && AddFolder(path))
+                if (AddFolder(path))
                     pending.enqueue(path);
             }
             closedir(dir);

@@ -2,6 +2,7 @@
 // notifications of an item's mask, over a folder of named items with a stack of three.
 #include <QCoreApplication>
 
+#include "Quorbel/browser/CShellTreeCtrl.h"
 #include "Quorbel/catalogue/CItemFileStack.h"
 #include "Quorbel/catalogue/SelectionInfo.h"
 #include "Quorbel/image/CFilmstripListCtrl.h"
@@ -59,10 +60,12 @@ public:
 class StripServices : public RecordingServices {
 public:
     QObject* GetFilmStripWindow() override { return strip; }
+    QObject* GetFolderTreeWindow() override { return tree; }
     void UpdatePreviewPane(CItemFile* item) override { g_listCalls << "preview " + Name(item); }
     void UpdateHistogramPane(CItemFile* item) override { g_listCalls << "histogram " + Name(item); }
     static QString Name(CItemFile* item) { return item ? item->GetFileName() : QStringLiteral("none"); }
     QObject* strip = nullptr;
+    QObject* tree = nullptr;
 };
 
 class ShellListSelectionTest : public ShellListTest {
@@ -225,6 +228,30 @@ TEST_F(ShellListSelectionTest, TheMaskOfAnEditRunsItsStepsInBitOrder) {
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(g_listCalls, (QStringList{"histogram a.jpg", "status", "strip a.jpg"}));
     list->setParent(nullptr);
+}
+
+// The tree's notice carried the source's own list, which a browse before a posted notice arrived
+// had freed: it is sent, so the tree reads the list while it lives.
+class TreeReceiver : public QObject, public MessageReceiver {
+public:
+    bool event(QEvent* event) override { return DispatchMessageEvent(event, this) || QObject::event(event); }
+    LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM) override {
+        if (code == UM_TREE_REFRESH_FOLDER)
+            g_listCalls << "tree " + PathOfList(reinterpret_cast<LPCITEMIDLIST>(wParam));
+        return 0;
+    }
+};
+
+TEST_F(ShellListSelectionTest, TheFolderTreeReadsTheFolderBeforeTheListMovesOn) {
+    TreeReceiver tree;
+    stripServices.tree = &tree;
+    g_listCalls.clear();
+    list->UpdateViews(UPDATE_VIEWS_FOLDER_TREE, nullptr);
+    ASSERT_TRUE(Browse(dir.path()));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(g_listCalls.value(0), "tree " + folder);
+    EXPECT_EQ(g_listCalls.count("tree " + folder), 1);
+    stripServices.tree = nullptr;
 }
 
 } // namespace
