@@ -111,7 +111,10 @@ void JobThread::SetStartFailsForTest(bool fails) {
 
 void JobThread::StartAndWait() {
     start();
-    while (!m_ready.WaitFor(100)) {
+    // A thread that could not be started never sets the event: its end is the answer too.
+    while (!m_ready.WaitFor(10)) {
+        if (!isRunning())
+            return;
     }
 }
 

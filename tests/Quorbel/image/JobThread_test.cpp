@@ -50,4 +50,42 @@ TEST(WorkerIdleWait, InsideAQueuedNoticeServesEventsPostedBeforeTheNoticeRan) {
     EXPECT_TRUE(target.served);
 }
 
+constexpr UINT kSyncCode = 0x0400;
+
+// A worker whose window sets the ready event for every message.
+class PlainJobWindow : public JobWindow {
+public:
+    using JobWindow::JobWindow;
+    LRESULT OnMessage(UINT, WPARAM, LPARAM) override {
+        m_thread->Ready().Set();
+        return 0;
+    }
+};
+
+class PlainJobThread : public JobThread {
+protected:
+    std::unique_ptr<JobWindow> CreateWindow() override { return std::make_unique<PlainJobWindow>(this); }
+};
+
+TEST(WorkerStart, AWorkerThatCannotStartGivesNoWindowAndRefusesJobs) {
+    PlainJobThread thread;
+    // Below the least stack size the system takes, the thread cannot be made.
+    thread.setStackSize(1);
+    thread.StartAndWait();
+    EXPECT_FALSE(thread.isRunning());
+    EXPECT_EQ(thread.GetMainWnd(), nullptr);
+    EXPECT_FALSE(thread.Post(kSyncCode));
+    // Nothing to wait for either.
+    thread.WaitIdle(kSyncCode);
+}
+
+TEST(WorkerStart, AWorkerThatStartsHasItsWindowOnceTheWaitEnds) {
+    PlainJobThread thread;
+    thread.StartAndWait();
+    EXPECT_NE(thread.RunningWindow(), nullptr);
+    thread.WaitIdle(kSyncCode);
+    thread.Close();
+    EXPECT_EQ(thread.GetMainWnd(), nullptr);
+}
+
 } // namespace
