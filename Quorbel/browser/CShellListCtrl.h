@@ -122,6 +122,8 @@ public:
     void UpdateIconSpacing(int spacing);
     void StartThumbnails();
     CThumbManager* GetThumbManager();
+    // Stops the thumbnail pass, as the tab's close sequence asks before anything is taken apart.
+    void StopThumbnails() { StopThumbnailJob(); }
     void UpdateThumbSizeStatus();
     // The size of a cell of the thumbnail image list and the icon spacing in force.
     QSize GetCellSize() const { return m_cellSize; }

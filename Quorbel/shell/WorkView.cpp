@@ -256,9 +256,11 @@ void CWorkView::OnDestroy() {
     if (m_bDestroyed)
         return;
     m_bDestroyed = true;
+    // The waits for the workers deliver the hand-overs they still send: every window is whole now.
+    if (CShellListCtrl* list = GetFileList())
+        list->StopThumbnails();
     if (!m_pImageWnd)
         return;
-    // The wait for the worker delivers the hand-overs it still sends: every window is whole now.
     if (CThumbManager* worker = m_pImageWnd->GetThumbManager())
         worker->StopJob();
     ReleaseImageItem(false);

@@ -112,9 +112,9 @@ public:
     // Whether the tab may close: in image mode a picture with unsaved changes asks whether to
     // save them; Cancel keeps the tab (false).
     virtual bool CanCloseTab();
-    // The close sequence: stops the picture window's worker and gives its picture back (without
-    // asking). Runs once; the tab frame and the main frame call it before anything is taken
-    // apart, the destructor once more for views that were never closed.
+    // The close sequence: stops the list's thumbnail pass and the picture window's worker and gives
+    // the picture back (without asking). Runs once; the tab frame and the main frame call it before
+    // anything is taken apart, the destructor once more for views that were never closed.
     void OnDestroy();
 
     // The tab mode messages.

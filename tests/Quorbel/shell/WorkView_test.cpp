@@ -299,6 +299,27 @@ TEST_F(WorkViewTest, AFrameTakenApartWhilePicturesLoadStopsEveryWorkerFirst) {
     frame.reset();
 }
 
+// A list that counts the stops of its thumbnail pass.
+class PassCountingList : public FakeShellList {
+public:
+    int stops = 0;
+
+protected:
+    void StopThumbnailJob() override {
+        ++stops;
+        FakeShellList::StopThumbnailJob();
+    }
+};
+
+TEST_F(WorkViewTest, TheCloseSequenceStopsTheListsThumbnailPassOnce) {
+    auto* list = new PassCountingList;
+    CWorkView view(1, list);
+    view.OnDestroy();
+    EXPECT_EQ(list->stops, 1);
+    view.OnDestroy();
+    EXPECT_EQ(list->stops, 1);
+}
+
 // The tab mode messages, on a view whose list records what it is asked.
 class WorkViewMessagesTest : public WorkViewTest {
 protected:
