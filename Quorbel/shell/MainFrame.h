@@ -100,6 +100,7 @@ public:
     QMenuBar* MenuBar() const { return m_pMenuBar; }
     CQBRibbonStatusBar* BrowserStatusBar() const { return m_pBrowserStatusBar; }
     CQBRibbonStatusBar* ViewerStatusBar() const { return m_pViewerStatusBar; }
+    CFilmstripBar* GetFilmstripBar() const { return m_pFilmstripBar; }
     QToolBar* StandardToolBar() const { return m_pStandardToolBar; }
     QToolBar* ImageToolBar() const { return m_pImageToolBar; }
     QToolBar* EditToolBar() const { return m_pEditToolBar; }

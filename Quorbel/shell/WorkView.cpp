@@ -200,6 +200,8 @@ bool CWorkView::OpenInImageMode(int layoutMode, int kind, LPARAM value) {
     m_nEditLayout = layoutMode == kEditMode ? 1 : 0;
     EnterImageLayout(layoutMode);
     const bool shown = LoadIntoImageWindow(kind, value);
+    if (shown)
+        RefreshViewAndFilmstrip();
     UpdateFilmstripPosition();
     PostItemsChanged();
     return shown;
@@ -405,13 +407,40 @@ bool CWorkView::LoadIntoImageWindow(int kind, LPARAM value) {
     }
     case kPath: {
         const auto* path = reinterpret_cast<const QString*>(value);
-        return path && QFileInfo(*path).isFile() && ShowOwnItem(CreateItemFromPath(*path));
+        if (!path || !QFileInfo(*path).isFile())
+            return false;
+        // The hidden list goes to the picture's folder and the window shows the list's own item, so
+        // the film strip holds it; a copy only when the list does not list the file.
+        if (CItemFile* home = ListItemOfPath(*path))
+            return LoadIntoImageWindow(kItem, LPARAM(home));
+        return ShowOwnItem(CreateItemFromPath(*path));
     }
     case kPicture:
         return picture && ShowOwnItem(CreateItemFromImage(picture.release()));
     default:
         return false;
     }
+}
+
+bool CWorkView::ReleaseListItemBeforeBrowse() {
+    CItemFile* shown = m_pImageWnd ? m_pImageWnd->GetCurrentItem() : nullptr;
+    if (!shown || shown == m_pOwnItem.get())
+        return true;
+    // The list's items go with its source: the picture window gives its one back first.
+    return ReleaseImageItem(true);
+}
+
+CItemFile* CWorkView::ListItemOfPath(const QString& path) {
+    CShellListCtrl* list = GetFileList();
+    if (!list)
+        return nullptr;
+    // A list that has not been anywhere yet (a new picture tab's) goes to the picture's folder;
+    // one that shows another folder stays there, and the picture gets a copy.
+    if (list->GetCurrentPath().isEmpty())
+        OnNavigatePath(kPath, LPARAM(&path));
+    QString folder, name;
+    SplitPath(path, folder, name);
+    return folder == list->GetCurrentPath() ? list->FindItemByName(name) : nullptr;
 }
 
 bool CWorkView::ShowOwnItem(CItemFile* item) {
@@ -483,6 +512,8 @@ void CWorkView::OnNavigatePath(WPARAM kind, LPARAM value) {
                 UpdateTitle();
                 return;
             }
+            if (!ReleaseListItemBeforeBrowse())
+                return;
             list->BrowsePidl(pidl);
         }
     } else if (kind == kPath) {
@@ -495,6 +526,8 @@ void CWorkView::OnNavigatePath(WPARAM kind, LPARAM value) {
                 list->SelectItemByName(name);
                 return;
             }
+            if (!ReleaseListItemBeforeBrowse())
+                return;
             list->BrowsePath(folder);
             list->SelectItemByName(name);
         }

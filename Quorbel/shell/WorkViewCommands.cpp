@@ -29,6 +29,7 @@ bool IsPicture(const QString& path) {
 } // namespace
 
 void CWorkView::MapViewCommands() {
+    MapFilmstripCommands();
     // Labels and sub-menu holders: their state is their update handler's.
     for (UINT id : {33721u, 33453u, 32852u, 33082u, 32899u, 32996u, 33317u})
         MapCommand(id, [](UINT) {});

@@ -238,6 +238,8 @@ TEST_F(WorkViewTest, ACopyHandsItsEditHistoryToTheListItemOfItsName) {
     const QString picture = MakePicture("a.jpg");
     ViewWithListItems view(1);
     view.home = std::make_unique<CItemFile>();
+    // The list shows another folder: the picture gets a copy of the view's own.
+    view.GetFileList()->BrowsePath(MakeDir("other"));
     ASSERT_TRUE(view.OnOpenView(2, picture));
     CItemFile* copy = view.GetImageWnd()->GetCurrentItem();
     ASSERT_NE(copy, nullptr);

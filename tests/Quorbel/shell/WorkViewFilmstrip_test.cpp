@@ -1,0 +1,85 @@
+// The work view and the frame's film strip: a picture opened in a tab shows among its folder's
+// pictures, the strip steps through them and the position text follows.
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/image/CFilmstripBar.h"
+#include "Quorbel/image/CFilmstripListCtrl.h"
+#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/shell/CQBRibbonStatusBar.h"
+#include "TabFixture.h"
+#include "platform/Controls.h"
+
+namespace {
+
+class WorkViewFilmstripTest : public TabFixture {
+protected:
+    void SetUp() override {
+        TabFixture::SetUp();
+        CChildFrame::SetWorkViewFactory({});
+        MakeDir("photos");
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+            pictures << MakePicture(QStringLiteral("photos/") + name);
+        MakeFile("photos/notes.txt");
+        frame->show();
+    }
+    CWorkView* View() const { return frame->GetActiveWorkView(); }
+    CFilmstripListCtrl* Strip() const { return frame->GetFilmstripBar()->GetList(); }
+    QString Position() const {
+        QWidget* group = frame->ViewerStatusBar()->FindByID(111);
+        auto* box = group ? qobject_cast<QLineEdit*>(GetDlgItem(group, 32994)) : nullptr;
+        return box ? box->text() : QStringLiteral("no box");
+    }
+    QString Shown() const { return QFileInfo(View()->GetImageWnd()->GetImagePath()).fileName(); }
+
+    QStringList pictures;
+};
+
+TEST_F(WorkViewFilmstripTest, APictureOpenedInANewTabShowsAmongItsFoldersPictures) {
+    ASSERT_TRUE(frame->ViewPictureFile(pictures[1], true));
+    EXPECT_EQ(Strip()->GetItemCount(), 3) << "the pictures of the folder, not the text file";
+    EXPECT_EQ(Strip()->GetSelectedIndex(), 1);
+    EXPECT_EQ(Position(), "2 / 3");
+    EXPECT_EQ(View()->GetImageWnd()->GetCurrentItem(), Strip()->GetItemAt(1))
+        << "the window shows the list's own item";
+}
+
+TEST_F(WorkViewFilmstripTest, TheStripStepsAndThePositionFollows) {
+    ASSERT_TRUE(frame->ViewPictureFile(pictures[0], true));
+    const struct {
+        UINT command;
+        bool moved;
+        const char* shown;
+        const char* position;
+    } steps[] = {
+        {32937, false, "a.jpg", "1 / 3"}, // previous from the first
+        {32936, true, "b.jpg", "2 / 3"},  // next
+        {33000, true, "c.jpg", "3 / 3"},  // last, from the status bar
+        {32993, false, "c.jpg", "3 / 3"}, // next from the last
+        {32999, true, "a.jpg", "1 / 3"},  // first, from the status bar
+    };
+    for (const auto& step : steps) {
+        CommandUI ui(step.command);
+        View()->RouteUpdate(ui);
+        EXPECT_EQ(ui.enabled, step.moved) << step.command;
+        View()->RouteCommand(step.command);
+        EXPECT_EQ(Shown(), step.shown) << step.command;
+        EXPECT_EQ(Position(), step.position) << step.command;
+    }
+}
+
+TEST_F(WorkViewFilmstripTest, BackInTheBrowserTheStripIsEmptiedOnTheNextSync) {
+    ASSERT_TRUE(frame->ViewPictureFile(pictures[2], true));
+    ASSERT_EQ(Strip()->GetItemCount(), 3);
+    ASSERT_TRUE(View()->SwitchCaptionMode(1));
+    EXPECT_EQ(View()->GetMode(), 1);
+    EXPECT_EQ(Strip()->GetItemCount(), 0);
+}
+
+TEST_F(WorkViewFilmstripTest, WithoutAFilmstripMoveNothingMoves) {
+    CWorkView view(2);
+    EXPECT_FALSE(view.ShowFilmstripItem(CFilmstripListCtrl::kMoveNext));
+}
+
+} // namespace
