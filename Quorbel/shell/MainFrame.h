@@ -263,6 +263,12 @@ public:
     QString GetNewDocTitle() override;
     // Each open pane gets a copy of its own; a closed pane gets none, a null item empties it.
     void UpdatePreviewPane(CItemFile* item) override;
+    // The preview pane hidden while a tab shows the Filestrip view (which has its own strip) and
+    // shown again once no tab needs that; ShowPreviewPane shows or hides it outright.
+    void SuspendPreviewPane();
+    void RestorePreviewPane();
+    void ShowPreviewPane(bool show);
+    bool IsPreviewPaneSuspended() const { return m_bPreviewSuspended; }
     void UpdateHistogramPane(CItemFile* item) override;
     QObject* GetFilmStripWindow() override;
     QObject* GetVisibleTaskPaneWindow() override;
@@ -388,6 +394,8 @@ private:
     PaneCopy m_previewCopy;
     PaneCopy m_histogramCopy;
     bool m_bFullScreen = false;
+    // The preview pane was visible when SuspendPreviewPane hid it.
+    bool m_bPreviewSuspended = false;
     bool m_bMenuBarBeforeFullScreen = true;
     bool m_bMaximizedBeforeFullScreen = false;
     QRect m_fullScreenGeometry;

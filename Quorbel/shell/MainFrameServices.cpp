@@ -92,3 +92,26 @@ void CMainFrame::RefreshComputerViews() {
             list->BrowsePath(list->GetCurrentPath());
     }
 }
+
+void CMainFrame::SuspendPreviewPane() {
+    if (!m_pPreviewBar)
+        return;
+    m_bPreviewSuspended = m_pPreviewBar->isVisible();
+    if (m_bPreviewSuspended)
+        ShowPreviewPane(false);
+}
+
+void CMainFrame::RestorePreviewPane() {
+    if (!m_bPreviewSuspended)
+        return;
+    ShowPreviewPane(true);
+    m_bPreviewSuspended = false;
+}
+
+void CMainFrame::ShowPreviewPane(bool show) {
+    if (!m_pPreviewBar)
+        return;
+    m_pPreviewBar->setVisible(show);
+    if (show)
+        m_pPreviewBar->raise();
+}

@@ -90,6 +90,15 @@ bool CWorkView::CreateShellWnd(bool visible) {
     if (s_strFailChild == QLatin1String("ShellWnd"))
         return false;
     m_pShellWnd = new CShellWnd(m_pSpareList.release(), this);
+    // The list's Filestrip view has a strip of its own: the frame's preview pane makes way.
+    connect(m_pShellWnd->GetListCtrl(), &CShellListCtrl::filmstripShown, this, [](bool show) {
+        if (!g_pMainFrame)
+            return;
+        if (show)
+            g_pMainFrame->SuspendPreviewPane();
+        else
+            g_pMainFrame->RestorePreviewPane();
+    });
     m_pShellWnd->setGeometry(rect());
     m_pShellWnd->setVisible(visible);
     return true;

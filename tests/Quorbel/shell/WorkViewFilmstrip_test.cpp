@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CFilmstripBar.h"
 #include "Quorbel/image/CFilmstripListCtrl.h"
@@ -80,6 +81,65 @@ TEST_F(WorkViewFilmstripTest, BackInTheBrowserTheStripIsEmptiedOnTheNextSync) {
 TEST_F(WorkViewFilmstripTest, WithoutAFilmstripMoveNothingMoves) {
     CWorkView view(2);
     EXPECT_FALSE(view.ShowFilmstripItem(CFilmstripListCtrl::kMoveNext));
+}
+
+} // namespace
+
+namespace {
+
+class PreviewPaneRuleTest : public TabFixture {
+protected:
+    void SetUp() override {
+        TabFixture::SetUp();
+        CChildFrame::SetWorkViewFactory({});
+        MakeDir("one");
+        MakeDir("two");
+        frame->show();
+        Preview()->show();
+    }
+    QWidget* Preview() const { return frame->PaneById(135); }
+    CChildFrame* BrowseTab(const char* folder, int viewMode) {
+        EXPECT_TRUE(frame->OpenFolderPath(Path(folder), true, 0, 0));
+        CChildFrame* tab = frame->GetActiveChildFrame();
+        tab->GetActiveView()->GetFileList()->SetViewMode(viewMode);
+        return tab;
+    }
+    void Activate(CChildFrame* tab) {
+        QTabWidget* group = frame->TabArea()->GroupOf(tab);
+        group->setCurrentIndex(group->indexOf(tab));
+    }
+};
+
+TEST_F(PreviewPaneRuleTest, TheFilestripViewHidesThePreviewPaneAndOtherTabsBringItBack) {
+    // A new tab takes the active tab's view mode: both are made before one turns to Filestrip.
+    CChildFrame* strip = BrowseTab("one", CShellListCtrl::kThumbnails);
+    CChildFrame* thumbnails = BrowseTab("two", CShellListCtrl::kThumbnails);
+    Activate(strip);
+    strip->GetActiveView()->GetFileList()->SetViewMode(CShellListCtrl::kFilestrip);
+    EXPECT_TRUE(Preview()->isHidden());
+    EXPECT_TRUE(frame->IsPreviewPaneSuspended());
+
+    Activate(thumbnails);
+    EXPECT_FALSE(Preview()->isHidden()) << "a tab in another view shows the pane";
+    Activate(strip);
+    EXPECT_TRUE(Preview()->isHidden()) << "back on the Filestrip tab it stays hidden";
+    Activate(thumbnails);
+    EXPECT_FALSE(Preview()->isHidden());
+
+    Activate(strip);
+    strip->GetActiveView()->GetFileList()->SetViewMode(CShellListCtrl::kThumbnails);
+    EXPECT_FALSE(Preview()->isHidden()) << "leaving the Filestrip view gives the pane back";
+    EXPECT_FALSE(frame->IsPreviewPaneSuspended());
+}
+
+TEST_F(PreviewPaneRuleTest, APaneTheUserHadClosedStaysClosed) {
+    Preview()->hide();
+    CChildFrame* strip = BrowseTab("one", CShellListCtrl::kFilestrip);
+    EXPECT_FALSE(frame->IsPreviewPaneSuspended());
+    strip->GetActiveView()->GetFileList()->SetViewMode(CShellListCtrl::kThumbnails);
+    EXPECT_TRUE(Preview()->isHidden());
+    frame->RestorePreviewPane();
+    EXPECT_TRUE(Preview()->isHidden()) << "nothing to restore without an earlier hide";
 }
 
 } // namespace
