@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "Quorbel/catalogue/ItemOwner.h"
 #include "platform/WinTypes.h"
@@ -237,6 +238,11 @@ private:
     void ShowLocationInFrame(bool isVirtual);
     void ClearSelection();
     void DeleteSource();
+    // CShellListFilmstrip.cpp. The frame's film strip holds this list's items: before the source
+    // changes it lets go of them (the name of its selected picture, empty for none; nothing when it
+    // did not show this list), and afterwards it shows the new items again.
+    std::optional<QString> ReleaseFilmstrip();
+    void RefillFilmstrip(const std::optional<QString>& shown);
     const QString* QuickFilterText() const;
     void RebuildImageLists();
     void SetThumbnailImageList(bool normal);

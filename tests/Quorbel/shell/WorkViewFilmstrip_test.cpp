@@ -1,9 +1,11 @@
 // The work view and the frame's film strip: a picture opened in a tab shows among its folder's
 // pictures, the strip steps through them and the position text follows.
+#include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 
 #include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CFilmstripBar.h"
 #include "Quorbel/image/CFilmstripListCtrl.h"
@@ -24,6 +26,12 @@ protected:
             pictures << MakePicture(QStringLiteral("photos/") + name);
         MakeFile("photos/notes.txt");
         frame->show();
+        // The list reaches the strip through the frame's services, as in the program.
+        SetAppServices(frame.get());
+    }
+    void TearDown() override {
+        SetAppServices(nullptr);
+        TabFixture::TearDown();
     }
     CWorkView* View() const { return frame->GetActiveWorkView(); }
     CFilmstripListCtrl* Strip() const { return frame->GetFilmstripBar()->GetList(); }
@@ -76,6 +84,43 @@ TEST_F(WorkViewFilmstripTest, BackInTheBrowserTheStripIsEmptiedOnTheNextSync) {
     ASSERT_TRUE(View()->SwitchCaptionMode(1));
     EXPECT_EQ(View()->GetMode(), 1);
     EXPECT_EQ(Strip()->GetItemCount(), 0);
+}
+
+TEST_F(WorkViewFilmstripTest, TheListsReloadAndRefreshGiveTheStripTheNewItems) {
+    ASSERT_TRUE(frame->ViewPictureFile(pictures[1], true));
+    ASSERT_TRUE(View()->SwitchCaptionMode(1));
+    CShellListCtrl* list = View()->GetFileList();
+    // The strip as the picture layouts leave it, over the list's items.
+    ASSERT_TRUE(frame->GetFilmstripBar()->SetItems(list->GetItemSource(), list->FindItemByName("b.jpg")));
+    ASSERT_TRUE(list->ReloadFolder());
+    ASSERT_EQ(Strip()->GetShownSource(), list->GetItemSource());
+    EXPECT_EQ(Strip()->GetItemCount(), 3);
+    EXPECT_EQ(Strip()->GetItemAt(Strip()->GetSelectedIndex()), list->FindItemByName("b.jpg"))
+        << "the picture selected before, as the new source's item";
+
+    MakePicture("photos/d.jpg");
+    ASSERT_TRUE(list->ReloadFolder());
+    EXPECT_EQ(Strip()->GetItemCount(), 4);
+    ASSERT_TRUE(list->RefreshFolder());
+    EXPECT_EQ(Strip()->GetItemCount(), 4);
+    for (int i = 0; i < Strip()->GetItemCount(); ++i)
+        EXPECT_EQ(Strip()->GetItemAt(i),
+                  list->FindItemByName(QFileInfo(Strip()->GetItemAt(i)->GetPath()).fileName()));
+
+    ASSERT_TRUE(list->BrowsePath(MakeDir("empty")));
+    EXPECT_EQ(Strip()->GetItemCount(), 0);
+}
+
+TEST_F(WorkViewFilmstripTest, AClosedTabsListTakesItsItemsOutOfTheStrip) {
+    ASSERT_TRUE(frame->OpenFolderPath(Path("photos"), true, 0, 0));
+    CChildFrame* tab = frame->GetActiveChildFrame();
+    CShellListCtrl* list = View()->GetFileList();
+    ASSERT_TRUE(frame->GetFilmstripBar()->SetItems(list->GetItemSource(), nullptr));
+    ASSERT_EQ(Strip()->GetItemCount(), 3);
+    ASSERT_TRUE(frame->CloseTab(tab));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Strip()->GetItemCount(), 0);
+    EXPECT_EQ(Strip()->GetShownSource(), nullptr);
 }
 
 TEST_F(WorkViewFilmstripTest, WithoutAFilmstripMoveNothingMoves) {
