@@ -361,8 +361,9 @@ bool CWorkView::IsLoadPending() const {
 
 void CWorkView::Refresh() {
     CShellListCtrl* list = GetFileList();
+    // The list makes its source again for the same place: no history entry, the filter kept.
     if (list && !list->LoadPending() && m_nMode == 1)
-        list->BrowsePath(list->GetCurrentPath());
+        list->ReloadFolder();
 }
 
 void CWorkView::SwitchToFilestrip() {

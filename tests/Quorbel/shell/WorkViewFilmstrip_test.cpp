@@ -2,7 +2,9 @@
 // pictures, the strip steps through them and the position text follows.
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSlider>
 
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/AppServices.h"
@@ -185,6 +187,57 @@ TEST_F(PreviewPaneRuleTest, APaneTheUserHadClosedStaysClosed) {
     EXPECT_TRUE(Preview()->isHidden());
     frame->RestorePreviewPane();
     EXPECT_TRUE(Preview()->isHidden()) << "nothing to restore without an earlier hide";
+}
+
+} // namespace
+
+namespace {
+
+class FrameAnswersTheListTest : public TabFixture {
+protected:
+    void SetUp() override {
+        TabFixture::SetUp();
+        CChildFrame::SetWorkViewFactory({});
+        SetAppServices(frame.get());
+    }
+    void TearDown() override {
+        SetAppServices(nullptr);
+        TabFixture::TearDown();
+    }
+};
+
+TEST_F(FrameAnswersTheListTest, TitleThumbnailSizeAndSelectionPane) {
+    GetAppServices()->SetMainTitle(QStringLiteral("photos - [ /home/photos ]"));
+    EXPECT_EQ(frame->windowTitle(), "photos - [ /home/photos ]");
+
+    ASSERT_TRUE(frame->OpenFolderPath(MakeDir("photos"), true, 0, 0));
+    CShellListCtrl* list = frame->GetActiveWorkView()->GetFileList();
+    list->SetThumbnailSize(200, 150);
+    list->UpdateThumbSizeStatus();
+    CQBRibbonStatusBar* bar = frame->BrowserStatusBar();
+    EXPECT_EQ(qobject_cast<QLabel*>(bar->FindByID(32899))->text(), "200 x 150");
+    EXPECT_EQ(qobject_cast<QSlider*>(bar->FindByID(32900))->value(), 200);
+
+    auto* selection = qobject_cast<QLabel*>(bar->FindByID(32890));
+    selection->setPixmap(QPixmap(40, 30));
+    GetAppServices()->ClearSelectionPaneImage();
+    EXPECT_EQ(selection->pixmap().size(), QSize(16, 16));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameAnswersTheListTest, RefreshReloadsTheListWithoutAHistoryEntry) {
+    ASSERT_TRUE(frame->OpenFolderPath(MakeDir("photos"), true, 0, 0));
+    CWorkView* view = frame->GetActiveWorkView();
+    CShellListCtrl* list = view->GetFileList();
+    const int entries = list->GetHistoryCount();
+    const int items = list->GetItemCount();
+    MakePicture("photos/new.jpg");
+    view->Refresh();
+    EXPECT_EQ(list->GetItemCount(), items + 1);
+    EXPECT_EQ(list->GetHistoryCount(), entries);
 }
 
 } // namespace
