@@ -62,7 +62,11 @@ void CommandTarget::MapCommandRange(UINT first, UINT last, Handler handler, Upda
 }
 
 void CommandTarget::MapUpdate(UINT id, UpdateHandler update) {
-    m_entries.push_back({id, id, {}, std::move(update)});
+    MapUpdateRange(id, id, std::move(update));
+}
+
+void CommandTarget::MapUpdateRange(UINT first, UINT last, UpdateHandler update) {
+    m_entries.push_back({first, last, {}, std::move(update)});
 }
 
 const CommandTarget::Entry* CommandTarget::FindHandler(UINT id) const {

@@ -66,6 +66,8 @@ protected:
     void MapCommandRange(UINT first, UINT last, Handler handler, UpdateHandler update = {});
     // An update function for a command whose handler sits further down the chain.
     void MapUpdate(UINT id, UpdateHandler update);
+    // The same for every id from first to last.
+    void MapUpdateRange(UINT first, UINT last, UpdateHandler update);
 
     // The next target in the chain; none by default.
     virtual CommandTarget* NextCommandTarget() const { return nullptr; }

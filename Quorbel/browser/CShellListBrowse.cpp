@@ -164,6 +164,7 @@ bool CShellListCtrl::OpenLocation(Factory factory, LPCITEMIDLIST pidl, const She
     ActiveView()->repaint();
     m_bQuickFilter = false;
     m_strQuickFilter.clear();
+    const std::optional<QString> strip = ReleaseFilmstrip();
     StopThumbnailJob();
 
     ListSourceFactory* factories = ListSourceFactory::Get();
@@ -191,6 +192,7 @@ bool CShellListCtrl::OpenLocation(Factory factory, LPCITEMIDLIST pidl, const She
     }
     SetSortIndicator(m_pSource->GetSortColumn(), m_pSource->IsAscending());
     SetItemCountFromSource();
+    RefillFilmstrip(strip);
     m_strPath = m_pSource->GetFolderPath();
     const bool isVirtual = !m_pSource->GetFolderList();
     if (factory == Factory::Pidl)
@@ -270,6 +272,7 @@ bool CShellListCtrl::ReloadFolder() {
     m_bRetrieving = true;
     m_bLoadPending = false;
     m_bReloadMark = false;
+    const std::optional<QString> strip = ReleaseFilmstrip();
     StopThumbnailJob();
     ListSourceFactory* factories = ListSourceFactory::Get();
     const int made = pidl ? factories->OpenFolderByPidl(pidl.get(), m_pSource, this)
@@ -281,6 +284,7 @@ bool CShellListCtrl::ReloadFolder() {
     }
     m_pSource->Load(m_nFilterMask, QuickFilterText());
     SetItemCountFromSource();
+    RefillFilmstrip(strip);
     m_strPath = m_pSource->GetFolderPath();
     m_bRetrieving = false;
     ClearSelection();
@@ -299,12 +303,14 @@ bool CShellListCtrl::RefreshFolder() {
     if (!m_pSource)
         return false;
     m_bLoadPending = false;
+    const std::optional<QString> strip = ReleaseFilmstrip();
     StopThumbnailJob();
     {
         CSelRecorder recorder(this, false);
         m_pSource->Rescan(m_nFilterMask, QuickFilterText());
         SetItemCountFromSource();
     }
+    RefillFilmstrip(strip);
     PostThumbnailPass();
     ActiveView()->update();
     return true;

@@ -95,6 +95,7 @@ QColor CShellListCtrl::BackgroundColor() const {
 }
 
 void CShellListCtrl::DeleteSource() {
+    ReleaseFilmstrip();
     StopThumbnailJob();
     m_pModel->SetCount(0);
     delete std::exchange(m_pSource, nullptr);

@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "Quorbel/catalogue/ItemOwner.h"
 #include "platform/WinTypes.h"
@@ -125,6 +126,8 @@ public:
     void UpdateIconSpacing(int spacing);
     void StartThumbnails();
     CThumbManager* GetThumbManager();
+    // Stops the thumbnail pass, as the tab's close sequence asks before anything is taken apart.
+    void StopThumbnails() { StopThumbnailJob(); }
     void UpdateThumbSizeStatus();
     // The size of a cell of the thumbnail image list and the icon spacing in force.
     QSize GetCellSize() const { return m_cellSize; }
@@ -294,6 +297,11 @@ private:
     void ShowLocationInFrame(bool isVirtual);
     void ClearSelection();
     void DeleteSource();
+    // CShellListFilmstrip.cpp. The frame's film strip holds this list's items: before the source
+    // changes it lets go of them (the name of its selected picture, empty for none; nothing when it
+    // did not show this list), and afterwards it shows the new items again.
+    std::optional<QString> ReleaseFilmstrip();
+    void RefillFilmstrip(const std::optional<QString>& shown);
     const QString* QuickFilterText() const;
     void RebuildImageLists();
     void SetThumbnailImageList(bool normal);

@@ -111,7 +111,10 @@ void JobThread::SetStartFailsForTest(bool fails) {
 
 void JobThread::StartAndWait() {
     start();
-    while (!m_ready.WaitFor(100)) {
+    // A thread that could not be started never sets the event: its end is the answer too.
+    while (!m_ready.WaitFor(10)) {
+        if (!isRunning())
+            return;
     }
 }
 
@@ -177,8 +180,14 @@ void WaitForWorkerIdle(DoneEvent& ready) {
     }
     DroppedInputFilter filter;
     app->installEventFilter(&filter);
-    while (!ready.WaitFor(kWaitPollMs))
+    while (!ready.WaitFor(kWaitPollMs)) {
+        // The wait may itself run inside the delivery of a posted event (a worker's notice). Qt's
+        // GLib dispatcher then delivers only what was posted after that delivery began, and what the
+        // worker sent just before (its Save As request, a folder-watch pause) would wait for ever:
+        // everything already queued is delivered here first.
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     app->removeEventFilter(&filter);
 }
 

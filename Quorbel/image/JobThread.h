@@ -39,8 +39,9 @@ public:
     bool IsCancelled() const { return m_cancel.load(); }
     void SetCancel(bool cancel) { m_cancel.store(cancel); }
 
-    // Starts the thread and waits, without a time limit, until its window exists or could not be
-    // made (the ready event is set in both cases).
+    // Starts the thread and waits until its window exists or could not be made (the ready event is
+    // set in both cases), or until the thread turns out not to run (it could not be started): then
+    // there is no window and every job is refused.
     void StartAndWait();
     // Ends the thread's event loop and waits for it; the window goes with it.
     void Close();

@@ -100,6 +100,7 @@ public:
     QMenuBar* MenuBar() const { return m_pMenuBar; }
     CQBRibbonStatusBar* BrowserStatusBar() const { return m_pBrowserStatusBar; }
     CQBRibbonStatusBar* ViewerStatusBar() const { return m_pViewerStatusBar; }
+    CFilmstripBar* GetFilmstripBar() const { return m_pFilmstripBar; }
     QToolBar* StandardToolBar() const { return m_pStandardToolBar; }
     QToolBar* ImageToolBar() const { return m_pImageToolBar; }
     QToolBar* EditToolBar() const { return m_pEditToolBar; }
@@ -262,6 +263,12 @@ public:
     QString GetNewDocTitle() override;
     // Each open pane gets a copy of its own; a closed pane gets none, a null item empties it.
     void UpdatePreviewPane(CItemFile* item) override;
+    // The preview pane hidden while a tab shows the Filestrip view (which has its own strip) and
+    // shown again once no tab needs that; ShowPreviewPane shows or hides it outright.
+    void SuspendPreviewPane();
+    void RestorePreviewPane();
+    void ShowPreviewPane(bool show);
+    bool IsPreviewPaneSuspended() const { return m_bPreviewSuspended; }
     void UpdateHistogramPane(CItemFile* item) override;
     QObject* GetFilmStripWindow() override;
     QObject* GetVisibleTaskPaneWindow() override;
@@ -271,6 +278,11 @@ public:
     QIcon GetKindIcon(int resourceId) override;
     QObject* GetActiveFileList() override;
     bool OpenFolderLocation(const ShellLocation* location, bool newTab) override;
+    void SetMainTitle(const QString& title) override;
+    // The browser status bar's thumbnail size: the slider (32900) at the width, the text (32899).
+    void SetThumbSizeStatus(int width, const QString& text) override;
+    // The selection pane (32890) goes back to its own picture.
+    void ClearSelectionPaneImage() override;
     void SelectFolderTreePidl(const ITEMIDLIST* pidl) override;
     void SetTreeSyncSuppressed(QObject* list, bool suppressed) override;
     void RefreshFolderTreeNode(const ITEMIDLIST* pidl) override;
@@ -394,6 +406,8 @@ private:
     PaneCopy m_previewCopy;
     PaneCopy m_histogramCopy;
     bool m_bFullScreen = false;
+    // The preview pane was visible when SuspendPreviewPane hid it.
+    bool m_bPreviewSuspended = false;
     bool m_bMenuBarBeforeFullScreen = true;
     bool m_bMaximizedBeforeFullScreen = false;
     QRect m_fullScreenGeometry;

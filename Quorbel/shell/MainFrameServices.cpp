@@ -3,18 +3,23 @@
 // volume came or went.
 #include <QAbstractSpinBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QTextEdit>
 
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/shell/AppFrame.h"
+#include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/ChildFrame.h"
 #include "Quorbel/shell/DockingPanes.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/PaneItemWindow.h"
+#include "Quorbel/shell/ResourceManager.h"
 #include "Quorbel/shell/WorkView.h"
 
 bool IsEditWindow(const QWidget* window) {
@@ -91,4 +96,51 @@ void CMainFrame::RefreshComputerViews() {
         if (list && list->GetCurrentPath() == QLatin1String("/"))
             list->BrowsePath(list->GetCurrentPath());
     }
+}
+
+void CMainFrame::SuspendPreviewPane() {
+    if (!m_pPreviewBar)
+        return;
+    m_bPreviewSuspended = m_pPreviewBar->isVisible();
+    if (m_bPreviewSuspended)
+        ShowPreviewPane(false);
+}
+
+void CMainFrame::RestorePreviewPane() {
+    if (!m_bPreviewSuspended)
+        return;
+    ShowPreviewPane(true);
+    m_bPreviewSuspended = false;
+}
+
+void CMainFrame::ShowPreviewPane(bool show) {
+    if (!m_pPreviewBar)
+        return;
+    m_pPreviewBar->setVisible(show);
+    if (show)
+        m_pPreviewBar->raise();
+}
+
+void CMainFrame::SetMainTitle(const QString& title) {
+    setWindowTitle(title);
+}
+
+void CMainFrame::SetThumbSizeStatus(int width, const QString& text) {
+    CQBRibbonStatusBar* bar = m_pBrowserStatusBar;
+    if (!bar)
+        return;
+    if (auto* label = qobject_cast<QLabel*>(bar->FindByID(32899)))
+        label->setText(text);
+    if (auto* slider = qobject_cast<QSlider*>(bar->FindByID(32900))) {
+        // Showing the size is no request to change it.
+        const QSignalBlocker quiet(slider);
+        slider->setValue(width);
+    }
+}
+
+void CMainFrame::ClearSelectionPaneImage() {
+    if (auto* pane =
+            m_pBrowserStatusBar ? qobject_cast<QLabel*>(m_pBrowserStatusBar->FindByID(32890)) : nullptr)
+        pane->setPixmap(
+            ResourceManager::LoadPicture(128).scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }

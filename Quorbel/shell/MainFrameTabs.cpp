@@ -364,6 +364,12 @@ void CMainFrame::OnTabActivated(CChildFrame* tab) {
         SaveLayout(m_nLayoutMode);
         ApplyLayout(layout);
     }
+    // A browse tab after one in the Filestrip view: the preview pane it hid stays hidden for another
+    // Filestrip tab and comes back for any other view.
+    if (layout == kBrowser && m_bPreviewSuspended) {
+        CShellListCtrl* list = view ? view->GetFileList() : nullptr;
+        ShowPreviewPane(!list || list->GetViewMode() != CShellListCtrl::kFilestrip);
+    }
     tab->OnMDIActivate(m_bStartupFinished);
 }
 

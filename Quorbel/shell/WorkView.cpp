@@ -91,6 +91,15 @@ bool CWorkView::CreateShellWnd(bool visible) {
     if (s_strFailChild == QLatin1String("ShellWnd"))
         return false;
     m_pShellWnd = new CShellWnd(m_pSpareList.release(), this);
+    // The list's Filestrip view has a strip of its own: the frame's preview pane makes way.
+    connect(m_pShellWnd->GetListCtrl(), &CShellListCtrl::filmstripShown, this, [](bool show) {
+        if (!g_pMainFrame)
+            return;
+        if (show)
+            g_pMainFrame->SuspendPreviewPane();
+        else
+            g_pMainFrame->RestorePreviewPane();
+    });
     m_pShellWnd->setGeometry(rect());
     m_pShellWnd->setVisible(visible);
     return true;
@@ -201,6 +210,8 @@ bool CWorkView::OpenInImageMode(int layoutMode, int kind, LPARAM value) {
     m_nEditLayout = layoutMode == kEditMode ? 1 : 0;
     EnterImageLayout(layoutMode);
     const bool shown = LoadIntoImageWindow(kind, value);
+    if (shown)
+        RefreshViewAndFilmstrip();
     UpdateFilmstripPosition();
     PostItemsChanged();
     return shown;
@@ -257,9 +268,11 @@ void CWorkView::OnDestroy() {
     if (m_bDestroyed)
         return;
     m_bDestroyed = true;
+    // The waits for the workers deliver the hand-overs they still send: every window is whole now.
+    if (CShellListCtrl* list = GetFileList())
+        list->StopThumbnails();
     if (!m_pImageWnd)
         return;
-    // The wait for the worker delivers the hand-overs it still sends: every window is whole now.
     if (CThumbManager* worker = m_pImageWnd->GetThumbManager())
         worker->StopJob();
     ReleaseImageItem(false);
@@ -349,8 +362,9 @@ bool CWorkView::IsLoadPending() const {
 
 void CWorkView::Refresh() {
     CShellListCtrl* list = GetFileList();
+    // The list makes its source again for the same place: no history entry, the filter kept.
     if (list && !list->LoadPending() && m_nMode == 1)
-        list->BrowsePath(list->GetCurrentPath());
+        list->ReloadFolder();
 }
 
 void CWorkView::SwitchToFilestrip() {
@@ -404,13 +418,40 @@ bool CWorkView::LoadIntoImageWindow(int kind, LPARAM value) {
     }
     case kPath: {
         const auto* path = reinterpret_cast<const QString*>(value);
-        return path && QFileInfo(*path).isFile() && ShowOwnItem(CreateItemFromPath(*path));
+        if (!path || !QFileInfo(*path).isFile())
+            return false;
+        // The hidden list goes to the picture's folder and the window shows the list's own item, so
+        // the film strip holds it; a copy only when the list does not list the file.
+        if (CItemFile* home = ListItemOfPath(*path))
+            return LoadIntoImageWindow(kItem, LPARAM(home));
+        return ShowOwnItem(CreateItemFromPath(*path));
     }
     case kPicture:
         return picture && ShowOwnItem(CreateItemFromImage(picture.release()));
     default:
         return false;
     }
+}
+
+bool CWorkView::ReleaseListItemBeforeBrowse() {
+    CItemFile* shown = m_pImageWnd ? m_pImageWnd->GetCurrentItem() : nullptr;
+    if (!shown || shown == m_pOwnItem.get())
+        return true;
+    // The list's items go with its source: the picture window gives its one back first.
+    return ReleaseImageItem(true);
+}
+
+CItemFile* CWorkView::ListItemOfPath(const QString& path) {
+    CShellListCtrl* list = GetFileList();
+    if (!list)
+        return nullptr;
+    // A list that has not been anywhere yet (a new picture tab's) goes to the picture's folder;
+    // one that shows another folder stays there, and the picture gets a copy.
+    if (list->GetCurrentPath().isEmpty())
+        OnNavigatePath(kPath, LPARAM(&path));
+    QString folder, name;
+    SplitPath(path, folder, name);
+    return folder == list->GetCurrentPath() ? list->FindItemByName(name) : nullptr;
 }
 
 bool CWorkView::ShowOwnItem(CItemFile* item) {
@@ -482,6 +523,8 @@ void CWorkView::OnNavigatePath(WPARAM kind, LPARAM value) {
                 UpdateTitle();
                 return;
             }
+            if (!ReleaseListItemBeforeBrowse())
+                return;
             list->BrowsePidl(pidl);
         }
     } else if (kind == kPath) {
@@ -494,6 +537,8 @@ void CWorkView::OnNavigatePath(WPARAM kind, LPARAM value) {
                 list->SelectItemByName(name);
                 return;
             }
+            if (!ReleaseListItemBeforeBrowse())
+                return;
             list->BrowsePath(folder);
             list->SelectItemByName(name);
         }

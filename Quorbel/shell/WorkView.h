@@ -91,12 +91,22 @@ public:
     // The caption bar's mode buttons: 1 back to the browser, 2 view, 3 edit the picture the tab
     // offers (the first selected or first picture of the list; the shown one in image mode).
     bool SwitchCaptionMode(int captionMode);
-    virtual void UpdateFilmstripPosition() {}
+    // WorkViewFilmstrip.cpp. The position of the film strip's selection, "i / n", in the picture
+    // status bar's File group (empty without a film strip); only the active tab's view writes it.
+    virtual void UpdateFilmstripPosition();
+    // The frame's film strip moves by the code (CFilmstripListCtrl::Move: 0 current, 1 previous,
+    // 2 next, 3 first, 4 last, 5 random) and the picture window shows the picture reached, after
+    // the save question of the one shown; false when there is no strip, no picture reached, no
+    // picture window or the user cancelled.
+    bool ShowFilmstripItem(int code);
 
     // What a tab that becomes active asks of its view, in this order: the film strip in step
     // with the tab, the status bar, the status panes of a group, the window title and the
     // preview and histogram panes.
-    virtual void RefreshViewAndFilmstrip() {}
+    // In the view and edit layouts the frame's film strip shows the list's pictures with item
+    // selected (none: the list's first selected item in browse mode, the picture shown in image
+    // mode); in the other layouts it is emptied. Only for the active tab's view.
+    virtual bool RefreshViewAndFilmstrip(CItemFile* item = nullptr);
     virtual void UpdateStatusBar();
     virtual void UpdateStatusPanes(int mask);
     virtual void UpdateTitle();
@@ -112,9 +122,9 @@ public:
     // Whether the tab may close: in image mode a picture with unsaved changes asks whether to
     // save them; Cancel keeps the tab (false).
     virtual bool CanCloseTab();
-    // The close sequence: stops the picture window's worker and gives its picture back (without
-    // asking). Runs once; the tab frame and the main frame call it before anything is taken
-    // apart, the destructor once more for views that were never closed.
+    // The close sequence: stops the list's thumbnail pass and the picture window's worker and gives
+    // the picture back (without asking). Runs once; the tab frame and the main frame call it before
+    // anything is taken apart, the destructor once more for views that were never closed.
     void OnDestroy();
 
     // The tab mode messages.
@@ -159,6 +169,12 @@ private:
     // Gives the picture window's item back (the copy frees after handing its edit history on);
     // with prompt, an unsaved picture asks first and Cancel keeps it (false).
     bool ReleaseImageItem(bool prompt);
+    // The list's item of the file, or null when the list does not hold it; a list that has shown
+    // nothing yet first browses to the file's folder, keeping the mode.
+    CItemFile* ListItemOfPath(const QString& path);
+    // Before the list browses elsewhere: a list item the picture window shows goes back to the
+    // list, with the save question; false when the user cancelled.
+    bool ReleaseListItemBeforeBrowse();
     // The picture window shows an item of the view's own, which replaces the one before.
     bool ShowOwnItem(CItemFile* item);
     // The frame's status bar and menus follow this view's mode while it is the active one.
@@ -171,6 +187,12 @@ private:
     void OnNavigatePath(WPARAM kind, LPARAM value);
     // WorkViewCommands.cpp: the map, and the target of each mode (null in the other modes).
     void MapViewCommands();
+    // WorkViewFilmstrip.cpp: the picture navigation commands through the film strip.
+    void MapFilmstripCommands();
+    // The item the strip is to select for what the view shows: the list's own item of a picture
+    // the view holds a copy of, since the strip holds only the list's items.
+    CItemFile* ShownItemForFilmstrip() const;
+    void WriteFilmstripPosition();
     // WorkViewOpenCommands.cpp: Open (Enter) and Browse of the focused selected item.
     void MapOpenCommands();
     CImageWnd* ImageTarget() const;

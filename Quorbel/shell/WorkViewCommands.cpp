@@ -29,6 +29,9 @@ bool IsPicture(const QString& path) {
 } // namespace
 
 void CWorkView::MapViewCommands() {
+    MapFilmstripCommands();
+    // The address bar's boxes and buttons: always offered, run by the tab frame.
+    MapUpdateRange(43000, 45000, [](CommandUI& ui) { ui.Enable(true); });
     // Labels and sub-menu holders: their state is their update handler's.
     for (UINT id : {33721u, 33453u, 32852u, 33082u, 32899u, 32996u, 33317u})
         MapCommand(id, [](UINT) {});

@@ -11,7 +11,9 @@ class Target : public CommandTarget {
 public:
     explicit Target(CommandTarget* next = nullptr) : m_next(next) {}
     using CommandTarget::MapCommand;
+    using CommandTarget::MapCommandRange;
     using CommandTarget::MapUpdate;
+    using CommandTarget::MapUpdateRange;
 
 protected:
     CommandTarget* NextCommandTarget() const override { return m_next; }
@@ -21,6 +23,24 @@ private:
 };
 
 } // namespace
+
+TEST(CommandsInAChain, AnUpdateRangeDecidesTheStateWhileTheCommandRunsFurtherDown) {
+    std::vector<UINT> ran;
+    Target frame;
+    Target view(&frame);
+    frame.MapCommandRange(
+        100, 200, [&](UINT id) { ran.push_back(id); }, [](CommandUI& ui) { ui.Enable(false); });
+    view.MapUpdateRange(100, 150, [](CommandUI& ui) { ui.Enable(true); });
+    for (const auto& [id, enabled] : {std::pair{100u, true}, {150u, true}, {151u, false}, {200u, false}}) {
+        CommandUI ui(id);
+        EXPECT_TRUE(view.RouteUpdate(ui)) << id;
+        EXPECT_EQ(ui.enabled, enabled) << id;
+    }
+    EXPECT_TRUE(view.RouteCommand(120));
+    EXPECT_EQ(ran, std::vector<UINT>{120});
+    CommandUI outside(99);
+    EXPECT_FALSE(view.RouteUpdate(outside));
+}
 
 TEST(CommandsOverList, FirstTargetWithAHandlerRunsAndTheUpdateRulesMatchTheChain) {
     std::vector<std::string> ran;

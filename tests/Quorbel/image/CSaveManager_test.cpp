@@ -255,9 +255,7 @@ TEST_F(GifOverItself, SavedToAnotherGifOnlyACopyIsReduced) {
     EXPECT_EQ(CxImage(Path("copy.gif"), CXIMAGE_FORMAT_GIF).GetBpp(), 8);
 }
 
-// Hangs since the notices travel through the user-interface call queue: WaitIdle run from inside a
-// queued notice never sees the name request. To be looked into before it runs again.
-TEST_F(SaveWorker, DISABLED_WaitIdleServesTheFileNameRequestOfTheRunningJob) {
+TEST_F(SaveWorker, WaitIdleServesTheFileNameRequestOfTheRunningJob) {
     FileItem("q.png", fixtures::Gradient(16, 16));
     owner.answers = {Path("asked.png")};
     // The user-interface thread is inside WaitIdle when the worker asks for the name.

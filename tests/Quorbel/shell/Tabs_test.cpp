@@ -122,21 +122,26 @@ TEST_F(TabsTest, PictureOpeningsMakeImageTabsWithTheImageMenu) {
     } cases[] = {
         {"view",
          [&] { return frame->ViewPictureFile(picture, true); },
-         {"OnOpenView 2 photos/a.jpg", "SetMode 2", "UpdateFilmstripPosition"}},
+         {"OnOpenView 2 photos/a.jpg", "SetMode 2", "BrowsePath photos", "SelectItemByName a.jpg",
+          "UpdateFilmstripPosition"}},
         {"edit",
          [&] { return frame->EditPicture(picture); },
-         {"OnOpenEdit 2 photos/a.jpg", "SetMode 2", "UpdateFilmstripPosition"}},
+         {"OnOpenEdit 2 photos/a.jpg", "SetMode 2", "BrowsePath photos", "SelectItemByName a.jpg",
+          "UpdateFilmstripPosition"}},
         {"start-up",
          [&] { return frame->ShowPictureAtStartup(picture); },
-         {"ShowPathInImageWindow photos/a.jpg"}},
+         {"ShowPathInImageWindow photos/a.jpg", "BrowsePath photos", "SelectItemByName a.jpg"}},
         {"restore",
          [&] { return frame->RestorePictureTab(ListOf(picture).get()) != nullptr; },
-         {"SetMode 2", "OpenImageFile photos/a.jpg", "UpdateFilmstripPosition"}},
+         {"SetMode 2", "OpenImageFile photos/a.jpg", "BrowsePath photos", "SelectItemByName a.jpg",
+          "UpdateFilmstripPosition"}},
         {"closed tab",
          [&] { return frame->OpenImageTab(ListOf(picture).get()); },
          // The frame already shows the view layout: the tab, made in image mode, only loads.
-         {"OnOpenView 2 photos/a.jpg", "UpdateFilmstripPosition"}},
+         {"OnOpenView 2 photos/a.jpg", "BrowsePath photos", "SelectItemByName a.jpg",
+          "UpdateFilmstripPosition"}},
     };
+    // A new picture tab's list goes to the picture's folder (the film strip shows it).
     for (const auto& c : cases) {
         g_tabCalls.clear();
         ASSERT_TRUE(c.open()) << c.name;
@@ -164,7 +169,8 @@ TEST_F(TabsTest, APictureWindowOpensDropsInNewTabsAndShowsItsFolderInTheAddressB
     g_tabCalls.clear();
     ASSERT_TRUE(GetImageWndHost()->OpenInNewTab(picture));
     EXPECT_EQ(int(Tabs().size()), before + 1);
-    EXPECT_EQ(g_tabCalls, QStringList({"OnOpenView 2 photos/a.jpg", "UpdateFilmstripPosition"}));
+    EXPECT_EQ(g_tabCalls, QStringList({"OnOpenView 2 photos/a.jpg", "BrowsePath photos",
+                                       "SelectItemByName a.jpg", "UpdateFilmstripPosition"}));
     EXPECT_NE(frame->GetActiveChildFrame(), tab);
     EXPECT_FALSE(GetImageWndHost()->OpenInNewTab(Path("photos/notes.txt")));
 }

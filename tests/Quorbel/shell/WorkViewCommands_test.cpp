@@ -103,4 +103,13 @@ TEST_F(WorkViewCommandsTest, TheSharedUpdateHandlers) {
     EXPECT_TRUE(Routed(33453)) << "as EnableIfHasImage";
 }
 
+TEST_F(WorkViewCommandsTest, TheAddressBarsCommandsAreAlwaysOffered) {
+    for (int mode : {1, 2, 0}) {
+        ASSERT_TRUE(mode == 2 ? view.OnOpenView(2, dir.filePath("a.jpg")) : view.SetMode(mode));
+        for (UINT id : {43000u, 43001u, 43007u, 45000u})
+            EXPECT_TRUE(Routed(id)) << id << " in mode " << mode;
+        EXPECT_FALSE(Routed(45001)) << "past the range, in mode " << mode;
+    }
+}
+
 } // namespace

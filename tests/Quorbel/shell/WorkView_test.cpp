@@ -238,6 +238,8 @@ TEST_F(WorkViewTest, ACopyHandsItsEditHistoryToTheListItemOfItsName) {
     const QString picture = MakePicture("a.jpg");
     ViewWithListItems view(1);
     view.home = std::make_unique<CItemFile>();
+    // The list shows another folder: the picture gets a copy of the view's own.
+    view.GetFileList()->BrowsePath(MakeDir("other"));
     ASSERT_TRUE(view.OnOpenView(2, picture));
     CItemFile* copy = view.GetImageWnd()->GetCurrentItem();
     ASSERT_NE(copy, nullptr);
@@ -297,6 +299,27 @@ TEST_F(WorkViewTest, AFrameTakenApartWhilePicturesLoadStopsEveryWorkerFirst) {
     ASSERT_TRUE(frame->ViewPictureFile(BigPicture("photos/two.jpg"), true));
     ASSERT_TRUE(View()->GetImageWnd()->IsLoading());
     frame.reset();
+}
+
+// A list that counts the stops of its thumbnail pass.
+class PassCountingList : public FakeShellList {
+public:
+    int stops = 0;
+
+protected:
+    void StopThumbnailJob() override {
+        ++stops;
+        FakeShellList::StopThumbnailJob();
+    }
+};
+
+TEST_F(WorkViewTest, TheCloseSequenceStopsTheListsThumbnailPassOnce) {
+    auto* list = new PassCountingList;
+    CWorkView view(1, list);
+    view.OnDestroy();
+    EXPECT_EQ(list->stops, 1);
+    view.OnDestroy();
+    EXPECT_EQ(list->stops, 1);
 }
 
 // The tab mode messages, on a view whose list records what it is asked.

@@ -1,0 +1,91 @@
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "Quorbel/image/DoneEvent.h"
+#include "Quorbel/image/JobThread.h"
+
+namespace {
+
+// Sets its event when a user event reaches it.
+class SetOnEvent : public QObject {
+public:
+    explicit SetOnEvent(DoneEvent& event) : m_event(event) {}
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        served = true;
+        m_event.Set();
+        return true;
+    }
+    bool served = false;
+
+private:
+    DoneEvent& m_event;
+};
+
+// The wait runs inside a queued notice while the event the worker waits for was posted before that
+// notice was delivered: the wait must still deliver it, whatever the event dispatcher thinks is new.
+TEST(WorkerIdleWait, InsideAQueuedNoticeServesEventsPostedBeforeTheNoticeRan) {
+    DoneEvent ready;
+    DoneEvent safety;
+    SetOnEvent target(ready);
+    bool waited = false;
+    QueueOnUiThread([&] {
+        WaitForWorkerIdle(ready);
+        waited = true;
+    });
+    QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+    // Should the wait never serve the event, this ends it, so the test fails instead of hanging.
+    std::thread rescue([&] {
+        if (!safety.WaitFor(3000))
+            ready.Set();
+    });
+    for (int i = 0; i < 1000 && !waited; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    safety.Set();
+    rescue.join();
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(target.served);
+}
+
+constexpr UINT kSyncCode = 0x0400;
+
+// A worker whose window sets the ready event for every message.
+class PlainJobWindow : public JobWindow {
+public:
+    using JobWindow::JobWindow;
+    LRESULT OnMessage(UINT, WPARAM, LPARAM) override {
+        m_thread->Ready().Set();
+        return 0;
+    }
+};
+
+class PlainJobThread : public JobThread {
+protected:
+    std::unique_ptr<JobWindow> CreateWindow() override { return std::make_unique<PlainJobWindow>(this); }
+};
+
+TEST(WorkerStart, AWorkerThatCannotStartGivesNoWindowAndRefusesJobs) {
+    PlainJobThread thread;
+    // Below the least stack size the system takes, the thread cannot be made.
+    thread.setStackSize(1);
+    thread.StartAndWait();
+    EXPECT_FALSE(thread.isRunning());
+    EXPECT_EQ(thread.GetMainWnd(), nullptr);
+    EXPECT_FALSE(thread.Post(kSyncCode));
+    // Nothing to wait for either.
+    thread.WaitIdle(kSyncCode);
+}
+
+TEST(WorkerStart, AWorkerThatStartsHasItsWindowOnceTheWaitEnds) {
+    PlainJobThread thread;
+    thread.StartAndWait();
+    EXPECT_NE(thread.RunningWindow(), nullptr);
+    thread.WaitIdle(kSyncCode);
+    thread.Close();
+    EXPECT_EQ(thread.GetMainWnd(), nullptr);
+}
+
+} // namespace
