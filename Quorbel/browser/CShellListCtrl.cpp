@@ -12,6 +12,7 @@
 #include "Quorbel/browser/CMouseGesture.h"
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/browser/ListCellDrawer.h"
+#include "Quorbel/browser/ThumbCellDrawer.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/image/CThumbManager.h"
@@ -35,7 +36,7 @@ CShellListCtrl::CShellListCtrl(QWidget* parent)
     : QWidget(parent), m_pModel(new CShellListModel(this)),
       m_pSelection(new QItemSelectionModel(m_pModel, this)), m_pGrid(new CShellGridView(this)),
       m_pReport(new CShellReportView(this)), m_pViews(new QStackedLayout(this)),
-      m_pPlainDrawer(std::make_unique<PlainCellDrawer>(this)), m_pDrawer(m_pPlainDrawer.get()),
+      m_pCellDrawer(std::make_unique<ThumbCellDrawer>(this)), m_pDrawer(m_pCellDrawer.get()),
       m_nFilterMask(quint32(theSettings.m_nFilter)),
       m_fAspect(theSettings.m_nThumbLandscape ? 0.75f : 4.0f / 3.0f), m_nSpacing(theSettings.m_nThumbSpacing),
       m_normalFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont)), m_boldFont(m_normalFont),
@@ -60,6 +61,8 @@ CShellListCtrl::CShellListCtrl(QWidget* parent)
     for (QAbstractScrollArea* view :
          {static_cast<QAbstractScrollArea*>(m_pGrid), static_cast<QAbstractScrollArea*>(m_pReport)})
         new CMouseGestureFilter(gestures, &theSettings.m_gestureList[CSettings::GESTURE_BROWSER], view);
+    m_pGrid->viewport()->installEventFilter(this);
+    m_pReport->viewport()->installEventFilter(this);
 }
 
 CShellListCtrl::~CShellListCtrl() {

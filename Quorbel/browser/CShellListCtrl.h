@@ -147,10 +147,12 @@ public:
     // The key of "LIST" the empty list shows now.
     QString EmptyListTextKey() const;
     void ShadeSortedColumn(QPainter& painter);
-    // The drawers of the cells; the list keeps its plain drawer until one is set (not owned).
+    // The drawers of the cells; the list's own until another is set (not owned; null: its own).
     void SetCellDrawer(ListCellDrawer* drawer);
     ListCellDrawer* GetCellDrawer() const { return m_pDrawer; }
     int GetHotItem() const { return m_nHotItem; }
+    // The item under the mouse (-1 none); its old and new cells are redrawn.
+    void SetHotItem(int index);
     void SetSortIndicator(int key, bool ascending);
     // Colours from the settings; the list's background is "CrBackground".
     void ApplyColorScheme();
@@ -161,6 +163,14 @@ public:
     const QFont& BoldFont() const { return m_boldFont; }
     const QFont& SmallFontOfList() const { return m_smallFont; }
     int GetSortColumn() const { return m_nSortColumn; }
+
+    // --- Display information ---
+    // The text of an item's column (sub-item) by the column's key; empty beyond the column set.
+    QString GetSubItemText(int index, int subItem);
+    // The column key of a sub-item; -1 beyond the column set.
+    int GetColumnKey(int subItem) const;
+    // How a sub-item's texts are aligned.
+    Qt::Alignment GetColumnAlignment(int subItem) const;
 
     // --- Selection ---
     QItemSelectionModel* GetSelectionModel() const { return m_pSelection; }
@@ -205,6 +215,8 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    // The hot item follows the mouse over either view.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Offers to save edited pictures; 3 means the folder must not be left. Nothing is edited
     // until the picture commands keep edits here, so nothing is asked.
@@ -252,7 +264,7 @@ private:
     CShellGridView* m_pGrid;
     CShellReportView* m_pReport;
     QStackedLayout* m_pViews;
-    std::unique_ptr<ListCellDrawer> m_pPlainDrawer;
+    std::unique_ptr<ListCellDrawer> m_pCellDrawer;
     ListCellDrawer* m_pDrawer;
 
     CItemFolder* m_pSource = nullptr;

@@ -11,7 +11,7 @@
 #include "Quorbel/catalogue/CItemFolder.h"
 
 void CShellListCtrl::SetCellDrawer(ListCellDrawer* drawer) {
-    m_pDrawer = drawer ? drawer : m_pPlainDrawer.get();
+    m_pDrawer = drawer ? drawer : m_pCellDrawer.get();
     ActiveView()->update();
 }
 
