@@ -414,7 +414,7 @@ namespace {
 
 CItemFile* FocusedSelectedItem(const CShellListCtrl& list) {
     const int focused = list.GetFocusedPosition();
-    if (focused < 0 || !list.GetSelectionModel()->isRowSelected(focused, QModelIndex()))
+    if (focused < 0 || !list.IsPositionSelected(focused))
         return nullptr;
     return list.GetItemAt(focused);
 }

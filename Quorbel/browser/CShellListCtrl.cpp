@@ -63,13 +63,30 @@ CShellListCtrl::CShellListCtrl(QWidget* parent)
         new CMouseGestureFilter(gestures, &theSettings.m_gestureList[CSettings::GESTURE_BROWSER], view);
     m_pGrid->viewport()->installEventFilter(this);
     m_pReport->viewport()->installEventFilter(this);
+    if (!LoadColumns())
+        SetDefaultColumns();
+    QHeaderView* header = m_pReport->header();
+    connect(header, &QHeaderView::sectionResized, this, [this] { OnHeaderSectionResized(); });
+    connect(header, &QHeaderView::sectionMoved, this, [this] { OnHeaderSectionMoved(); });
+    // A header made again (the report view shown, a reset of the model) takes the set's widths.
+    connect(header, &QHeaderView::sectionCountChanged, this, [this] { ApplyColumnsToHeader(); });
+    connect(m_pSelection, &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { OnFocusChanged(current.isValid() ? current.row() : -1); });
+    connect(m_pSelection, &QItemSelectionModel::selectionChanged, this,
+            [this] { OnSelectionStateChanged(); });
 }
 
 CShellListCtrl::~CShellListCtrl() {
+    // The views outlive this part of the list and would ask the model, which asks the list.
+    disconnect(m_pReport->header(), nullptr, this, nullptr);
+    disconnect(m_pSelection, nullptr, this, nullptr);
+    m_pReport->setModel(nullptr);
+    m_pGrid->setModel(nullptr);
     // The pass reads the source on its own thread: it ends before the source goes.
     m_pThumbManager.reset();
     DeleteSource();
     ClearHistory();
+    ClearColumns();
 }
 
 void CShellListCtrl::ApplyColorScheme() {
@@ -142,6 +159,10 @@ QList<int> CShellListCtrl::GetSelectedPositions() const {
             positions.append(row);
     std::sort(positions.begin(), positions.end());
     return positions;
+}
+
+bool CShellListCtrl::IsPositionSelected(int position) const {
+    return m_pSelection->isSelected(m_pModel->index(position, 0));
 }
 
 int CShellListCtrl::GetFocusedPosition() const {
@@ -233,36 +254,50 @@ LRESULT CShellListCtrl::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
     auto* picture = reinterpret_cast<CxImage*>(lParam);
     switch (code) {
     case UM_ITEM_UPDATED:
-        m_pModel->NotifyChanged(int(wParam));
-        ActiveView()->update();
-        return 1;
+        OnItemUpdated(int(wParam));
+        return 0;
+    case UM_SET_ITEM_THUMB:
+    case UM_SET_ITEM_IMAGE:
+        item = GetItemAt(int(wParam));
+        [[fallthrough]];
+    case UM_SET_ITEM_THUMB_PTR:
+    case UM_SET_ITEM_IMAGE_PTR:
+        // The sender counts the picture delivered whether or not an item takes it.
+        if (!item)
+            delete picture;
+        else if (code == UM_SET_ITEM_THUMB || code == UM_SET_ITEM_THUMB_PTR)
+            item->SetThumbnail(picture, true);
+        else
+            item->SetImage(picture);
+        return 0;
     case UM_GET_THUMB_SIZE:
         if (auto* size = reinterpret_cast<QSize*>(wParam))
             *size = m_thumbSize;
-        return 1;
+        return 0;
     case UM_GET_THUMB_SIZE_EX:
         if (auto* request = reinterpret_cast<ThumbSizeRequest*>(wParam)) {
             request->mode = 0;
             request->width = m_thumbSize.width();
             request->height = m_thumbSize.height();
         }
-        return 1;
-    case UM_SET_ITEM_THUMB_PTR:
-        if (item)
-            item->SetCurrentImageAlias(picture, true);
-        return 1;
-    case UM_SET_ITEM_IMAGE_PTR:
-        if (item)
-            item->SetImage(picture);
-        return 1;
+        return 0;
+    case UM_RELOAD_COLUMNS:
+        SaveColumns();
+        return 0;
+    case UM_FOLDER_CHANGED:
+        RefreshFolder();
+        return 0;
+    case UM_RESTART_FOLDER_WATCH:
+        RestartFolderWatch();
+        return 0;
     case UM_SET_ITEM_WORK_IMAGE:
         if (item)
             item->SetCurrentImage(picture, true);
-        return 1;
+        return 0;
     case UM_SET_ITEM_THUMB_STATE:
         if (item)
             item->SetThumbBitmap(lParam != 0);
-        return 1;
+        return 0;
     default:
         return 0;
     }

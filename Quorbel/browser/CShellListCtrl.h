@@ -25,6 +25,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "Quorbel/browser/ListColumns.h"
 #include "Quorbel/catalogue/ItemOwner.h"
 #include "platform/WinTypes.h"
 #include "platform/shell/ItemIdList.h"
@@ -171,10 +172,28 @@ public:
     int GetColumnKey(int subItem) const;
     // How a sub-item's texts are aligned.
     Qt::Alignment GetColumnAlignment(int subItem) const;
+    // --- Columns (section "Columns" of the application's profile) ---
+    // Rebuilds the set from the profile and applies it; false when no column was loaded.
+    bool LoadColumns();
+    void SetDefaultColumns();
+    // Makes the header show the set; false for an empty set.
+    bool ApplyColumns();
+    // Writes the set with the header's order and widths.
+    void SaveColumns();
+    const QList<tagColumnData*>& GetColumns() const { return m_columns; }
+    // The profile file of the columns (the application's by default).
+    void SetColumnProfile(const QString& file) { m_strColumnProfile = file; }
+    // The header shows the records' widths and order (when it shows the set).
+    void ApplyColumnsToHeader();
+    // Whether the selection changed since the flag was last cleared.
+    bool IsSelectionChanged() const { return m_bSelectionChanged; }
+    void ClearSelectionChanged() { m_bSelectionChanged = false; }
 
     // --- Selection ---
     QItemSelectionModel* GetSelectionModel() const { return m_pSelection; }
     QList<int> GetSelectedPositions() const;
+    // Whether the item at the position is selected (its first column: the grid selects no other).
+    bool IsPositionSelected(int position) const;
     int GetFocusedPosition() const;
     void SetFocusedPosition(int position);
     void EnsureVisible(int position);
@@ -212,6 +231,10 @@ signals:
     void locationLoaded();
     // The film strip of the tab's browser is to be shown (entering Filestrip) or hidden.
     void filmstripShown(bool show);
+    // In Filestrip, the film strip is to show the item at this position (focused or updated).
+    void stripShowItem(int position);
+    // The selection changed outside a click: the tab's status texts and task pane follow.
+    void selectionTextsChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -227,6 +250,16 @@ protected:
     virtual void SetThumbnailPassSize(const QSize& size);
     // The tab's film strip is shown on entering the Filestrip mode and hidden on leaving it.
     virtual void ShowFilmstrip(bool show) { emit filmstripShown(show); }
+    // The folder watcher of the list starts again on the current folder.
+    virtual void RestartFolderWatch() {}
+    // UM_ITEM_UPDATED: the film strip shows the item (Filestrip), then its cell is redrawn.
+    void OnItemUpdated(int position);
+    // The focused item changed: the panes (and the film strip in Filestrip) follow it while the
+    // list has the keyboard focus.
+    void OnFocusChanged(int position);
+    // The item changed its selected state: the work view's status texts and the task pane follow
+    // unless a click is in progress.
+    void OnSelectionStateChanged();
     // The tab's work view mode (1 browse, 2 image); 1 without a work view.
     virtual int WorkViewMode() const;
     // Whether the frame-side steps of a browse run: the list is visible or the tab browses.
@@ -258,6 +291,11 @@ private:
     void ModeGeometry(QSize& bounds, QSize& pitch) const;
     int RowsPerColumn() const;
     void UpdateHeaderSortColumn();
+    QString ColumnProfile() const;
+    void ClearColumns();
+    void CopyHeaderIntoColumns();
+    void OnHeaderSectionResized();
+    void OnHeaderSectionMoved();
 
     CShellListModel* m_pModel;
     QItemSelectionModel* m_pSelection;
@@ -288,6 +326,14 @@ private:
     // Set while Back or Forward has passed the leave check for the opening it starts.
     bool m_bLeaveChecked = false;
     bool m_bShowGridLines = false;
+    bool m_bSelectionChanged = false;
+    QList<tagColumnData*> m_columns;
+    QString m_strColumnSection = QStringLiteral("Columns");
+    QString m_strColumnPrefix = QStringLiteral("Column");
+    QString m_strColumnProfile;
+    bool m_bApplyingColumns = false;
+    bool m_bClickInProgress = false;
+    bool m_bSelectionDuringClick = false;
 
     int m_nViewMode = kNoViewMode;
     QSize m_thumbSize{160, 120};

@@ -170,7 +170,7 @@ void CShellListCtrl::ApplyViewOfMode() {
     if (report != (m_pReport->model() == m_pModel)) {
         AttachView(m_pReport, report);
         if (report)
-            m_pReport->header()->resizeSection(0, 300);
+            ApplyColumnsToHeader();
     }
     m_pViews->setCurrentWidget(report ? static_cast<QWidget*>(m_pReport) : m_pGrid);
     m_pGrid->setHorizontalScrollBarPolicy(

@@ -209,7 +209,7 @@ int ThumbCellDrawer::FirstColumnWidth() const {
 
 ThumbCellDrawer::State ThumbCellDrawer::StateOf(int index) const {
     State state;
-    state.selected = m_pList->GetSelectionModel()->isRowSelected(index, QModelIndex());
+    state.selected = m_pList->IsPositionSelected(index);
     const QWidget* view = m_pList->ActiveView();
     state.focused = m_pList->GetFocusedPosition() == index && view && view->hasFocus();
     return state;
