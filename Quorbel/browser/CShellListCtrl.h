@@ -192,6 +192,8 @@ public:
     // --- Selection ---
     QItemSelectionModel* GetSelectionModel() const { return m_pSelection; }
     QList<int> GetSelectedPositions() const;
+    // The rating of the item at the position, or of every selected item when that one is selected.
+    void SetItemRating(int position, int rating);
     // Whether the item at the position is selected (its first column: the grid selects no other).
     bool IsPositionSelected(int position) const;
     int GetFocusedPosition() const;

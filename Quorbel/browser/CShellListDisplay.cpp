@@ -157,6 +157,16 @@ QString CShellListCtrl::GetSubItemText(int index, int subItem) {
     return ItemDisplayText(item, key);
 }
 
+void CShellListCtrl::SetItemRating(int position, int rating) {
+    const QList<int> targets = IsPositionSelected(position) ? GetSelectedPositions() : QList<int>{position};
+    for (int target : targets) {
+        if (CItemFile* item = GetItemAt(target)) {
+            item->SetRating(rating);
+            OnItemUpdated(target);
+        }
+    }
+}
+
 // --- Hot item ---
 
 void CShellListCtrl::SetHotItem(int index) {
