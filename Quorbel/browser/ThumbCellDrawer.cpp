@@ -189,7 +189,8 @@ CellParts ThumbCellDrawer::MeasureFirstItem() const {
             parts.label.setWidth(w - 22);
         break;
     case CShellListCtrl::kThumbnailsDetails: {
-        const int side = m_pList->GetThumbnailWidth() + 8;
+        // The picture keeps inside a first column narrower than the thumbnails.
+        const int side = qMin(m_pList->GetThumbnailWidth() + 8, FirstColumnWidth());
         parts.icon = QRect(0, 0, side, h);
         parts.label = QRect(side, 0, qMax(0, FirstColumnWidth() - side), h);
         break;
