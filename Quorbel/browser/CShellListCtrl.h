@@ -32,6 +32,7 @@
 
 class CItemFile;
 class CItemFolder;
+class CPvEdit;
 class CShellGridView;
 class CShellListModel;
 class CShellReportView;
@@ -185,6 +186,13 @@ public:
     void SetColumnProfile(const QString& file) { m_strColumnProfile = file; }
     // The header shows the records' widths and order (when it shows the set).
     void ApplyColumnsToHeader();
+    // --- In-place rename ---
+    // Opens the rename box over the item's label with its file name (the second of the list's two
+    // boxes); the end of the edit goes to OnEndLabelEdit.
+    void EditLabel(int position);
+    CPvEdit* GetLabelEdit() const { return m_pLabelEdits[1]; }
+    // The end of an in-place edit: a null text (cancelled) renames nothing.
+    void OnEndLabelEdit(int position, const QString& text);
     // Whether the selection changed since the flag was last cleared.
     bool IsSelectionChanged() const { return m_bSelectionChanged; }
     void ClearSelectionChanged() { m_bSelectionChanged = false; }
@@ -254,6 +262,8 @@ protected:
     virtual void ShowFilmstrip(bool show) { emit filmstripShown(show); }
     // The folder watcher of the list starts again on the current folder.
     virtual void RestartFolderWatch() {}
+    // Gives the item at the position a new name (the rename operations); false when it did not.
+    virtual bool RenameItem(int, const QString&) { return false; }
     // UM_ITEM_UPDATED: the film strip shows the item (Filestrip), then its cell is redrawn.
     void OnItemUpdated(int position);
     // The focused item changed: the panes (and the film strip in Filestrip) follow it while the
@@ -334,6 +344,7 @@ private:
     QString m_strColumnPrefix = QStringLiteral("Column");
     QString m_strColumnProfile;
     bool m_bApplyingColumns = false;
+    CPvEdit* m_pLabelEdits[2] = {nullptr, nullptr};
     bool m_bClickInProgress = false;
     bool m_bSelectionDuringClick = false;
 

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include "Quorbel/browser/CPvEdit.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/browser/ListDisplayText.h"
@@ -165,6 +166,39 @@ void CShellListCtrl::SetItemRating(int position, int rating) {
             OnItemUpdated(target);
         }
     }
+}
+
+// --- In-place rename ---
+
+void CShellListCtrl::EditLabel(int position) {
+    CItemFile* item = GetItemAt(position);
+    if (!item)
+        return;
+    EnsureVisible(position);
+    CPvEdit*& edit = m_pLabelEdits[1];
+    if (!edit) {
+        const bool centred = m_nViewMode != kList && m_nViewMode != kDetails &&
+                             m_nViewMode != kThumbnailsDetails && m_nViewMode != kTiles &&
+                             m_nViewMode != kThumbnailsTiles;
+        edit = new CPvEdit(this, centred);
+        connect(edit, &CPvEdit::editEnded, this, &CShellListCtrl::OnEndLabelEdit);
+    }
+    edit->ClearCancelled();
+    // Over the label the last paint stored, else the lower part of the cell.
+    QBRect label;
+    item->GetPartRect(2, label);
+    QWidget* viewport = static_cast<QAbstractScrollArea*>(ActiveView())->viewport();
+    QRect place = label.IsRectEmpty() ? ItemRect(position).translated(-m_pGrid->Origin()) : label.ToQRect();
+    if (label.IsRectEmpty() && ActiveView() == m_pReport)
+        place = m_pReport->RowBounds(position);
+    edit->StartEdit(position, place.translated(viewport->mapTo(this, QPoint(0, 0))), item->GetFileName());
+}
+
+void CShellListCtrl::OnEndLabelEdit(int position, const QString& text) {
+    if (text.isNull() || !GetItemAt(position))
+        return;
+    RenameItem(position, text);
+    ActiveView()->setFocus();
 }
 
 // --- Hot item ---

@@ -10,7 +10,9 @@
 #include "Quorbel/browser/CNumSpinCtrl.h"
 #include "Quorbel/browser/CPvEdit.h"
 #include "Quorbel/browser/CRatingWnd.h"
+#include "Quorbel/browser/CShellListViews.h"
 #include "ShellListFixture.h"
+#include "platform/Controls.h"
 
 namespace {
 
@@ -265,6 +267,47 @@ TEST_F(RenameEditTest, EditingKeysBeatTheFramesShortcuts) {
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(edit->toPlainText(), "name.jp");
     EXPECT_EQ(fired, 0);
+}
+
+} // namespace
+
+namespace {
+
+class RenamingList : public TestList {
+public:
+    QStringList renames;
+
+protected:
+    bool RenameItem(int position, const QString& name) override {
+        renames << QStringLiteral("%1 %2").arg(position).arg(name);
+        return true;
+    }
+};
+
+class ListRenameTest : public ShellListTest {};
+
+TEST_F(ListRenameTest, TheListsRenameBoxHandsTheTypedNameToTheRenameAndACancelToNothing) {
+    auto* renaming = new RenamingList;
+    list.reset(renaming);
+    list->resize(800, 600);
+    list->show();
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+    ASSERT_TRUE(Browse(Folder("f", {"a.jpg", "b.photo.jpg"})));
+    list->SetViewMode(CShellListCtrl::kThumbnails);
+    list->GridView()->viewport()->grab();
+    list->EditLabel(1);
+    CPvEdit* edit = list->GetLabelEdit();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(GetDlgCtrlID(edit), CPvEdit::kControlId);
+    EXPECT_EQ(edit->textCursor().selectedText(), "b.photo");
+    QTest::keyClicks(edit, "c");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(renaming->renames, QStringList({"1 c.jpg"}));
+    list->EditLabel(0);
+    QTest::keyClicks(edit, "x");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(renaming->renames.size(), 1);
 }
 
 } // namespace
