@@ -105,10 +105,11 @@ const QPixmap& Overlay() {
 void DrawShadow(QPainter& painter, const QRect& rect, int depth) {
     const int right = Right(rect);
     const int bottom = Bottom(rect);
+    // One-pixel lines: the raster engine's rectangle fills of translucent colours cost far more.
     for (int i = 0; i < depth; ++i) {
-        const QColor shade(0, 0, 0, 90 - i * 80 / depth);
-        painter.fillRect(QRect(right + i, rect.top() + depth, 1, bottom + i - rect.top() - depth), shade);
-        painter.fillRect(QRect(rect.left() + depth, bottom + i, right + i - rect.left() - depth, 1), shade);
+        painter.setPen(QColor(0, 0, 0, 90 - i * 80 / depth));
+        painter.drawLine(right + i, rect.top() + depth, right + i, bottom + i - 1);
+        painter.drawLine(rect.left() + depth, bottom + i, right + i - 1, bottom + i);
     }
 }
 
@@ -330,7 +331,13 @@ void ThumbCellDrawer::DrawSinglePicture(QPainter& painter, CItemFile* item, cons
         const QRect fitted = Fit(area, size, false);
         if (!folderLike) {
             const QRect mat = fitted.adjusted(-4, -4, 4, 4);
-            painter.fillRect(mat, Qt::white);
+            // Only the border the picture leaves: the raster engine hands large fills to its
+            // thread pool, which costs more than the fill on every cell of every paint.
+            for (const QRect& strip : {QRect(mat.left(), mat.top(), mat.width(), 4),
+                                       QRect(mat.left(), fitted.bottom() + 1, mat.width(), 4),
+                                       QRect(mat.left(), fitted.top(), 4, fitted.height()),
+                                       QRect(fitted.right() + 1, fitted.top(), 4, fitted.height())})
+                painter.fillRect(strip, Qt::white);
             painter.setPen(Color(theSettings.m_crInnerBound));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(mat.adjusted(0, 0, -1, -1));
@@ -338,7 +345,10 @@ void ThumbCellDrawer::DrawSinglePicture(QPainter& painter, CItemFile* item, cons
         } else {
             reference = fitted.adjusted(-2, 7, 0, 0);
         }
-        if (picture)
+        // At its own size the picture is copied, not scaled.
+        if (picture && picture->size() == fitted.size())
+            painter.drawPixmap(fitted.topLeft(), *picture);
+        else if (picture)
             painter.drawPixmap(fitted, *picture);
         else
             painter.drawImage(fitted, image->GetQImage());
