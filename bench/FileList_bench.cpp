@@ -10,8 +10,8 @@
 
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
-#include "Quorbel/browser/ListCellDrawer.h"
 #include "Quorbel/browser/ListSourceFactory.h"
+#include "Quorbel/browser/ThumbCellDrawer.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "bench/BenchApplication.h"
@@ -76,13 +76,13 @@ protected:
     void SetThumbnailPassSize(const QSize&) override {}
 };
 
-// Counts the cells the paint frame visits, drawing them with the list's plain drawer.
-class CountingDrawer : public PlainCellDrawer {
+// Counts the cells the paint frame visits, drawing them with the list's own drawer.
+class CountingDrawer : public ThumbCellDrawer {
 public:
-    using PlainCellDrawer::PlainCellDrawer;
+    using ThumbCellDrawer::ThumbCellDrawer;
     void DrawThumbnailCell(QPainter& painter, int index, bool hot, const QRect& bounds) override {
         ++visited;
-        PlainCellDrawer::DrawThumbnailCell(painter, index, hot, bounds);
+        ThumbCellDrawer::DrawThumbnailCell(painter, index, hot, bounds);
     }
     qint64 visited = 0;
 };

@@ -23,9 +23,8 @@
 #include <atomic>
 #include <thread>
 
+#include "Quorbel/catalogue/ItemOwner.h"
 #include "platform/WinTypes.h"
-
-inline constexpr UINT UM_FOLDER_CHANGED = 0x17F3;
 
 // Whether two paths name the same folder: equal once cleaned, or the same device and inode
 // (another spelling of it on a volume that ignores case, or a link to it).

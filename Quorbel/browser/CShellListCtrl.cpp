@@ -13,6 +13,7 @@
 #include "Quorbel/browser/CMouseGesture.h"
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/browser/ListCellDrawer.h"
+#include "Quorbel/browser/ThumbCellDrawer.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/image/CProcessManager.h"
@@ -37,7 +38,7 @@ CShellListCtrl::CShellListCtrl(QWidget* parent)
     : QWidget(parent), m_pModel(new CShellListModel(this)),
       m_pSelection(new QItemSelectionModel(m_pModel, this)), m_pGrid(new CShellGridView(this)),
       m_pReport(new CShellReportView(this)), m_pViews(new QStackedLayout(this)),
-      m_pPlainDrawer(std::make_unique<PlainCellDrawer>(this)), m_pDrawer(m_pPlainDrawer.get()),
+      m_pCellDrawer(std::make_unique<ThumbCellDrawer>(this)), m_pDrawer(m_pCellDrawer.get()),
       m_nFilterMask(quint32(theSettings.m_nFilter)),
       m_fAspect(theSettings.m_nThumbLandscape ? 0.75f : 4.0f / 3.0f), m_nSpacing(theSettings.m_nThumbSpacing),
       m_normalFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont)), m_boldFont(m_normalFont),
@@ -63,15 +64,34 @@ CShellListCtrl::CShellListCtrl(QWidget* parent)
          {static_cast<QAbstractScrollArea*>(m_pGrid), static_cast<QAbstractScrollArea*>(m_pReport)})
         new CMouseGestureFilter(gestures, &theSettings.m_gestureList[CSettings::GESTURE_BROWSER], view);
     ConnectOpenGestures();
+    m_pGrid->viewport()->installEventFilter(this);
+    m_pReport->viewport()->installEventFilter(this);
+    if (!LoadColumns())
+        SetDefaultColumns();
+    QHeaderView* header = m_pReport->header();
+    connect(header, &QHeaderView::sectionResized, this, [this] { OnHeaderSectionResized(); });
+    connect(header, &QHeaderView::sectionMoved, this, [this] { OnHeaderSectionMoved(); });
+    // A header made again (the report view shown, a reset of the model) takes the set's widths.
+    connect(header, &QHeaderView::sectionCountChanged, this, [this] { ApplyColumnsToHeader(); });
+    connect(m_pSelection, &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { OnFocusChanged(current.isValid() ? current.row() : -1); });
+    connect(m_pSelection, &QItemSelectionModel::selectionChanged, this,
+            [this] { OnSelectionStateChanged(); });
 }
 
 CShellListCtrl::~CShellListCtrl() {
     // Nothing may be posted to a list that is going.
     m_pWatcher.reset();
+    // The views outlive this part of the list and would ask the model, which asks the list.
+    disconnect(m_pReport->header(), nullptr, this, nullptr);
+    disconnect(m_pSelection, nullptr, this, nullptr);
+    m_pReport->setModel(nullptr);
+    m_pGrid->setModel(nullptr);
     // The pass reads the source on its own thread: it ends before the source goes.
     m_pThumbManager.reset();
     DeleteSource();
     ClearHistory();
+    ClearColumns();
 }
 
 void CShellListCtrl::ApplyColorScheme() {
@@ -145,6 +165,10 @@ QList<int> CShellListCtrl::GetSelectedPositions() const {
             positions.append(row);
     std::sort(positions.begin(), positions.end());
     return positions;
+}
+
+bool CShellListCtrl::IsPositionSelected(int position) const {
+    return m_pSelection->isSelected(m_pModel->index(position, 0));
 }
 
 int CShellListCtrl::GetFocusedPosition() const {
@@ -236,36 +260,44 @@ LRESULT CShellListCtrl::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
     auto* picture = reinterpret_cast<CxImage*>(lParam);
     switch (code) {
     case UM_ITEM_UPDATED:
-        m_pModel->NotifyChanged(int(wParam));
-        ActiveView()->update();
-        return 1;
+        OnItemUpdated(int(wParam));
+        return 0;
+    case UM_SET_ITEM_THUMB:
+    case UM_SET_ITEM_IMAGE:
+        item = GetItemAt(int(wParam));
+        [[fallthrough]];
+    case UM_SET_ITEM_THUMB_PTR:
+    case UM_SET_ITEM_IMAGE_PTR:
+        // The sender counts the picture delivered whether or not an item takes it.
+        if (!item)
+            delete picture;
+        else if (code == UM_SET_ITEM_THUMB || code == UM_SET_ITEM_THUMB_PTR)
+            item->SetThumbnail(picture, true);
+        else
+            item->SetImage(picture);
+        return 0;
     case UM_GET_THUMB_SIZE:
         if (auto* size = reinterpret_cast<QSize*>(wParam))
             *size = m_thumbSize;
-        return 1;
+        return 0;
     case UM_GET_THUMB_SIZE_EX:
         if (auto* request = reinterpret_cast<ThumbSizeRequest*>(wParam)) {
             request->mode = 0;
             request->width = m_thumbSize.width();
             request->height = m_thumbSize.height();
         }
-        return 1;
-    case UM_SET_ITEM_THUMB_PTR:
-        if (item)
-            item->SetCurrentImageAlias(picture, true);
-        return 1;
-    case UM_SET_ITEM_IMAGE_PTR:
-        if (item)
-            item->SetImage(picture);
-        return 1;
+        return 0;
+    case UM_RELOAD_COLUMNS:
+        SaveColumns();
+        return 0;
     case UM_SET_ITEM_WORK_IMAGE:
         if (item)
             item->SetCurrentImage(picture, true);
-        return 1;
+        return 0;
     case UM_SET_ITEM_THUMB_STATE:
         if (item)
             item->SetThumbBitmap(lParam != 0);
-        return 1;
+        return 0;
     case UM_UPDATE_VIEWS:
         UpdateViews(UINT(wParam), reinterpret_cast<CItemFile*>(lParam));
         return 0;

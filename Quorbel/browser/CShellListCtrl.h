@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 
+#include "Quorbel/browser/ListColumns.h"
 #include "Quorbel/catalogue/ItemOwner.h"
 #include "platform/WinTypes.h"
 #include "platform/shell/ItemIdList.h"
@@ -33,6 +34,7 @@
 class CFolderWatcher;
 class CItemFile;
 class CItemFolder;
+class CPvEdit;
 class CShellGridView;
 class CShellListModel;
 class CShellReportView;
@@ -153,10 +155,12 @@ public:
     // The key of "LIST" the empty list shows now.
     QString EmptyListTextKey() const;
     void ShadeSortedColumn(QPainter& painter);
-    // The drawers of the cells; the list keeps its plain drawer until one is set (not owned).
+    // The drawers of the cells; the list's own until another is set (not owned; null: its own).
     void SetCellDrawer(ListCellDrawer* drawer);
     ListCellDrawer* GetCellDrawer() const { return m_pDrawer; }
     int GetHotItem() const { return m_nHotItem; }
+    // The item under the mouse (-1 none); its old and new cells are redrawn.
+    void SetHotItem(int index);
     void SetSortIndicator(int key, bool ascending);
     // Colours from the settings; the list's background is "CrBackground".
     void ApplyColorScheme();
@@ -168,9 +172,44 @@ public:
     const QFont& SmallFontOfList() const { return m_smallFont; }
     int GetSortColumn() const { return m_nSortColumn; }
 
+    // --- Display information ---
+    // The text of an item's column (sub-item) by the column's key; empty beyond the column set.
+    QString GetSubItemText(int index, int subItem);
+    // The column key of a sub-item; -1 beyond the column set.
+    int GetColumnKey(int subItem) const;
+    // How a sub-item's texts are aligned.
+    Qt::Alignment GetColumnAlignment(int subItem) const;
+    // --- Columns (section "Columns" of the application's profile) ---
+    // Rebuilds the set from the profile and applies it; false when no column was loaded.
+    bool LoadColumns();
+    void SetDefaultColumns();
+    // Makes the header show the set; false for an empty set.
+    bool ApplyColumns();
+    // Writes the set with the header's order and widths.
+    void SaveColumns();
+    const QList<tagColumnData*>& GetColumns() const { return m_columns; }
+    // The profile file of the columns (the application's by default).
+    void SetColumnProfile(const QString& file) { m_strColumnProfile = file; }
+    // The header shows the records' widths and order (when it shows the set).
+    void ApplyColumnsToHeader();
+    // --- In-place rename ---
+    // Opens the rename box over the item's label with its file name (the second of the list's two
+    // boxes); the end of the edit goes to OnEndLabelEdit.
+    void EditLabel(int position);
+    CPvEdit* GetLabelEdit() const { return m_pLabelEdits[1]; }
+    // The end of an in-place edit: a null text (cancelled) renames nothing.
+    void OnEndLabelEdit(int position, const QString& text);
+    // Whether the selection changed since the flag was last cleared.
+    bool IsSelectionChanged() const { return m_bSelectionChanged; }
+    void ClearSelectionChanged() { m_bSelectionChanged = false; }
+
     // --- Selection ---
     QItemSelectionModel* GetSelectionModel() const { return m_pSelection; }
     QList<int> GetSelectedPositions() const;
+    // The rating of the item at the position, or of every selected item when that one is selected.
+    void SetItemRating(int position, int rating);
+    // Whether the item at the position is selected (its first column: the grid selects no other).
+    bool IsPositionSelected(int position) const;
     int GetFocusedPosition() const;
     void SetFocusedPosition(int position);
     void EnsureVisible(int position);
@@ -264,9 +303,15 @@ signals:
     void locationLoaded();
     // The film strip of the tab's browser is to be shown (entering Filestrip) or hidden.
     void filmstripShown(bool show);
+    // In Filestrip, the film strip is to show the item at this position (focused or updated).
+    void stripShowItem(int position);
+    // The selection changed outside a click: the tab's status texts and task pane follow.
+    void selectionTextsChanged();
 
 protected:
     bool event(QEvent* event) override;
+    // The hot item follows the mouse over either view.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Offers to save edited pictures; 3 means the folder must not be left. Nothing is edited
     // until the picture commands keep edits here, so nothing is asked.
@@ -277,6 +322,16 @@ protected:
     virtual void SetThumbnailPassSize(const QSize& size);
     // The tab's film strip is shown on entering the Filestrip mode and hidden on leaving it.
     virtual void ShowFilmstrip(bool show) { emit filmstripShown(show); }
+    // Gives the item at the position a new name (the rename operations); false when it did not.
+    virtual bool RenameItem(int, const QString&) { return false; }
+    // UM_ITEM_UPDATED: the film strip shows the item (Filestrip), then its cell is redrawn.
+    void OnItemUpdated(int position);
+    // The focused item changed: the panes (and the film strip in Filestrip) follow it while the
+    // list has the keyboard focus.
+    void OnFocusChanged(int position);
+    // The item changed its selected state: the work view's status texts and the task pane follow
+    // unless a click is in progress.
+    void OnSelectionStateChanged();
     // The tab's work view mode (1 browse, 2 image); 1 without a work view.
     virtual int WorkViewMode() const;
     // Whether the frame-side steps of a browse run: the list is visible or the tab browses.
@@ -317,13 +372,18 @@ private:
     void ConnectOpenGestures();
     bool OpenPicture(CItemFile* item, const QString& path);
     bool OpenInShell(const QString& path);
+    QString ColumnProfile() const;
+    void ClearColumns();
+    void CopyHeaderIntoColumns();
+    void OnHeaderSectionResized();
+    void OnHeaderSectionMoved();
 
     CShellListModel* m_pModel;
     QItemSelectionModel* m_pSelection;
     CShellGridView* m_pGrid;
     CShellReportView* m_pReport;
     QStackedLayout* m_pViews;
-    std::unique_ptr<ListCellDrawer> m_pPlainDrawer;
+    std::unique_ptr<ListCellDrawer> m_pCellDrawer;
     ListCellDrawer* m_pDrawer;
 
     CItemFolder* m_pSource = nullptr;
@@ -347,6 +407,15 @@ private:
     // Set while Back or Forward has passed the leave check for the opening it starts.
     bool m_bLeaveChecked = false;
     bool m_bShowGridLines = false;
+    bool m_bSelectionChanged = false;
+    QList<tagColumnData*> m_columns;
+    QString m_strColumnSection = QStringLiteral("Columns");
+    QString m_strColumnPrefix = QStringLiteral("Column");
+    QString m_strColumnProfile;
+    bool m_bApplyingColumns = false;
+    CPvEdit* m_pLabelEdits[2] = {nullptr, nullptr};
+    bool m_bClickInProgress = false;
+    bool m_bSelectionDuringClick = false;
 
     int m_nViewMode = kNoViewMode;
     QSize m_thumbSize{160, 120};

@@ -11,7 +11,7 @@
 #include "Quorbel/catalogue/CItemFolder.h"
 
 void CShellListCtrl::SetCellDrawer(ListCellDrawer* drawer) {
-    m_pDrawer = drawer ? drawer : m_pPlainDrawer.get();
+    m_pDrawer = drawer ? drawer : m_pCellDrawer.get();
     ActiveView()->update();
 }
 
@@ -140,13 +140,14 @@ void CShellListCtrl::ShadeSortedColumn(QPainter& painter) {
 void CShellListCtrl::SetSortIndicator(int key, bool ascending) {
     QHeaderView* header = m_pReport->header();
     m_bSortAscending = ascending;
-    // Until the column set is built the header has one column, the name (column id 1).
-    if (key != 1) {
+    m_nSortColumn = -1;
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i]->id == key)
+            m_nSortColumn = i;
+    if (m_nSortColumn < 0) {
         header->setSortIndicatorShown(false);
-        m_nSortColumn = -1;
         return;
     }
-    m_nSortColumn = 0;
     header->setSortIndicatorShown(true);
-    header->setSortIndicator(0, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    header->setSortIndicator(m_nSortColumn, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }

@@ -26,6 +26,8 @@ constexpr int kTileTextWidth = 240;
 constexpr int kListTextWidth = 230;
 constexpr int kTileGap = 6;
 constexpr int kListColumnGap = 8;
+// A thumbnail cell beyond the thumbnail's width and the image list cell's height.
+constexpr QSize kThumbCellPad(30, 26);
 
 bool IsReportMode(int mode) {
     return mode == CShellListCtrl::kThumbnailsDetails || mode == CShellListCtrl::kDetails;
@@ -101,7 +103,9 @@ void CShellListCtrl::ModeGeometry(QSize& bounds, QSize& pitch) const {
         break;
     default: // the thumbnail cells of Thumbnails and Filestrip
         pitch = m_iconSpacing;
-        bounds = m_cellSize;
+        // The picture area with its mat and shadow, the information line and the label's line.
+        bounds =
+            QSize(m_thumbSize.width() + kThumbCellPad.width(), m_cellSize.height() + kThumbCellPad.height());
         break;
     }
 }
@@ -166,7 +170,7 @@ void CShellListCtrl::ApplyViewOfMode() {
     if (report != (m_pReport->model() == m_pModel)) {
         AttachView(m_pReport, report);
         if (report)
-            m_pReport->header()->resizeSection(0, 300);
+            ApplyColumnsToHeader();
     }
     m_pViews->setCurrentWidget(report ? static_cast<QWidget*>(m_pReport) : m_pGrid);
     m_pGrid->setHorizontalScrollBarPolicy(

@@ -21,14 +21,35 @@ QVariant CShellListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return QVariant();
     ++m_nFetches;
-    CItemFile* item = m_pList->GetItemAt(index.row());
-    return item ? QVariant(item->GetDisplayName()) : QVariant();
+    return m_pList->GetSubItemText(index.row(), index.column());
+}
+
+int CShellListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_nColumns;
 }
 
 QVariant CShellListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == 0)
-        return QStringLiteral("Name");
+    if (orientation != Qt::Horizontal)
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return ColumnCaption(m_pList->GetColumnKey(section));
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(m_pList->GetColumnAlignment(section) | Qt::AlignVCenter);
     return QVariant();
+}
+
+void CShellListModel::SetColumnCount(int count) {
+    if (count == m_nColumns)
+        return;
+    if (count < m_nColumns) {
+        beginRemoveColumns(QModelIndex(), count, m_nColumns - 1);
+        m_nColumns = count;
+        endRemoveColumns();
+    } else {
+        beginInsertColumns(QModelIndex(), m_nColumns, count - 1);
+        m_nColumns = count;
+        endInsertColumns();
+    }
 }
 
 void CShellListModel::SetCount(int count) {

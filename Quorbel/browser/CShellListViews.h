@@ -19,8 +19,11 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     // A reset to count rows: no item is read.
     void SetCount(int count);
+    // The columns of the list's column set.
+    void SetColumnCount(int count);
     // The cell of the row changed.
     void NotifyChanged(int row);
     // How many items data() has read (the benchmark's check that only visible items are fetched).
@@ -29,6 +32,7 @@ public:
 private:
     CShellListCtrl* m_pList;
     int m_nCount = 0;
+    int m_nColumns = 1;
     mutable qint64 m_nFetches = 0;
 };
 

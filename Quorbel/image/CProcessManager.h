@@ -22,6 +22,7 @@
 
 #include <memory>
 
+#include "Quorbel/catalogue/ItemOwner.h"
 #include "Quorbel/image/JobThread.h"
 
 class ImageCmd;
@@ -33,8 +34,7 @@ inline constexpr UINT UM_PROCESS_ADJUST = 0x1854;  // colour adjustments, red ey
 inline constexpr UINT UM_PROCESS_RESHAPE = 0x185D; // resample, canvas, crop, add text
 inline constexpr UINT UM_PROCESS_ROTATE = 0x185E;  // free rotation
 inline constexpr UINT UM_PROCESS_FILES = 0x185F;   // lossless transform, quick rotate, restore
-// To the owner list of a file command after its job, no arguments: restart the folder watcher.
-inline constexpr UINT UM_RESTART_FOLDER_WATCH = 0x17F4;
+// To the owner list of a file command after its job: UM_RESTART_FOLDER_WATCH (ItemOwner.h).
 
 class CProcessThread : public JobThread {
 protected:

@@ -327,14 +327,19 @@ def main():
     draw_icon("481.png", [(circle(16, 16, 12), BLUE), (rect(14.5, 14, 17.5, 24), WHITE), (circle(16, 9.5, 2), WHITE)])
     draw_icon("508.png", picture(32))
 
-    stars = [[(minus(star(8, 8, 7), star(8, 8, 4)), GREY)]] + [[(star(8, 8, 7), GOLD)]] * 5 + [[(star(8, 8, 7), (250, 215, 120))]]
+    stars = ([[(minus(star(8, 8, 7), star(8, 8, 4)), GREY)]] + [rating(16, n) for n in range(1, 6)]
+             + [[(star(8, 8, 7), (250, 215, 120))]])
     draw_strip("482.png", stars)
     labels = [[(ring(8, 8, 6, 1.5), GREY)]] + [[(circle(8, 8, 6), c)] for c in LABELS] + [[(circle(8, 8, 6), GREY)]]
     draw_strip("483.png", labels)
-    draw_strip("484.png", [tag(16, (220, 60, 60)), check(16, (30, 140, 40)), pencil(16, (230, 130, 40))])
-    draw_strip("485.png", [[(rect(2, 5, 11, 14), GREY), (rect(4, 3, 13, 12), DARK), (rect(6, 1, 15, 10), BLUE)]])
-    draw_strip("509.png", [folder(16, (235, 150, 40)), tag(16, (40, 150, 160)), [(star(8, 8, 7), GOLD)],
-                           [(circle(8, 8, 6), LABELS[0])], magnifier(16, BLUE)])
+    # The tagged box: empty, ticked, partly ticked.
+    draw_strip("484.png", [box(16, "empty"), box(16, "check"), box(16, "partial")])
+    # The stack navigator: a left and a right arrow.
+    draw_strip("485.png", [[(polygon([(1, 8), (7, 3), (7, 13)]), DARK), (polygon([(15, 8), (9, 3), (9, 13)]), DARK)]])
+    # The item facts: edited, has tags, categorised, several frames, GPS position.
+    pin = [(union(circle(8, 6, 4.5), polygon([(4.5, 8), (11.5, 8), (8, 15)])), (210, 60, 50)), (circle(8, 6, 1.8), WHITE)]
+    draw_strip("509.png", [pencil(16, (230, 130, 40)), tag(16, (40, 150, 160)), folder(16, (235, 150, 40)),
+                           [(rect(2, 5, 11, 14), GREY), (rect(4, 3, 13, 12), DARK), (rect(6, 1, 15, 10), BLUE)], pin])
     badges = []
     for i in range(20):
         h = i / 20.0

@@ -1,0 +1,51 @@
+// What the file list does when its items change and when the focus or the selection moves.
+#include <QAbstractItemView>
+
+#include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/CShellListViews.h"
+#include "Quorbel/catalogue/AppServices.h"
+#include "Quorbel/catalogue/CItemFile.h"
+
+void CShellListCtrl::OnItemUpdated(int position) {
+    if (m_nViewMode == kFilestrip && GetItemAt(position))
+        emit stripShowItem(position);
+    // The folder may have shrunk since the item asked.
+    if (position < 0 || position >= GetItemCount())
+        return;
+    if (ActiveView() == m_pReport)
+        m_pReport->viewport()->update(m_pReport->RowBounds(position));
+    else
+        m_pGrid->viewport()->update(ItemRect(position).translated(-m_pGrid->Origin()));
+}
+
+void CShellListCtrl::OnFocusChanged(int position) {
+    if (position < 0 || position == m_nLastFocused)
+        return;
+    AppServices* services = GetAppServices();
+    QWidget* view = ActiveView();
+    // A focus that moves while another window has the keyboard (a selection made by a command)
+    // clears the panes and is shown again once the list has the focus and moves it.
+    if (!view || !view->hasFocus()) {
+        if (services) {
+            services->UpdatePreviewPane(nullptr);
+            services->UpdateHistogramPane(nullptr);
+        }
+        return;
+    }
+    m_nLastFocused = position;
+    CItemFile* item = GetItemAt(position);
+    if (services) {
+        services->UpdatePreviewPane(item);
+        services->UpdateHistogramPane(item);
+    }
+    if (m_nViewMode == kFilestrip && item)
+        emit stripShowItem(position);
+}
+
+void CShellListCtrl::OnSelectionStateChanged() {
+    m_bSelectionChanged = true;
+    if (m_bClickInProgress)
+        m_bSelectionDuringClick = true;
+    else
+        emit selectionTextsChanged();
+}

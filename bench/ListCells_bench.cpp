@@ -1,0 +1,183 @@
+// The file list's cells: a full repaint of a 1920 x 1080 Thumbnails viewport with every thumbnail
+// ready and marks on (160 x 120 and 48 x 36), and a Details page of 60 rows and 11 columns, each
+// against plain Qt drawing the same pictures (or texts) at the same places with QPainter alone.
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/CShellListViews.h"
+#include "Quorbel/browser/ListSourceFactory.h"
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/catalogue/CItemFolder.h"
+#include "bench/BenchApplication.h"
+#include "platform/image/CxImage.h"
+
+namespace {
+
+const QSize kFrame(1920, 1080);
+
+QList<CItemFile*> Items(const QSize& thumb) {
+    QList<CItemFile*> items;
+    QImage pixels(thumb, QImage::Format_RGB32);
+    for (int i = 0; i < 400; ++i) {
+        pixels.fill(QColor::fromHsv(i * 37 % 360, 160, 200));
+        auto* item = new CItemFile;
+        const QString name = QStringLiteral("IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
+        item->SetFileName(name);
+        item->SetDisplayName(name);
+        item->SetWidth(4000);
+        item->SetHeight(3000);
+        item->SetBpp(24);
+        item->SetFileSize(2500000 + quint64(i));
+        item->SetRating(i % 6);
+        item->SetColor(i % 4);
+        item->SetTagged(i % 3 == 0);
+        item->SetImageEdited(i % 5 == 0);
+        item->SetThumbnail(new CxImage(pixels), true);
+        items.append(item);
+    }
+    return items;
+}
+
+class ReadySource : public CItemFolder {
+public:
+    ReadySource(const QSize& thumb, QObject* owner) : CItemFolder(QStringLiteral("Bench:\\"), owner) {
+        m_thumb = thumb;
+    }
+    bool Load(quint32, const QString*) override {
+        for (CItemFile* item : Items(m_thumb)) {
+            item->SetOwner(m_owner);
+            AddItem(item);
+        }
+        return true;
+    }
+
+private:
+    QSize m_thumb;
+};
+
+class ReadyFactory : public ListSourceFactory {
+public:
+    QSize thumb;
+    int OpenVirtualFolder(const QString&, CItemFolder*& source, QObject* owner) override {
+        delete std::exchange(source, nullptr);
+        source = new ReadySource(thumb, owner);
+        return 1;
+    }
+};
+
+class QuietList : public CShellListCtrl {
+protected:
+    void StopThumbnailJob() override {}
+    void PostThumbnailPass() override {}
+    void SetThumbnailPassSize(const QSize&) override {}
+};
+
+struct CellsBench {
+    explicit CellsBench(const QSize& thumb, int mode) {
+        BenchApplication();
+        factory.thumb = thumb;
+        ListSourceFactory::Install(&factory);
+        list = std::make_unique<QuietList>();
+        list->resize(kFrame);
+        list->SetThumbnailSize(thumb.width(), thumb.height());
+        list->SetViewMode(mode);
+        list->show();
+        list->BrowsePath(QStringLiteral("Bench:\\"));
+        frame = QImage(ActiveViewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        // Every thumbnail bitmap made once, as the first paint of a list makes them.
+        Repaint();
+    }
+    ~CellsBench() {
+        list.reset();
+        ListSourceFactory::Install(nullptr);
+    }
+    QWidget* ActiveViewport() const {
+        return list->GetViewMode() == CShellListCtrl::kDetails ? list->ReportView()->viewport()
+                                                               : list->GridView()->viewport();
+    }
+    void Repaint() {
+        ActiveViewport()->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+
+    ReadyFactory factory;
+    std::unique_ptr<QuietList> list;
+    QImage frame;
+};
+
+void BM_ThumbnailsRepaint(benchmark::State& state) {
+    const QSize thumb(int(state.range(0)), int(state.range(1)));
+    CellsBench bench(thumb, CShellListCtrl::kThumbnails);
+    for (auto _ : state)
+        bench.Repaint();
+    state.counters["cells"] = double(bench.list->GetItemSource()->GetVisibleRange().second -
+                                     bench.list->GetItemSource()->GetVisibleRange().first + 1);
+}
+BENCHMARK(BM_ThumbnailsRepaint)->Args({160, 120})->Args({48, 36})->Unit(benchmark::kMillisecond);
+
+// Plain Qt: the same cells' pictures and names drawn at the same places.
+void BM_PlainQtThumbnailsRepaint(benchmark::State& state) {
+    const QSize thumb(int(state.range(0)), int(state.range(1)));
+    CellsBench bench(thumb, CShellListCtrl::kThumbnails);
+    const auto [first, last] = bench.list->GetItemSource()->GetVisibleRange();
+    QList<QPixmap> pictures;
+    QList<QRect> cells;
+    QStringList names;
+    for (int i = first; i <= last; ++i) {
+        CItemFile* item = bench.list->GetItemAt(i);
+        pictures.append(*item->GetThumbBitmap(0));
+        cells.append(bench.list->ItemRect(i));
+        names.append(item->GetDisplayName());
+    }
+    for (auto _ : state) {
+        QPainter painter(&bench.frame);
+        painter.fillRect(bench.frame.rect(), Qt::white);
+        for (int i = 0; i < pictures.size(); ++i) {
+            painter.drawPixmap(cells[i].topLeft() + QPoint(8, 8), pictures[i]);
+            painter.drawText(QRect(cells[i].left(), cells[i].bottom() - 20, cells[i].width(), 20),
+                             Qt::AlignCenter, names[i]);
+        }
+        painter.end();
+        benchmark::DoNotOptimize(bench.frame.constBits());
+    }
+}
+BENCHMARK(BM_PlainQtThumbnailsRepaint)->Args({160, 120})->Args({48, 36})->Unit(benchmark::kMillisecond);
+
+void BM_DetailsPage(benchmark::State& state) {
+    CellsBench bench(QSize(160, 120), CShellListCtrl::kDetails);
+    bench.list->resize(1920, 60 * bench.list->ReportView()->RowHeight() +
+                                 bench.list->ReportView()->header()->height() + 4);
+    bench.frame = QImage(bench.ActiveViewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        bench.Repaint();
+    state.counters["rows"] = double(bench.list->ReportView()->CountPerPage());
+    state.counters["columns"] = double(bench.list->GetColumns().size());
+}
+BENCHMARK(BM_DetailsPage)->Unit(benchmark::kMillisecond);
+
+// Plain Qt: the same 60 rows of 11 texts in the same cells.
+void BM_PlainQtDetailsPage(benchmark::State& state) {
+    CellsBench bench(QSize(160, 120), CShellListCtrl::kDetails);
+    const int rowHeight = bench.list->ReportView()->RowHeight();
+    QImage frame(QSize(1920, 60 * rowHeight), QImage::Format_ARGB32_Premultiplied);
+    QStringList texts;
+    for (int row = 0; row < 60; ++row)
+        for (int column = 0; column < 11; ++column)
+            texts.append(bench.list->GetSubItemText(row, column));
+    for (auto _ : state) {
+        QPainter painter(&frame);
+        painter.fillRect(frame.rect(), Qt::white);
+        for (int row = 0; row < 60; ++row)
+            for (int column = 0; column < 11; ++column)
+                painter.drawText(QRect(column * 150 + 6, row * rowHeight, 138, rowHeight),
+                                 Qt::AlignLeft | Qt::AlignVCenter, texts[row * 11 + column]);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(BM_PlainQtDetailsPage)->Unit(benchmark::kMillisecond);
+
+} // namespace
