@@ -174,6 +174,20 @@ public:
     bool ShowItemByPath(const QString& path);
     QString SelectedName() const;
 
+    // --- Picture targets of the image commands, and the folder watch ---
+    // The selected pictures in list order, a stack giving its picture members; false when none.
+    bool GetSelectedImageArray(QList<CItemFile*>& items) const;
+    // Of those, the ones whose format can be written, that the user may write and that have no
+    // unsaved edits.
+    bool GetSelectedEditedImages(QList<CItemFile*>& items) const;
+    // Of those, the ones that keep their original in a backup copy (marked as edited).
+    bool GetSelectedImagesWithOriginal(QList<CItemFile*>& items) const;
+    // Whether a selected JPEG has an EXIF orientation and may be written.
+    bool HasSelectedExifRotatable() const;
+    // Stops the watch of the folder while the program writes into it; the processing worker's
+    // UM_RESTART_FOLDER_WATCH starts it again. No folder is watched yet, so there is nothing to stop.
+    virtual void StopFolderWatch() {}
+
     // --- Location ---
     // The folder path or virtual path shown ("" before the first browse).
     const QString& GetCurrentPath() const { return m_strPath; }

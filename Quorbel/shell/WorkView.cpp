@@ -16,6 +16,7 @@
 #include "Quorbel/catalogue/ItemOwner.h"
 #include "Quorbel/catalogue/ShellLocation.h"
 #include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/image/CProcessManager.h"
 #include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/AppFrame.h"
@@ -256,6 +257,8 @@ void CWorkView::OnDestroy() {
     if (m_bDestroyed)
         return;
     m_bDestroyed = true;
+    // The processing worker's jobs hold items of the list and the picture window.
+    m_pProcessManager.reset();
     if (!m_pImageWnd)
         return;
     // The wait for the worker delivers the hand-overs it still sends: every window is whole now.
