@@ -21,6 +21,7 @@
 #include "Quorbel/image/ResizeRules.h"
 #include "Quorbel/shell/AppFrame.h"
 #include "Quorbel/shell/DockingPanes.h"
+#include "Quorbel/shell/FrameMenus.h"
 #include "Quorbel/shell/WorkView.h"
 #include "TabFixture.h"
 #include "support/ImageFixtures.h"
@@ -503,6 +504,13 @@ TEST_F(ImageCommandsTest, TheUpdateRulesByViewState) {
             enabled += Enabled(id) ? 'Y' : 'N';
         EXPECT_EQ(enabled, QString(s.enabled)) << s.state;
     }
+}
+
+TEST(ImageCommandTexts, TheMenuTextsAreSpelledRight) {
+    EXPECT_EQ(FrameCommandText(33615), "Rotate 90 &Left");
+    EXPECT_EQ(FrameCommandText(33290), "&Brightness / Contrast...\tCtrl+Alt+B");
+    EXPECT_EQ(FrameCommandText(33711), "Quick Rotate Left");
+    EXPECT_EQ(FrameCommandText(33618), "Rotate based on &EXIF");
 }
 
 TEST(ImageCommandTexts, TheShortcutsAreKeys) {
