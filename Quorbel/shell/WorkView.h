@@ -140,6 +140,8 @@ public:
     // --- Picture commands (WorkViewImageCommands.cpp) ---
     // The tab's processing worker, made on first use; the first call waits for the worker to start.
     CProcessManager* GetProcessManager();
+    // The worker if a command has made it, else null.
+    CProcessManager* GetProcessManagerIfMade() const { return m_pProcessManager.get(); }
     // What the picture commands work on: browse mode the selected pictures (stacks give their
     // members), image mode the shown item. The file commands take only pictures whose format can be
     // written, that may be written and that have no unsaved edits (in image mode the format is not

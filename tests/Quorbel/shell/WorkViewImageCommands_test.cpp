@@ -559,6 +559,25 @@ TEST_F(ImageCommandsOnFiles, QuickRotateTurnsTheSelectedFileAndStartsTheWatchAga
         << QImageReader(dir.filePath("wide.jpg")).size().width() << " restarts " << list->restarts;
 }
 
+// The job holds the items of the folder's source, which the next location frees.
+TEST_F(ImageCommandsOnFiles, LeavingTheFolderWaitsForTheWorkerFirst) {
+    for (int i = 0; i < 6; ++i)
+        WritePicture(dir.filePath(QStringLiteral("p%1.png").arg(i)), "PNG", 1200, 900);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("other"));
+    auto* list = new WatchList;
+    CWorkView view(1, list);
+    ASSERT_TRUE(list->BrowsePath(dir.path()));
+    QItemSelectionModel* selection = list->GetSelectionModel();
+    for (int i = 0; i < list->GetItemCount(); ++i)
+        selection->select(selection->model()->index(i, 0), QItemSelectionModel::Select);
+    ASSERT_TRUE(view.RouteCommand(33711));
+    ASSERT_TRUE(list->BrowsePath(dir.filePath("other")));
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_EQ(list->stops, 1);
+    EXPECT_TRUE(WaitFor([&] { return list->restarts == 1; }))
+        << "the dropped or cut job starts the watch again";
+}
+
 TEST_F(ImageCommandsOnFiles, AWorkerThatCannotStartAnswersFalseAndKeepsTheWatch) {
     WritePicture(dir.filePath("a.jpg"), "JPEG");
     JobThread::SetStartFailsForTest(true);
