@@ -17,6 +17,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/image/CProcessManager.h"
+#include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/ImageCmdBuilders.h"
 #include "Quorbel/image/ResizeRules.h"
 #include "Quorbel/shell/AppFrame.h"
@@ -176,6 +177,9 @@ protected:
         ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
         Browse();
     }
+    // The list's thumbnail worker stops while every window is whole: its wait runs the events still
+    // queued, which must not reach windows that are being taken apart.
+    void TearDown() override { view.GetFileList()->GetThumbManager()->StopJob(); }
     void Browse() { ASSERT_TRUE(view.GetFileList()->BrowsePath(dir.path())); }
     void Select(const QStringList& names) {
         CShellListCtrl* list = view.GetFileList();
