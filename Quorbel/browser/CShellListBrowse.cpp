@@ -14,6 +14,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/catalogue/ShellLocation.h"
+#include "Quorbel/image/CProcessManager.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
 
@@ -50,7 +51,13 @@ struct CShellListCtrl::HistoryEntry {
 bool CShellListCtrl::PrepareToLeaveFolder() {
     if (m_bLeaveChecked)
         return true;
-    // The tab's processing worker is waited for here once the work view keeps one.
+    // The processing worker's jobs hold items of the source that a new location frees.
+    for (QObject* up = parent(); up; up = up->parent())
+        if (auto* view = qobject_cast<CWorkView*>(up)) {
+            if (CProcessManager* worker = view->GetProcessManagerIfMade())
+                worker->WaitIdle();
+            break;
+        }
     return QuerySaveChanges() != 3;
 }
 

@@ -237,7 +237,7 @@ public:
     // that does not exist (a virtual folder).
     void StartFolderWatch(const QString& path = QString());
     // Stops the watch and waits for its thread.
-    void StopFolderWatch();
+    virtual void StopFolderWatch();
     // The watched folder while the watch thread runs, else empty.
     QString GetWatchedFolder() const;
     bool HasFolderWatchThread() const;
@@ -274,6 +274,17 @@ public:
     void UpdateViews(UINT mask, CItemFile* item);
     // The work view of the list's tab; null for a list outside one.
     CWorkView* GetWorkView() const;
+
+    // --- Picture targets of the image commands, ---
+    // The selected pictures in list order, a stack giving its picture members; false when none.
+    bool GetSelectedImageArray(QList<CItemFile*>& items) const;
+    // Of those, the ones whose format can be written, that the user may write and that have no
+    // unsaved edits.
+    bool GetSelectedEditedImages(QList<CItemFile*>& items) const;
+    // Of those, the ones that keep their original in a backup copy (marked as edited).
+    bool GetSelectedImagesWithOriginal(QList<CItemFile*>& items) const;
+    // Whether a selected JPEG has an EXIF orientation and may be written.
+    bool HasSelectedExifRotatable() const;
 
     // --- Location ---
     // The folder path or virtual path shown ("" before the first browse).

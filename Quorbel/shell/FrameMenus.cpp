@@ -102,8 +102,8 @@ const QHash<UINT, const char*>& CommandTexts() {
         {33102, "&Restore"},
         {33125, "&Menu Bar"},
         {33183, "&Status Bar"},
-        {33187, "Rotate and &Flip..."},
-        {33299, "E&xport..."},
+        {33187, "&Rotate and Flip..."},
+        {33299, "&Export..."},
         {33328, "&Address Bar"},
         {33330, "Address\tF4"},
         {33334, "P&aths on Clipboard"},
@@ -127,8 +127,62 @@ const QHash<UINT, const char*>& CommandTexts() {
         {33624, "Capture &Configure"},
         {33623, "&Filmstrip"},
         {33704, "Check for Update..."},
-        {33711, "Rotate &Left"},
-        {33712, "Rotate &Right"},
+        {33711, "Quick Rotate Left"},
+        {33712, "Quick Rotate Right"},
+        // The picture commands of the work view.
+        {32869, "Flip &Horizontal"},
+        {32870, "Flip &Vertical"},
+        {32871, "Rotate 90 &Left"},
+        {32872, "Rotate 90 &Right"},
+        {32873, "Rotate 1&80"},
+        {32874, "&Custom..."},
+        {33615, "Rotate 90 &Left"},
+        {33616, "Rotate 90 &Right"},
+        {33617, "Rotate 1&80"},
+        {33618, "Rotate based on &EXIF"},
+        {33619, "Flip &Horizontal"},
+        {33620, "Flip &Vertical"},
+        {32876, "R&esize..."},
+        {33132, "C&anvas size..."},
+        {33133, "&Crop..."},
+        {33135, "Add &Text..."},
+        {33197, "&Lighten\tCtrl+Alt+Num++"},
+        {33198, "&Darken\tCtrl+Alt+Num+-"},
+        {33293, "More C&ontrast\tCtrl+Shift+Num++"},
+        {33294, "Less Co&ntrast\tCtrl+Shift+Num+-"},
+        {33296, "More &Saturation\tShift+Alt+Num++"},
+        {33295, "Less S&aturation\tShift+Alt+Num+-"},
+        {33298, "&Equalize"},
+        {33297, "&Normalize"},
+        {33210, "&Negative"},
+        {33211, "&Gray Scale"},
+        {33213, "&Dither"},
+        {33214, "&Threshold"},
+        {33288, "&Sepia"},
+        {33439, "&Red"},
+        {33284, "&Green"},
+        {33285, "&Blue"},
+        {33300, "&Purple"},
+        {33257, "&Blur"},
+        {33259, "&Sharpen"},
+        {33261, "&Unsharp Mask"},
+        {33260, "&Soften"},
+        {33273, "&Text Blur"},
+        {33263, "&Add Noise"},
+        {33265, "&Edge"},
+        {33301, "&Emboss"},
+        {33267, "&Median"},
+        {33268, "&Erode"},
+        {33269, "&Dilate"},
+        {33270, "&Contour"},
+        {33271, "&Jitter"},
+        {33713, "Exposure..."},
+        {33196, "&RGB...\tCtrl+Alt+O"},
+        {33289, "&Hue / Saturation / Lightness...\tCtrl+Alt+H"},
+        {33290, "&Brightness / Contrast...\tCtrl+Alt+B"},
+        {33291, "&Gamma...\tCtrl+Alt+G"},
+        {326, "&Photo Effects...\tCtrl+Alt+F"},
+        {33226, "&Red Eye Remove...\tCtrl+Alt+M"},
         {57600, "&New\tCtrl+N"},
         {57601, "&Open...\tCtrl+O"},
         {57603, "&Save\tCtrl+S"},
@@ -213,6 +267,34 @@ const std::vector<MenuItem>& Wallpaper() {
     return items;
 }
 
+// The picture commands, in both modes: browse mode works on the selected pictures.
+std::vector<MenuItem> PictureCommands() {
+    return {
+        Popup("&Rotate and Flip", {Cmd(32871), Cmd(32872), Cmd(32873), kSeparator, Cmd(32869), Cmd(32870),
+                                   kSeparator, Cmd(32874)}),
+        Popup("&Lossless JPEG",
+              {Cmd(33615), Cmd(33616), Cmd(33617), Cmd(33618), kSeparator, Cmd(33619), Cmd(33620)}),
+        Cmd(33711),
+        Cmd(33712),
+        Cmd(33187),
+        kSeparator,
+        Popup("&Adjustments", {Cmd(33197), Cmd(33198), Cmd(33293), Cmd(33294), Cmd(33296), Cmd(33295),
+                               kSeparator, Cmd(33298), Cmd(33297), kSeparator, Cmd(33713), Cmd(33290),
+                               Cmd(33196), Cmd(33289), Cmd(33291), Cmd(33226)}),
+        Popup("Eff&ects", {Cmd(33210), Cmd(33211), Popup("Black and White", {Cmd(33213), Cmd(33214)}),
+                           Cmd(33288), Popup("Mono Color", {Cmd(33439), Cmd(33284), Cmd(33285), Cmd(33300)}),
+                           kSeparator, Cmd(33257), Cmd(33273), Cmd(33259), Cmd(33261), Cmd(33260), Cmd(33263),
+                           Popup("Misc.", {Cmd(33265), Cmd(33301), Cmd(33267), Cmd(33268), Cmd(33269),
+                                           Cmd(33270), Cmd(33271)}),
+                           kSeparator, Cmd(326)}),
+        kSeparator,
+        Cmd(32876),
+        Cmd(33132),
+        Cmd(33133),
+        Cmd(33135),
+        Cmd(33299)};
+}
+
 std::vector<MenuItem> MainMenu(int menuId) {
     std::vector<MenuItem> menu = {
         Popup("&File", {Cmd(57600), Cmd(32976), Cmd(57601), kSeparator, Cmd(57603), Cmd(57604), Cmd(33410),
@@ -226,9 +308,12 @@ std::vector<MenuItem> MainMenu(int menuId) {
                         Popup("S&ort By", SortPopup()), Popup("Filter By", FilterPopup()),
                         Popup("S&tack", StackPopup()), kSeparator, Cmd(32915), Cmd(32833)}),
     };
-    if (menuId == 130)
-        menu.push_back(Popup("&Image", {Cmd(32982), Cmd(32876), Cmd(33187), Cmd(33711), Cmd(33712),
-                                        Cmd(33299), kSeparator, Popup("&Wallpaper", Wallpaper())}));
+    std::vector<MenuItem> picture = PictureCommands();
+    if (menuId == 130) {
+        picture.insert(picture.begin(), {Cmd(32982), kSeparator});
+        picture.insert(picture.end(), {kSeparator, Popup("&Wallpaper", Wallpaper())});
+    }
+    menu.push_back(Popup("&Image", std::move(picture)));
     menu.push_back(Popup(
         "T&abs", {Cmd(32976),
                   Popup("&New Tab",

@@ -16,6 +16,7 @@
 #include "Quorbel/catalogue/ItemOwner.h"
 #include "Quorbel/catalogue/ShellLocation.h"
 #include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/image/CProcessManager.h"
 #include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/AppFrame.h"
@@ -269,6 +270,8 @@ void CWorkView::OnDestroy() {
         return;
     m_bDestroyed = true;
     // The waits for the workers deliver the hand-overs they still send: every window is whole now.
+    // The processing worker's jobs hold items of the list and the picture window.
+    m_pProcessManager.reset();
     if (CShellListCtrl* list = GetFileList())
         list->StopThumbnails();
     if (!m_pImageWnd)

@@ -15,15 +15,19 @@
 #include <QWidget>
 #include <memory>
 
+#include "Quorbel/image/ImageCmd.h"
 #include "platform/Commands.h"
 #include "platform/Messages.h"
 #include "platform/shell/ItemIdList.h"
 
 class CImageWnd;
 class CItemFile;
+class CProcessManager;
 class CShellListCtrl;
 class CShellWnd;
 class CxImage;
+struct CanvasSpec;
+struct tagSizeType;
 
 // The tab mode messages (sent or posted to the view).
 inline constexpr UINT UM_OPEN_FOLDER = 0x1788;       // 0: lParam a path text, 1: a ShellLocation
@@ -143,6 +147,46 @@ public:
     void EnableIfHasSelection(CommandUI& ui) const;
     void EnableIfHasFile(CommandUI& ui) const;
 
+    // --- Picture commands (WorkViewImageCommands.cpp) ---
+    // The tab's processing worker, made on first use; the first call waits for the worker to start.
+    CProcessManager* GetProcessManager();
+    // The worker if a command has made it, else null.
+    CProcessManager* GetProcessManagerIfMade() const { return m_pProcessManager.get(); }
+    // What the picture commands work on: browse mode the selected pictures (stacks give their
+    // members), image mode the shown item. The file commands take only pictures whose format can be
+    // written, that may be written and that have no unsaved edits (in image mode the format is not
+    // asked). A new list the caller owns, or null when there is none.
+    QList<CItemFile*>* GetTargets() const;
+    QList<CItemFile*>* GetFileTargets() const;
+    // The posters: the command with the targets to the worker (UM_PROCESS_EFFECT, _ADJUST, _RESHAPE,
+    // _ROTATE, _FILES), which frees both. False when nothing was posted (no command, no target, no
+    // worker); the command is freed then. A file command stops the list's folder watch only when its
+    // job goes to the worker, which starts the watch again when the job ends.
+    bool PostImageCmd(std::unique_ptr<ImageCmd> command);
+    bool PostAdjustCmd(std::unique_ptr<ImageCmd> command);
+    bool PostReshapeCmd(std::unique_ptr<ImageCmd> command);
+    bool PostRotateCmd(std::unique_ptr<ImageCmd> command);
+    bool PostFileCmd(std::unique_ptr<ImageCmd> command);
+    bool PostFileCmdForItem(CItemFile* item, std::unique_ptr<ImageCmd> command);
+    // Puts the backup copies back: the selected pictures that keep one (browse mode), or the shown
+    // item when it is marked as edited (image mode).
+    bool RestoreOriginal();
+    // The builders of the panels and menus; each posts what it built.
+    bool ApplyRotate(int degrees, qint32 fillColorRef);
+    bool ApplyResample(const tagSizeType& size, quint8 method, bool fit);
+    bool ApplyCanvasSize(const CanvasSpec& canvas, quint32 fillColorRef);
+    bool ApplyCrop(const QBRect& rect, qint32 resolution);
+    bool ApplyAddText(const QBRect& rect, TextInfo textInfo);
+    bool ApplyGamma(float gamma);
+    bool ApplyGammaRGB(float red, float green, float blue);
+    bool ApplyRemoveRedEye(float strength, const QBRect& rect);
+    bool ApplyLosslessTransform(qint32 transform);
+    bool ApplyLosslessTransformToItem(CItemFile* item);
+    bool ApplyQuickRotate(int direction);
+    // A panel command: the task pane hidden is shown on the panel, showing it is hidden, showing
+    // another is switched to it. Nothing without a frame or task pane.
+    void ToggleTaskPanel(int panelId);
+
     using CommandTarget::MapCommand;
     using CommandTarget::MapUpdate;
 
@@ -155,6 +199,10 @@ protected:
     // The item of the list's source with that file name, which takes over a copy's edit history;
     // none while the list has no item source.
     virtual CItemFile* FindListItemByName(const QString& name);
+    // The processing worker's window (the manager made on first use), null when the worker could not
+    // start; and the post of one job to it, which takes both pointers. Tests record here.
+    virtual QObject* ProcessWorkerWindow();
+    virtual bool PostToProcessWorker(UINT code, QList<CItemFile*>* targets, ImageCmd* command);
     // Saves the picture the user chose to save before leaving it; false when it was not saved
     // (no picture file can be written from here yet, so the picture is kept).
     virtual bool SaveShownPicture() { return false; }
@@ -198,6 +246,14 @@ private:
     CImageWnd* ImageTarget() const;
     CShellListCtrl* ListTarget() const;
     bool WindowHasImage() const;
+    // WorkViewImageCommands.cpp: the picture commands' entries of the map.
+    void MapImageCommands();
+    void MapPanelCommands();
+    void EnableIfExifRotatable(CommandUI& ui) const;
+    // Takes targets and command; the watch of a file job stops only once the job will be posted.
+    bool PostJob(UINT code, std::unique_ptr<ImageCmd> command, QList<CItemFile*>* targets);
+    // Crop and Add Text: one selected picture is opened to edit first; the panel always shows.
+    void ShowEditPanel(int panelId);
 
     int m_nMode = 0;
     int m_nEditLayout = 0;
@@ -208,6 +264,8 @@ private:
     // The picture window's own copy, while it shows one.
     std::unique_ptr<CItemFile> m_pOwnItem;
     bool m_bDestroyed = false;
+    // Last, so that it goes first: its worker works on the items of the children.
+    std::unique_ptr<CProcessManager> m_pProcessManager;
 
     static QString s_strFailChild;
 };

@@ -59,6 +59,7 @@ void CWorkView::MapViewCommands() {
     for (const auto& range : ranges)
         MapCommandRange(
             range.first, range.last, [](UINT) {}, listOnly);
+    MapImageCommands();
 }
 
 CImageWnd* CWorkView::ImageTarget() const {
