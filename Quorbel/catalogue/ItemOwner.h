@@ -23,6 +23,8 @@
 
 // Messages from an item to its owner (wParam, lParam as noted).
 inline constexpr UINT UM_ITEM_UPDATED = 0x17EC;         // display position, 0: redraw the item
+inline constexpr UINT UM_SET_ITEM_THUMB = 0x17ED;       // not read, picture: the shown item's list picture
+inline constexpr UINT UM_SET_ITEM_IMAGE = 0x17EE;       // not read, picture: the shown item's SetImage
 inline constexpr UINT UM_GET_THUMB_SIZE = 0x17EF;       // QSize*, preset 160 x 120: fill it in
 inline constexpr UINT UM_SET_ITEM_THUMB_PTR = 0x17F5;   // item, picture: store the drawn picture
 inline constexpr UINT UM_SET_ITEM_IMAGE_PTR = 0x17F6;   // item, picture: SetImage
@@ -35,9 +37,12 @@ inline constexpr UINT UM_ITEMS_CHANGED = 0x18B6;
 
 // Bits of the UM_UPDATE_VIEWS mask that the item sets.
 enum UpdateViewsMask : UINT {
+    UPDATE_VIEWS_TASK_PANE = 0x01,
     UPDATE_VIEWS_PREVIEW = 0x02,
     UPDATE_VIEWS_HISTOGRAM = 0x04,
     UPDATE_VIEWS_STATUS = 0x10,
+    UPDATE_VIEWS_ZOOM = 0x20,
+    UPDATE_VIEWS_CAPTION = 0x40,
     UPDATE_VIEWS_FILM_STRIP = 0x80,
 };
 
