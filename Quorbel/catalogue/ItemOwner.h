@@ -24,7 +24,7 @@
 // Messages from an item to its owner (wParam, lParam as noted).
 inline constexpr UINT UM_ITEM_UPDATED = 0x17EC;         // display position, 0: redraw the item
 inline constexpr UINT UM_GET_THUMB_SIZE = 0x17EF;       // QSize*, preset 160 x 120: fill it in
-inline constexpr UINT UM_SET_ITEM_THUMB = 0x17ED;       // display position, picture: its list picture
+inline constexpr UINT UM_SET_ITEM_THUMB = 0x17ED;       // display position (a picture window: unread), picture
 inline constexpr UINT UM_SET_ITEM_IMAGE = 0x17EE;       // display position, picture: SetImage
 inline constexpr UINT UM_RELOAD_COLUMNS = 0x17F2;       // 0, 0: store the column set again
 inline constexpr UINT UM_FOLDER_CHANGED = 0x17F3;       // 0, 0: refresh the folder in place
@@ -45,8 +45,10 @@ enum UpdateViewsMask : UINT {
     UPDATE_VIEWS_HISTOGRAM = 0x04,
     UPDATE_VIEWS_FOLDER_TREE = 0x08,
     UPDATE_VIEWS_STATUS = 0x10,
-    UPDATE_VIEWS_THUMB_SIZE = 0x20,
-    UPDATE_VIEWS_TITLE = 0x40,
+    UPDATE_VIEWS_THUMB_SIZE = 0x20, // a list: the thumbnail-size field
+    UPDATE_VIEWS_ZOOM = 0x20,       // a picture window: the zoom field
+    UPDATE_VIEWS_TITLE = 0x40,      // a list: the tab's title
+    UPDATE_VIEWS_CAPTION = 0x40,    // a picture window: the tab's caption
     UPDATE_VIEWS_FILM_STRIP = 0x80,
 };
 

@@ -5,7 +5,9 @@
 #include <QEvent>
 
 #include "QBUtils/Settings.h"
+#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/image/CSaveManager.h"
 #include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/IImageWndDropTarget.h"
 #include "Quorbel/image/ImageWndHost.h"
@@ -26,11 +28,11 @@ QSize ZoomedSize(const QSize& size, double zoom) {
     return QSize(Zoomed(size.width(), zoom), Zoomed(size.height(), zoom));
 }
 
-bool IsValidPicture(const CxImage* picture) {
+} // namespace
+
+bool CImageWnd::IsValidPicture(const CxImage* picture) {
     return picture && picture->IsValid();
 }
-
-} // namespace
 
 CImageWnd::CImageWnd(QWidget* parent) : CSimpleScrollWnd(parent) {
     setObjectName(QStringLiteral("ImageWnd"));
@@ -45,71 +47,11 @@ CImageWnd::CImageWnd(QWidget* parent) : CSimpleScrollWnd(parent) {
 }
 
 CImageWnd::~CImageWnd() {
-    // The worker may still be preparing a picture for the item: it must not reach it once the
-    // item is given back.
-    m_pThumbManager.reset();
-    CloseImage(false);
+    OnDestroy();
 }
 
 bool CImageWnd::event(QEvent* event) {
     return DispatchMessageEvent(event, this) || CSimpleScrollWnd::event(event);
-}
-
-// --- Showing --------------------------------------------------------------------------------
-
-bool CImageWnd::ShowItem(CItemFile* item) {
-    if (!item || !CloseImage(true))
-        return false;
-    m_bItemOwned = false;
-    m_pItem = item;
-    m_strPath = item->GetTargetPath();
-    m_pPrevOwner = item->SetOwner(this);
-    item->SetImageMode(1);
-    // Read before the request: once asked, the worker may store a picture the item did not hold.
-    CxImage* current = item->GetCurrentImage();
-    m_pImage = current;
-    if (!IsDisplayImageSufficient(item)) {
-        m_bLoading = true;
-        RequestDisplayImage();
-        // Meanwhile the reduced picture the item holds, else its thumbnail.
-        if (!IsValidPicture(current))
-            m_pImage = item->GetThumbnailImage();
-    }
-    if (m_nZoomMode != kZoomFixed)
-        m_dZoom = 1.0;
-    RecalcLayout(true, true, false);
-    UpdateStatusBar();
-    UpdateTabTitle();
-    UpdateFrameTitle();
-    return true;
-}
-
-bool CImageWnd::CloseImage(bool prompt) {
-    Q_UNUSED(prompt);
-    // A display picture still in work belongs to the item that is given back.
-    if (m_pThumbManager)
-        m_pThumbManager->StopJob();
-    if (m_pItem) {
-        if (m_bItemOwned) {
-            delete m_pItem;
-        } else {
-            m_pItem->SetOwner(m_pPrevOwner.data());
-            m_pItem->SetImageMode(0);
-        }
-    }
-    m_pItem = nullptr;
-    m_pImage = nullptr;
-    m_strPath.clear();
-    m_bItemOwned = false;
-    m_bLoading = false;
-    m_pPrevOwner = nullptr;
-    m_selection = CDrawRect();
-    m_zoomAnchor.reset();
-    m_bCentreOnSelection = false;
-    m_bManualZoom = false;
-    m_bKeepCentre = true;
-    m_scaled = ScaledCopy();
-    return true;
 }
 
 // --- Layout and zoom ------------------------------------------------------------------------
@@ -119,8 +61,11 @@ QSize CImageWnd::LayoutPictureSize(bool useItemSize, bool useBackupSize) const {
         return QSize();
     QSize size(m_pImage->GetWidth(), m_pImage->GetHeight());
     if (useBackupSize && m_pItem) {
-        if (const CxImage* backup = m_pItem->GetBackupImageIfLoaded())
-            size = QSize(backup->GetWidth(), backup->GetHeight());
+        if (CItemFile* backup = m_pItem->GetImageEdited() ? m_pItem->GetBackupItem() : nullptr;
+            backup && backup->GetWidth() > 0)
+            size = QSize(int(backup->GetWidth()), int(backup->GetHeight()));
+        else if (const CxImage* picture = m_pItem->GetBackupImageIfLoaded())
+            size = QSize(picture->GetWidth(), picture->GetHeight());
     } else if (useItemSize && m_pItem) {
         size = QSize(int(m_pItem->GetWidth()), int(m_pItem->GetHeight()));
     }
@@ -298,14 +243,17 @@ void CImageWnd::OnItemUpdated() {
         m_pImage = m_pItem->GetCurrentImage();
     else if (!m_pImage)
         m_pImage = m_pItem->GetThumbnailImage();
+    // An own item of a new picture has no path: its title stays the window's path.
     const QString path = m_pItem->GetTargetPath();
-    if (path != m_strPath)
+    if (path != m_strPath && !path.isEmpty())
         m_strPath = path;
     m_zoomAnchor.reset();
     RecalcLayout(true, true, false);
     UpdateStatusBar();
     UpdateTabTitle();
     UpdateFrameTitle();
+    if (AppServices* services = GetAppServices())
+        services->UpdateHistogramPane(m_pItem);
 }
 
 LRESULT CImageWnd::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
@@ -314,6 +262,25 @@ LRESULT CImageWnd::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
     switch (code) {
     case UM_ITEM_UPDATED:
         OnItemUpdated();
+        break;
+    case UM_SET_ITEM_THUMB:
+        if (m_pItem) {
+            if (m_pImage == m_pItem->GetCurrentImage())
+                m_pImage = picture;
+            m_pItem->SetCurrentImageAlias(picture, true);
+        } else {
+            delete picture;
+        }
+        break;
+    case UM_SET_ITEM_IMAGE:
+        if (m_pItem)
+            m_pItem->SetImage(picture);
+        else
+            delete picture;
+        break;
+    case UM_GET_THUMB_SIZE:
+        if (auto* size = reinterpret_cast<QSize*>(wParam))
+            GetImageWndHost()->GetListThumbSize(this, *size);
         break;
     case UM_SET_ITEM_THUMB_PTR:
     case UM_SET_ITEM_WORK_IMAGE:
@@ -340,10 +307,41 @@ LRESULT CImageWnd::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
             }
         }
         break;
+    case UM_UPDATE_VIEWS:
+        OnUpdateViews(UINT(wParam), reinterpret_cast<CItemFile*>(lParam));
+        break;
+    case UM_SAVE_ASK_FILENAME:
+        if (auto* path = reinterpret_cast<QString*>(wParam))
+            return AskSaveAsPath(*path) ? 1 : 0;
+        return 0;
+    case UM_SAVE_DONE:
+        return OnSaveDone(reinterpret_cast<QStringList*>(wParam));
     default:
         break;
     }
     return 0;
+}
+
+void CImageWnd::OnUpdateViews(UINT mask, CItemFile* item) {
+    AppServices* services = GetAppServices();
+    if (mask & UPDATE_VIEWS_TASK_PANE)
+        if (QObject* pane = services ? services->GetVisibleTaskPaneWindow() : nullptr)
+            PostMessage(pane, UM_ITEMS_CHANGED);
+    if ((mask & UPDATE_VIEWS_PREVIEW) && services)
+        services->UpdatePreviewPane(item);
+    if ((mask & UPDATE_VIEWS_HISTOGRAM) && services)
+        services->UpdateHistogramPane(item);
+    if (mask & UPDATE_VIEWS_STATUS)
+        UpdateStatusBar();
+    if (mask & UPDATE_VIEWS_ZOOM)
+        UpdateZoomControls(kZoomText);
+    if (mask & UPDATE_VIEWS_CAPTION)
+        UpdateFrameTitle();
+    if (mask & UPDATE_VIEWS_FILM_STRIP) {
+        auto* strip = qobject_cast<QWidget*>(services ? services->GetFilmStripWindow() : nullptr);
+        if (strip && strip->isVisible())
+            SendMessage(strip, UM_ITEM_UPDATED, 0, 0);
+    }
 }
 
 // --- Conversions ----------------------------------------------------------------------------

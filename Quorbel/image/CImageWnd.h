@@ -66,12 +66,84 @@ public:
     explicit CImageWnd(QWidget* parent = nullptr);
     ~CImageWnd() override;
 
-    // --- Showing (the least of it: the prompts, opening by path and new pictures come later) ---
-    // Borrows the item: the window becomes its owner and it keeps display pictures; the shown
-    // picture is its current picture, or its thumbnail while a display picture is prepared.
+    // --- Showing and letting go (CImageWndShow.cpp) ---
+    // Borrows a list item: the window becomes its owner and the item keeps display pictures; the
+    // shown picture is its current picture, or its thumbnail while a display picture is prepared.
+    // False for no item or when the user cancelled closing the picture shown.
     bool ShowItem(CItemFile* item);
-    // Gives the item back to its previous owner and empties the window.
+    // A file by path, decoded for the display; the work view then selects it in the list, whose
+    // item the window borrows (an item of its own when the list has none). False when the file
+    // does not exist or cannot be decoded, or the close was cancelled.
+    bool OpenFile(const QString& path);
+    // A new unsaved picture (paste, capture, a cropped part) in an item of the window's own. The
+    // window takes the picture, also when it answers false (none, invalid, or Cancel asked).
+    bool ShowNewImage(CxImage* picture);
+    // Lets go of the picture: a borrowed item gets its owner back and leaves image mode (the main
+    // frame's cache takes it); an own item hands its edit history to the list item of its name and
+    // goes. With prompt a new unsaved picture asks first; false when the user cancelled.
     bool CloseImage(bool prompt);
+    // Closes (asking) and shows the empty window.
+    bool Clear();
+    // False only when a new unsaved picture asked and the user cancelled.
+    bool CanClose();
+    // Leaves image mode through the work view; false when the user cancelled.
+    bool ReturnToBrowser();
+    // Replaces the shown item by a copy of its own (the list is about to drop the item of a file
+    // that is gone); the copy is the window's and goes when the window lets go of it.
+    CItemFile* CloneCurrentItem();
+    // The window is going: the worker stops, the item is released as CloseImage does without
+    // asking, except that a borrowed item gets no owner back. Runs once; the destructor calls it.
+    void OnDestroy();
+    // A picture is shown that no file holds: the path is empty or names no existing file.
+    bool IsNewUnsavedImage() const;
+
+    // --- Saving (CImageWndSave.cpp) ---
+    // The save-changes answers ("Save" "Opt" of "saving.ini").
+    enum SaveAnswer { kAnswerSave = 0, kAnswerSaveAs = 1, kAnswerDiscard = 2, kAnswerCancel = 3 };
+    // Asks (unless "Save" "Show" is 0, then the remembered answer applies) and does what the answer
+    // says; a failed or cancelled save answers kAnswerCancel.
+    int PromptSaveChanges();
+    // Writes the shown picture with its edits: over the given path (an unedited picture there is
+    // not written: false), or under a name the user chooses when the path is empty or cannot take
+    // the picture. The first save over a file backs it up first. False when nothing was written.
+    bool SaveImage(const QString& path);
+    // SaveImage with the Save As dialog.
+    bool SaveImageAs() { return SaveImage(QString()); }
+    // The path cannot take the picture: empty, no file, a format without a writer, or read-only.
+    bool CannotSaveInPlace();
+    // The file to print: the shown file, or, with unsaved edits or no file, a PNG written into the
+    // private temporary folder (temporary set; the caller deletes it). False when that write failed.
+    bool GetPrintableFile(QString& path, bool& temporary);
+
+    // --- Edit state and marks (CImageWndEdit.cpp) ---
+    bool Undo();
+    bool Redo();
+    bool CanUndo();
+    bool CanRedo();
+    // The compare views: the backup copy's picture, the picture before the first edit, and the
+    // current picture again.
+    bool ShowBackupOriginal();
+    bool ShowUneditedImage();
+    bool ShowCurrentImage();
+    // Shows the item again; with edits it asks first, and Save As or Discard put the picture from
+    // before the edits back. False when the user cancelled.
+    bool Refresh();
+    // Deletes the backup copy of an edited file (asking first) and clears its edited mark.
+    int CommitChanges();
+    // Asks before the work view turns the file upright by its EXIF orientation.
+    int ConfirmRotateFile();
+    // The catalogue marks of the shown item; the catalogue's answer (0 without an item).
+    int ToggleTagged();
+    int SetRating(int rating);
+    int SetColorLabel(int colour);
+    // The rating or colour picker at 8 pixels right of and above the mouse; false without an item.
+    bool ShowRatingPopup();
+    bool ShowColorPopup();
+
+    // --- Queries for the view and the list ---
+    bool HasImage() const;
+    bool CanTransformFile();
+    QString GetCurrentPath() const;
 
     // --- Layout and zoom ---
     void RecalcLayout(bool redraw, bool useItemSize, bool useBackupSize);
@@ -108,6 +180,7 @@ public:
 
     // --- State ---
     CItemFile* GetCurrentItem() const { return m_pItem; }
+    bool IsItemOwned() const { return m_bItemOwned; }
     CxImage* GetShownImage() const { return m_pImage; }
     const QString& GetImagePath() const { return m_strPath; }
     int GetZoomMode() const { return m_nZoomMode; }
@@ -148,6 +221,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    static bool IsValidPicture(const CxImage* picture);
     // The picture size of a layout: item, backup or shown picture; empty when there is none.
     QSize LayoutPictureSize(bool useItemSize, bool useBackupSize) const;
     bool IsFitMode() const {
@@ -164,6 +238,27 @@ private:
     // A picture handed to the current item for display: store, stop loading, show it again.
     void OnDisplayImageArrived(CItemFile* item, CxImage* picture);
     void OnItemUpdated();
+    // The window's part of the shown item's arrival: zoom, layout, texts, the panes.
+    void ShowTakenPicture(bool useItemSize);
+    // Takes the item's owner slot and image mode.
+    void BorrowItem(CItemFile* item);
+    // Gives the item back: an own item hands its history on and goes; a borrowed one leaves image
+    // mode and, with giveOwnerBack, gets its previous owner back.
+    void ReleaseItem(bool giveOwnerBack);
+    void ResetState();
+    void ResetZoomForNewPicture() {
+        if (m_nZoomMode != kZoomFixed)
+            m_dZoom = 1.0;
+    }
+    // UM_SAVE_ASK_FILENAME and the Save As dialog of SaveImage: path in and out.
+    bool AskSaveAsPath(QString& path);
+    LRESULT OnSaveDone(QStringList* paths);
+    // After a new file was written beside the shown one: the list takes it; without a folder in
+    // the list (or for a picture no file held) the window shows the file itself.
+    CItemFile* TakeSavedFile(const QString& path, bool wasNewPicture);
+    void OnUpdateViews(UINT mask, CItemFile* item);
+    int ApplyMark(int kind, int value);
+    bool ShowMarkPicker(bool colour);
 
     // The reduced copy of the visible part of the shown picture and what it was made for.
     struct ScaledCopy {
@@ -195,5 +290,6 @@ private:
     std::unique_ptr<IImageWndDropTarget> m_pDropTarget;
     std::unique_ptr<CMouseGesture> m_pGesture;
     bool m_bContextMenuSuppressed = false;
+    bool m_bDestroyed = false;
     ScaledCopy m_scaled;
 };

@@ -23,14 +23,6 @@
 
 namespace {
 
-// The formats of the table's rows 0 to 20 that have a writer.
-bool IsWritableFormat(int formatId) {
-    for (int row = 0; row <= 20 && row < kImageFormatRows; ++row)
-        if (ImageFormatTable[row].id == formatId && ImageFormatTable[row].canWrite)
-            return true;
-    return false;
-}
-
 QString FileNameOf(const QString& path) {
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
@@ -228,7 +220,7 @@ private:
 bool NeedsSaveAs(CItemFile* item) {
     const QString path = item->GetTargetPath();
     return path.isEmpty() || !QFile::exists(path) || item->IsReadOnly() ||
-           !IsWritableFormat(GetItemImageType(item));
+           !IsWritableImageFormat(GetItemImageType(item));
 }
 
 bool SaveEditedItem(CItemFile* item, const QString& path) {

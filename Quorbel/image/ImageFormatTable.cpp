@@ -68,6 +68,13 @@ int GetWritableFormatType(int index) {
     return -1;
 }
 
+bool IsWritableImageFormat(int formatId) {
+    for (int row = 0; row < kLookupRows; ++row)
+        if (ImageFormatTable[row].id == formatId && ImageFormatTable[row].canWrite)
+            return true;
+    return false;
+}
+
 QString GetImageFileFilter(bool readable) {
     QString filter;
     const QChar nul(u'\0');

@@ -23,6 +23,8 @@ QString GetImageFormatName(int formatId);
 QString GetFormatExtensions(int formatId);
 // The id of the n-th (from 0) of rows 0..20 whose write flag is set; -1 past the end.
 int GetWritableFormatType(int index);
+// Whether one of rows 0..20 with that id has a writer.
+bool IsWritableImageFormat(int formatId);
 
 // The file-dialog filter as NUL-separated pairs: readable rows as "description (pattern)" and
 // pattern, or the writable rows but row 0 as description and pattern. A description is the text of

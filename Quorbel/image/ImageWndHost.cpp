@@ -1,8 +1,15 @@
 #include "Quorbel/image/ImageWndHost.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
 
+#include "QBUtils/LangHelper.h"
+#include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/catalogue/AppServices.h"
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/image/CFilmstripListCtrl.h"
+#include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/shell/ChildFrame.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
@@ -18,8 +25,36 @@ template <typename T> T* AncestorOf(QWidget* window) {
     return nullptr;
 }
 
+CShellListCtrl* FileListOf(QWidget* window) {
+    CWorkView* view = AncestorOf<CWorkView>(window);
+    return view ? view->GetFileList() : nullptr;
+}
+
+// The picker until the task pane's rating and colour popup exists: a menu of the six cells.
+void ShowPickerMenu(CImageWnd* window, bool colour, QPoint globalPoint) {
+    static const char* const ratings[] = {"1", "2", "3", "4", "5"};
+    static const char* const colours[] = {"Red", "Green", "Blue", "Yellow", "Purple"};
+    auto* menu = new QMenu(window);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<CImageWnd> target = window;
+    for (int cell = 0; cell < 6; ++cell) {
+        const QString text =
+            cell == 5 ? QStringLiteral("Clear") : QLatin1String(colour ? colours[cell] : ratings[cell]);
+        const int value = cell == 5 ? 0 : cell + 1;
+        menu->addAction(text, [target, colour, value] {
+            if (!target)
+                return;
+            if (colour)
+                target->SetColorLabel(value);
+            else
+                target->SetRating(value);
+        });
+    }
+    menu->popup(globalPoint);
+}
+
 // The main frame and its tabs. What they do not offer yet (the task pane's pages, the layouts,
-// the context menus) answers "nothing done".
+// the context menus, the list's folder watcher) answers "nothing done".
 class FrameImageWndHost : public ImageWndHost {
 public:
     CQBRibbonStatusBar* StatusBar() override {
@@ -67,11 +102,100 @@ public:
             Qt::QueuedConnection);
     }
     void ShowContextMenu(QWidget*, QPoint, bool) override {}
+
+    CItemFile* FindListItemByName(QWidget* window, const QString& name) override {
+        CShellListCtrl* list = FileListOf(window);
+        return list && !name.isEmpty() ? list->FindItemByName(name) : nullptr;
+    }
+    CItemFile* GetSelectedListItem(QWidget* window) override {
+        CShellListCtrl* list = FileListOf(window);
+        if (!list)
+            return nullptr;
+        const QList<int> selected = list->GetSelectedPositions();
+        return selected.isEmpty() ? nullptr : list->GetItemAt(selected.first());
+    }
+    void SelectListItem(QWidget* window, CItemFile* item) override {
+        // Only the list's own item: a copy of a file elsewhere must not select a namesake.
+        CShellListCtrl* list = FileListOf(window);
+        if (list && item && list->FindItemByName(item->GetFileName()) == item)
+            list->SelectItemByName(item->GetFileName());
+    }
+    QString GetListFolder(QWidget* window) override {
+        CShellListCtrl* list = FileListOf(window);
+        // Catalogue lists ("Tag:\...") show no folder of the file system.
+        const QString path = list ? list->GetCurrentPath() : QString();
+        return path.startsWith(QLatin1Char('/')) ? path : QString();
+    }
+    CItemFile* AddFilesToList(QWidget* window, const QStringList& paths) override {
+        // Until the list takes single new files, it reads its folder again.
+        CShellListCtrl* list = FileListOf(window);
+        if (!list || paths.isEmpty())
+            return nullptr;
+        list->RefreshFolder();
+        list->StartThumbnails();
+        return list->FindItemByName(paths.first().mid(paths.first().lastIndexOf(QLatin1Char('/')) + 1));
+    }
+    bool GetListThumbSize(QWidget* window, QSize& size) override {
+        CShellListCtrl* list = FileListOf(window);
+        if (!list)
+            return false;
+        size = QSize(list->GetThumbnailWidth(), list->GetThumbnailHeight());
+        return true;
+    }
+    LRESULT SendToWorkView(QWidget* window, UINT code, WPARAM wParam, LPARAM lParam) override {
+        CWorkView* view = AncestorOf<CWorkView>(window);
+        return view ? SendMessage(view, code, wParam, lParam) : 0;
+    }
+    void RefreshViewAndFilmstrip(QWidget* window) override {
+        if (CWorkView* view = AncestorOf<CWorkView>(window))
+            view->RefreshViewAndFilmstrip();
+    }
+    LRESULT SendToMainFrame(UINT code, WPARAM wParam, LPARAM lParam) override {
+        return g_pMainFrame ? SendMessage(g_pMainFrame, code, wParam, lParam) : 0;
+    }
+    void AddToFilmstrip(CItemFile* item) override {
+        AppServices* services = GetAppServices();
+        if (auto* strip =
+                dynamic_cast<CFilmstripListCtrl*>(services ? services->GetFilmStripWindow() : nullptr))
+            strip->AddItem(item);
+    }
+    void ShowMarkPicker(CImageWnd* window, bool colour, QPoint globalPoint) override {
+        ShowPickerMenu(window, colour, globalPoint);
+    }
 };
 
 ImageWndHost* s_host = nullptr;
 
 } // namespace
+
+CItemFile* ImageWndHost::FindListItemByName(QWidget*, const QString&) {
+    return nullptr;
+}
+CItemFile* ImageWndHost::GetSelectedListItem(QWidget*) {
+    return nullptr;
+}
+void ImageWndHost::SelectListItem(QWidget*, CItemFile*) {}
+QString ImageWndHost::GetListFolder(QWidget*) {
+    return QString();
+}
+CItemFile* ImageWndHost::AddFilesToList(QWidget*, const QStringList&) {
+    return nullptr;
+}
+bool ImageWndHost::GetListThumbSize(QWidget*, QSize&) {
+    return false;
+}
+void ImageWndHost::StopListFolderWatch(QWidget*) {}
+void ImageWndHost::StartListFolderWatch(QWidget*) {}
+LRESULT ImageWndHost::SendToWorkView(QWidget*, UINT, WPARAM, LPARAM) {
+    return 0;
+}
+void ImageWndHost::RefreshViewAndFilmstrip(QWidget*) {}
+void ImageWndHost::ApplyLosslessTransform(QWidget*, int) {}
+LRESULT ImageWndHost::SendToMainFrame(UINT, WPARAM, LPARAM) {
+    return 0;
+}
+void ImageWndHost::AddToFilmstrip(CItemFile*) {}
+void ImageWndHost::ShowMarkPicker(CImageWnd*, bool, QPoint) {}
 
 ImageWndHost* GetImageWndHost() {
     static FrameImageWndHost frameHost;

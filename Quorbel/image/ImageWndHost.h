@@ -7,10 +7,14 @@
 // User-interface thread only. The host is not owned by the windows.
 #include <QIcon>
 #include <QPoint>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include "platform/WinTypes.h"
 
+class CImageWnd;
+class CItemFile;
 class CQBRibbonStatusBar;
 class QWidget;
 
@@ -40,6 +44,37 @@ public:
     virtual void PostViewCommand(QWidget* window, UINT id) = 0;
     // The picture window's context menu at a global point: the selection's popup when onSelection.
     virtual void ShowContextMenu(QWidget* window, QPoint globalPoint, bool onSelection) = 0;
+
+    // --- The tab's file list and work view, and the main frame's panes: each answers "none" or
+    // does nothing where there is no such window. ---
+    // The item of the list's source with that file name (CItemFolder::FindItemByName).
+    virtual CItemFile* FindListItemByName(QWidget* window, const QString& name);
+    // The list's selected item (CShellListCtrl::GetSelectedItem).
+    virtual CItemFile* GetSelectedListItem(QWidget* window);
+    // The item becomes the list's only selected and focused item (CShellListCtrl::SelectItem).
+    virtual void SelectListItem(QWidget* window, CItemFile* item);
+    // The file-system folder the list shows; empty when it shows none (a catalogue list).
+    virtual QString GetListFolder(QWidget* window);
+    // The list takes new files of its folder (CShellListCtrl::ItemsFromPaths) and restarts its
+    // thumbnails; the item of the first path, or null.
+    virtual CItemFile* AddFilesToList(QWidget* window, const QStringList& paths);
+    // The list's thumbnail size; false without a list.
+    virtual bool GetListThumbSize(QWidget* window, QSize& size);
+    // The list's folder watcher stops and starts again (CMonitor).
+    virtual void StopListFolderWatch(QWidget* window);
+    virtual void StartListFolderWatch(QWidget* window);
+    // A message sent to the work view (UM_NAVIGATE_PATH, UM_BACK_TO_BROWSER); 0 without one.
+    virtual LRESULT SendToWorkView(QWidget* window, UINT code, WPARAM wParam, LPARAM lParam);
+    // CWorkView::RefreshViewAndFilmstrip and CWorkView::ApplyLosslessTransform.
+    virtual void RefreshViewAndFilmstrip(QWidget* window);
+    virtual void ApplyLosslessTransform(QWidget* window, int transform);
+    // A message sent to the main frame (UM_IMAGE_MODE_CHANGED); 0 without a frame.
+    virtual LRESULT SendToMainFrame(UINT code, WPARAM wParam, LPARAM lParam);
+    // CFilmstripBar::AddItem of the main frame's film strip.
+    virtual void AddToFilmstrip(CItemFile* item);
+    // The rating (or colour) picker of the rating and colour popup at a global point; a pick calls
+    // the window's SetRating (SetColorLabel) with the cell's index + 1, or 0 for the clear cell.
+    virtual void ShowMarkPicker(CImageWnd* window, bool colour, QPoint globalPoint);
 };
 
 // The host that the picture windows use; the frame's host when none is installed.

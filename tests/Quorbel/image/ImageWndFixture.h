@@ -1,12 +1,15 @@
 #pragma once
 // A picture window in a recording frame: the host records what the window asks of the main frame,
 // its tab and its work view, and offers an image status bar with the window's elements.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QSlider>
 #include <QToolBar>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -16,6 +19,8 @@
 #include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/image/ImageWndHost.h"
 #include "Quorbel/shell/CQBRibbonStatusBar.h"
+#include "Quorbel/shell/ModalDialog.h"
+#include "platform/Controls.h"
 #include "platform/image/CxImage.h"
 
 namespace imagewnd {
@@ -53,6 +58,52 @@ public:
     void PostViewCommand(QWidget*, UINT id) override { commands.append(id); }
     void ShowContextMenu(QWidget*, QPoint, bool onSelection) override { menus.append(onSelection); }
 
+    // The tab's list, work view and main frame, as the window reaches them.
+    CItemFile* FindListItemByName(QWidget*, const QString& name) override {
+        for (CItemFile* item : listItems)
+            if (item->GetFileName() == name)
+                return item;
+        return nullptr;
+    }
+    CItemFile* GetSelectedListItem(QWidget*) override { return selectedItem; }
+    void SelectListItem(QWidget*, CItemFile* item) override { selections.append(item); }
+    QString GetListFolder(QWidget*) override { return listFolder; }
+    CItemFile* AddFilesToList(QWidget*, const QStringList& paths) override {
+        addedFiles += paths;
+        return addedItem;
+    }
+    bool GetListThumbSize(QWidget*, QSize& size) override {
+        if (!hasList)
+            return false;
+        size = listThumbSize;
+        return true;
+    }
+    void StopListFolderWatch(QWidget*) override { watch.append(false); }
+    void StartListFolderWatch(QWidget*) override { watch.append(true); }
+    LRESULT SendToWorkView(QWidget*, UINT code, WPARAM wParam, LPARAM lParam) override {
+        // Kind 2 carries a path text.
+        const QString text = wParam == 2 && lParam ? *reinterpret_cast<const QString*>(lParam) : QString();
+        viewMessages.append({code, wParam, lParam, text});
+        if (code == 0x191B && onNavigate)
+            onNavigate(text);
+        return 0;
+    }
+    void RefreshViewAndFilmstrip(QWidget*) override { ++filmstripRefreshes; }
+    void ApplyLosslessTransform(QWidget*, int transform) override { transforms.append(transform); }
+    LRESULT SendToMainFrame(UINT code, WPARAM wParam, LPARAM lParam) override {
+        frameMessages.append({code, wParam, lParam, QString()});
+        return 1;
+    }
+    void AddToFilmstrip(CItemFile* item) override { stripItems.append(item); }
+    void ShowMarkPicker(CImageWnd*, bool colour, QPoint at) override { pickers.append({colour, at}); }
+
+    struct Sent {
+        UINT code;
+        WPARAM wParam;
+        LPARAM lParam;
+        QString text;
+    };
+
     QString Text(UINT id) const { return qobject_cast<QLabel*>(bar.FindByID(id))->text(); }
     bool Shown(UINT id) const { return !bar.FindByID(id)->isHidden(); }
     int Slider() const { return qobject_cast<QSlider*>(bar.FindByID(32997))->value(); }
@@ -67,6 +118,23 @@ public:
     QList<bool> menus;
     int panelRefreshes = 0;
     bool fullScreen = false;
+
+    QList<CItemFile*> listItems;
+    CItemFile* selectedItem = nullptr;
+    QList<CItemFile*> selections;
+    QString listFolder;
+    QStringList addedFiles;
+    CItemFile* addedItem = nullptr;
+    bool hasList = false;
+    QSize listThumbSize;
+    QList<bool> watch;
+    QList<Sent> viewMessages;
+    std::function<void(const QString&)> onNavigate;
+    int filmstripRefreshes = 0;
+    QList<int> transforms;
+    QList<Sent> frameMessages;
+    QList<CItemFile*> stripItems;
+    QList<QPair<bool, QPoint>> pickers;
 };
 
 // A picture of one colour.
@@ -81,6 +149,13 @@ class ImageWndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetImageWndHost(&host);
+        // The fixture's items have no files, so the window takes their pictures for new ones and
+        // asks before leaving them: the question is answered Discard.
+        SetDialogAnswerer([](QDialog* dialog) {
+            if (auto* discard = qobject_cast<QAbstractButton*>(GetDlgItem(dialog, 1029)))
+                discard->click();
+            return dialog->result();
+        });
         savedSizeMode = theSettings.m_nViewerSizeMode;
         savedBackground = theSettings.m_crBackgroundView;
         theSettings.m_crBackgroundView = RGB(0x40, 0x40, 0x40);
@@ -89,6 +164,7 @@ protected:
         window.reset();
         items.clear();
         SetImageWndHost(nullptr);
+        SetDialogAnswerer({});
         theSettings.m_nViewerSizeMode = savedSizeMode;
         theSettings.m_crBackgroundView = savedBackground;
     }
