@@ -11,7 +11,12 @@
 // one piece and a name's type was kept by its extension; 3.0x and 3.3x, then 2.7x and 2.9x in a run
 // where the walk itself took three times as long. The load's own instructions (callgrind, three
 // loads of 10,000): 628 million before, 458 million after; the walk's system calls are not counted
-// there, so that count is no ratio to the walk.
+// there, so that count is no ratio to the walk. Since the walk leaves out the read-only check
+// (an access call per child), the items take their path and name from the walk and are smaller
+// (992 bytes, the cell parts kept apart until drawn): 2.4x and 2.5x before, 1.9x and 1.8x after,
+// with 2.0 KB and then 1.7 KB per item (-O2, machine shared with several builds); the old and the
+// new program run one after the other on a machine at twice its cores' load: 2.6x to 3.7x before,
+// 2.0x to 2.9x after, the walk itself taking up to twice as long as on the quieter machine.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <malloc.h>

@@ -14,7 +14,15 @@
 // decoded in one piece and a type kept by its extension: first visit 4.4x and 3.7x, then 3.7x and
 // 5.1x in a run where the walk took twice as long; under callgrind (time there follows the
 // instructions) the first visit of 10,000 went from 39.5 s to 30.8 s, the second from 33.5 s to
-// 31.9 s; Rating:\3 5.0x, then 6.3x, TagId:\N 6.2x, then 6.4x in that slower run.
+// 31.9 s; Rating:\3 5.0x, then 6.3x, TagId:\N 6.2x, then 6.4x in that slower run. Before and
+// since the walk's path and name are handed to the items, the columns are looked up once per
+// query, the matching without case is read only when a row needs it and the virtual lists ask
+// whether their files exist all at once (-O2, machine shared with several builds): first visit
+// 3.2x and 3.1x, then 2.5x and 2.8x after the first of these steps and 3.0x and 3.4x after all
+// of them on a busier machine (a quarter of it is SQLite inserting the rows); second visit 3.9x
+// and 4.6x, then 2.7x and 3.7x; Rating:\3 6.0x, then 3.0x; TagId:\N 5.9x, then 3.0x. Old and new
+// program one after the other on a machine at twice its cores' load: Rating:\3 5.5x and 2.6x,
+// TagId:\N 5.4x and 2.9x.
 #include <QApplication>
 #include <QDir>
 #include <QFile>

@@ -269,13 +269,15 @@ int CItemFile::IsPathChanged() {
 void CItemFile::SetPartRect(int index, const QBRect& rect) {
     if (index < 0 || index >= kPartCount || index == 4 || index == 5)
         return;
+    if (!m_partRects)
+        m_partRects = std::make_unique<QBRect[]>(kPartCount);
     m_partRects[index] = rect;
 }
 
 int CItemFile::GetPartRect(int index, QBRect& rect) const {
     if (index < 0 || index >= kPartCount || index == 4 || index == 5)
         return 0;
-    rect = m_partRects[index];
+    rect = m_partRects ? m_partRects[index] : QBRect();
     return 1;
 }
 

@@ -119,6 +119,9 @@ public:
     virtual QString GetLabel();
     virtual void SetDisplayName(const QString& text);
     virtual void SetFileName(const QString& text);
+    // Stores the path and the file name that GetPath and GetFileName would read of the item's
+    // location: a folder listing already has both for every child.
+    void SetListedNames(const QString& path, const QString& fileName);
     virtual int Rename(const QString& newName);
     virtual int CanRename();
     virtual int GetIconIndex();
@@ -453,24 +456,25 @@ protected:
     std::shared_ptr<ShellLocation> m_location;
     // 4, 5, 6. Icons.
     int m_iconIndex = -1;
+    // 7. (Beside the icon index, where it takes no room of its own.)
+    int m_auxValue = -1;
     QIcon m_pictureIcon;
     QIcon m_smallShellIcon;
     QIcon m_largeShellIcon;
     // Pixmaps only exist on the user-interface thread once the application does, hence pointers.
     std::unique_ptr<QPixmap> m_smallShellBitmap;
     std::unique_ptr<QPixmap> m_largeShellBitmap;
-    // 7.
-    int m_auxValue = -1;
     // 8, 9. Thumbnail.
     QPixmap* m_thumbBitmap = nullptr;
     CxImage* m_thumbnail = nullptr;
     std::atomic<int> m_thumbnailDirty{0};
+    // Of section 11 (the count of name changes), kept here where it fills the room beside the flag.
+    quint32 m_nameGeneration = 0;
     std::atomic<qint64> m_thumbId{0};
     // 10. Positions.
     int m_position = -1;
     int m_stripPosition = -1;
-    // 11. Names, and a count of their changes (see CachedText).
-    quint32 m_nameGeneration = 0;
+    // 11. Names (their count of changes, for CachedText, is above).
     QString m_folder;
     QString m_fileName;
     QString m_path;
@@ -482,18 +486,19 @@ protected:
     CxImage* m_secondImage = nullptr;
     QList<EditState*> m_editHistory;
     int m_historyPosition = 0;
-    ImageCmd* m_command = nullptr;
     int m_imageMode = 0;
+    ImageCmd* m_command = nullptr;
     EditState* m_spareState = nullptr;
     int m_fullSizeEdit = 0;
     // Set and cleared by the decoded-image cache under its lock, read by the item on any thread.
     std::atomic<int> m_cached{0};
     int m_windowFlag = 0;
+    // Of section 14, kept here where it fills the room beside the flag.
+    int m_fileTypeId = -1;
     CItemFile* m_backupItem = nullptr;
     // 14. Type and size.
     QString m_previousPath;
     QString m_typeName;
-    int m_fileTypeId = -1;
     QString m_sizeText;
     QString m_sizeTextEx;
     quint64 m_fileSize = kUnknownSize;
@@ -512,6 +517,8 @@ protected:
     std::atomic<quint32> m_width{0};
     std::atomic<quint32> m_height{0};
     std::atomic<quint16> m_bpp{0};
+    // Of section 18, kept here where it fills the room beside the depth.
+    int m_stackIndexChanged = 0;
     QString m_dimensionText;
     QString m_dimensionTextShort;
     std::atomic<int> m_xDpi{0};
@@ -552,9 +559,8 @@ protected:
     int m_isCategorised = 0;
     int m_hasTags = 0;
     QString m_uniqueKey;
-    int m_stackIndexChanged = 0;
-    // 19. Cell parts.
-    QBRect m_partRects[kPartCount];
+    // 19. Cell parts, made when the first is set: most items of a large folder are never drawn.
+    std::unique_ptr<QBRect[]> m_partRects;
 };
 
 // Constructors by what the caller knows of the entry; each returns a new item the caller owns.

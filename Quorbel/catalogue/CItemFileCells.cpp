@@ -28,6 +28,8 @@ void MergePair(int& state, int& first, int& second, int valueFirst, int valueSec
 } // namespace
 
 int CItemFile::HitTestPart(const QPoint& point) const {
+    if (!m_partRects)
+        return 0;
     for (const int index : kHitOrder) {
         const QBRect& rect = m_partRects[index];
         if (!rect.PtInRect(point.x(), point.y()))

@@ -146,6 +146,13 @@ void CItemFile::SetFileName(const QString& text) {
     ++m_nameGeneration;
 }
 
+void CItemFile::SetListedNames(const QString& path, const QString& fileName) {
+    QMutexLocker locker(&m_lock);
+    m_path = path;
+    m_fileName = fileName;
+    ++m_nameGeneration;
+}
+
 int CItemFile::Rename(const QString& newName) {
     if (!IsAcceptableNewName(newName))
         return 0;

@@ -2,6 +2,58 @@
 
 #include "Quorbel/catalogue/CppSQLite3Query.h"
 
+namespace {
+
+// The qb_file columns ReadFileRow reads, by their place in FileColumns().
+enum FileColumn {
+    kFileId,
+    kFileName,
+    kFolderId,
+    kParentId,
+    kTypeId,
+    kSize,
+    kModified,
+    kCreated,
+    kAccessed,
+    kAttributes,
+    kReadOnly,
+    kHidden,
+    kDatabaseTime,
+    kExifTime,
+    kStackIndex,
+    kItemType,
+    kCaption,
+    kNotes,
+    kAuthor,
+    kRating,
+    kColor,
+    kTagged,
+    kImageEdited,
+    kHasTags,
+    kCategorised,
+    kFileColumnCount
+};
+
+const QString* FileColumns() {
+    static const QString names[kFileColumnCount] = {
+        QStringLiteral("file_id"),           QStringLiteral("file_name"),
+        QStringLiteral("file_folder_id"),    QStringLiteral("file_parent_id"),
+        QStringLiteral("file_type_id"),      QStringLiteral("file_size"),
+        QStringLiteral("file_dt_modified"),  QStringLiteral("file_dt_created"),
+        QStringLiteral("file_dt_accessed"),  QStringLiteral("file_attr"),
+        QStringLiteral("file_is_readonly"),  QStringLiteral("file_is_hidden"),
+        QStringLiteral("file_dt_database"),  QStringLiteral("file_dt_exif"),
+        QStringLiteral("file_stack_index"),  QStringLiteral("file_item_type"),
+        QStringLiteral("file_caption"),      QStringLiteral("file_notes"),
+        QStringLiteral("file_author"),       QStringLiteral("file_rating"),
+        QStringLiteral("file_color"),        QStringLiteral("file_tagged"),
+        QStringLiteral("file_img_edited"),   QStringLiteral("file_has_tags"),
+        QStringLiteral("file_is_categoried")};
+    return names;
+}
+
+} // namespace
+
 CItemFileSQL::CItemFileSQL(CItemFolderSQL* source, ShellLocation* location, QObject* owner) {
     m_folderSource = source;
     SetLocation(location);
@@ -23,38 +75,39 @@ CItemFileSQL::CItemFileSQL(CppSQLite3Query& query, CItemFolderSQL* source, const
 }
 
 void CItemFileSQL::ReadFileRow(CppSQLite3Query& query, bool skipFileSystem, bool readName) {
-    m_fileId = query.GetInt64Field(QStringLiteral("file_id"));
+    const QList<int>& at = query.FieldIndexes(FileColumns(), kFileColumnCount);
+    m_fileId = query.GetInt64FieldAt(at[kFileId]);
     if (readName)
-        WriteLocked(m_fileName, query.GetStringField(QStringLiteral("file_name")));
-    m_fileFolderId = query.GetInt64Field(QStringLiteral("file_folder_id"));
-    m_parentId = query.GetInt64Field(QStringLiteral("file_parent_id"));
-    m_fileTypeId = query.GetIntField(QStringLiteral("file_type_id"));
+        WriteLocked(m_fileName, query.GetStringFieldAt(at[kFileName]));
+    m_fileFolderId = query.GetInt64FieldAt(at[kFolderId]);
+    m_parentId = query.GetInt64FieldAt(at[kParentId]);
+    m_fileTypeId = query.GetIntFieldAt(at[kTypeId]);
     if (!skipFileSystem) {
-        m_fileSize = quint64(query.GetInt64Field(QStringLiteral("file_size")));
-        m_modifiedTime = query.GetInt64Field(QStringLiteral("file_dt_modified"));
-        m_createdTime = query.GetInt64Field(QStringLiteral("file_dt_created"));
-        m_accessedTime = query.GetInt64Field(QStringLiteral("file_dt_accessed"));
-        quint8 attributes = quint8(query.GetIntField(QStringLiteral("file_attr")) & 0xFF);
-        if (query.GetIntField(QStringLiteral("file_is_readonly")) != 0)
+        m_fileSize = quint64(query.GetInt64FieldAt(at[kSize]));
+        m_modifiedTime = query.GetInt64FieldAt(at[kModified]);
+        m_createdTime = query.GetInt64FieldAt(at[kCreated]);
+        m_accessedTime = query.GetInt64FieldAt(at[kAccessed]);
+        quint8 attributes = quint8(query.GetIntFieldAt(at[kAttributes]) & 0xFF);
+        if (query.GetIntFieldAt(at[kReadOnly]) != 0)
             attributes |= kAttrReadOnly;
-        if (query.GetIntField(QStringLiteral("file_is_hidden")) != 0)
+        if (query.GetIntFieldAt(at[kHidden]) != 0)
             attributes |= kAttrHidden;
         m_attributes = attributes;
     }
-    m_catalogueTime = query.GetInt64Field(QStringLiteral("file_dt_database"));
-    m_exifTime = query.GetInt64Field(QStringLiteral("file_dt_exif"));
+    m_catalogueTime = query.GetInt64FieldAt(at[kDatabaseTime]);
+    m_exifTime = query.GetInt64FieldAt(at[kExifTime]);
     // Read as stored, so it is not marked changed.
-    m_stackIndex = query.GetIntField(QStringLiteral("file_stack_index"), -1);
-    m_itemType = query.GetIntField(QStringLiteral("file_item_type"));
-    m_caption = query.GetStringField(QStringLiteral("file_caption"));
-    m_notes = query.GetStringField(QStringLiteral("file_notes"));
-    m_author = query.GetStringField(QStringLiteral("file_author"));
-    m_rating = query.GetIntField(QStringLiteral("file_rating"));
-    m_color = query.GetIntField(QStringLiteral("file_color"));
-    m_tagged = query.GetIntField(QStringLiteral("file_tagged"));
-    m_imageEdited.store(query.GetIntField(QStringLiteral("file_img_edited")), std::memory_order_relaxed);
-    m_hasTags = query.GetIntField(QStringLiteral("file_has_tags"));
-    m_isCategorised = query.GetIntField(QStringLiteral("file_is_categoried"));
+    m_stackIndex = query.GetIntFieldAt(at[kStackIndex], -1);
+    m_itemType = query.GetIntFieldAt(at[kItemType]);
+    m_caption = query.GetStringFieldAt(at[kCaption]);
+    m_notes = query.GetStringFieldAt(at[kNotes]);
+    m_author = query.GetStringFieldAt(at[kAuthor]);
+    m_rating = query.GetIntFieldAt(at[kRating]);
+    m_color = query.GetIntFieldAt(at[kColor]);
+    m_tagged = query.GetIntFieldAt(at[kTagged]);
+    m_imageEdited.store(query.GetIntFieldAt(at[kImageEdited]), std::memory_order_relaxed);
+    m_hasTags = query.GetIntFieldAt(at[kHasTags]);
+    m_isCategorised = query.GetIntFieldAt(at[kCategorised]);
 }
 
 void CItemFileSQL::ReadThumbRow(CppSQLite3Query& query) {

@@ -292,6 +292,9 @@ protected:
     // The child's relative item list and its parsing path; null when it has either not.
     OwnedItemList ChildListAndPath(const ShellChild& child, QString& path);
     bool PassesListingRules(const ShellChild& child, const QString& path) const;
+    // Whether the path ChildListAndPath gives of a child is the path its item reads of its
+    // absolute list, so that the listing can hand it to the item (both name the folder alike).
+    bool ChildPathsAreItemPaths() const;
     // Sets up a new item as a load does: icon index, display name, type name, file status.
     // The item for a file new in the folder, made by make from its parsed location and set up as a
     // load sets one up; not yet listed. Null when the name does not parse.

@@ -4,6 +4,7 @@
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFileSQL.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
+#include "Quorbel/catalogue/FileExistence.h"
 #include "Quorbel/catalogue/VirtualListRows.h"
 #include "platform/shell/ShellIcons.h"
 
@@ -30,22 +31,44 @@ bool CItemFolderAttributeList::Load(quint32 filter, const QString* extension) {
     const QString order = ListOrderClause(m_nSortKey, m_nSortColumn, m_bAscending, QString(), sortedBySql);
     const QString sql = QStringLiteral("SELECT * FROM qb_file WHERE %1 AND file_index!=-1 %2 %3;")
                             .arg(condition, ListFilterClause(filter), order);
+    // The rows' items are made first and listed once the files are known to exist, all asked
+    // at once; a failed read lists the items read before it.
+    struct RowItem {
+        CItemFile* item;
+        int file;
+        bool extensionApplies;
+    };
+    QList<RowItem> read;
+    FileExistence existence;
     FolderPathCache paths(m_pCatalogue);
+    bool failed = false;
     try {
         CppSQLite3Statement select = m_pCatalogue->GetDB().CompileStatement(sql);
         BindCondition(select);
         for (CppSQLite3Query row = select.ExecQuery(); !row.Eof(); row.NextRow()) {
             QString folder, path;
             paths.RowPath(row, folder, path);
-            if (folder.isEmpty() || !_IsFileExist(path) || !RowPassesFilter(row, filter, extension))
+            bool extensionApplies = false;
+            if (folder.isEmpty() || !RowPassesRules(row, filter, extensionApplies))
                 continue;
-            CItemFile* item = new CItemFileSQL(row, this, folder, m_owner);
-            item->SetIconIndex(ShellIconIndex(item->GetFileName(), false));
-            CItemFolder::AddItem(item);
+            const int file = existence.Add(folder, path);
+            read.append({new CItemFileSQL(row, this, folder, m_owner), file, extensionApplies});
         }
     } catch (const CppSQLite3Exception&) {
-        return false;
+        failed = true;
     }
+    existence.Resolve();
+    for (const RowItem& row : std::as_const(read)) {
+        if (!existence.Exists(row.file) || (extension && row.extensionApplies &&
+                                            !NamePassesExtension(row.item->GetFileName(), *extension))) {
+            delete row.item;
+            continue;
+        }
+        row.item->SetIconIndex(ShellIconIndex(row.item->GetFileName(), false));
+        CItemFolder::AddItem(row.item);
+    }
+    if (failed)
+        return false;
     if (m_nSortKey != 0 && !sortedBySql)
         Sort(m_nSortColumn, m_bAscending);
     return true;

@@ -160,6 +160,7 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
     // well-known folders' paths.
     const std::shared_ptr<const ShellFolder> parent = ShellFolder::BindToList(m_folderList);
     const SpecialFolderIcons special;
+    const bool listedNames = ChildPathsAreItemPaths();
 
     for (const ShellChild& child : children) {
         QString path;
@@ -199,6 +200,8 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
         if (!location)
             continue;
         CItemFile* item = CItemFileFromShellLocation(GetFolderSource(), location, m_owner);
+        if (listedNames)
+            item->SetListedNames(path, child.name);
         // Only a file's icon stands for its extension: a folder named "a.b" is no "b" file.
         const QString iconExtension = byExtension && !isFolder ? lowerExtension : QString();
         const bool withDisplayName = kind != LoaderKind::LoadWithView;
@@ -233,7 +236,9 @@ bool CItemFolder::ReadChildren(QList<ShellChild>& children) {
         if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable())
             return false;
     }
-    children = m_shellFolder->EnumObjects(m_nEnumFlags);
+    // An item reads its own shell attributes when asked, so the walk leaves out the one that
+    // costs a system call per child.
+    children = m_shellFolder->EnumObjects(m_nEnumFlags | SHCONTF_WITHOUTREADONLY);
     return true;
 }
 
@@ -242,6 +247,11 @@ CItemFolder::OwnedItemList CItemFolder::ChildListAndPath(const ShellChild& child
     if (relative)
         path = m_shellFolder->ChildPath(child);
     return relative;
+}
+
+bool CItemFolder::ChildPathsAreItemPaths() const {
+    QString listed;
+    return g_oShellHelper.GetPath(m_folderList, listed) && listed == m_shellFolder->Path();
 }
 
 // The hidden rule, the folder rule and the type rule, the same for every loader.

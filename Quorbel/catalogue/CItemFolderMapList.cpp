@@ -5,6 +5,7 @@
 #include "QBCommon/Folders.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
+#include "Quorbel/catalogue/FileExistence.h"
 #include "Quorbel/catalogue/VirtualListRows.h"
 #include "platform/shell/ShellIcons.h"
 
@@ -26,37 +27,62 @@ bool CItemFolderMapList::Load(quint32 filter, const QString* extension) {
         QStringLiteral("SELECT f.*, m.* FROM qb_file f, %1 m WHERE m.%2=?1 AND "
                        "f.file_id=m.%3_file_id AND f.file_index!=-1 %4 %5;")
             .arg(stores.table, stores.ownerColumn, stores.prefix, ListFilterClause(filter), order);
+    // Every row is read first and its file asked about with the others at once; a failed read
+    // lists the items read before it.
+    struct RowItem {
+        CItemFile* item; // null for a row the rules drop
+        QString folder;
+        qint64 mapId;
+        int file;
+        bool extensionApplies;
+    };
+    QList<RowItem> read;
+    FileExistence existence;
     FolderPathCache paths(m_pCatalogue);
     ItemStackGroups groups;
     ItemIdMap idMap;
     QList<qint64> vanished;
     bool failed = false;
     try {
+        const QString mapIdColumn = stores.prefix + QStringLiteral("_id");
         CppSQLite3Statement select = m_pCatalogue->GetDB().CompileStatement(sql);
         select.BindInt64(1, m_nFolderId);
         for (CppSQLite3Query row = select.ExecQuery(); !row.Eof(); row.NextRow()) {
             QString folder, path;
             paths.RowPath(row, folder, path);
-            if (!_IsFileExist(path)) {
-                // Only a file gone from a folder that is still there has left the catalogue: a
-                // missing folder is more likely an unmounted volume, whose files come back.
-                if (!folder.isEmpty() && _IsDirectory(folder))
-                    vanished.append(row.GetInt64Field(stores.prefix + QStringLiteral("_id")));
-                continue;
-            }
-            if (!RowPassesFilter(row, filter, extension))
-                continue;
-            CItemFile* item = NewRowItem(row, folder);
-            item->SetIconIndex(ShellIconIndex(item->GetFileName(), false));
-            if (item->GetParentId() != 0 && item->GetStackIndex() != -1) {
-                groups[item->GetParentId()].insert(QString::number(item->GetStackIndex()), item);
-            } else {
-                CItemFolder::AddItem(item);
-                idMap.insert(item->GetFileId(), item);
-            }
+            RowItem entry{nullptr, folder, row.GetInt64Field(mapIdColumn), existence.Add(folder, path),
+                          false};
+            read.append(entry);
+            if (RowPassesRules(row, filter, read.last().extensionApplies))
+                read.last().item = NewRowItem(row, folder);
         }
     } catch (const CppSQLite3Exception&) {
         failed = true;
+    }
+    existence.Resolve();
+    for (const RowItem& row : std::as_const(read)) {
+        if (!existence.Exists(row.file)) {
+            // Only a file gone from a folder that is still there has left the catalogue: a
+            // missing folder is more likely an unmounted volume, whose files come back.
+            if (!row.folder.isEmpty() && _IsDirectory(row.folder))
+                vanished.append(row.mapId);
+            delete row.item;
+            continue;
+        }
+        CItemFile* item = row.item;
+        if (!item)
+            continue;
+        if (extension && row.extensionApplies && !NamePassesExtension(item->GetFileName(), *extension)) {
+            delete item;
+            continue;
+        }
+        item->SetIconIndex(ShellIconIndex(item->GetFileName(), false));
+        if (item->GetParentId() != 0 && item->GetStackIndex() != -1) {
+            groups[item->GetParentId()].insert(QString::number(item->GetStackIndex()), item);
+        } else {
+            CItemFolder::AddItem(item);
+            idMap.insert(item->GetFileId(), item);
+        }
     }
     QList<CItemFile*> links;
     BuildStacks(groups, idMap, links);

@@ -58,6 +58,12 @@ public:
     bool LoadFromCatalogue(quint32 filter, const QString* extension, bool checkExistence);
     // The view's rules (hidden, folder, type, extension) applied to a row's stored values.
     virtual bool RowPassesFilter(CppSQLite3Query& row, quint32 filter, const QString* extension);
+    // RowPassesFilter in two steps, for lists that check the files exist in between: the
+    // hidden, folder and type rules, which change nothing (extensionApplies tells whether the
+    // extension rule is asked of the row: not of a folder's); then the extension rule for a file
+    // of that name, which also records the extension for the view's extension list.
+    bool RowPassesRules(CppSQLite3Query& row, quint32 filter, bool& extensionApplies);
+    bool NamePassesExtension(const QString& name, const QString& extension);
 
     // --- Stored edits and single items (CItemFolderSQLEdits.cpp) ---
     using CItemFolder::SetSortKey;

@@ -137,6 +137,7 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
     const bool sysHiddenOn = theSettings.m_nFilterSysHidden != 0;
     // The folder as the items' parent, bound once for every child.
     const std::shared_ptr<const ShellFolder> parent = ShellFolder::BindToList(m_folderList);
+    const bool listedNames = ChildPathsAreItemPaths();
     for (const ShellChild& child : children) {
         QString path;
         const OwnedItemList relativeOwner = ChildListAndPath(child, path);
@@ -185,6 +186,8 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
         if (!location)
             continue;
         CItemFile* item = NewFolderSourceItem(this, location, m_owner);
+        if (listedNames)
+            item->SetListedNames(path, child.name);
         item->SetIconIndex(type.iconIndex);
         if (!isFolder)
             g_oShellHelper.AddFileIcon(extension, type.iconIndex);
@@ -287,7 +290,6 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
     }
     // The disk items by exact name, for the rows to find them.
     QHash<QString, QString> keyByName;
-    QHash<QString, QStringList> keysByUpperName;
     DiskPass disk;
     disk.extension = extension;
     disk.take = [&](CItemFile* item) {
@@ -298,7 +300,6 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
         const QString key = item->GetUniqueKey(m_nameMap.Map());
         m_nameMap.Insert(key, item);
         keyByName.insert(item->GetFileName(), key);
-        keysByUpperName[item->GetFileName().toUpper()].append(key);
     };
     if (!EnumerateDisk(disk)) {
         DeleteUnmatchedItems();
@@ -318,19 +319,39 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
     RowPass rows;
     rows.filter = filter;
     rows.extension = extension;
+    // What a match without case needs, read when a row first has no free exact match (a rename
+    // in case outside the program): the disk items by upper-case name in listing order, and
+    // every row's exact name, so that such a match never takes a file that a row names exactly.
+    QHash<QString, QStringList> keysByUpperName;
     QSet<QString> rowNames;
+    bool caseMatchRead = false;
+    auto readCaseMatch = [&] {
+        caseMatchRead = true;
+        for (const QString& key : m_nameMap.Keys())
+            keysByUpperName[m_nameMap.Value(key)->GetFileName().toUpper()].append(key);
+        CppSQLite3Query names = m_pCatalogue->GetDB().ExecQuery(
+            QStringLiteral("SELECT file_name FROM qb_file WHERE file_folder_id=%1 AND file_index!=-1;")
+                .arg(m_nFolderId));
+        for (; !names.Eof(); names.NextRow())
+            rowNames.insert(names.GetStringField(QStringLiteral("file_name")));
+    };
     rows.match = [&](const QString& name) -> CItemFile* {
         auto free = [&](const QString& key) {
             return m_nameMap.Contains(key) && !m_matchedKeys.contains(key);
         };
-        QString key = keyByName.value(name);
-        if (key.isEmpty() || !free(key)) {
-            key.clear();
-            for (const QString& candidate : keysByUpperName.value(name.toUpper())) {
-                if (free(candidate) && !rowNames.contains(m_nameMap.Value(candidate)->GetFileName())) {
-                    key = candidate;
-                    break;
-                }
+        // Every key of keyByName is in the name map, which keeps its items until the rows are read.
+        const auto exact = keyByName.constFind(name);
+        if (exact != keyByName.cend() && !exact->isEmpty() && !m_matchedKeys.contains(*exact)) {
+            m_matchedKeys.insert(*exact);
+            return m_nameMap.Value(*exact);
+        }
+        if (!caseMatchRead)
+            readCaseMatch();
+        QString key;
+        for (const QString& candidate : keysByUpperName.value(name.toUpper())) {
+            if (free(candidate) && !rowNames.contains(m_nameMap.Value(candidate)->GetFileName())) {
+                key = candidate;
+                break;
             }
         }
         if (key.isEmpty())
@@ -339,14 +360,6 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
         return m_nameMap.Value(key);
     };
     try {
-        // Every row's exact name first, so that a match without case never takes a file that a
-        // later row names exactly.
-        CppSQLite3Query names = m_pCatalogue->GetDB().ExecQuery(
-            QStringLiteral("SELECT file_name FROM qb_file WHERE file_folder_id=%1 AND file_index!=-1;")
-                .arg(m_nFolderId));
-        for (; !names.Eof(); names.NextRow())
-            rowNames.insert(names.GetStringField(QStringLiteral("file_name")));
-        names.Finalize();
         ReadRows(rows);
         // One transaction for the whole reconcile: a kill in the middle must not leave new names
         // inserted while vanished ones are still live, nor the rows after a vanished one at their
@@ -509,6 +522,14 @@ QList<CItemFile*> CItemFolderSQL::FormStacks(RowPass& rows) {
 }
 
 bool CItemFolderSQL::RowPassesFilter(CppSQLite3Query& row, quint32 filter, const QString* extension) {
+    bool named = false;
+    return RowPassesRules(row, filter, named) &&
+           (!extension || !named ||
+            NamePassesExtension(row.GetStringField(QStringLiteral("file_name")), *extension));
+}
+
+bool CItemFolderSQL::RowPassesRules(CppSQLite3Query& row, quint32 filter, bool& extensionApplies) {
+    extensionApplies = false;
     const quint8 attributes = quint8(row.GetIntField(QStringLiteral("file_attr")));
     if (attributes & CItemFile::kAttrHidden) {
         if (!(m_nEnumFlags & kEnumIncludeHidden))
@@ -523,16 +544,15 @@ bool CItemFolderSQL::RowPassesFilter(CppSQLite3Query& row, quint32 filter, const
     }
     if (attributes & CItemFile::kAttrDirectory)
         return (m_nEnumFlags & kEnumFolders) != 0;
-    const QString name = row.GetStringField(QStringLiteral("file_name"));
-    if (!(filter & (kFilterAllFiles | kCatalogueFilter)) && !PassesTypeRule(filter, name, attributes))
-        return false;
-    if (extension) {
-        m_nExtFilterActive = 1;
-        const QString lower = LowerExtension(name);
-        if (!m_extTypes.contains(lower))
-            m_extTypes.insert(lower, ShellTypeName(name, false));
-        if (lower.compare(*extension, Qt::CaseInsensitive) != 0)
-            return false;
-    }
-    return true;
+    extensionApplies = true;
+    return (filter & (kFilterAllFiles | kCatalogueFilter)) ||
+           PassesTypeRule(filter, row.GetStringField(QStringLiteral("file_name")), attributes);
+}
+
+bool CItemFolderSQL::NamePassesExtension(const QString& name, const QString& extension) {
+    m_nExtFilterActive = 1;
+    const QString lower = LowerExtension(name);
+    if (!m_extTypes.contains(lower))
+        m_extTypes.insert(lower, ShellTypeName(name, false));
+    return lower.compare(extension, Qt::CaseInsensitive) == 0;
 }

@@ -11,7 +11,8 @@ CppSQLite3Query::CppSQLite3Query(sqlite3* db, sqlite3_stmt* vm, bool eof, bool o
 CppSQLite3Query::CppSQLite3Query(CppSQLite3Query&& other) noexcept
     : m_pDB(other.m_pDB), m_pVM(std::exchange(other.m_pVM, nullptr)), m_bEof(other.m_bEof),
       m_nCols(other.m_nCols), m_bOwnVM(std::exchange(other.m_bOwnVM, false)),
-      m_columns(std::move(other.m_columns)), m_columnsRead(std::exchange(other.m_columnsRead, false)) {}
+      m_columns(std::move(other.m_columns)), m_columnsRead(std::exchange(other.m_columnsRead, false)),
+      m_indexTables(std::move(other.m_indexTables)) {}
 
 CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) noexcept {
     if (this != &other) {
@@ -26,6 +27,7 @@ CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) noexcept {
         m_bOwnVM = std::exchange(other.m_bOwnVM, false);
         m_columns = std::move(other.m_columns);
         m_columnsRead = std::exchange(other.m_columnsRead, false);
+        m_indexTables = std::move(other.m_indexTables);
     }
     return *this;
 }
@@ -71,6 +73,17 @@ void CppSQLite3Query::NextRow() {
 }
 
 int CppSQLite3Query::FieldIndex(const QString& name) const {
+    const int index = FindField(name);
+    if (index < 0)
+        ThrowMissingField();
+    return index;
+}
+
+void CppSQLite3Query::ThrowMissingField() {
+    throw CppSQLite3Exception(CPPSQLITE_ERROR, QStringLiteral("Invalid field name requested"));
+}
+
+int CppSQLite3Query::FindField(const QString& name) const {
     CheckVM();
     if (!m_columnsRead) {
         for (int i = 0; i < m_nCols; ++i) {
@@ -86,7 +99,43 @@ int CppSQLite3Query::FieldIndex(const QString& name) const {
         if (found != m_columns.constEnd())
             return *found;
     }
-    throw CppSQLite3Exception(CPPSQLITE_ERROR, QStringLiteral("Invalid field name requested"));
+    return -1;
+}
+
+const QList<int>& CppSQLite3Query::FieldIndexes(const QString* names, int count) const {
+    CheckVM();
+    auto table = m_indexTables.find(names);
+    if (table == m_indexTables.end()) {
+        QList<int> indexes(count);
+        for (int i = 0; i < count; ++i)
+            indexes[i] = FindField(names[i]);
+        table = m_indexTables.insert(names, indexes);
+    }
+    return *table;
+}
+
+int CppSQLite3Query::GetIntFieldAt(int index, int nullValue) const {
+    if (index < 0)
+        ThrowMissingField();
+    if (GetFieldType(index) == SQLITE_NULL)
+        return nullValue;
+    return sqlite3_column_int(m_pVM, index);
+}
+
+qint64 CppSQLite3Query::GetInt64FieldAt(int index) const {
+    if (index < 0)
+        ThrowMissingField();
+    if (GetFieldType(index) == SQLITE_NULL)
+        return 0;
+    return sqlite3_column_int64(m_pVM, index);
+}
+
+QString CppSQLite3Query::GetStringFieldAt(int index) const {
+    if (index < 0)
+        ThrowMissingField();
+    if (GetFieldType(index) == SQLITE_NULL)
+        return QStringLiteral("");
+    return GetFieldText(index);
 }
 
 int CppSQLite3Query::GetFieldType(int index) const {
@@ -103,24 +152,15 @@ QString CppSQLite3Query::GetFieldText(int index) const {
 }
 
 int CppSQLite3Query::GetIntField(const QString& name, int nullValue) const {
-    const int index = FieldIndex(name);
-    if (GetFieldType(index) == SQLITE_NULL)
-        return nullValue;
-    return sqlite3_column_int(m_pVM, index);
+    return GetIntFieldAt(FieldIndex(name), nullValue);
 }
 
 qint64 CppSQLite3Query::GetInt64Field(const QString& name) const {
-    const int index = FieldIndex(name);
-    if (GetFieldType(index) == SQLITE_NULL)
-        return 0;
-    return sqlite3_column_int64(m_pVM, index);
+    return GetInt64FieldAt(FieldIndex(name));
 }
 
 QString CppSQLite3Query::GetStringField(const QString& name) const {
-    const int index = FieldIndex(name);
-    if (GetFieldType(index) == SQLITE_NULL)
-        return QStringLiteral("");
-    return GetFieldText(index);
+    return GetStringFieldAt(FieldIndex(name));
 }
 
 const void* CppSQLite3Query::GetBlobField(int index, int& bytes) const {

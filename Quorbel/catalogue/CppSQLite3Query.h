@@ -5,6 +5,7 @@
 // CppSQLite3Statement::ExecQuery borrows the statement, which must outlive it. Queries move but
 // are never copied. Texts and blobs read from a row stay valid until the next step.
 #include <QHash>
+#include <QList>
 #include <QString>
 
 struct sqlite3;
@@ -35,6 +36,15 @@ public:
     int GetIntField(const QString& name, int nullValue = 0) const;
     qint64 GetInt64Field(const QString& name) const;
     QString GetStringField(const QString& name) const;
+
+    // The indexes of a reader's column names, -1 for a name the query lacks: looked up on the
+    // first call for that table and kept, so a reader of many rows names its columns once. The
+    // table is known by its address and must outlive the query (a static array).
+    const QList<int>& FieldIndexes(const QString* names, int count) const;
+    // As the readers by name, for an index from FieldIndexes: -1 throws as a missing name does.
+    int GetIntFieldAt(int index, int nullValue = 0) const;
+    qint64 GetInt64FieldAt(int index) const;
+    QString GetStringFieldAt(int index) const;
     const void* GetBlobField(int index, int& bytes) const;
 
     void Finalize();
@@ -42,6 +52,9 @@ public:
 private:
     void CheckVM() const;
     void CheckIndex(int index) const;
+    // The index of the first column named name, -1 for none.
+    int FindField(const QString& name) const;
+    [[noreturn]] static void ThrowMissingField();
 
     sqlite3* m_pDB = nullptr;
     sqlite3_stmt* m_pVM = nullptr;
@@ -51,4 +64,6 @@ private:
     // Each column name to its first index, once FieldIndex has read them.
     mutable QHash<QString, int> m_columns;
     mutable bool m_columnsRead = false;
+    // FieldIndexes' answers by the address of their table of names.
+    mutable QHash<const QString*, QList<int>> m_indexTables;
 };

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/shell/HiddenNames.h"
 
@@ -182,7 +183,8 @@ QList<ShellChild> ShellFolder::EnumObjects(quint32 flags) const {
         const bool hidden = IsHiddenName(child.name, hiddenNames);
         if (hidden && !(flags & SHCONTF_INCLUDEHIDDEN))
             continue;
-        const bool writable = ::faccessat(fd, entry->d_name, W_OK, AT_EACCESS) == 0;
+        const bool writable =
+            (flags & SHCONTF_WITHOUTREADONLY) || ::faccessat(fd, entry->d_name, W_OK, AT_EACCESS) == 0;
         child.attributes =
             Attributes(own.stx_mode, resolved ? followed.stx_mode : 0, hidden, parentWritable, writable);
         const bool isFolder = child.attributes & SFGAO_FOLDER;
@@ -194,7 +196,7 @@ QList<ShellChild> ShellFolder::EnumObjects(quint32 flags) const {
         if (!resolved || (child.name.contains(QChar::ReplacementCharacter) &&
                           QFile::encodeName(child.name) != QByteArrayView(entry->d_name)))
             child.mode = 0;
-        children << child;
+        children << std::move(child);
     }
     ::closedir(dir);
     std::sort(children.begin(), children.end(),

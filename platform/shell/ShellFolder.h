@@ -47,6 +47,9 @@ enum ShellEnumFlag : quint32 {
     SHCONTF_FOLDERS = 0x0020,
     SHCONTF_NONFOLDERS = 0x0040,
     SHCONTF_INCLUDEHIDDEN = 0x0080,
+    // Ours: the children's attributes without SFGAO_READONLY, which costs an access check of every
+    // child; for listings that ask an item's write access only when it is needed.
+    SHCONTF_WITHOUTREADONLY = 0x40000000,
 };
 
 // One child as the folder's walk read it. The times and the mode are those of what the child's

@@ -115,6 +115,26 @@ TEST_F(SqlLayer, FieldIndexFindsTheFirstOfEqualNamesInEveryRowAndAfterAMove) {
     EXPECT_EQ(Thrown([&] { moved.FieldIndex("c"); }).errorCode(), 1000);
 }
 
+// A reader's table of names is looked up once per query and read by position in every row; a
+// name the query lacks throws when its value is read, as reading it by name does.
+TEST_F(SqlLayer, FieldIndexesOfATableServeEveryRowAndThrowForAMissingName) {
+    static const QString names[] = {QStringLiteral("b"), QStringLiteral("missing"), QStringLiteral("a")};
+    CppSQLite3Query q = db.ExecQuery("SELECT 1 AS a, 2 AS a, 'x' AS b UNION ALL SELECT 4, 5, NULL;");
+    const QList<int>& at = q.FieldIndexes(names, 3);
+    EXPECT_EQ(at, (QList<int>{2, -1, 0}));
+    EXPECT_EQ(q.GetStringFieldAt(at[0]), "x");
+    EXPECT_EQ(q.GetIntFieldAt(at[2]), 1);
+    q.NextRow();
+    EXPECT_EQ(&q.FieldIndexes(names, 3), &at);
+    EXPECT_EQ(q.GetInt64FieldAt(at[2]), 4);
+    EXPECT_EQ(q.GetStringFieldAt(at[0]), "");
+    EXPECT_EQ(q.GetIntFieldAt(at[0], -3), -3);
+    for (const auto& read : std::initializer_list<std::function<void()>>{[&] { q.GetIntFieldAt(at[1]); },
+                                                                         [&] { q.GetInt64FieldAt(at[1]); },
+                                                                         [&] { q.GetStringFieldAt(at[1]); }})
+        EXPECT_EQ(Thrown(read).errorMessage(), "CPPSQLITE_ERROR[1000]: Invalid field name requested");
+}
+
 TEST_F(SqlLayer, FieldIndexOutsideTheColumnsIsInvalid) {
     ASSERT_EQ(db.ExecUpdate("INSERT INTO qb_file (file_name) VALUES ('a');"), 0);
     CppSQLite3Query q = db.ExecQuery("SELECT file_id, file_name FROM qb_file;");

@@ -293,3 +293,34 @@ TEST_F(VirtualFolders, TheUncategorizedAndNoTagsListsAfterDeletes) {
     EXPECT_EQ(Names(Open("Special:\\uncategorized").get()), QStringList{"lonely.jpg"});
     EXPECT_EQ(Names(Open("Special:\\notags").get()), QStringList{"kept.jpg"});
 }
+
+// Lists of many files of one folder ask the folder's entries rather than each file: the same
+// files must be listed, a dangling link and the deleted files left out and their rows dropped.
+TEST_F(VirtualFolders, ListsOfManyFilesOfAFolderDropTheGoneOnesAsSmallListsDo) {
+    const qint64 category = Category("Shoot");
+    QStringList expected;
+    QList<qint64> deleted;
+    for (int i = 0; i < 24; ++i) {
+        const QString name = QStringLiteral("IMG_%1.JPG").arg(i, 2, 10, QLatin1Char('0'));
+        const qint64 id = AddDiskFile(name, "file_rating=3");
+        Assign("category", category, id, i);
+        if (i % 7 == 3) {
+            QFile::remove(m_folder + "/" + name);
+            deleted << id;
+        } else {
+            expected << name;
+        }
+    }
+    const qint64 link = AddDiskFile("dangling.jpg", "file_rating=3");
+    Assign("category", category, link, 30);
+    QFile::remove(m_folder + "/dangling.jpg");
+    ASSERT_TRUE(QFile::link(m_folder + "/none.jpg", m_folder + "/dangling.jpg"));
+
+    auto rating = Open("Rating:\\3");
+    EXPECT_EQ(Names(rating.get()), expected);
+    auto list = Open("Category:\\Shoot");
+    EXPECT_EQ(Names(list.get()), expected);
+    for (const qint64 id : deleted)
+        EXPECT_EQ(MapRow("mapcategory", category, id), "");
+    EXPECT_EQ(MapRow("mapcategory", category, link), "");
+}

@@ -212,3 +212,29 @@ TEST_F(ShellFolderTest, TheWalkReadsWhatAStatOfEachChildsPathReads) {
     EXPECT_EQ(Find(children, "file-link")->size, 3);
     EXPECT_EQ(ShellFolder::Desktop()->ChildPath(ShellChild{QStringLiteral("/")}), "/");
 }
+
+// Without the read-only attribute the walk gives the same children with every other attribute and
+// every status value unchanged.
+TEST_F(ShellFolderTest, AWalkWithoutTheReadOnlyAttributeChangesNothingElse) {
+    MakeFolder("plain/folder");
+    Write("plain/a.jpg", "abc");
+    Write("plain/locked.png", "l");
+    QFile::setPermissions(Path("plain/locked.png"), QFileDevice::ReadOwner);
+    Write("plain/.dot", "d");
+    MakeLink("a.jpg", "plain/file-link");
+    MakeLink("gone", "plain/dangling");
+    auto folder = ShellFolder::BindToPath(Path("plain"));
+    ASSERT_TRUE(folder);
+    const quint32 all = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN;
+    const QList<ShellChild> full = folder->EnumObjects(all);
+    const QList<ShellChild> quick = folder->EnumObjects(all | SHCONTF_WITHOUTREADONLY);
+    ASSERT_EQ(Names(quick), Names(full));
+    for (int i = 0; i < full.size(); ++i) {
+        const std::string name = full[i].name.toStdString();
+        EXPECT_EQ(quick[i].attributes, full[i].attributes & ~quint32(SFGAO_READONLY)) << name;
+        EXPECT_EQ(quick[i].mode, full[i].mode) << name;
+        EXPECT_EQ(quick[i].size, full[i].size) << name;
+        EXPECT_EQ(quick[i].modified, full[i].modified) << name;
+        EXPECT_EQ(quick[i].created, full[i].created) << name;
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Whether the files of many catalogue rows exist, answered as _IsFileExist answers for each path
+// (a stat, links followed), with far fewer system calls: the paths are gathered first, then a
+// folder asked about many of its entries is read once and its entries answer for their names.
+// A link or an entry of unknown type, a name that is no plain entry name, and the paths of a
+// folder asked about few of its entries or that cannot be read are stat'ed one by one.
+//
+// One object per list load, on any thread.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class FileExistence {
+public:
+    // Asks about path, which is folder and the file's name joined with "/" (folder may end with
+    // it); the number to read the answer by once resolved.
+    int Add(const QString& folder, const QString& path);
+    // Answers every path asked about.
+    void Resolve();
+    bool Exists(int number) const { return m_exists[number]; }
+
+private:
+    struct Asked {
+        QString path;
+        QByteArray name; // the name in the folder, in the file system's encoding
+    };
+    // Answers the paths of one folder from its entries; false when the folder is not read.
+    bool ResolveByListing(const QString& folder, const QList<int>& numbers);
+
+    QList<Asked> m_asked;
+    QHash<QString, QList<int>> m_byFolder;
+    QList<bool> m_exists;
+};
