@@ -74,9 +74,12 @@ public:
             if (!dir)
                 continue;
             while (dirent* entry = readdir(dir)) {
+                // A folder of files costs only its reading: the type the walk gives rules out
+                // files and links before anything else is looked at.
+                if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)
+                    continue;
                 if (m_budget <= 0 || !running.load())
                     break;
-                // A folder of files only costs its reading: names are joined for folders alone.
                 if (!IsSubFolder(dirfd(dir), *entry))
                     continue;
                 const QByteArray path = parent + '/' + entry->d_name;
@@ -109,9 +112,7 @@ private:
         const char* name = entry.d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             return false;
-        // Links have their own type and are not followed.
-        if (entry.d_type != DT_DIR && entry.d_type != DT_UNKNOWN)
-            return false;
+        // The walk said folder or did not say: fstatat decides, without following a link.
         struct stat status {};
         if (fstatat(dirFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
             return false;
