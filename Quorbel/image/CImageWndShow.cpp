@@ -219,7 +219,13 @@ bool CImageWnd::ReturnToBrowser() {
     WaitCursor wait;
     ImageWndHost* host = GetImageWndHost();
     if (m_pItem && !IsNewUnsavedImage()) {
-        host->SendToWorkView(this, UM_BACK_TO_BROWSER, CWorkView::kItem, LPARAM(m_pItem));
+        // An own item goes when the view leaves image mode, before it looks at what it was sent:
+        // it is named by its path.
+        QString path = m_pItem->GetTargetPath();
+        if (m_bItemOwned)
+            host->SendToWorkView(this, UM_BACK_TO_BROWSER, CWorkView::kPath, LPARAM(&path));
+        else
+            host->SendToWorkView(this, UM_BACK_TO_BROWSER, CWorkView::kItem, LPARAM(m_pItem));
     } else if (IsNewUnsavedImage()) {
         const int answer = PromptSaveChanges();
         if (answer == kAnswerCancel)

@@ -276,6 +276,15 @@ TEST_F(ImageWndShowTest, ReturnToTheBrowserTellsTheViewWhatWasShown) {
     EXPECT_EQ(host.viewMessages.last().lParam, LPARAM(item));
     EXPECT_EQ(item->GetOwner(), &listOwner);
 
+    // A file no list holds is the window's own item: the view is given its path.
+    ASSERT_TRUE(WriteJpeg("alone.jpg", Filled(40, 30, qRgb(5, 5, 200))));
+    ASSERT_TRUE(wnd->OpenFile(Path("alone.jpg")));
+    ASSERT_TRUE(wnd->IsItemOwned());
+    ASSERT_TRUE(wnd->ReturnToBrowser());
+    EXPECT_EQ(host.viewMessages.last().code, UINT(0x1919));
+    EXPECT_EQ(host.viewMessages.last().wParam, WPARAM(2));
+    EXPECT_EQ(host.viewMessages.last().text, Path("alone.jpg"));
+
     AlwaysAsk();
     ASSERT_TRUE(wnd->ShowNewImage(Plain(20, 20)));
     promptAnswer = CDlgSaveCtl::kCancel;
