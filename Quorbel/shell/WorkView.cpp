@@ -211,8 +211,6 @@ bool CWorkView::OpenInImageMode(int layoutMode, int kind, LPARAM value) {
     m_nEditLayout = layoutMode == kEditMode ? 1 : 0;
     EnterImageLayout(layoutMode);
     const bool shown = LoadIntoImageWindow(kind, value);
-    if (shown)
-        RefreshViewAndFilmstrip();
     UpdateFilmstripPosition();
     PostItemsChanged();
     return shown;
@@ -405,6 +403,14 @@ bool CWorkView::ShowImageObject(std::unique_ptr<CxImage> picture) {
 }
 
 bool CWorkView::LoadIntoImageWindow(int kind, LPARAM value) {
+    // Whatever shows a picture brings the film strip in step with it.
+    const bool shown = ShowInImageWindow(kind, value);
+    if (shown)
+        RefreshViewAndFilmstrip();
+    return shown;
+}
+
+bool CWorkView::ShowInImageWindow(int kind, LPARAM value) {
     // A decoded picture is the view's from here on, whatever happens.
     std::unique_ptr<CxImage> picture(kind == kPicture ? reinterpret_cast<CxImage*>(value) : nullptr);
     if (m_nMode != 2 && !SetMode(2))
@@ -426,7 +432,7 @@ bool CWorkView::LoadIntoImageWindow(int kind, LPARAM value) {
         // The hidden list goes to the picture's folder and the window shows the list's own item, so
         // the film strip holds it; a copy only when the list does not list the file.
         if (CItemFile* home = ListItemOfPath(*path))
-            return LoadIntoImageWindow(kItem, LPARAM(home));
+            return ShowInImageWindow(kItem, LPARAM(home));
         return ShowOwnItem(CreateItemFromPath(*path));
     }
     case kPicture:

@@ -90,6 +90,7 @@ public:
     // The picture window shows what the value of the kind names (item, path or picture, the
     // picture taken over); switches to image mode first.
     bool LoadIntoImageWindow(int kind, LPARAM value);
+    bool ShowInImageWindow(int kind, LPARAM value);
     // Gives the picture back to the list and selects it there (kind 0 item, 1 list, 2 path).
     virtual bool SelectInBrowser(int kind, LPARAM value);
     // The caption bar's mode buttons: 1 back to the browser, 2 view, 3 edit the picture the tab
