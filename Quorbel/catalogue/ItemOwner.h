@@ -24,7 +24,7 @@
 // Messages from an item to its owner (wParam, lParam as noted).
 inline constexpr UINT UM_ITEM_UPDATED = 0x17EC;         // display position, 0: redraw the item
 inline constexpr UINT UM_GET_THUMB_SIZE = 0x17EF;       // QSize*, preset 160 x 120: fill it in
-inline constexpr UINT UM_SET_ITEM_THUMB = 0x17ED;       // display position (a picture window: unread), picture
+inline constexpr UINT UM_SET_ITEM_THUMB = 0x17ED;       // display position, picture: its list picture
 inline constexpr UINT UM_SET_ITEM_IMAGE = 0x17EE;       // display position, picture: SetImage
 inline constexpr UINT UM_RELOAD_COLUMNS = 0x17F2;       // 0, 0: store the column set again
 inline constexpr UINT UM_FOLDER_CHANGED = 0x17F3;       // 0, 0: refresh the folder in place
