@@ -65,7 +65,7 @@ void CShellListCtrl::ConnectOpenGestures() {
 
 int CShellListCtrl::GetFocusedSelectedPosition() const {
     const int focused = GetFocusedPosition();
-    return focused >= 0 && m_pSelection->isRowSelected(focused, QModelIndex()) ? focused : -1;
+    return focused >= 0 && IsPositionSelected(focused) ? focused : -1;
 }
 
 bool CShellListCtrl::OpenFocusedItem() {

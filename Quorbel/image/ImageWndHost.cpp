@@ -115,9 +115,11 @@ public:
         return selected.isEmpty() ? nullptr : list->GetItemAt(selected.first());
     }
     void SelectListItem(QWidget* window, CItemFile* item) override {
-        // Only the list's own item: a copy of a file elsewhere must not select a namesake.
+        // Only the list's own item: a copy of a file elsewhere must not select a namesake. The
+        // view's opening may have selected it already.
         CShellListCtrl* list = FileListOf(window);
-        if (list && item && list->FindItemByName(item->GetFileName()) == item)
+        if (list && item && list->FindItemByName(item->GetFileName()) == item &&
+            list->GetFocusedSelectedPosition() != item->GetPosition())
             list->SelectItemByName(item->GetFileName());
     }
     QString GetListFolder(QWidget* window) override {

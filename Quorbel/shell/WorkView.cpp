@@ -232,13 +232,20 @@ bool CWorkView::QueryLeavePicture() {
         return true;
     switch (CDlgSaveCtl::Ask(this)) {
     case CDlgSaveCtl::kSave:
+        return SaveShownPicture(false);
     case CDlgSaveCtl::kSaveAs:
-        return SaveShownPicture();
+        return SaveShownPicture(true);
     case CDlgSaveCtl::kDiscard:
         return true;
     default:
         return false;
     }
+}
+
+bool CWorkView::SaveShownPicture(bool asNew) {
+    if (!m_pImageWnd)
+        return false;
+    return asNew ? m_pImageWnd->SaveImageAs() : m_pImageWnd->SaveImage(m_pImageWnd->GetImagePath());
 }
 
 bool CWorkView::ReleaseImageItem(bool prompt) {
@@ -247,14 +254,14 @@ bool CWorkView::ReleaseImageItem(bool prompt) {
     if (prompt && !QueryLeavePicture())
         return false;
     CItemFile* item = m_pImageWnd->GetCurrentItem();
-    // The window gives the item back to its owner (and stops its worker) before the copy goes.
+    const bool ownItem = item && item == m_pOwnItem.get();
+    // The window gives the item back to its owner and the image cache (and stops its worker)
+    // before the copy goes; an item of the window's own is gone after it.
     m_pImageWnd->CloseImage(false);
-    if (item && item == m_pOwnItem.get()) {
+    if (ownItem) {
         if (CItemFile* home = FindListItemByName(QFileInfo(item->GetTargetPath()).fileName()))
             home->TakeEditHistory(item);
         m_pOwnItem.reset();
-    } else if (item && g_pMainFrame) {
-        SendMessage(g_pMainFrame, UM_IMAGE_MODE_CHANGED, WPARAM(item), 1);
     }
     return true;
 }

@@ -204,9 +204,10 @@ protected:
     // start; and the post of one job to it, which takes both pointers. Tests record here.
     virtual QObject* ProcessWorkerWindow();
     virtual bool PostToProcessWorker(UINT code, QList<CItemFile*>* targets, ImageCmd* command);
-    // Saves the picture the user chose to save before leaving it; false when it was not saved
-    // (no picture file can be written from here yet, so the picture is kept).
-    virtual bool SaveShownPicture() { return false; }
+    // Saves the picture the user chose to save before leaving it, over its file or (asNew, or a
+    // file that cannot take it) under a name the user chooses; false when nothing was written,
+    // and the picture is kept.
+    virtual bool SaveShownPicture(bool asNew);
 
 private:
     bool CreateShellWnd(bool visible);

@@ -13,6 +13,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/image/CThumbManager.h"
+#include "Quorbel/shell/CDlgOption.h"
 #include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/ModalDialog.h"
 #include "TabFixture.h"
@@ -216,6 +217,42 @@ TEST_F(WorkViewTest, LeavingAnUnsavedPastedPictureAsksAndCancelKeepsIt) {
         EXPECT_EQ(image->GetCurrentItem(), nullptr);
         EXPECT_EQ(image->GetShownImage(), nullptr);
     }
+}
+
+TEST_F(WorkViewTest, SaveAsInTheQuestionWritesThePastedPictureAndLeavesIt) {
+    CWorkView* view = BrowseTab("photos");
+    ASSERT_TRUE(view->ShowImageObject(Pasted()));
+    CImageWnd* image = view->GetImageWnd();
+    const QString target = Path("photos/pasted.png");
+    int prompts = 0, saveAsDialogs = 0;
+    // The question is answered "Save As", the name dialog first with Cancel, then with a name.
+    QString chosen;
+    SetDialogAnswerer([&](QDialog* dialog) {
+        if (auto* saveAs = qobject_cast<CDlgOption*>(dialog)) {
+            ++saveAsDialogs;
+            if (chosen.isEmpty())
+                return int(QDialog::Rejected);
+            saveAs->selectFile(chosen);
+            return int(QDialog::Accepted);
+        }
+        ++prompts;
+        if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(dialog, 1036)))
+            button->click();
+        return dialog->result();
+    });
+    EXPECT_TRUE(view->SetMode(1));
+    EXPECT_EQ(saveAsDialogs, 1);
+    EXPECT_NE(image->GetCurrentItem(), nullptr) << "a cancelled name keeps the picture";
+    EXPECT_FALSE(QFile::exists(target));
+
+    ASSERT_TRUE(view->SetMode(2));
+    chosen = target;
+    EXPECT_TRUE(view->SetMode(1));
+    SetDialogAnswerer({});
+    EXPECT_EQ(prompts, 2);
+    EXPECT_EQ(saveAsDialogs, 2);
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_EQ(QImage(target).size(), QSize(40, 30));
 }
 
 TEST_F(WorkViewTest, ClosingATabWithAnUnsavedPictureAsksAndCancelKeepsTheTab) {
