@@ -421,6 +421,9 @@ TEST_F(ImageCommandsTest, TheShownPictureIsTheTargetInImageMode) {
 }
 
 TEST_F(ImageCommandsTest, AFileCommandOnAReadOnlyOrEditedPictureFindsNoTarget) {
+    // Made read-only before the list reads the folder again.
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath("c.jpg"), QFileDevice::ReadOwner));
+    view.GetFileList()->ReloadFolder();
     // A picture with unsaved edits, in the list.
     Select({"a.jpg"});
     CItemFile* edited = Item("a.jpg");
@@ -431,8 +434,7 @@ TEST_F(ImageCommandsTest, AFileCommandOnAReadOnlyOrEditedPictureFindsNoTarget) {
     EXPECT_FALSE(view.ApplyLosslessTransform(5));
     EXPECT_TRUE(view.RouteCommand(32871)) << "a picture command still works on it";
     EXPECT_EQ(view.jobs.size(), 1u);
-    // A read-only picture, shown.
-    ASSERT_TRUE(QFile::setPermissions(dir.filePath("c.jpg"), QFileDevice::ReadOwner));
+    // The read-only picture, shown.
     ASSERT_TRUE(view.OnOpenView(2, dir.filePath("c.jpg")));
     ASSERT_TRUE(view.GetImageWnd()->GetCurrentItem()->IsReadOnly());
     EXPECT_FALSE(view.ApplyQuickRotate(1));
