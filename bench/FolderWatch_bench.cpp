@@ -3,6 +3,9 @@
 // (inotify on the folder, reading it and every sub-folder breadth-first with a watch per
 // sub-folder; a thread started and joined through an eventfd). And a burst of 10,000 files created in the
 // folder: the messages the user-interface thread gets once it has settled (counter "messages").
+//   build/release/bench/FolderWatch_bench
+// Release build, 8 cores, load average 4: start to in-loop 44.4 ms against the bare inotify
+// reading 49.9 ms; stop 1.88 ms against the bare thread's 0.076 ms; the burst gives 1 message.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>

@@ -13,6 +13,8 @@
 // 1.26x). Previews of a 1920 x 1080 picture 7.9 to 37.2 ms against its QIShrink's 34.7 to 59.6 ms
 // (at most 1.07x); of a 160 x 120 thumbnail 1.5 to 1.9 ms (178 to 264 us of processor time)
 // against 62 to 71 us: the two thread hand-offs of a job cost more than so small a shrink.
+// Release build on a quiet machine (load average 3): blur job of 20 pictures 2424 ms, at one
+// thread 9941 ms (4.1x); one picture 126 ms, at one thread 498 ms (3.95x).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
