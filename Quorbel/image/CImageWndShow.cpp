@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "Quorbel/browser/WaitCursor.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CImageWnd.h"
@@ -19,15 +20,6 @@
 #include "platform/image/CxImage.h"
 
 namespace {
-
-// The wait cursor for the rest of a scope.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString FileNameOf(const QString& path) {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);

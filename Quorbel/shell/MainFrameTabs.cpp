@@ -10,6 +10,7 @@
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellTreeCtrl.h"
+#include "Quorbel/browser/WaitCursor.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/ShellLocation.h"
 #include "Quorbel/image/ImageFiles.h"
@@ -49,15 +50,6 @@ bool NamesMissingCategoryOrTag(const QString& path) {
         return CDBManager2::ParseCategoryPath(path, id) != 0 || CDBManager2::ParseTagPath(path, id) != 0;
     return catalogue->GetVirtualFolderId(path, id) == 1 && id <= 0;
 }
-
-// Waits for nothing: the wait cursor for the length of a scope.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 

@@ -425,11 +425,10 @@ bool CWorkView::ShowInImageWindow(int kind, LPARAM value) {
     switch (kind) {
     case kItem: {
         auto* item = reinterpret_cast<CItemFile*>(value);
+        // The window takes the item out of the image cache itself.
         if (!item || !m_pImageWnd->ShowItem(item))
             return false;
         m_pOwnItem.reset();
-        if (g_pMainFrame)
-            SendMessage(g_pMainFrame, UM_IMAGE_MODE_CHANGED, WPARAM(item), 0);
         return true;
     }
     case kPath: {
