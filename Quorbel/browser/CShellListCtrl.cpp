@@ -106,6 +106,15 @@ void CShellListCtrl::ApplyColorScheme() {
     }
 }
 
+QList<CMouseGesture*> CShellListCtrl::GestureTrackers() const {
+    QList<CMouseGesture*> trackers;
+    for (QObject* view : {static_cast<QObject*>(m_pGrid), static_cast<QObject*>(m_pReport)})
+        for (QObject* child : view->children())
+            if (auto* filter = dynamic_cast<CMouseGestureFilter*>(child))
+                trackers << &filter->Gesture();
+    return trackers;
+}
+
 QColor CShellListCtrl::ColorOf(COLORREF color) {
     return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }

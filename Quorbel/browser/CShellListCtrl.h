@@ -34,6 +34,7 @@
 class CFolderWatcher;
 class CItemFile;
 class CItemFolder;
+class CMouseGesture;
 class CPvEdit;
 class CShellGridView;
 class CShellListModel;
@@ -164,6 +165,8 @@ public:
     void SetSortIndicator(int key, bool ascending);
     // Colours from the settings; the list's background is "CrBackground".
     void ApplyColorScheme();
+    // The right-button gesture trackers of both views, the grid's first.
+    QList<CMouseGesture*> GestureTrackers() const;
     QColor BackgroundColor() const;
     static QColor ColorOf(COLORREF color);
     bool ShowsGridLines() const { return m_bShowGridLines; }
