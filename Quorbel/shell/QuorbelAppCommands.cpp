@@ -2,11 +2,8 @@
 // Open, Print Setup and Options. The frame routes a command here when neither the view, the
 // focused pane, the tab nor the frame itself handles it.
 #include <QApplication>
-#include <QCheckBox>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QUrl>
@@ -14,7 +11,9 @@
 #include "Quorbel/image/ImageFormatTable.h"
 #include "Quorbel/shell/AppFrame.h"
 #include "Quorbel/shell/CAboutDlg.h"
+#include "Quorbel/shell/CDlgPreview.h"
 #include "Quorbel/shell/CQBPropertySheet.h"
+#include "Quorbel/shell/ModalDialog.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/StartupServices.h"
 
@@ -46,22 +45,14 @@ QStringList NameFilters(const QString& filter) {
     return filters;
 }
 
-// The program's File Open dialog: the usual file dialog with the "Open in a new tab." box.
+// The program's File Open dialog, with the picture preview and the "Open in a new tab." box.
 bool RunFileOpenDialog(QWidget* parent, const QString& folder, const QString& filter, QString& path,
                        bool& newTab) {
-    QFileDialog dialog(parent, QString(), folder);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(NameFilters(filter));
-    auto* box = new QCheckBox(QObject::tr("Open in a new tab."), &dialog);
-    box->setChecked(newTab);
-    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
-        grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    CDlgPreview dialog(folder, NameFilters(filter), newTab, parent);
+    if (RunModalDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     path = dialog.selectedFiles().constFirst();
-    newTab = box->isChecked();
+    newTab = dialog.IsNewTab();
     return true;
 }
 
