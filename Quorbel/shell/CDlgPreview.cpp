@@ -82,6 +82,8 @@ CDlgPreview::CDlgPreview(const QString& folder, const QStringList& nameFilters, 
         grid->addWidget(m_pNewTab, grid->rowCount(), 0, 1, grid->columnCount());
     }
     LoadDialogTexts(this, QStringLiteral("DLG_PREVIEW"));
+    // Room for the names beside the preview.
+    resize(860, 520);
     connect(this, &QFileDialog::currentChanged, this, &CDlgPreview::OnSelectionChanged);
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &CDlgPreview::OnDecoded);
 }
