@@ -1,6 +1,6 @@
 // The work view's selection commands: select all files, pictures, folders, stacks or tagged
-// entries, by rating, colour label or file type, clear and invert. They act on the list while it
-// is shown (browse mode).
+// entries, by rating, colour label or file type, clear and invert. Like every command that only
+// concerns the list they act on it in either mode.
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/shell/WorkView.h"
 
@@ -25,38 +25,38 @@ constexpr UINT kTypeLast = 35100;
 void CWorkView::MapSelectCommands() {
     auto onList = [this](void (CShellListCtrl::*command)()) {
         return [this, command](UINT) {
-            if (CShellListCtrl* list = ListTarget())
+            if (CShellListCtrl* list = GetFileList())
                 (list->*command)();
         };
     };
-    auto listShown = [this](CommandUI& ui) { ui.Enable(ListTarget() != nullptr); };
-    MapCommand(kSelectAllFiles, onList(&CShellListCtrl::SelectAllFiles), listShown);
-    MapCommand(kSelectAllImages, onList(&CShellListCtrl::SelectAllImages), listShown);
-    MapCommand(kSelectAllFolders, onList(&CShellListCtrl::SelectAllFolders), listShown);
-    MapCommand(kSelectAllStacks, onList(&CShellListCtrl::SelectAllStacks), listShown);
-    MapCommand(kSelectTagged, onList(&CShellListCtrl::SelectTagged), listShown);
-    MapCommand(kClearSelection, onList(&CShellListCtrl::ClearSelection), listShown);
-    MapCommand(kInvertSelection, onList(&CShellListCtrl::InvertSelection), listShown);
+    auto hasList = [this](CommandUI& ui) { ui.Enable(GetFileList() != nullptr); };
+    MapCommand(kSelectAllFiles, onList(&CShellListCtrl::SelectAllFiles), hasList);
+    MapCommand(kSelectAllImages, onList(&CShellListCtrl::SelectAllImages), hasList);
+    MapCommand(kSelectAllFolders, onList(&CShellListCtrl::SelectAllFolders), hasList);
+    MapCommand(kSelectAllStacks, onList(&CShellListCtrl::SelectAllStacks), hasList);
+    MapCommand(kSelectTagged, onList(&CShellListCtrl::SelectTagged), hasList);
+    MapCommand(kClearSelection, onList(&CShellListCtrl::ClearSelection), hasList);
+    MapCommand(kInvertSelection, onList(&CShellListCtrl::InvertSelection), hasList);
     MapCommandRange(
         kRatingFirst, kUnrated,
         [this](UINT id) {
-            if (CShellListCtrl* list = ListTarget())
+            if (CShellListCtrl* list = GetFileList())
                 list->SelectByRating(id == kUnrated ? 0 : int(id - kRatingFirst) + 1);
         },
-        listShown);
+        hasList);
     MapCommandRange(
         kColorFirst, kUncolored,
         [this](UINT id) {
-            if (CShellListCtrl* list = ListTarget())
+            if (CShellListCtrl* list = GetFileList())
                 list->SelectByColorLabel(id == kUncolored ? 0 : int(id - kColorFirst) + 1);
         },
-        listShown);
+        hasList);
     // The list is built again at the command, in the order the menu was built in; an entry past
     // its end changes nothing.
     MapCommandRange(
         kTypeFirst, kTypeLast,
         [this](UINT id) {
-            CShellListCtrl* list = ListTarget();
+            CShellListCtrl* list = GetFileList();
             if (!list)
                 return;
             const QStringList extensions = list->BuildExtensionList();
@@ -64,5 +64,5 @@ void CWorkView::MapSelectCommands() {
             if (entry < extensions.size())
                 list->SelectByExtension(extensions[entry]);
         },
-        listShown);
+        hasList);
 }
