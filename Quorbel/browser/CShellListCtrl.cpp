@@ -172,7 +172,9 @@ QList<int> CShellListCtrl::GetSelectedPositions() const {
     for (const QItemSelectionRange& range : m_pSelection->selection())
         for (int row = range.top(); row <= range.bottom(); ++row)
             positions.append(row);
+    // The report view selects whole rows, so a row may stand in more than one range.
     std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     return positions;
 }
 
@@ -204,21 +206,6 @@ void CShellListCtrl::ClearSelection() {
     m_pSelection->clearSelection();
 }
 
-bool CShellListCtrl::SelectItemByName(const QString& name) {
-    CItemFile* item = FindItemByName(name);
-    if (!item)
-        return false;
-    const int position = item->GetPosition();
-    m_pSelection->setCurrentIndex(m_pModel->index(position), QItemSelectionModel::ClearAndSelect);
-    EnsureVisible(position);
-    return true;
-}
-
-bool CShellListCtrl::ShowItemByPath(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return SelectItemByName(slash < 0 ? path : path.mid(slash + 1));
-}
-
 QString CShellListCtrl::SelectedName() const {
     const QList<int> selected = GetSelectedPositions();
     CItemFile* item = selected.size() == 1 ? GetItemAt(selected.first()) : nullptr;
@@ -228,30 +215,6 @@ QString CShellListCtrl::SelectedName() const {
 LPITEMIDLIST CShellListCtrl::GetCurrentPidl() const {
     return m_pSource && m_pSource->GetFolderList() ? g_oShellHelper.CopyITEMID(m_pSource->GetFolderList())
                                                    : nullptr;
-}
-
-QStringList CShellListCtrl::BuildExtensionList() {
-    m_extensions.clear();
-    m_extensionTypes.clear();
-    for (int i = 0; i < GetItemCount(); ++i) {
-        CItemFile* item = GetItemAt(i);
-        if (!item || item->IsFolder())
-            continue;
-        const QString name = item->GetFileName();
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        if (dot <= 0 || dot == name.size() - 1)
-            continue;
-        const QString extension = name.mid(dot + 1).toLower();
-        if (m_extensionTypes.contains(extension))
-            continue;
-        m_extensions.append(extension);
-        m_extensionTypes.insert(extension, ShellTypeName(name, false));
-    }
-    return m_extensions;
-}
-
-QStringList CShellListCtrl::GetExtensionList() {
-    return m_extensions;
 }
 
 // --- Owner of the items ---

@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,7 +32,9 @@
 #include "platform/WinTypes.h"
 #include "platform/shell/ItemIdList.h"
 
+class CChildFrame;
 class CFolderWatcher;
+class CImageWnd;
 class CItemFile;
 class CItemFolder;
 class CMouseGesture;
@@ -47,6 +50,7 @@ class QItemSelectionModel;
 class QModelIndex;
 class QPainter;
 class QStackedLayout;
+struct SelectionCatalogInfo;
 struct SelectionFileInfo;
 struct ShellLocation;
 
@@ -216,10 +220,6 @@ public:
     int GetFocusedPosition() const;
     void SetFocusedPosition(int position);
     void EnsureVisible(int position);
-    // Selects and focuses the entry of that name: the exact name first, else one that matches
-    // without case. False when none does.
-    virtual bool SelectItemByName(const QString& name);
-    bool ShowItemByPath(const QString& path);
     QString SelectedName() const;
 
     // --- Opening items (CShellListOpen.cpp) ---
@@ -281,13 +281,8 @@ public:
     // --- Picture targets of the image commands, ---
     // The selected pictures in list order, a stack giving its picture members; false when none.
     bool GetSelectedImageArray(QList<CItemFile*>& items) const;
-    // Of those, the ones whose format can be written, that the user may write and that have no
-    // unsaved edits.
-    bool GetSelectedEditedImages(QList<CItemFile*>& items) const;
     // Of those, the ones that keep their original in a backup copy (marked as edited).
     bool GetSelectedImagesWithOriginal(QList<CItemFile*>& items) const;
-    // Whether a selected JPEG has an EXIF orientation and may be written.
-    bool HasSelectedExifRotatable() const;
 
     // --- Location ---
     // The folder path or virtual path shown ("" before the first browse).
@@ -295,12 +290,101 @@ public:
     // A new list of the folder shown, null for a virtual folder or none.
     LPITEMIDLIST GetCurrentPidl() const;
 
-    // The distinct extensions of the listed files, in listing order, without case (lower case);
-    // BuildExtensionList reads the listing again, GetExtensionList gives the list last built.
-    virtual QStringList BuildExtensionList();
+    // GetExtensionList gives the list BuildExtensionList last built (CShellListSelectCommands.cpp).
     virtual QStringList GetExtensionList();
-    // Extension -> type name, for the extensions last built.
+    // Extension -> type name of every extension this list has shown; only ever added to.
     virtual QHash<QString, QString> GetExtensionMap() const { return m_extensionTypes; }
+
+    // --- Predicates, single items, sizes and tab lookups (CShellListPredicates.cpp) ---
+    // True as soon as one selected entry (a stack as one) passes the test; false for none.
+    bool HasSelectedImage() const;
+    bool HasSelectedJpeg() const;
+    // A format that can be written, not read-only, no unsaved edits.
+    bool HasSelectedWritableImage() const;
+    // A JPEG whose EXIF orientation is not normal, not read-only.
+    bool HasSelectedExifRotatable() const;
+    // Marked edited in the catalogue: a backup of the original exists.
+    bool HasSelectedWithOriginal() const;
+    bool HasSelectedFolder() const;
+    bool HasSelectedFile() const;
+    bool HasSelectedLink() const;
+    bool HasSelectedThumbnail() const;
+    bool HasSelectedTextFile() const;
+    bool HasSelectedModifiedImage() const;
+    bool HasSelectedStack() const;
+    // Over every entry: a second picture; an entry with edits to undo.
+    bool HasSeveralImages() const;
+    bool HasModifiedItems() const;
+    // The first selected entry (a stack as the stack item), or null; GetFirstSelectedItem is the
+    // same question.
+    CItemFile* GetSelectedItem() const;
+    CItemFile* GetFirstSelectedItem() const { return GetSelectedItem(); }
+    // The focused entry, or null; with onlyWithFocus, null unless one of the list's views has the
+    // keyboard focus.
+    CItemFile* GetFocusedItem(bool onlyWithFocus = false) const;
+    // The first picture of the whole list; a stack gives the member on its current page.
+    CItemFile* GetFirstImageItem() const;
+    // The sum of the selected entries' known sizes (unknown ones, all bits set, are skipped).
+    quint64 GetSelectedSize() const;
+    // An item for the folder shown, kept and owned by the item source; null without one.
+    CItemFile* GetFolderShellItem() const;
+    // The tab around the list: its frame, the frame's view, whether that view shows a picture
+    // (mode 2) and its picture window.
+    CChildFrame* GetTabFrame() const;
+    CWorkView* GetTabActiveView() const;
+    bool IsTabInImageMode() const;
+    CImageWnd* GetTabImageWindow() const;
+    // The folder shown, opened by the desktop's default application or shown with its properties
+    // in the file manager; nothing for a virtual folder or none.
+    void OpenFolderInShell();
+    void ShowFolderProperties();
+
+    // --- Queries and summaries (CShellListQueries.cpp) ---
+    // Each output is emptied first; true when it is not empty. Stacks give their members.
+    // Pictures whose format can be written, not read-only and without unsaved edits.
+    bool GetSelectedWritableImages(QList<CItemFile*>& items) const;
+    // Pictures whose EXIF orientation is not normal; readOnly counts the read-only ones.
+    bool GetSelectedRotatableImages(QList<CItemFile*>& items, int* readOnly = nullptr) const;
+    // All pictures; jpegs counts the JPEG ones.
+    bool GetSelectedImages(QList<CItemFile*>& items, int* jpegs = nullptr) const;
+    bool GetSelectedImagePaths(QStringList& paths) const;
+    bool GetSelectedFolderPaths(QStringList& paths) const;
+    int CountSelectedImages(int* jpegs = nullptr) const;
+    // The first selected picture (a stack as one); a stack gives its cover member.
+    CItemFile* GetFirstSelectedImage() const;
+    // The catalogue summary of the selection (a stack as one), reset first; true when it lists
+    // an item.
+    bool GetSelectionCatalogInfo(SelectionCatalogInfo& info) const;
+    // The items of files in the folder shown, by name part: the source's own or one it makes for a
+    // file it does not list yet; a name without a file is skipped. ItemsFromPaths answers false
+    // for no paths and then leaves the output alone, else empties it first; ItemFromPath appends.
+    bool ItemsFromPaths(const QStringList& paths, QList<CItemFile*>& items);
+    bool ItemFromPath(QList<CItemFile*>& items, const QString& path);
+
+    // --- Selection commands (CShellListSelectCommands.cpp) ---
+    // Each writes every entry's selected state in one change of the selection: exactly the
+    // entries that pass are selected.
+    void SelectAllFiles();
+    void SelectAllImages();
+    void SelectAllFolders();
+    void SelectAllStacks();
+    void SelectTagged();
+    void SelectByRating(int rating);
+    void SelectByColorLabel(int color);
+    // Files (no folders) of the extension, without case; an empty text changes nothing.
+    void SelectByExtension(const QString& extension);
+    void ClearSelection();
+    void InvertSelection();
+    // Selects, focuses and shows the entry of that file name (a stack by its members' names):
+    // the exact name first, else one that matches without case. False when none does, the
+    // selection then empty.
+    virtual bool SelectItemByName(const QString& name);
+    // Adds the entry of that file name to the selection and shows it, the source making an item
+    // for a file it does not list yet; false without a source or an item.
+    bool SelectNamedItem(const QString& name);
+    // The distinct lower-case extensions of the listed files (stacks by their members), in
+    // ascending order, which the select-by-type menu and its commands both use.
+    virtual QStringList BuildExtensionList();
 
     // The views (for tests and the tab's layout).
     CShellGridView* GridView() const { return m_pGrid; }
@@ -364,7 +448,13 @@ private:
     void ClearHistory();
     void GoToHistory(int target);
     void ShowLocationInFrame(bool isVirtual);
-    void ClearSelection();
+    // CShellListSelectCommands.cpp: exactly the entries that pass become selected, in one change;
+    // the first entry that passes (-1 none).
+    void SelectMatching(const std::function<bool(CItemFile*)>& test);
+    int PositionOfEntry(const std::function<bool(CItemFile*)>& test) const;
+    // CShellListQueries.cpp: the source's item of the file name (a stack member by its own name),
+    // made for a file the source does not list yet; null without one.
+    CItemFile* FindOrMakeItem(const QString& name);
     void DeleteSource();
     // CShellListFilmstrip.cpp. The frame's film strip holds this list's items: before the source
     // changes it lets go of them (the name of its selected picture, empty for none; nothing when it

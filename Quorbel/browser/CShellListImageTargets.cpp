@@ -1,60 +1,77 @@
-// The file list's selection as the targets of the image commands.
-#include <functional>
-
+// The file list's selected pictures as the targets of the image commands, the panels and
+// printing; a stack is looked at member by member.
 #include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/ShellListWalk.h"
 #include "Quorbel/catalogue/CItemFile.h"
 
 namespace {
 
-bool IsPictureItem(CItemFile* item) {
-    return item && !item->IsFolder() && item->IsImage();
-}
-
-// The selected pictures that pass the test, in list order; a stack is looked at member by member.
-bool CollectSelectedPictures(const CShellListCtrl& list, const std::function<bool(CItemFile*)>& test,
-                             QList<CItemFile*>& items) {
-    items.clear();
-    auto take = [&](CItemFile* item) {
-        if (IsPictureItem(item) && test(item))
-            items.append(item);
-    };
-    for (int position : list.GetSelectedPositions()) {
-        CItemFile* item = list.GetItemAt(position);
-        if (item && item->IsStack()) {
-            for (int member = 0; member < item->GetMemberCount(); ++member)
-                take(item->GetMember(member));
-        } else {
-            take(item);
-        }
-    }
+bool Fill(QList<CItemFile*>& items, QList<CItemFile*> found) {
+    items = std::move(found);
     return !items.isEmpty();
 }
 
 } // namespace
 
 bool CShellListCtrl::GetSelectedImageArray(QList<CItemFile*>& items) const {
-    return CollectSelectedPictures(
-        *this, [](CItemFile*) { return true; }, items);
+    return Fill(items, CollectSelectedItems(*this, StackWalk::Members, IsPictureItem));
 }
 
-bool CShellListCtrl::GetSelectedEditedImages(QList<CItemFile*>& items) const {
-    return CollectSelectedPictures(
-        *this,
-        [](CItemFile* item) {
-            return item->CanWriteImageType() && !item->IsReadOnly() && !item->IsModified();
-        },
-        items);
+bool CShellListCtrl::GetSelectedWritableImages(QList<CItemFile*>& items) const {
+    return Fill(items, CollectSelectedItems(*this, StackWalk::Members, [](CItemFile* item) {
+                    return IsPictureItem(item) && item->CanWriteImageType() && !item->IsReadOnly() &&
+                           !item->CanUndo();
+                }));
 }
 
 bool CShellListCtrl::GetSelectedImagesWithOriginal(QList<CItemFile*>& items) const {
-    return CollectSelectedPictures(
-        *this, [](CItemFile* item) { return item->GetImageEdited() != 0; }, items);
+    return Fill(items, CollectSelectedItems(*this, StackWalk::Members, [](CItemFile* item) {
+                    return IsPictureItem(item) && item->GetImageEdited() != 0;
+                }));
 }
 
-bool CShellListCtrl::HasSelectedExifRotatable() const {
+bool CShellListCtrl::GetSelectedRotatableImages(QList<CItemFile*>& items, int* readOnly) const {
+    Fill(items, CollectSelectedItems(*this, StackWalk::Members, [](CItemFile* item) {
+             return IsPictureItem(item) && item->HasExifOrientation();
+         }));
+    if (readOnly)
+        *readOnly = int(
+            std::count_if(items.begin(), items.end(), [](CItemFile* item) { return item->IsReadOnly(); }));
+    return !items.isEmpty();
+}
+
+bool CShellListCtrl::GetSelectedImages(QList<CItemFile*>& items, int* jpegs) const {
+    GetSelectedImageArray(items);
+    if (jpegs)
+        *jpegs = int(std::count_if(items.begin(), items.end(),
+                                   [](CItemFile* item) { return item->ImageTypeFromExtension() == 3; }));
+    return !items.isEmpty();
+}
+
+int CShellListCtrl::CountSelectedImages(int* jpegs) const {
     QList<CItemFile*> items;
-    return CollectSelectedPictures(
-        *this,
-        [](CItemFile* item) { return item->IsJpeg() && item->HasExifOrientation() && !item->IsReadOnly(); },
-        items);
+    GetSelectedImages(items, jpegs);
+    return int(items.size());
+}
+
+bool CShellListCtrl::GetSelectedImagePaths(QStringList& paths) const {
+    paths.clear();
+    WalkSelectedItems(*this, StackWalk::Members, [&](CItemFile* item) {
+        if (IsPictureItem(item))
+            paths.append(item->GetTargetPath());
+        return true;
+    });
+    return !paths.isEmpty();
+}
+
+CItemFile* CShellListCtrl::GetFirstSelectedImage() const {
+    CItemFile* first = nullptr;
+    WalkSelectedItems(*this, StackWalk::AsOne, [&](CItemFile* item) {
+        if (!IsPictureItem(item))
+            return true;
+        CItemFile* top = item->IsStack() ? item->GetTopMember() : nullptr;
+        first = top ? top : item;
+        return false;
+    });
+    return first;
 }

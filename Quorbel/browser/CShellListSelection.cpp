@@ -5,6 +5,7 @@
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/browser/CShellTreeCtrl.h"
+#include "Quorbel/browser/ShellListWalk.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
@@ -33,19 +34,12 @@ void AppendExpanded(CItemFile* item, QList<CItemFile*>& items) {
 } // namespace
 
 bool CShellListCtrl::GetSelectedItems(QList<CItemFile*>& items) const {
-    items.clear();
-    for (int position : GetSelectedPositions())
-        if (CItemFile* item = GetItemAt(position))
-            items.append(item);
+    items = CollectSelectedItems(*this, StackWalk::AsOne, [](CItemFile*) { return true; });
     return !items.isEmpty();
 }
 
 bool CShellListCtrl::GetSelectedFiles(QList<CItemFile*>& items) const {
-    QList<CItemFile*> selected;
-    GetSelectedItems(selected);
-    items.clear();
-    for (CItemFile* item : selected)
-        AppendExpanded(item, items);
+    items = CollectSelectedItems(*this, StackWalk::Members, [](CItemFile*) { return true; });
     return !items.isEmpty();
 }
 

@@ -1,6 +1,7 @@
 #include "Quorbel/catalogue/CItemFileStack.h"
 
 #include "QBCommon/Formatting.h"
+#include "Quorbel/catalogue/SelectionInfo.h"
 
 CItemFileStack::CItemFileStack(CItemFile* source) {
     if (!source)
@@ -263,8 +264,8 @@ void CItemFileStack::SetThumbnailDirty(int) {
         top->SetThumbnailDirty(1);
 }
 
-// The selection records have no stack counter yet; the members merge themselves.
 void CItemFileStack::MergeCatalogInfo(SelectionCatalogInfo* record) {
+    ++record->stackCount;
     ForEachMember([&](CItemFile* member) { member->MergeCatalogInfo(record); });
 }
 

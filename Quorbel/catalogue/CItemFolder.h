@@ -173,6 +173,9 @@ public:
     virtual int GetExtraValue();
     virtual int SetExtraValue(int value);
     virtual CItemFile* CreateChildItem(const QString& name);
+    // An item for this folder itself, made once (CItemFolderShellItem.cpp) from the folder's list
+    // or else its path, and owned here; null when neither gives one.
+    CItemFile* GetFolderShellItem();
     // --- Stacks (CItemFolderStacks.cpp) ---
     // 1 after SetStackIndex with the index on a stack; 0 for any other item.
     virtual bool SetStackTop(CItemFile* item, int index);
@@ -338,6 +341,7 @@ protected:
     // The items by position.
     QList<CItemFile*> m_items;
     ItemNameMap m_nameMap;
+    std::unique_ptr<CItemFile> m_folderShellItem;
     int m_nCatalogueValues[3] = {0, 0, 0};
     int m_nSortColumn = -1;
     bool m_bAscending = true;

@@ -63,6 +63,11 @@ struct SelectionExifPart {
     SelectionExifPart() { states.fill(kMergeEmpty); }
 };
 
+// The EXIF part alone back to nothing merged.
+inline void ResetSelectionExifInfo(SelectionExifPart& exif) {
+    exif = SelectionExifPart();
+}
+
 // Lens, artist and digitising date; overallState becomes -2 when any of them differs.
 struct SelectionExtraExifPart {
     static constexpr int kFields = 3;
@@ -102,6 +107,8 @@ struct SelectionCatalogInfo {
     int itemCount = 0;
     int fileCount = 0;
     int folderCount = 0;
+    // Selected stacks; their members count as items and files.
+    int stackCount = 0;
     int tagged = kMergeEmpty;
     int rating = kMergeEmpty;
     int color = kMergeEmpty;
@@ -115,6 +122,8 @@ struct SelectionCatalogInfo {
     QString caption;
     int notesState = kMergeEmpty;
     QString notes;
+    // The selected entries merged, a stack once as the stack item (not owned).
+    QList<CItemFile*> items;
 
     void Reset() { *this = SelectionCatalogInfo(); }
 };

@@ -127,6 +127,26 @@ const QHash<UINT, const char*>& CommandTexts() {
         {33624, "Capture &Configure"},
         {33623, "&Filmstrip"},
         {33704, "Check for Update..."},
+        // The list's selection commands.
+        {32820, "Select All &Files"},
+        {32821, "Select All &Images"},
+        {33337, "Select All F&olders"},
+        {33536, "Select All Stac&ks"},
+        {33533, "Select &Tagged"},
+        {33537, "Rating &1"},
+        {33538, "Rating &2"},
+        {33539, "Rating &3"},
+        {33540, "Rating &4"},
+        {33541, "Rating &5"},
+        {33542, "&Unrated"},
+        {33543, "&Red"},
+        {33544, "&Green"},
+        {33545, "&Blue"},
+        {33546, "&Yellow"},
+        {33547, "&Purple"},
+        {33548, "&Uncolored"},
+        {32823, "C&lear Selection"},
+        {32824, "I&nvert Selection"},
         {33711, "Quick Rotate Left"},
         {33712, "Quick Rotate Right"},
         // The picture commands of the work view.
@@ -229,7 +249,19 @@ const std::vector<MenuItem>& ViewModes() {
 }
 
 const std::vector<MenuItem>& SelectPopup() {
-    static const std::vector<MenuItem> items = {Popup("Auto Select", {Cmd(33063)})};
+    static const std::vector<MenuItem> items = {
+        Cmd(32820),
+        Cmd(32821),
+        Cmd(33337),
+        Cmd(33536),
+        Cmd(33533),
+        kSeparator,
+        Popup("By &Rating", {Cmd(33537), Cmd(33538), Cmd(33539), Cmd(33540), Cmd(33541), Cmd(33542)}),
+        Popup("By &Color Label", {Cmd(33543), Cmd(33544), Cmd(33545), Cmd(33546), Cmd(33547), Cmd(33548)}),
+        Popup("Auto Select", {Cmd(33063)}),
+        kSeparator,
+        Cmd(32823),
+        Cmd(32824)};
     return items;
 }
 

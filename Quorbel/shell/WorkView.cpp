@@ -78,6 +78,7 @@ CWorkView::CWorkView(int mode, CShellListCtrl* list, QWidget* parent)
     CreateShellWnd(mode == 1);
     CreateImageWnd(mode == 2);
     m_nMode = mode >= 0 && mode <= 2 ? mode : 0;
+    MapSelectCommands();
     MapViewCommands();
     MapOpenCommands();
 }

@@ -245,6 +245,8 @@ private:
     void WriteFilmstripPosition();
     // WorkViewOpenCommands.cpp: Open (Enter) and Browse of the focused selected item.
     void MapOpenCommands();
+    // WorkViewSelectCommands.cpp: the selection commands of the list, ahead of the shared map.
+    void MapSelectCommands();
     CImageWnd* ImageTarget() const;
     CShellListCtrl* ListTarget() const;
     bool WindowHasImage() const;

@@ -214,7 +214,7 @@ QList<CItemFile*>* CWorkView::GetTargets() const {
 QList<CItemFile*>* CWorkView::GetFileTargets() const {
     auto targets = std::make_unique<Targets>();
     if (const CShellListCtrl* list = ListTarget()) {
-        list->GetSelectedEditedImages(*targets);
+        list->GetSelectedWritableImages(*targets);
     } else if (CItemFile* item = ShownItem(ImageTarget());
                item && !item->IsReadOnly() && !item->IsModified()) {
         targets->append(item);

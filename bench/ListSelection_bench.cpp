@@ -1,0 +1,165 @@
+// The file list's selection commands and picture query on 50,000 entries, every one selected
+// before each run: SelectAllImages, InvertSelection and GetSelectedImages (goal: under 30 ms
+// each, one selection change per command). The yardsticks do the same work in plain Qt and
+// plain loops in the same process: one QItemSelectionModel::select of the same ranges over a
+// count-only model, and a loop over the items asking each whether it is a picture.
+//   build/release/bench/ListSelection_bench
+#include <QAbstractListModel>
+#include <QItemSelectionModel>
+#include <QSignalSpy>
+#include <benchmark/benchmark.h>
+
+#include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/ListSourceFactory.h"
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/catalogue/CItemFolder.h"
+#include "bench/BenchApplication.h"
+
+namespace {
+
+constexpr int kItems = 50000;
+
+// Every other entry a picture, made once.
+QList<CItemFile*>& Pool() {
+    static QList<CItemFile*> pool;
+    if (pool.isEmpty())
+        for (int i = 0; i < kItems; ++i) {
+            CItemFile* item = CItemFileFromFolderAndName(
+                QStringLiteral("/nonexistent/bench"),
+                QStringLiteral("IMG_%1.%2").arg(i, 6, 10, QLatin1Char('0')).arg(i % 2 ? "txt" : "jpg"));
+            item->SetPosition(i);
+            // Filled once, as a listing fills them.
+            item->SetShellAttributes(0);
+            pool.append(item);
+        }
+    return pool;
+}
+
+class PoolSource : public CItemFolder {
+public:
+    PoolSource(const QString& path, QObject* owner) : CItemFolder(path, owner) {}
+    ~PoolSource() override { m_items = QList<CItemFile*>(); }
+    QString GetFolderPath() override { return m_strPath; }
+    bool Load(quint32, const QString*) override {
+        m_items = Pool();
+        return true;
+    }
+};
+
+class PoolFactory : public ListSourceFactory {
+public:
+    int OpenVirtualFolder(const QString& path, CItemFolder*& source, QObject* owner) override {
+        delete std::exchange(source, new PoolSource(path, owner));
+        return 1;
+    }
+};
+
+class BenchList : public CShellListCtrl {
+protected:
+    void StopThumbnailJob() override {}
+    void PostThumbnailPass() override {}
+    void SetThumbnailPassSize(const QSize&) override {}
+};
+
+CShellListCtrl& List() {
+    BenchApplication();
+    static PoolFactory factory;
+    static BenchList* list = [] {
+        ListSourceFactory::Install(&factory);
+        auto* made = new BenchList;
+        made->resize(1600, 1000);
+        made->SetViewMode(CShellListCtrl::kThumbnails);
+        made->BrowsePath(QStringLiteral("Bench:\\selection"));
+        return made;
+    }();
+    return *list;
+}
+
+void SelectEverything(QItemSelectionModel& selection) {
+    const QAbstractItemModel* model = selection.model();
+    selection.select(QItemSelection(model->index(0, 0), model->index(model->rowCount() - 1, 0)),
+                     QItemSelectionModel::ClearAndSelect);
+}
+
+template <typename Command> void RunCommand(benchmark::State& state, Command command) {
+    CShellListCtrl& list = List();
+    QItemSelectionModel& selection = *list.GetSelectionModel();
+    int changes = 0;
+    QObject::connect(&selection, &QItemSelectionModel::selectionChanged, &list, [&changes] { ++changes; });
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SelectEverything(selection);
+        changes = 0;
+        state.ResumeTiming();
+        command(list);
+        ++runs;
+        state.PauseTiming();
+        if (changes > 1)
+            state.SkipWithError("more than one selection change");
+        state.ResumeTiming();
+    }
+    QObject::disconnect(&selection, nullptr, &list, nullptr);
+    state.counters["selected"] = double(list.GetSelectedPositions().size());
+}
+
+void BM_SelectAllImages(benchmark::State& state) {
+    RunCommand(state, [](CShellListCtrl& list) { list.SelectAllImages(); });
+}
+BENCHMARK(BM_SelectAllImages)->Unit(benchmark::kMillisecond);
+
+void BM_InvertSelection(benchmark::State& state) {
+    RunCommand(state, [](CShellListCtrl& list) { list.InvertSelection(); });
+}
+BENCHMARK(BM_InvertSelection)->Unit(benchmark::kMillisecond);
+
+void BM_GetSelectedImages(benchmark::State& state) {
+    RunCommand(state, [](CShellListCtrl& list) {
+        QList<CItemFile*> items;
+        int jpegs = 0;
+        list.GetSelectedImages(items, &jpegs);
+        benchmark::DoNotOptimize(items.size());
+    });
+}
+BENCHMARK(BM_GetSelectedImages)->Unit(benchmark::kMillisecond);
+
+// Yardstick: plain Qt writing the pictures' rows (every other one) into a selection model over a
+// count-only model, in one change.
+class CountModel : public QAbstractListModel {
+public:
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : kItems;
+    }
+    QVariant data(const QModelIndex&, int) const override { return {}; }
+};
+
+void BM_PlainQtSelectEveryOtherRow(benchmark::State& state) {
+    BenchApplication();
+    CountModel model;
+    QItemSelectionModel selection(&model);
+    for (auto _ : state) {
+        state.PauseTiming();
+        SelectEverything(selection);
+        state.ResumeTiming();
+        QItemSelection rows;
+        for (int row = 0; row < kItems; row += 2)
+            rows.append(QItemSelectionRange(model.index(row, 0)));
+        selection.select(rows, QItemSelectionModel::ClearAndSelect);
+    }
+}
+BENCHMARK(BM_PlainQtSelectEveryOtherRow)->Unit(benchmark::kMillisecond);
+
+// Yardstick: a loop over the items asking each whether it is a picture.
+void BM_PlainLoopOfPictures(benchmark::State& state) {
+    const QList<CItemFile*>& pool = Pool();
+    for (auto _ : state) {
+        QList<CItemFile*> items;
+        for (CItemFile* item : pool)
+            if (item->IsImage())
+                items.append(item);
+        benchmark::DoNotOptimize(items.size());
+    }
+}
+BENCHMARK(BM_PlainLoopOfPictures)->Unit(benchmark::kMillisecond);
+
+} // namespace
