@@ -71,6 +71,8 @@ CShellListCtrl::CShellListCtrl(QWidget* parent)
     QHeaderView* header = m_pReport->header();
     connect(header, &QHeaderView::sectionResized, this, [this] { OnHeaderSectionResized(); });
     connect(header, &QHeaderView::sectionMoved, this, [this] { OnHeaderSectionMoved(); });
+    header->setSectionsClickable(true);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) { OnColumnClick(column); });
     // A header made again (the report view shown, a reset of the model) takes the set's widths.
     connect(header, &QHeaderView::sectionCountChanged, this, [this] { ApplyColumnsToHeader(); });
     connect(m_pSelection, &QItemSelectionModel::currentChanged, this,
@@ -238,10 +240,6 @@ QStringList CShellListCtrl::BuildExtensionList() {
         m_extensions.append(extension);
         m_extensionTypes.insert(extension, ShellTypeName(name, false));
     }
-    return m_extensions;
-}
-
-QStringList CShellListCtrl::GetExtensionList() {
     return m_extensions;
 }
 

@@ -277,7 +277,8 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
     AssertNoReaders();
     ApplyViewFilter(filter);
     m_matchedKeys.clear();
-    if (filter & kCatalogueFilter)
+    // Without rows no file meets a catalogue condition: the disk pass lists the folders only.
+    if ((filter & kCatalogueFilter) && HasCatalogueWork())
         return LoadFromCatalogue(filter, extension, true);
     m_filteredNames.clear();
 
@@ -391,7 +392,7 @@ bool CItemFolderSQL::Rescan(quint32 filter, const QString* extension) {
     AssertNoReaders();
     ApplyViewFilter(filter);
     m_matchedKeys.clear();
-    if (filter & kCatalogueFilter) {
+    if ((filter & kCatalogueFilter) && HasCatalogueWork()) {
         // The rows decide what such a list shows: it is listed again from them.
         qDeleteAll(m_items);
         m_items.clear();
