@@ -16,10 +16,10 @@
 // --- Sorting ---
 
 void CShellListCtrl::OnColumnClick(int column) {
-    const QHeaderView* header = m_pReport->header();
-    const bool sorted = header->isSortIndicatorShown() && header->sortIndicatorSection() == column;
+    // The stored mark, not the header's: a click has flipped the header's own before it reports.
+    const bool sorted = m_nSortColumn >= 0 && m_nSortColumn == column;
     // A sorted column flips; an unsorted one starts descending.
-    const bool ascending = sorted && header->sortIndicatorOrder() == Qt::DescendingOrder;
+    const bool ascending = sorted && !m_bSortAscending;
     // The header sorts by one column only, so Shift adds nothing.
     Sort(column, ascending, false);
 }

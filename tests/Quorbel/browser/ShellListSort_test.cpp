@@ -82,6 +82,15 @@ TEST_F(ShellListSortTest, AClickOnTheDetailsHeaderSortsByThatColumn) {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, middle);
     EXPECT_EQ(NamesInOrder(*list), QStringList({"c.jpg", "b.jpg", "a.jpg"}));
     EXPECT_EQ(HeaderState(*list, 0), -1);
+    // The header flips its own mark before it reports the click: the second click is ascending.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, middle, 500);
+    EXPECT_EQ(NamesInOrder(*list), QStringList({"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(HeaderState(*list, 0), 1);
+    // Another column starts descending again.
+    const QPoint size(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, size, 500);
+    EXPECT_EQ(HeaderState(*list, 1), -1);
+    EXPECT_EQ(HeaderState(*list, 0), 0);
 }
 
 TEST_F(ShellListSortTest, SortByColumnWithAHiddenKeySortsAndLeavesNoMark) {
