@@ -172,6 +172,12 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
         const bool isFolder = child.attributes & SFGAO_FOLDER;
         if (!PassesListingRules(child, path))
             continue;
+        // Every extension of the folder is recorded, also those of the items a rescan keeps.
+        if (byExtension && extension && !isFolder) {
+            const QString lower = ExtensionOf(child.name).toLower();
+            if (!m_extTypes.contains(lower))
+                m_extTypes.insert(lower, ShellTypeName(child.name, false));
+        }
         if (rescan) {
             auto match = rememberedByItem.find(FirstItemBytes(relative));
             if (match != rememberedByItem.end() && !match->isEmpty()) {
@@ -191,8 +197,6 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
             lowerExtension = ExtensionOf(child.name).toLower();
             if (extension && !isFolder) {
                 m_nExtFilterActive = 1;
-                if (!m_extTypes.contains(lowerExtension))
-                    m_extTypes.insert(lowerExtension, typeName);
                 if (lowerExtension.compare(*extension, Qt::CaseInsensitive) != 0)
                     continue;
             }

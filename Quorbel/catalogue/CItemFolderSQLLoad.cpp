@@ -164,6 +164,13 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
             NoteFilteredName(path);
             continue;
         }
+        // Every extension of the folder is recorded, also those of the items a rescan keeps.
+        const QString extension = LowerExtension(child.name);
+        if (pass.extension && !isFolder) {
+            m_nExtFilterActive = 1;
+            if (!m_extTypes.contains(extension))
+                m_extTypes.insert(extension, ShellTypeOf(child.name, false).typeName);
+        }
         if (pass.claim && pass.claim(child.name, childNames))
             continue;
 
@@ -172,15 +179,9 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
             continue;
         std::unique_ptr<ITEMIDLIST, void (*)(void*)> absoluteOwner(absolute, ShellFree);
         const ShellTypeInfo type = ShellTypeOf(child.name, isFolder);
-        const QString extension = LowerExtension(child.name);
-        if (pass.extension && !isFolder) {
-            m_nExtFilterActive = 1;
-            if (!m_extTypes.contains(extension))
-                m_extTypes.insert(extension, type.typeName);
-            if (extension.compare(*pass.extension, Qt::CaseInsensitive) != 0) {
-                NoteFilteredName(path);
-                continue;
-            }
+        if (pass.extension && !isFolder && extension.compare(*pass.extension, Qt::CaseInsensitive) != 0) {
+            NoteFilteredName(path);
+            continue;
         }
         ShellLocation* location = MakeShellLocation(absolute, parent);
         if (!location)

@@ -145,6 +145,8 @@ TEST_F(LoadFixture, LoadByExtensionKeepsOneExtensionAndMapsTheOthers) {
     ASSERT_TRUE(folder->RescanByExtension(&extension));
     EXPECT_EQ(Names(*folder), QStringList({"a.jpg", "b.JPG", "dot.dir", "sub", "e.Jpg"}));
     EXPECT_TRUE(folder->GetExtensionTypes().contains("png"));
+    // The kept items' own extension too.
+    EXPECT_TRUE(folder->GetExtensionTypes().contains("jpg"));
 }
 
 TEST_F(LoadFixture, AFileWithoutADotInADottedFolderHasNoExtension) {
