@@ -84,13 +84,12 @@ void CShellListCtrl::SetQuickFilter(bool on, const QString& text) {
 void CShellListCtrl::ShowLocationInFrame(bool isVirtual) {
     // The tab frame shows the address, the tab's title and icon.
     emit locationLoaded();
+    UpdateTabTitle();
     AppServices* services = GetAppServices();
-    if (services && !m_bNoTreeSync) {
-        if (isVirtual)
-            services->SelectCategoryTreePath(m_strPath);
-        else
-            services->SelectFolderTreePidl(m_pSource->GetFolderList());
-    }
+    if (isVirtual && services && !m_bNoTreeSync)
+        services->SelectCategoryTreePath(m_strPath);
+    else if (!isVirtual)
+        SyncFolderTree();
     UpdateWindowTitle();
     for (QObject* up = parent(); up; up = up->parent())
         if (qobject_cast<CWorkView*>(up)) {
@@ -197,7 +196,7 @@ bool CShellListCtrl::OpenLocation(Factory factory, LPCITEMIDLIST pidl, const She
         ActiveView()->update();
         return false;
     }
-    SetSortIndicator(m_pSource->GetSortColumn(), m_pSource->IsAscending());
+    SetHeaderSortMark(m_pSource->GetSortColumn(), m_pSource->IsAscending());
     SetItemCountFromSource();
     RefillFilmstrip(strip);
     m_strPath = m_pSource->GetFolderPath();
@@ -238,6 +237,8 @@ void CShellListCtrl::SetPidlDeferred(LPCITEMIDLIST pidl) {
     m_strPath = m_pSource->GetFolderPath();
     AddHistoryPidl(pidl);
     m_bLoadPending = true;
+    // The tab shows its folder before the folder is read.
+    UpdateTabTitle();
 }
 
 void CShellListCtrl::SetPathDeferred(const QString& path) {
@@ -260,6 +261,7 @@ void CShellListCtrl::SetPathDeferred(const QString& path) {
     else
         AddHistoryPath(m_strPath);
     m_bLoadPending = true;
+    UpdateTabTitle();
 }
 
 bool CShellListCtrl::LoadPending() {
@@ -302,6 +304,7 @@ bool CShellListCtrl::ReloadFolder() {
     // The tab's title follows whether or not the list is visible; the tab frame leaves a hidden
     // address bar alone.
     emit locationLoaded();
+    UpdateTabTitle();
     ActiveView()->update();
     return true;
 }

@@ -71,6 +71,8 @@ CShellListCtrl::CShellListCtrl(QWidget* parent)
     QHeaderView* header = m_pReport->header();
     connect(header, &QHeaderView::sectionResized, this, [this] { OnHeaderSectionResized(); });
     connect(header, &QHeaderView::sectionMoved, this, [this] { OnHeaderSectionMoved(); });
+    header->setSectionsClickable(true);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) { OnColumnClick(column); });
     // A header made again (the report view shown, a reset of the model) takes the set's widths.
     connect(header, &QHeaderView::sectionCountChanged, this, [this] { ApplyColumnsToHeader(); });
     connect(m_pSelection, &QItemSelectionModel::currentChanged, this,
@@ -215,6 +217,26 @@ QString CShellListCtrl::SelectedName() const {
 LPITEMIDLIST CShellListCtrl::GetCurrentPidl() const {
     return m_pSource && m_pSource->GetFolderList() ? g_oShellHelper.CopyITEMID(m_pSource->GetFolderList())
                                                    : nullptr;
+}
+
+QStringList CShellListCtrl::BuildExtensionList() {
+    m_extensions.clear();
+    m_extensionTypes.clear();
+    for (int i = 0; i < GetItemCount(); ++i) {
+        CItemFile* item = GetItemAt(i);
+        if (!item || item->IsFolder())
+            continue;
+        const QString name = item->GetFileName();
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot <= 0 || dot == name.size() - 1)
+            continue;
+        const QString extension = name.mid(dot + 1).toLower();
+        if (m_extensionTypes.contains(extension))
+            continue;
+        m_extensions.append(extension);
+        m_extensionTypes.insert(extension, ShellTypeName(name, false));
+    }
+    return m_extensions;
 }
 
 // --- Owner of the items ---

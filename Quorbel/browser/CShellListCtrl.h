@@ -166,7 +166,6 @@ public:
     int GetHotItem() const { return m_nHotItem; }
     // The item under the mouse (-1 none); its old and new cells are redrawn.
     void SetHotItem(int index);
-    void SetSortIndicator(int key, bool ascending);
     // Colours from the settings; the list's background is "CrBackground".
     void ApplyColorScheme();
     // The right-button gesture trackers of both views, the grid's first.
@@ -278,6 +277,36 @@ public:
     // The work view of the list's tab; null for a list outside one.
     CWorkView* GetWorkView() const;
 
+    // --- Sorting, item-count refresh, tab and tree (CShellListSort.cpp) ---
+    // A click on a header column: an unsorted column sorts descending, a sorted one flips.
+    void OnColumnClick(int column);
+    // Sorts the source by the key of the shown column at that index (add: by several columns,
+    // which the header does not offer), keeping the selected and focused items.
+    virtual void Sort(int column, bool ascending, bool add);
+    // Sorts by any key, shown or not, and marks its column when it is shown.
+    void SortByColumn(int key, bool ascending);
+    // The header's mark for a key without sorting: none for a key of 0 or less or one not shown.
+    void SetHeaderSortMark(int key, bool ascending);
+    bool IsSortAscending() const { return m_bSortAscending; }
+    // After a change of the source's items: the count read again (a reset of the model), the
+    // selection cleared, the given items selected (select without noRestart; positions of -1
+    // skipped) with the last scrolled into view, and the thumbnail pass restarted (unless
+    // noRestart).
+    void ResetItemCountAndSelect(const QList<CItemFile*>& items, bool select, bool noRestart);
+    // The same for one item, which is selected and shown; the pass always restarts.
+    void ResetItemCountAndSelectItem(CItemFile* item);
+    // The count read again and the thumbnail pass restarted.
+    void RestartThumbnails();
+    // Redraws the entries of the items.
+    void RedrawItemList(const QList<CItemFile*>& items);
+    // The tab's caption and icon from the source: "LIST" "ID_NO_FOLDER" and the frame's default
+    // tab icon without one.
+    void UpdateTabTitle();
+    // Selects the folder in the frame's folder tree unless the tree itself drives the list.
+    void SyncFolderTree();
+    // The folder's path (kept when a folder opens, else asked of the source once).
+    QString GetFolderPath();
+
     // --- Picture targets of the image commands, ---
     // The selected pictures in list order, a stack giving its picture members; false when none.
     bool GetSelectedImageArray(QList<CItemFile*>& items) const;
@@ -294,6 +323,24 @@ public:
     virtual QStringList GetExtensionList();
     // Extension -> type name of every extension this list has shown; only ever added to.
     virtual QHash<QString, QString> GetExtensionMap() const { return m_extensionTypes; }
+    // Extension -> type name: the source's map of the whole folder while an extension filter
+    // filled it, else the list's own of the extensions last built.
+    virtual QHash<QString, QString> GetExtensionMap() const;
+
+    // --- View filters (CShellListFilter.cpp) ---
+    // Each clears the extension filter, keeps its filter code as the setting Filters/Filter (so a
+    // new list starts with it) and reloads. ShowAllTypes: every file; SetTypeFilter: one kind
+    // bit (kFilterPictures ... kFilterArchive); SetAttributeFilter: catalogue condition 1 to 18.
+    void ShowAllTypes();
+    void SetTypeFilter(quint32 kind);
+    void SetAttributeFilter(quint16 condition);
+    // Narrows the list to one extension (an empty one lifts the extension filter) and reloads;
+    // the filter code stays.
+    void SetExtensionFilter(const QString& extension);
+    bool IsFilterActive() const { return m_bQuickFilter; }
+    const QString& GetExtensionFilterText() const { return m_strQuickFilter; }
+    // The catalogue condition of a filter code, 0 for a kind filter.
+    static int FilterCondition(quint32 code) { return (code & 0x400) ? int(code >> 16) : 0; }
 
     // --- Predicates, single items, sizes and tab lookups (CShellListPredicates.cpp) ---
     // True as soon as one selected entry (a stack as one) passes the test; false for none.
@@ -471,7 +518,9 @@ private:
     // The bounds of a cell of the current mode and the distance from one cell to the next.
     void ModeGeometry(QSize& bounds, QSize& pitch) const;
     int RowsPerColumn() const;
-    void UpdateHeaderSortColumn();
+    // Sorting with the selection and focus kept, the pass stopped and the film strip let go.
+    void SortSource(int key, bool ascending);
+    void RedrawPosition(int position);
     // CShellListOpen.cpp: double clicks and Enter on both views open the focused selected item.
     void ConnectOpenGestures();
     bool OpenPicture(CItemFile* item, const QString& path);

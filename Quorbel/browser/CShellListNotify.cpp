@@ -9,6 +9,10 @@
 void CShellListCtrl::OnItemUpdated(int position) {
     if (m_nViewMode == kFilestrip && GetItemAt(position))
         emit stripShowItem(position);
+    RedrawPosition(position);
+}
+
+void CShellListCtrl::RedrawPosition(int position) {
     // The folder may have shrunk since the item asked.
     if (position < 0 || position >= GetItemCount())
         return;

@@ -136,18 +136,3 @@ void CShellListCtrl::ShadeSortedColumn(QPainter& painter) {
         left += width;
     }
 }
-
-void CShellListCtrl::SetSortIndicator(int key, bool ascending) {
-    QHeaderView* header = m_pReport->header();
-    m_bSortAscending = ascending;
-    m_nSortColumn = -1;
-    for (int i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i]->id == key)
-            m_nSortColumn = i;
-    if (m_nSortColumn < 0) {
-        header->setSortIndicatorShown(false);
-        return;
-    }
-    header->setSortIndicatorShown(true);
-    header->setSortIndicator(m_nSortColumn, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-}

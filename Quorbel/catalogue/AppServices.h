@@ -81,6 +81,8 @@ public:
     virtual void ReapplyImageLayout(CItemFile*) {}
     // The selection pane (32890) of the status bar drops the picture it shows.
     virtual void ClearSelectionPaneImage() {}
+    // The icon of a tab that shows no folder.
+    virtual QIcon GetDefaultTabIcon() { return QIcon(); }
     // The folder tree's window (takes UM_TREE_REFRESH_FOLDER), null when there is none.
     virtual QObject* GetFolderTreeWindow() { return nullptr; }
     // CMainFrame::OpenImageTab: the picture of an absolute list in a new image tab; false when no

@@ -81,25 +81,26 @@ void SetUpListedItem(CItemFile* item, const ShellChild& child, const QString& pa
 
 } // namespace
 
-bool CItemFolder::Load(quint32 filter, const QString*) {
-    return RunLoader(LoaderKind::Load, filter, nullptr);
+bool CItemFolder::Load(quint32 filter, const QString* extension) {
+    return RunLoader(extension ? LoaderKind::LoadByExtension : LoaderKind::Load, filter, extension);
 }
 
 bool CItemFolder::LoadByExtension(const QString* extension) {
-    return RunLoader(LoaderKind::LoadByExtension, 0, extension);
+    return RunLoader(LoaderKind::LoadByExtension, quint32(theSettings.m_nFilter), extension);
 }
 
 bool CItemFolder::LoadWithView(CDBPath* record) {
     m_pOrderRecord = record;
-    return RunLoader(LoaderKind::LoadWithView, 0, nullptr);
+    return RunLoader(LoaderKind::LoadWithView, quint32(theSettings.m_nFilter), nullptr);
 }
 
-bool CItemFolder::Rescan(quint32, const QString*) {
-    return RunLoader(LoaderKind::Rescan, 0, nullptr);
+// A list's rescan takes the list's own code: the setting is the filter another tab chose last.
+bool CItemFolder::Rescan(quint32 filter, const QString* extension) {
+    return RunLoader(extension ? LoaderKind::RescanByExtension : LoaderKind::Rescan, filter, extension);
 }
 
 bool CItemFolder::RescanByExtension(const QString* extension) {
-    return RunLoader(LoaderKind::RescanByExtension, 0, extension);
+    return RunLoader(LoaderKind::RescanByExtension, quint32(theSettings.m_nFilter), extension);
 }
 
 void CItemFolder::TakeFilterSettings() {
@@ -129,7 +130,7 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
     const bool byExtension = kind == LoaderKind::LoadByExtension || kind == LoaderKind::RescanByExtension;
     const bool rescan = kind == LoaderKind::Rescan || kind == LoaderKind::RescanByExtension;
 
-    m_nTypeFilter = kind == LoaderKind::Load ? filter : quint32(theSettings.m_nFilter);
+    m_nTypeFilter = filter;
     TakeFilterSettings();
     if (byExtension)
         m_extTypes.clear();
@@ -171,6 +172,12 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
         const bool isFolder = child.attributes & SFGAO_FOLDER;
         if (!PassesListingRules(child, path))
             continue;
+        // Every extension of the folder is recorded, also those of the items a rescan keeps.
+        if (byExtension && extension && !isFolder) {
+            const QString lower = ExtensionOf(child.name).toLower();
+            if (!m_extTypes.contains(lower))
+                m_extTypes.insert(lower, ShellTypeName(child.name, false));
+        }
         if (rescan) {
             auto match = rememberedByItem.find(FirstItemBytes(relative));
             if (match != rememberedByItem.end() && !match->isEmpty()) {
@@ -190,8 +197,6 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
             lowerExtension = ExtensionOf(child.name).toLower();
             if (extension && !isFolder) {
                 m_nExtFilterActive = 1;
-                if (!m_extTypes.contains(lowerExtension))
-                    m_extTypes.insert(lowerExtension, typeName);
                 if (lowerExtension.compare(*extension, Qt::CaseInsensitive) != 0)
                     continue;
             }

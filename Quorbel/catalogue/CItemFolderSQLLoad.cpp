@@ -164,6 +164,13 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
             NoteFilteredName(path);
             continue;
         }
+        // Every extension of the folder is recorded, also those of the items a rescan keeps.
+        const QString extension = LowerExtension(child.name);
+        if (pass.extension && !isFolder) {
+            m_nExtFilterActive = 1;
+            if (!m_extTypes.contains(extension))
+                m_extTypes.insert(extension, ShellTypeOf(child.name, false).typeName);
+        }
         if (pass.claim && pass.claim(child.name, childNames))
             continue;
 
@@ -172,15 +179,9 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
             continue;
         std::unique_ptr<ITEMIDLIST, void (*)(void*)> absoluteOwner(absolute, ShellFree);
         const ShellTypeInfo type = ShellTypeOf(child.name, isFolder);
-        const QString extension = LowerExtension(child.name);
-        if (pass.extension && !isFolder) {
-            m_nExtFilterActive = 1;
-            if (!m_extTypes.contains(extension))
-                m_extTypes.insert(extension, type.typeName);
-            if (extension.compare(*pass.extension, Qt::CaseInsensitive) != 0) {
-                NoteFilteredName(path);
-                continue;
-            }
+        if (pass.extension && !isFolder && extension.compare(*pass.extension, Qt::CaseInsensitive) != 0) {
+            NoteFilteredName(path);
+            continue;
         }
         ShellLocation* location = MakeShellLocation(absolute, parent);
         if (!location)
@@ -277,7 +278,8 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
     AssertNoReaders();
     ApplyViewFilter(filter);
     m_matchedKeys.clear();
-    if (filter & kCatalogueFilter)
+    // Without rows no file meets a catalogue condition: the disk pass lists the folders only.
+    if ((filter & kCatalogueFilter) && HasCatalogueWork())
         return LoadFromCatalogue(filter, extension, true);
     m_filteredNames.clear();
 
@@ -391,7 +393,7 @@ bool CItemFolderSQL::Rescan(quint32 filter, const QString* extension) {
     AssertNoReaders();
     ApplyViewFilter(filter);
     m_matchedKeys.clear();
-    if (filter & kCatalogueFilter) {
+    if ((filter & kCatalogueFilter) && HasCatalogueWork()) {
         // The rows decide what such a list shows: it is listed again from them.
         qDeleteAll(m_items);
         m_items.clear();

@@ -171,14 +171,11 @@ bool CChildFrame::OnCreateClient() {
         return false;
     m_pView->setParent(this);
     SetDlgCtrlID(m_pView, 59648);
-    // The tab's label and address follow the folder its list shows.
+    // The address follows the folder its list shows (the list sets the tab's label and icon).
     if (CShellListCtrl* list = m_pView->GetFileList())
         connect(list, &CShellListCtrl::locationLoaded, this, [this, list] {
-            const QString path = list->GetCurrentPath();
             if (!m_pAddressBar->isHidden())
-                SetAddressPath(path);
-            const QString name = QFileInfo(path).fileName();
-            SetTabTitle(name.isEmpty() ? path : name);
+                SetAddressPath(list->GetCurrentPath());
         });
     static_cast<QVBoxLayout*>(layout())->addWidget(m_pView, 1);
     return true;

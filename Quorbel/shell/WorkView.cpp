@@ -667,10 +667,8 @@ void CWorkView::UpdateTitle() {
     }
     CShellListCtrl* list = GetFileList();
     CChildFrame* tab = TabOf(this);
-    if (!list || !tab || list->GetCurrentPath().isEmpty())
-        return;
-    const QString name = QFileInfo(list->GetCurrentPath()).fileName();
-    tab->SetTabTitle(name.isEmpty() ? list->GetCurrentPath() : name);
+    if (list && tab && !list->GetCurrentPath().isEmpty())
+        list->UpdateTabTitle();
 }
 
 // --- Where the view is ---------------------------------------------------------------------------

@@ -243,6 +243,10 @@ private:
     // the view holds a copy of, since the strip holds only the list's items.
     CItemFile* ShownItemForFilmstrip() const;
     void WriteFilmstripPosition();
+    // WorkViewSortCommands.cpp: Sort By and its direction, on the list in either mode.
+    void MapSortCommands();
+    // WorkViewFilterCommands.cpp: Filter By (kinds, catalogue conditions, extensions).
+    void MapFilterCommands();
     // WorkViewOpenCommands.cpp: Open (Enter) and Browse of the focused selected item.
     void MapOpenCommands();
     // WorkViewSelectCommands.cpp: the selection commands of the list, ahead of the shared map.

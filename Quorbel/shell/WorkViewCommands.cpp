@@ -30,6 +30,9 @@ bool IsPicture(const QString& path) {
 
 void CWorkView::MapViewCommands() {
     MapFilmstripCommands();
+    // Before the ranges below that only enable: the first entry of an id runs it.
+    MapSortCommands();
+    MapFilterCommands();
     // The address bar's boxes and buttons: always offered, run by the tab frame.
     MapUpdateRange(43000, 45000, [](CommandUI& ui) { ui.Enable(true); });
     // Labels and sub-menu holders: their state is their update handler's.

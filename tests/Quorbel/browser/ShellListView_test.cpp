@@ -253,7 +253,7 @@ TEST_F(ShellListViewTest, TheSortedColumnIsShadedBelowAShortDetailsListOnly) {
     } cases[] = {{shortFolder, 1, true}, {shortFolder, 0, false}, {fullFolder, 1, false}};
     for (const ShadeCase& c : cases) {
         ASSERT_TRUE(Browse(c.folder));
-        list->SetSortIndicator(c.sortKey, true);
+        list->SetHeaderSortMark(c.sortKey, true);
         QWidget* viewport = list->ReportView()->viewport();
         const QImage shot = viewport->grab().toImage();
         const QColor bottom = shot.pixelColor(10, shot.height() - 5);

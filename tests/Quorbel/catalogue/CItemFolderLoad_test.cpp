@@ -57,7 +57,7 @@ TEST_P(FilterTest, LoadAndRescanListTheSameChildren) {
     // A refresh of an empty list adds exactly what a load lists.
     auto rescanned = OpenFolder(Root());
     rescanned->SetOrderRecord(&m_record);
-    ASSERT_TRUE(rescanned->Rescan(0, nullptr));
+    ASSERT_TRUE(rescanned->Rescan(quint32(c.filter), nullptr));
     EXPECT_EQ(Names(*rescanned), c.expected);
 
     // So does a load for an order record, hidden files included.
@@ -123,7 +123,7 @@ TEST_F(LoadFixture, PicturesAreTheFormatsOfThePictureTable) {
     EXPECT_EQ(Names(*loaded), QStringList({"c.pcx", "d.PSD", "e.nef", "f.png"}));
     auto rescanned = OpenFolder(m_dir.filePath("formats"));
     rescanned->SetOrderRecord(&m_record);
-    ASSERT_TRUE(rescanned->Rescan(0, nullptr));
+    ASSERT_TRUE(rescanned->Rescan(0x40, nullptr));
     EXPECT_EQ(Names(*rescanned), QStringList({"c.pcx", "d.PSD", "e.nef", "f.png"}));
 }
 
@@ -145,6 +145,8 @@ TEST_F(LoadFixture, LoadByExtensionKeepsOneExtensionAndMapsTheOthers) {
     ASSERT_TRUE(folder->RescanByExtension(&extension));
     EXPECT_EQ(Names(*folder), QStringList({"a.jpg", "b.JPG", "dot.dir", "sub", "e.Jpg"}));
     EXPECT_TRUE(folder->GetExtensionTypes().contains("png"));
+    // The kept items' own extension too.
+    EXPECT_TRUE(folder->GetExtensionTypes().contains("jpg"));
 }
 
 TEST_F(LoadFixture, AFileWithoutADotInADottedFolderHasNoExtension) {
@@ -213,12 +215,35 @@ TEST_F(LoadFixture, RescanKeepsItemsRemovesTheGoneAndAppendsTheNew) {
 
     ASSERT_TRUE(QFile::remove(m_dir.filePath("b.JPG")));
     Make({"0new.png"});
-    ASSERT_TRUE(folder->Rescan(0, nullptr));
+    ASSERT_TRUE(folder->Rescan(0x20, nullptr));
     EXPECT_EQ(Names(*folder), QStringList({"a.jpg", "c.jpeg", "d.txt", "movie.mp4", "song.mp3", "0new.png"}));
     EXPECT_TRUE(PositionsDense(*folder));
     EXPECT_EQ(folder->GetItemAt(0), before[0]);
     for (int i = 1; i < 5; ++i)
         EXPECT_EQ(folder->GetItemAt(i), before[i + 1]) << i;
+}
+
+// Another tab's choice is the setting; a list's refresh keeps its own filter.
+TEST_F(LoadFixture, ARescanTakesTheCodeItIsGivenNotTheSetting) {
+    SetFilters(0x40, 0, 0, 0);
+    auto folder = OpenFolder(Root());
+    folder->SetOrderRecord(&m_record);
+    ASSERT_TRUE(folder->Load(0x40, nullptr));
+    SetFilters(0x20, 0, 0, 0);
+    Make({"later.txt", "later.png"});
+    ASSERT_TRUE(folder->Rescan(0x40, nullptr));
+    EXPECT_EQ(Names(*folder), QStringList({"a.jpg", "b.JPG", "c.jpeg", "later.png"}));
+    EXPECT_EQ(folder->GetTypeFilter(), 0x40u);
+}
+
+TEST_F(LoadFixture, ALoadWithAnExtensionListsThatExtensionAndMapsTheOthers) {
+    SetFilters(0x20, 1, 0, 0);
+    auto folder = OpenFolder(Root());
+    folder->SetOrderRecord(&m_record);
+    const QString extension = QStringLiteral("mp3");
+    ASSERT_TRUE(folder->Load(0x20, &extension));
+    EXPECT_EQ(Names(*folder), QStringList({"dot.dir", "song.mp3", "sub"}));
+    EXPECT_TRUE(folder->GetExtensionTypes().contains("jpg"));
 }
 
 TEST_F(LoadFixture, LoadedItemsCarryTheirFileStatus) {
@@ -281,7 +306,7 @@ TEST_F(LoadFixture, PreconditionsAndAnUnreadableFolderFail) {
 
     // A folder that has gone is no empty folder: the refresh fails and keeps the items.
     ASSERT_TRUE(QDir(Root()).removeRecursively());
-    EXPECT_FALSE(folder->Rescan(0, nullptr));
+    EXPECT_FALSE(folder->Rescan(0x20, nullptr));
     EXPECT_EQ(folder->GetCount(), count);
 
     CItemFolder unbound(QStringLiteral("/nowhere"), nullptr);

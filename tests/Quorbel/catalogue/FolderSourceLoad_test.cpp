@@ -267,6 +267,31 @@ TEST_F(FolderSourceLoad, AnExtensionFilterListsOnlyThatExtension) {
     EXPECT_EQ(Names(folder), QStringList({"b.png"}));
     EXPECT_TRUE(folder->IsExtensionFilterActive());
     EXPECT_EQ(folder->GetExtensionTypes().size(), 2);
+
+    // A refresh keeps b.png and still knows every extension of the folder.
+    QImage(4, 4, QImage::Format_RGB32).save(PathOf("c.bmp"), "BMP");
+    ASSERT_TRUE(folder->Rescan(0x20 | 0x40, &extension));
+    EXPECT_EQ(Names(folder), QStringList({"b.png"}));
+    QStringList known = folder->GetExtensionTypes().keys();
+    known.sort();
+    EXPECT_EQ(known, QStringList({"bmp", "jpg", "png"}));
+}
+
+// Without a folder record no row meets a catalogue condition: the folders are listed, the files
+// are not, and the location still opens.
+TEST_F(FolderSourceLoad, ACatalogueConditionWithoutAFolderRecordListsTheFoldersOnly) {
+    Picture("a.jpg");
+    ASSERT_TRUE(QDir(m_folder).mkpath("sub"));
+    theSettings.m_nFilterFolders = 1;
+    LPITEMIDLIST list = nullptr;
+    ASSERT_TRUE(SUCCEEDED(g_oShellHelper.GetIDListFromPath(m_folder, list)));
+    CItemFolderSQL folder(list, qint64(0));
+    g_oShellHelper.FreeITEMID(list);
+    const quint32 tagged = (1u << 16) | 0x400;
+    ASSERT_TRUE(folder.Load(tagged, nullptr));
+    EXPECT_EQ(Names(&folder), QStringList({"sub"}));
+    ASSERT_TRUE(folder.Rescan(tagged, nullptr));
+    EXPECT_EQ(Names(&folder), QStringList({"sub"}));
 }
 
 // A listing query that fails ends the load with false; the files are still listed.
