@@ -253,6 +253,7 @@ void CImageWnd::OnItemUpdated() {
     UpdateStatusBar();
     UpdateTabTitle();
     UpdateFrameTitle();
+    PlaceTextOverlaySelection();
     if (AppServices* services = GetAppServices())
         services->UpdateHistogramPane(m_pItem);
 }

@@ -316,6 +316,8 @@ private:
     void OnUpdateViews(UINT mask, CItemFile* item);
     int ApplyMark(int kind, int value);
     bool ShowMarkPicker(bool colour);
+    // With the text overlay: the last selection size (300 x 100 when there is none), centred.
+    void PlaceTextOverlaySelection();
     // The tools' moves, hovers and releases in selection mode; true when a tool took them.
     bool OnToolMouseMove(UINT flags, QPoint point);
     bool OnToolLButtonUp(UINT flags, QPoint point);

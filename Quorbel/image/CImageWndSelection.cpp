@@ -119,6 +119,15 @@ void CImageWnd::UpdateSelectionGeometry(bool centreOnSelection) {
         UpdateTextFont();
 }
 
+void CImageWnd::PlaceTextOverlaySelection() {
+    if (!m_bTextOverlay)
+        return;
+    QSize size = m_lastSelectionSize;
+    if (size.width() <= 0 || size.height() <= 0)
+        size = QSize(300, 100);
+    SetSelectionSize(&size, true, false);
+}
+
 bool CImageWnd::GetTextPanelSettings(TextPanelSettings& settings) const {
     return GetImageWndHost()->GetTextPanelSettings(settings);
 }

@@ -191,3 +191,23 @@ TEST_F(SelectionTest, TheTextFontFollowsTheZoom) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SelectionTest, AnUpdatedItemGetsTheTextOverlaysSelectionCentred) {
+    CImageWnd* wnd = SelectingWindow();
+    wnd->SetTextOverlay(true);
+    SendMessage(wnd, UM_ITEM_UPDATED, 0, 0);
+    EXPECT_EQ(wnd->SelectionRect().m_rcImage, QBRect(50, 150, 350, 250)) << "300 x 100 without a last size";
+    wnd->SelectionRect().MoveTo(QBRect(0, 0, 120, 40), wnd);
+    wnd->SetEllipticSelection(true);
+    SendMessage(wnd, UM_ITEM_UPDATED, 0, 0);
+    EXPECT_EQ(wnd->SelectionRect().m_rcImage, QBRect(140, 180, 260, 220));
+    EXPECT_EQ(wnd->SelectionRect().m_nShape, CDrawRect::kRectangle);
+    wnd->SetTextOverlay(false);
+    wnd->SelectionRect().MoveTo(QBRect(0, 0, 10, 10), wnd);
+    SendMessage(wnd, UM_ITEM_UPDATED, 0, 0);
+    EXPECT_EQ(wnd->SelectionRect().m_rcImage, QBRect(0, 0, 10, 10)) << "without the overlay it stays";
+}
+
+} // namespace
