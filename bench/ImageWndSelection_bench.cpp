@@ -49,6 +49,15 @@ protected:
     }
 };
 
+// Counts the paints of a window, so that the figures show every move was painted.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 QRect WithHandles(QRect rect) {
     return rect.adjusted(-5, -6, 6, 5);
 }
@@ -73,12 +82,16 @@ void BM_DragSelectionByOnePixel(benchmark::State& state) {
     const QPoint inside = start + QPoint(200, 150);
     Send(window.get(), QEvent::MouseButtonPress, inside, Qt::LeftButton, Qt::LeftButton);
     QApplication::processEvents();
+    PaintCounter counter;
+    window->installEventFilter(&counter);
     int step = 0;
     for (auto _ : state) {
         step ^= 1;
         Send(window.get(), QEvent::MouseMove, inside + QPoint(step, 0), Qt::NoButton, Qt::LeftButton);
         QApplication::processEvents();
     }
+    state.counters["paints per move"] = double(counter.paints) / double(state.iterations());
+    window->removeEventFilter(&counter);
     Send(window.get(), QEvent::MouseButtonRelease, inside, Qt::LeftButton, Qt::NoButton);
     window.reset();
 }
@@ -91,6 +104,8 @@ void BM_PlainRepaintOfTwoPlaces(benchmark::State& state) {
     window.resize(kWindow);
     window.show();
     QApplication::processEvents();
+    PaintCounter counter;
+    window.installEventFilter(&counter);
     int step = 0;
     for (auto _ : state) {
         window.update(WithHandles(kSelection.translated(step, 0)));
@@ -98,6 +113,8 @@ void BM_PlainRepaintOfTwoPlaces(benchmark::State& state) {
         window.update(WithHandles(kSelection.translated(step, 0)));
         QApplication::processEvents();
     }
+    state.counters["paints per move"] = double(counter.paints) / double(state.iterations());
+    window.removeEventFilter(&counter);
 }
 BENCHMARK(BM_PlainRepaintOfTwoPlaces)->Unit(benchmark::kMicrosecond);
 

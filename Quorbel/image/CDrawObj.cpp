@@ -135,7 +135,8 @@ void CDrawObj::MoveTo(const QBRect& rect, CImageWnd* view) {
 }
 
 int CDrawObj::HitTest(QPoint point, CImageWnd* view, bool selected) const {
-    if (!selected || !view)
+    // An empty object is not hit.
+    if (!selected || !view || IsEmpty())
         return 0;
     for (int handle = 1; handle <= GetHandleCount(); ++handle) {
         const QPoint at = view->DocToClient(GetHandle(handle));

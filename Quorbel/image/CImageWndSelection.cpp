@@ -2,6 +2,7 @@
 // selected part, the selection list of the tools and the tools' mouse input.
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
 
 #include <cmath>
 
@@ -9,6 +10,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CDrawTool.h"
 #include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/image/CursorTable.h"
 #include "Quorbel/image/ImageWndHost.h"
 #include "platform/image/CxImage.h"
 
@@ -137,7 +139,9 @@ void CImageWnd::UpdateTextFont() {
     if (!GetTextPanelSettings(settings))
         return;
     m_textFont = settings.font;
-    const int height = settings.font.pixelSize() > 0 ? settings.font.pixelSize() : 12;
+    // A font given in points has the pixel height the screen gives it.
+    const int height =
+        settings.font.pixelSize() > 0 ? settings.font.pixelSize() : QFontInfo(settings.font).pixelSize();
     m_textFont.setPixelSize(qMax(1, RoundHalfUp(height * m_dZoom)));
 }
 
@@ -305,8 +309,13 @@ bool CImageWnd::OnToolMouseMove(UINT flags, QPoint point) {
         return false;
     bool cursorSet = false;
     tool->OnMouseMove(this, flags, point, &cursorSet);
-    if (!cursorSet)
-        unsetCursor();
+    // Over the picture the selection cursor, elsewhere the arrow.
+    if (!cursorSet) {
+        if (IsPointInContent(point))
+            SetAppCursor(this, kCursorSelect);
+        else
+            unsetCursor();
+    }
     return true;
 }
 

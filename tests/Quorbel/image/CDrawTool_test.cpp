@@ -115,6 +115,7 @@ TEST_F(SelectionTest, WithTheTextOverlayAPressOutsideChangesNothing) {
     EXPECT_EQ(wnd->SelectionRect().m_position, QBRect(60, 50, 160, 150)) << "it still moves";
 }
 
+// On the rest of the picture the selection cursor (a picture of the cursor table), off it the arrow.
 TEST_F(SelectionTest, HoverShowsTheSizeCursorsOnHandlesAndTheMoveCursorInside) {
     CImageWnd* wnd = SelectingWindow();
     EXPECT_TRUE(wnd->hasMouseTracking());
@@ -125,7 +126,7 @@ TEST_F(SelectionTest, HoverShowsTheSizeCursorsOnHandlesAndTheMoveCursorInside) {
     } cases[] = {{{150, 150}, Qt::SizeFDiagCursor}, {{52, 48}, Qt::SizeFDiagCursor},
                  {{100, 150}, Qt::SizeVerCursor},   {{50, 148}, Qt::SizeBDiagCursor},
                  {{150, 100}, Qt::SizeHorCursor},   {{100, 100}, Qt::SizeAllCursor},
-                 {{250, 250}, Qt::ArrowCursor}};
+                 {{250, 250}, Qt::BitmapCursor},    {{-50, 100}, Qt::ArrowCursor}};
     for (const auto& c : cases) {
         Move(wnd, Client(wnd, c.at), Qt::NoButton);
         EXPECT_EQ(wnd->cursor().shape(), c.cursor) << c.at.x() << "," << c.at.y();
