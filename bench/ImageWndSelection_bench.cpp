@@ -1,6 +1,9 @@
 // Dragging the picture window's selection by one pixel per mouse move over a 6000 x 4000 picture
 // at zoom 0.25 in a shown 1920 x 1080 window: the move and the repaint of what it invalidated,
 // against a plain widget showing the same reduced picture that repaints the same two places.
+//   build/release/bench/ImageWndSelection_bench --benchmark_repetitions=5
+// Release build, offscreen, load average 7.5, median of 5: a move with its one paint 48.0 us
+// (plain Qt repainting the same two places 41.5 us).
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
