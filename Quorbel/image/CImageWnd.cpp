@@ -41,6 +41,7 @@ CImageWnd::CImageWnd(QWidget* parent) : CSimpleScrollWnd(parent) {
     setFocusPolicy(Qt::StrongFocus);
     m_nZoomMode = int(theSettings.m_nViewerSizeMode);
     m_pDropTarget = std::make_unique<IImageWndDropTarget>(this);
+    m_selection.m_pOwner = this;
     setAcceptDrops(true);
     m_pGesture = std::make_unique<CMouseGesture>(theSettings.m_nRMouseGesture[CSettings::GESTURE_VIEWER] != 0,
                                                  &theSettings.m_gestureList[CSettings::GESTURE_VIEWER], this);
@@ -252,6 +253,7 @@ void CImageWnd::OnItemUpdated() {
     UpdateStatusBar();
     UpdateTabTitle();
     UpdateFrameTitle();
+    PlaceTextOverlaySelection();
     if (AppServices* services = GetAppServices())
         services->UpdateHistogramPane(m_pItem);
 }
@@ -384,12 +386,6 @@ QBRect CImageWnd::ZoomRect(const QBRect& rect) const {
     }
     const int left = Zoomed(rect.left, sx), top = Zoomed(rect.top, sy);
     return QBRect(left, top, left + Zoomed(rect.Width(), sx), top + Zoomed(rect.Height(), sy));
-}
-
-void CImageWnd::UpdateSelectionGeometry(bool centreOnSelection) {
-    Q_UNUSED(centreOnSelection);
-    m_bCentreOnSelection = false;
-    m_selection.m_position = ZoomRect(m_selection.m_rcImage);
 }
 
 // --- Size changes ---------------------------------------------------------------------------

@@ -18,7 +18,9 @@
 // coordinates, see CSimpleScrollWnd). Conversions round half up.
 //
 // User-interface thread only.
+#include <QFont>
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -29,6 +31,7 @@
 
 #include "Quorbel/catalogue/ItemOwner.h"
 #include "Quorbel/image/CDrawRect.h"
+#include "Quorbel/image/ImageWndHost.h"
 #include "Quorbel/ui/CSimpleScrollWnd.h"
 #include "platform/Rect.h"
 
@@ -189,14 +192,68 @@ public:
     double GetZoom() const { return m_dZoom; }
     bool IsLoading() const { return m_bLoading; }
     int GetInteractionMode() const { return m_nInteractionMode; }
-    void SetInteractionMode(int mode) { m_nInteractionMode = mode; }
+    void SetInteractionMode(int mode) {
+        m_nInteractionMode = mode;
+        // The selection tools show their cursors on hover.
+        setMouseTracking(mode == kModeSelect);
+    }
     bool IsCropOverlay() const { return m_bCropOverlay; }
     void SetCropOverlay(bool on) { m_bCropOverlay = on; }
     bool IsEllipticSelection() const { return m_bEllipticSelection; }
     void SetEllipticSelection(bool on) { m_bEllipticSelection = on; }
     CDrawRect& SelectionRect() { return m_selection; }
-    // Rescales the selection's window rectangle from its picture rectangle for the zoom.
+
+    // --- Selection (CImageWndSelection.cpp) ---
+    // Gives the selection a size in picture pixels at its place, pushed back into the picture (a
+    // size too big keeps its aspect inside it), centred with centre; an ellipse with ellipse. The
+    // selection becomes the selected object.
+    void SetSelectionSize(const QSize* size, bool centre, bool ellipse);
+    // Stores the fixed aspect ratio (-1.0 frees it); with apply the selection takes it at once.
+    void SetSelectionAspect(double ratio, bool apply);
+    // In selection mode: the whole picture.
+    void SelectAll();
+    void ClearSelection();
+    // The selected part fills the window, centred; the selection is then empty.
+    void ZoomToSelection();
+    // The selected part of the picture onto the clipboard as an image.
+    void CopySelection();
+    // The work view posts the crop of the item to the selected part; the selection is cleared.
+    void CropToSelection();
+    // The selected part opens in a new image tab as a new unsaved picture.
+    void OpenSelectionInNewTab();
+    // Rescales the selection's window rectangle from its picture rectangle for the zoom; with
+    // centreOnSelection (zoom to selection) the window scrolls to it and it empties.
     void UpdateSelectionGeometry(bool centreOnSelection);
+    // The text overlay's font: the text panel's at the zoom.
+    void UpdateTextFont();
+    const QFont& GetTextFont() const { return m_textFont; }
+    bool GetTextPanelSettings(TextPanelSettings& settings) const;
+    bool IsTextOverlay() const { return m_bTextOverlay; }
+    void SetTextOverlay(bool on) { m_bTextOverlay = on; }
+    bool IsShowHandles() const { return m_bShowHandles; }
+    void SetShowHandles(bool on) { m_bShowHandles = on; }
+    // The picture size of the selection when it last moved.
+    QSize GetLastSelectionSize() const { return m_lastSelectionSize; }
+    // A left press in selection mode: to the selection tool on a handle or inside the selection,
+    // else (unless the text overlay is on) to the rectangle tool. handled stays false outside the
+    // content.
+    void OnToolLButtonDown(UINT flags, QPoint point, bool* handled);
+    // The selected overlay objects: the selection or nothing.
+    const QList<CDrawObj*>& GetSelectionList() const { return m_selectionList; }
+    virtual bool IsSelected(const CDrawObj* obj) const;
+    // Without add the selected objects are repainted and let go; then obj (when not null) is added.
+    void Select(CDrawObj* obj, bool add);
+    // Repaints an object's place, with its handles when it shows them.
+    void InvalObj(CDrawObj* obj);
+    // hint 0 repaints the window, 1 the object, 2 the objects of the list (or the selected ones),
+    // 3 the objects of the list, which are let go.
+    virtual void OnUpdate(QWidget* sender, LPARAM hint, CDrawObj* object, const QList<CDrawObj*>* objects);
+    QPoint ClientToDoc(QPoint point) const { return point + GetScrollPosition(); }
+    QPoint DocToClient(QPoint point) const { return point - GetScrollPosition(); }
+    QBRect ClientToDoc(const QBRect& rect) const;
+    QBRect DocToClient(const QBRect& rect) const;
+    // Every move of the selection ends here: the crop panel takes it and its size is remembered.
+    void NotifySelectionChanged();
     CThumbManager* GetThumbManager() const { return m_pThumbManager.get(); }
     IImageWndDropTarget* GetDropTarget() const { return m_pDropTarget.get(); }
     CMouseGesture* GetMouseGesture() const { return m_pGesture.get(); }
@@ -259,6 +316,15 @@ private:
     void OnUpdateViews(UINT mask, CItemFile* item);
     int ApplyMark(int kind, int value);
     bool ShowMarkPicker(bool colour);
+    // With the text overlay: the last selection size (300 x 100 when there is none), centred.
+    void PlaceTextOverlaySelection();
+    // The tools' moves, hovers and releases in selection mode; true when a tool took them.
+    bool OnToolMouseMove(UINT flags, QPoint point);
+    bool OnToolLButtonUp(UINT flags, QPoint point);
+    // A picture rectangle of the item in the pixels of the shown (often reduced) picture.
+    QBRect ShownPictureRect(const QBRect& rect) const;
+    // The selected part of the shown picture; null for none.
+    std::unique_ptr<CxImage> CropSelectedPart() const;
 
     // The reduced copy of the visible part of the shown picture and what it was made for.
     struct ScaledCopy {
@@ -287,6 +353,11 @@ private:
     bool m_bCropOverlay = false;
     bool m_bEllipticSelection = false;
     CDrawRect m_selection;
+    QList<CDrawObj*> m_selectionList;
+    bool m_bTextOverlay = false;
+    bool m_bShowHandles = true;
+    QSize m_lastSelectionSize;
+    QFont m_textFont;
     std::unique_ptr<IImageWndDropTarget> m_pDropTarget;
     std::unique_ptr<CMouseGesture> m_pGesture;
     bool m_bContextMenuSuppressed = false;

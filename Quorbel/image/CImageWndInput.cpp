@@ -62,6 +62,12 @@ void CImageWnd::mousePressEvent(QMouseEvent* event) {
             GetImageWndHost()->PostViewCommand(this, ID_ZOOM_OUT);
     } else if (event->button() == Qt::LeftButton) {
         EndDragState();
+        if (shown && m_nInteractionMode == kModeSelect) {
+            bool handled = false;
+            OnToolLButtonDown(KeyStateOf(event->buttons(), event->modifiers()), point, &handled);
+            if (handled)
+                return;
+        }
         if (shown && m_nInteractionMode == kModeZoom) {
             GetImageWndHost()->PostViewCommand(this, ID_ZOOM_IN);
             SetAppCursor(this, kCursorZoom);
@@ -73,11 +79,16 @@ void CImageWnd::mousePressEvent(QMouseEvent* event) {
 void CImageWnd::mouseMoveEvent(QMouseEvent* event) {
     if (m_pGesture->OnMouseMove(event->buttons(), event->modifiers(), event->position().toPoint()))
         return;
+    if (OnToolMouseMove(KeyStateOf(event->buttons(), event->modifiers()), event->position().toPoint()))
+        return;
     CSimpleScrollWnd::mouseMoveEvent(event);
 }
 
 void CImageWnd::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton && m_pGesture->OnRButtonUp(event->position().toPoint()))
+        return;
+    if (event->button() == Qt::LeftButton &&
+        OnToolLButtonUp(KeyStateOf(event->buttons(), event->modifiers()), event->position().toPoint()))
         return;
     CSimpleScrollWnd::mouseReleaseEvent(event);
 }

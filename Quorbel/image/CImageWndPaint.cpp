@@ -53,8 +53,11 @@ void CImageWnd::OnDraw(QPainter* painter) {
             DrawPicture(painter);
         if (m_bCropOverlay || m_bEllipticSelection)
             DrawCropOverlay(painter);
-        if (!m_selection.IsEmpty())
+        if (!m_selection.IsEmpty()) {
             m_selection.Draw(painter);
+            if (m_bShowHandles && IsSelected(&m_selection))
+                m_selection.DrawTracker(painter, CDrawObj::kSelected);
+        }
         if (m_bLoading)
             DrawLoadingBadge(painter);
     }
@@ -116,7 +119,7 @@ void CImageWnd::DrawCropOverlay(QPainter* painter) {
         return;
     QRegion dark(area);
     if (!m_selection.IsEmpty()) {
-        const QRect selection = m_selection.m_position.ToQRect();
+        const QRect selection = m_selection.NormalizedRect().ToQRect();
         dark -= QRegion(selection, m_bEllipticSelection ? QRegion::Ellipse : QRegion::Rectangle);
     }
     painter->save();

@@ -175,7 +175,12 @@ void CImageWnd::ResetState() {
     m_bItemOwned = false;
     m_bLoading = false;
     m_pPrevOwner = nullptr;
+    // The selection empties; the panel's aspect ratio stays for the next picture.
+    const double aspect = m_selection.m_dAspect;
     m_selection = CDrawRect();
+    m_selection.m_pOwner = this;
+    m_selection.m_dAspect = aspect;
+    m_selectionList.clear();
     m_zoomAnchor.reset();
     m_bCentreOnSelection = false;
     m_bManualZoom = false;

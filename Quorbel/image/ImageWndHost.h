@@ -5,18 +5,33 @@
 // landed main frame and tabs; tests install a recording fake with SetImageWndHost.
 //
 // User-interface thread only. The host is not owned by the windows.
+#include <QColor>
+#include <QFont>
 #include <QIcon>
 #include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+#include "platform/Rect.h"
 #include "platform/WinTypes.h"
 
 class CImageWnd;
 class CItemFile;
 class CQBRibbonStatusBar;
+class CxImage;
 class QWidget;
+
+// The text panel's settings that the picture window's text overlay draws: the text, its font (the
+// pixel size is the panel's font height), its colour and the DrawText format flags.
+struct TextPanelSettings {
+    QString text;
+    QFont font;
+    QColor colour = Qt::black;
+    UINT format = 0;
+};
 
 class ImageWndHost {
 public:
@@ -75,6 +90,16 @@ public:
     // The rating (or colour) picker of the rating and colour popup at a global point; a pick calls
     // the window's SetRating (SetColorLabel) with the cell's index + 1, or 0 for the clear cell.
     virtual void ShowMarkPicker(CImageWnd* window, bool colour, QPoint globalPoint);
+
+    // --- The selection's commands and panels (ImageWndHostSelection.cpp) ---
+    // CWorkView::ApplyCrop of the window's work view; false without one.
+    virtual bool ApplyCrop(QWidget* window, const QBRect& rect);
+    // CMainFrame::OpenImageObject: a new image tab takes the picture; false without a frame.
+    virtual bool OpenImageObject(std::unique_ptr<CxImage> picture);
+    // CDlgCrop::SetSelectionRect when the crop page is the task pane's active page.
+    virtual void SetCropPanelSelection(QWidget* window, const QBRect& rect, const QBRect& sizeBounds);
+    // The text panel's settings; false while there is no text panel.
+    virtual bool GetTextPanelSettings(TextPanelSettings& settings);
 };
 
 // The host that the picture windows use; the frame's host when none is installed.
