@@ -313,6 +313,31 @@ public:
     // Of those, the ones that keep their original in a backup copy (marked as edited).
     bool GetSelectedImagesWithOriginal(QList<CItemFile*>& items) const;
 
+    // --- Edit state of the pictures (CShellListEdits.cpp) ---
+    // The selected pictures (stacks give their members) with unsaved edits; every picture of the
+    // list with unsaved edits. The list is emptied first; true when it is not empty.
+    bool GetSelectedModifiedImages(QList<CItemFile*>& items) const;
+    bool GetModifiedImages(QList<CItemFile*>& items) const;
+    // Each selected item (a stack as one) that can goes one edit back or forward; the task pane
+    // follows.
+    virtual void UndoSelected();
+    virtual void RedoSelected();
+    virtual bool CanUndoSelected() const;
+    virtual bool CanRedoSelected() const;
+    // After the confirmation, deletes the backups of the selected pictures marked as edited and
+    // clears their marks; the pictures and their edit histories stay as they are. False when the
+    // user declined or nothing was marked.
+    virtual bool CommitSelectedChanges();
+
+    // --- Catalogue marks of the selection (CShellListMarks.cpp) ---
+    // Tags the selected files that are untagged, or untags them all when every one is tagged.
+    virtual bool ToggleTagSelected();
+    // Rating or colour label 0..5 (0: none) on the selected files, stacks giving their members.
+    virtual bool SetRatingSelected(int rating);
+    virtual bool SetColorLabelSelected(int colour);
+    // Stand-in until the list's own redraw of item rows lands (CShellListStandIns41.cpp).
+    void RedrawItemList(const QList<CItemFile*>& items);
+
     // --- Location ---
     // The folder path or virtual path shown ("" before the first browse).
     const QString& GetCurrentPath() const { return m_strPath; }

@@ -26,6 +26,8 @@ public:
     virtual QObject* GetFilmStripWindow() { return nullptr; }
     // The task pane window when it is visible (takes UM_ITEMS_CHANGED), else null.
     virtual QObject* GetVisibleTaskPaneWindow() { return nullptr; }
+    // The task pane rebuilds its active panel (CTaskPane::ShowActivePanel). User-interface thread.
+    virtual void ShowActiveTaskPanel() {}
     // CTaskPane::IsSizePanelActive: the active task page is the resize, canvas-size or crop panel.
     virtual bool IsSizePanelActive() { return false; }
     // Empties the text panel's edit box and text buffer and returns the buffer (null without a

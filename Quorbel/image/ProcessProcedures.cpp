@@ -138,6 +138,12 @@ void ReloadFromFile(CItemFile* item) {
     item->RefreshFileStatus();
     item->FreePictures(false, true);
     item->MakeThumbnail(OwnerThumbSize(item), false);
+    // The facts went with the old pictures: the cell's information line and the picture window's
+    // layout read the new picture's.
+    item->RefreshImageInfo();
+    // A picture window showing the item draws its work picture, which is still the old file's.
+    if (item->GetImageMode() != 0)
+        item->PutWorkImage(CopyOf(item->GetFullImage()).release(), false);
     item->ReadExif();
     item->SetMetadataFlags(item->ComputeMetadataFlags());
     item->OnEditApplied(1);

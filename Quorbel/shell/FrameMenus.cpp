@@ -215,6 +215,22 @@ const QHash<UINT, const char*>& CommandTexts() {
         {57643, "&Undo\tCtrl+Z"},
         {57644, "&Redo\tCtrl+Y"},
         {57664, "&About Quorbel"},
+        // The edit history and the catalogue marks of the work view.
+        {33706, "Restore to &Original"},
+        {33707, "Commit Chan&ges"},
+        {33458, "Ta&g\t\\"},
+        {33460, "Rating &1\tCtrl+1"},
+        {33461, "Rating &2\tCtrl+2"},
+        {33462, "Rating &3\tCtrl+3"},
+        {33463, "Rating &4\tCtrl+4"},
+        {33464, "Rating &5\tCtrl+5"},
+        {33465, "&Clear Rating\tCtrl+0"},
+        {33478, "&Red\tAlt + 1"},
+        {33479, "&Green\tAlt + 2"},
+        {33480, "&Blue\tAlt + 3"},
+        {33481, "&Yellow\tAlt + 4"},
+        {33482, "&Purple\tAlt + 5"},
+        {33483, "&Uncolored\tAlt + 0"},
         {57665, "E&xit"},
     };
     return texts;
@@ -245,6 +261,18 @@ const std::vector<MenuItem>& NewTabTargets() {
 const std::vector<MenuItem>& ViewModes() {
     static const std::vector<MenuItem> items = {Cmd(32834), Cmd(32836), Cmd(32838), Cmd(32839),
                                                 Cmd(32840), Cmd(32841), Cmd(32842), Cmd(32843)};
+    return items;
+}
+
+const std::vector<MenuItem>& RatingPopup() {
+    static const std::vector<MenuItem> items = {Cmd(33460), Cmd(33461), Cmd(33462), Cmd(33463),
+                                                Cmd(33464), kSeparator, Cmd(33465)};
+    return items;
+}
+
+const std::vector<MenuItem>& ColorLabelPopup() {
+    static const std::vector<MenuItem> items = {Cmd(33478), Cmd(33479), Cmd(33480), Cmd(33481),
+                                                Cmd(33482), kSeparator, Cmd(33483)};
     return items;
 }
 
@@ -332,9 +360,26 @@ std::vector<MenuItem> MainMenu(int menuId) {
         Popup("&File", {Cmd(57600), Cmd(32976), Cmd(57601), kSeparator, Cmd(57603), Cmd(57604), Cmd(33410),
                         kSeparator, Cmd(57607), Cmd(57606), Cmd(32804), Cmd(32805), kSeparator, Cmd(32806),
                         kSeparator, Cmd(57665)}),
-        Popup("&Edit",
-              {Cmd(57643), Cmd(57644), kSeparator, Cmd(57635), Cmd(57634), Cmd(57637), Cmd(32807), Cmd(32808),
-               Cmd(32907), kSeparator, Cmd(32809), Cmd(32810), kSeparator, Popup("&Select", SelectPopup())}),
+        Popup("&Edit", {Cmd(57643),
+                        Cmd(57644),
+                        Cmd(33706),
+                        Cmd(33707),
+                        kSeparator,
+                        Cmd(57635),
+                        Cmd(57634),
+                        Cmd(57637),
+                        Cmd(32807),
+                        Cmd(32808),
+                        Cmd(32907),
+                        kSeparator,
+                        Cmd(32809),
+                        Cmd(32810),
+                        kSeparator,
+                        Popup("&Select", SelectPopup()),
+                        kSeparator,
+                        Cmd(33458),
+                        Popup("&Rating", RatingPopup()),
+                        Popup("Color &Label", ColorLabelPopup())}),
         Popup("&View", {Popup("&Toolbars and Panes", BarsAndPanes()), Cmd(33328), Cmd(33610),
                         Popup("&Application Look", AppLooks()), kSeparator, Popup("&View Mode", ViewModes()),
                         Popup("S&ort By", SortPopup()), Popup("Filter By", FilterPopup()),

@@ -209,8 +209,13 @@ QAction* CMainFrame::Action(UINT id) {
     const QString text = action->text();
     if (int tab = text.indexOf(QLatin1Char('\t')); tab >= 0) {
         action->setText(text.left(tab));
-        action->setShortcut(QKeySequence(text.mid(tab + 1)));
+        // Some texts space their keys ("Alt + 1"), which the key sequence does not read.
+        action->setShortcut(
+            QKeySequence(text.mid(tab + 1).replace(QStringLiteral(" + "), QStringLiteral("+"))));
         action->setShortcutContext(Qt::WindowShortcut);
+        // A key must work while the menu bar that holds its action is hidden (the picture layouts,
+        // full screen): the frame holds every action with a key too.
+        addAction(action);
     }
     m_pActions->Bind(action, id);
     m_actions.insert(id, action);
@@ -912,6 +917,11 @@ QObject* CMainFrame::GetFilmStripWindow() {
 
 QObject* CMainFrame::GetVisibleTaskPaneWindow() {
     return m_pTaskPane && m_pTaskPane->isVisible() ? m_pTaskPane : nullptr;
+}
+
+void CMainFrame::ShowActiveTaskPanel() {
+    if (m_pTaskPane)
+        m_pTaskPane->ShowActivePanel();
 }
 
 void CMainFrame::SetFrameProgress(long value) {

@@ -275,6 +275,7 @@ public:
     void UpdateHistogramPane(CItemFile* item) override;
     QObject* GetFilmStripWindow() override;
     QObject* GetVisibleTaskPaneWindow() override;
+    void ShowActiveTaskPanel() override;
     // The film-strip item shown again in the active tab with the view or edit layout; nothing in
     // the browse layouts.
     void ReapplyImageLayout(CItemFile* item) override;

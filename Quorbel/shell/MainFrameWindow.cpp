@@ -1,8 +1,10 @@
 // The frame as a window: the close sequence with its questions, and the mouse and key events it
 // takes before the widgets do.
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -102,6 +104,18 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     }
     // A key goes on to the parents of the focus widget: only its first receiver counts.
     QWidget* focus = QApplication::focusWidget();
+    // The key of a disabled action does nothing: the actions of the key take their state now, as a
+    // menu's do before it opens, so that a key follows the selection made since.
+    if (event->type() == QEvent::ShortcutOverride && watched == QApplication::focusObject() &&
+        (!focus || focus->window() == this)) {
+        const QKeySequence keys(static_cast<QKeyEvent*>(event)->keyCombination());
+        QList<QAction*> matching;
+        for (QAction* action : std::as_const(m_actions))
+            if (action->shortcut() == keys)
+                matching.append(action);
+        if (!matching.isEmpty())
+            m_pActions->Update(matching);
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
         watched == (focus ? static_cast<QObject*>(focus) : this) && (!focus || focus->window() == this)) {
         if (m_bFullScreen) {

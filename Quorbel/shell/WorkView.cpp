@@ -17,6 +17,7 @@
 #include "Quorbel/catalogue/ShellLocation.h"
 #include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/image/CProcessManager.h"
+#include "Quorbel/image/CSaveManager.h"
 #include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/AppFrame.h"
@@ -278,6 +279,7 @@ void CWorkView::OnDestroy() {
     // The waits for the workers deliver the hand-overs they still send: every window is whole now.
     // The processing worker's jobs hold items of the list and the picture window.
     m_pProcessManager.reset();
+    m_pSaveManager.reset();
     if (CShellListCtrl* list = GetFileList())
         list->StopThumbnails();
     if (!m_pImageWnd)

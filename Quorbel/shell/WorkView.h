@@ -23,6 +23,7 @@
 class CImageWnd;
 class CItemFile;
 class CProcessManager;
+class CSaveManager;
 class CShellListCtrl;
 class CShellWnd;
 class CxImage;
@@ -188,6 +189,11 @@ public:
     // another is switched to it. Nothing without a frame or task pane.
     void ToggleTaskPanel(int panelId);
 
+    // --- Saving and edit history (WorkViewSaveCommands.cpp) ---
+    // The tab's save worker, made on first use; the worker if a command has made it, else null.
+    CSaveManager* GetSaveManager();
+    CSaveManager* GetSaveManagerIfMade() const { return m_pSaveManager.get(); }
+
     using CommandTarget::MapCommand;
     using CommandTarget::MapUpdate;
 
@@ -208,6 +214,12 @@ protected:
     // file that cannot take it) under a name the user chooses; false when nothing was written,
     // and the picture is kept.
     virtual bool SaveShownPicture(bool asNew);
+    // The save worker's window (the manager made on first use), null when it could not start; a
+    // job handed to the manager (UM_SAVE_ITEMS or UM_SAVE_IMAGE) and one posted to its window
+    // directly. Each takes the list, freeing it when nothing is posted. Tests record here.
+    virtual QObject* SaveWorkerWindow();
+    virtual bool PostToSaveManager(UINT code, QList<CItemFile*>* items);
+    virtual bool PostToSaveWindow(UINT code, QList<CItemFile*>* items);
 
 private:
     bool CreateShellWnd(bool visible);
@@ -257,6 +269,17 @@ private:
     // WorkViewImageCommands.cpp: the picture commands' entries of the map.
     void MapImageCommands();
     void MapPanelCommands();
+    // WorkViewSaveCommands.cpp and WorkViewMarkCommands.cpp.
+    void MapSaveCommands();
+    void MapEditHistoryCommands();
+    void MapMarkCommands();
+    void SaveSelection();
+    void SaveSelectionAs();
+    void SaveAll();
+    void ConfirmRestoreOriginal();
+    void EnableIfCanUndo(CommandUI& ui, bool redo) const;
+    void EnableIfHasOriginal(CommandUI& ui) const;
+    void EnableIfShowsPicture(CommandUI& ui) const;
     void EnableIfExifRotatable(CommandUI& ui) const;
     // Takes targets and command; the watch of a file job stops only once the job will be posted.
     bool PostJob(UINT code, std::unique_ptr<ImageCmd> command, QList<CItemFile*>* targets);
@@ -274,6 +297,7 @@ private:
     bool m_bDestroyed = false;
     // Last, so that it goes first: its worker works on the items of the children.
     std::unique_ptr<CProcessManager> m_pProcessManager;
+    std::unique_ptr<CSaveManager> m_pSaveManager;
 
     static QString s_strFailChild;
 };

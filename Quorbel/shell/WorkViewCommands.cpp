@@ -63,6 +63,9 @@ void CWorkView::MapViewCommands() {
         MapCommandRange(
             range.first, range.last, [](UINT) {}, listOnly);
     MapImageCommands();
+    MapSaveCommands();
+    MapEditHistoryCommands();
+    MapMarkCommands();
 }
 
 CImageWnd* CWorkView::ImageTarget() const {
