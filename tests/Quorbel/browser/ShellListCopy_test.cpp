@@ -1,13 +1,16 @@
 // Copy and move of the file list over real folders and a real catalogue in a temporary folder:
 // the conflict answers in order, merges, refusals, failures half-way and the catalogue data of
 // the copies.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QProgressDialog>
 #include <map>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utime.h>
 #include <vector>
@@ -453,6 +456,43 @@ TEST_F(ShellListCopy, CopyToStartsFromThePanelsAnswerAndMoveToLeavesTheList) {
     EXPECT_EQ(list->shown, QStringList{"<none>"});
     // Into the list's own folder a move is refused at once.
     EXPECT_FALSE(list->CopyMoveItemsTo({list->GetItemAt(0)}, from, true, kChoiceNone));
+}
+
+TEST_F(ShellListCopy, AFileNeverReplacesAFolderOfItsName) {
+    Put(from + "/a.jpg", "new!");
+    Put(to + "/a.jpg/inside.txt", "kept");
+    Browse(to);
+    answers = {{kChoiceReplace, {}}};
+    EXPECT_TRUE(list->PasteDroppedFiles({from + "/a.jpg"}, false));
+    EXPECT_EQ(Tree(to), (std::map<QString, QString>{{"a.jpg/inside.txt", "kept"}}));
+    EXPECT_EQ(boxes.size(), 1);
+}
+
+TEST_F(ShellListCopy, ALongCopyShowsItsProgressAndItsCancelStopsIt) {
+    for (int i = 0; i < 60; ++i)
+        Put(from + QStringLiteral("/album/p%1.jpg").arg(i, 2, 10, QChar('0')), "picture");
+    Browse(to);
+    bool seen = false;
+    SafeFile::SetWriteHook([&seen](const QString&, qint64) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* progress = qobject_cast<QProgressDialog*>(window); progress && progress->isVisible()) {
+                seen = true;
+                progress->cancel();
+            }
+        }
+        return true;
+    });
+    EXPECT_TRUE(list->PasteDroppedFiles({from + "/album"}, false));
+    SafeFile::SetWriteHook({});
+    EXPECT_TRUE(seen);
+    const auto copied = Tree(to);
+    EXPECT_GT(copied.size(), 0u);
+    EXPECT_LT(copied.size(), 60u);
+    for (const auto& [name, content] : copied) {
+        EXPECT_FALSE(name.section('/', -1).startsWith('.')) << name.toStdString();
+        EXPECT_EQ(content, "picture") << name.toStdString();
+    }
 }
 
 TEST_F(ShellListCopy, TheFolderStructureCopyMakesFoldersOnlyUnderAFreeName) {
