@@ -198,11 +198,15 @@ public:
     // on the block's paths: sends UM_BEFORE_FILE_OPERATION to notify, runs it with progress, undo
     // through the trash, rename on collision and confirmation as asked, and sends
     // UM_AFTER_FILE_OPERATION when it succeeded. The result is the error code, else 1 when the user
-    // aborted some or all of the work, else 0. The block stays filled.
+    // aborted some or all of the work, else 0. The block stays filled. A failure is shown in one
+    // box naming the file and the system's reason; an abort by the user shows nothing.
     int DoFileOperation(const QString& to, UINT operation, QObject* notify, bool allowUndo,
                         bool renameOnCollision, bool confirm);
     // The index-th path (from 0); false (out empty) when there is none or it is empty.
     bool GetOperatedFile(UINT index, QString& out) const;
+    // Where the index-th path of the last copy or move ended up (its free name when it was renamed
+    // on collision); false (out empty) when it was not transferred.
+    bool GetOperatedTarget(UINT index, QString& out) const;
     void EndFileOperation();
     // Hands the block to the caller, who owns it from then on; null when there is none.
     OperatedFileBlock* DetachOperatedFile();
@@ -219,6 +223,8 @@ private:
     // The operated-file block and the characters used in it.
     OperatedFileBlock* m_operatedBlock = nullptr;
     std::size_t m_operatedUsed = 0;
+    // The targets of the last copy or move, one per path of the block.
+    QStringList m_operatedTargets;
     // The icon cache and the lists' icon sizes.
     QHash<QString, int> m_iconCache;
     QSize m_largeIconSize;

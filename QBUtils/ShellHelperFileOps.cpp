@@ -2,10 +2,13 @@
 #include <QApplication>
 #include <QStringList>
 #include <QWidget>
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "QBUtils/ShellFileMessages.h"
 #include "QBUtils/ShellHelper.h"
+#include "platform/MessageBox.h"
 #include "platform/Messages.h"
 #include "platform/RegisteredMessage.h"
 #include "platform/shell/FileOperation.h"
@@ -39,10 +42,40 @@ QWidget* OwnerWindow(QObject* notify) {
     return QApplication::activeWindow();
 }
 
+// What the user reads of a failed operation: the file and the system's reason.
+void ShowFileOperationError(const FileOperationRequest& request, const FileOperationResult& result) {
+    const bool move = request.operation == FO_MOVE;
+    const bool copy = request.operation == FO_COPY;
+    QString reason;
+    switch (result.error) {
+    case FOE_INTO_OWN_SUBTREE:
+        reason = QStringLiteral("The destination folder is inside the source folder");
+        break;
+    case FOE_SAME_FILE:
+        reason = QStringLiteral("The source and destination are the same file");
+        break;
+    default:
+        reason = QString::fromLocal8Bit(std::strerror(result.systemError ? result.systemError : EIO));
+    }
+    QString name = result.failedPath.section(QLatin1Char('/'), -1);
+    if (name.isEmpty())
+        name = result.failedPath;
+    const QString verb = move                             ? QStringLiteral("move")
+                         : copy                           ? QStringLiteral("copy")
+                         : request.operation == FO_DELETE ? QStringLiteral("delete")
+                                                          : QStringLiteral("rename");
+    const QString caption = move   ? QStringLiteral("Error Moving File or Folder")
+                            : copy ? QStringLiteral("Error Copying File or Folder")
+                                   : QStringLiteral("Error");
+    ShowMessageBox(request.owner, QStringLiteral("Cannot %1 \"%2\": %3.").arg(verb, name, reason), caption,
+                   MB_OK | MB_ICONSTOP);
+}
+
 } // namespace
 
 bool CShellHelper::InitFileOperation(UINT count) {
     EndFileOperation();
+    m_operatedTargets.clear();
     if (count == 0)
         return false;
     auto* block = new (std::nothrow) OperatedFileBlock;
@@ -91,6 +124,9 @@ int CShellHelper::DoFileOperation(const QString& to, UINT operation, QObject* no
     if (!confirm)
         request.flags |= FOF_NOCONFIRMATION;
     const FileOperationResult result = RunFileOperation(request);
+    m_operatedTargets = result.targets;
+    if (result.error != 0)
+        ShowFileOperationError(request, result);
 
     if (result.error == 0 && notify)
         SendMessage(notify, UM_AFTER_FILE_OPERATION, operation, reinterpret_cast<LPARAM>(&to));
@@ -102,6 +138,11 @@ int CShellHelper::DoFileOperation(const QString& to, UINT operation, QObject* no
 bool CShellHelper::GetOperatedFile(UINT index, QString& out) const {
     const QStringList paths = PathsOf(m_operatedBlock);
     out = index < UINT(paths.size()) ? paths[index] : QString();
+    return !out.isEmpty();
+}
+
+bool CShellHelper::GetOperatedTarget(UINT index, QString& out) const {
+    out = index < UINT(m_operatedTargets.size()) ? m_operatedTargets[index] : QString();
     return !out.isEmpty();
 }
 

@@ -33,6 +33,7 @@
 #include "platform/shell/ItemIdList.h"
 
 class CChildFrame;
+class CFileReplaceDlg;
 class CFolderWatcher;
 class CImageWnd;
 class CItemFile;
@@ -243,6 +244,38 @@ public:
     // The watched folder while the watch thread runs, else empty.
     QString GetWatchedFolder() const;
     bool HasFolderWatchThread() const;
+
+    // --- Copy and move (CShellListCopy.cpp) ---
+    // Every copy or move the list makes goes file by file through the shell's file operation, so
+    // that each name conflict is settled with the dialog, whose answer lasts for the operation.
+    // Nothing is ever half-written or replaced unasked; what is done before a Cancel stays done.
+    // One file into destination; true with target set when it was copied or moved. Moving into
+    // the file's own folder changes nothing (false); copying there makes a copy of a free name.
+    bool CopyMoveFileInto(CFileReplaceDlg& dialog, const QString& destination, const QString& source,
+                          QString& target, bool move);
+    // One folder tree into destination, merged into a folder of the same name; its files are
+    // registered in the catalogue. False after a Cancel or a failure, and for a destination
+    // inside the source.
+    bool CopyMoveFolderInto(CFileReplaceDlg& dialog, QString& target, const QString& destination,
+                            const QString& source, bool move);
+    // The sub-folders of source (no files) below a new folder of a free name in destination.
+    bool CopyFolderStructure(const QString& destination, const QString& source, QString& newFolder);
+    // Every local path of a paste or drop into the list's folder; the new items are registered
+    // with their sources' catalogue data and selected. False for an empty list.
+    bool PasteDroppedFiles(const QStringList& files, bool move);
+    // The items into any folder (the send-to-folder panel), the dialog starting from
+    // initialChoice (a FileReplaceChoice). False for no items, a move into the list's own folder,
+    // a destination that does not exist or cannot be written, and a failed rename.
+    bool CopyMoveItemsTo(const QList<CItemFile*>& items, const QString& destination, bool move,
+                         int initialChoice);
+    // The count from the source, the selection cleared and, when asked, the items selected; the
+    // thumbnail pass restarted unless noThumbnailRestart.
+    void UpdateItemCount(bool noThumbnailRestart, const QList<CItemFile*>& items, bool select);
+    // The pairs of the last paste or drop that reached their targets.
+    const QStringList& GetPastedSources() const { return m_pastedSources; }
+    const QStringList& GetPastedTargets() const { return m_pastedTargets; }
+    bool ItemsFromPaths(const QStringList& paths, QList<CItemFile*>& items);
+    void ResetItemCountAndSelect(const QList<CItemFile*>& items, bool select, bool noRestart);
 
     // --- Selection queries and view notifications (CShellListSelection.cpp) ---
     // The selected items in list order (an index without an item skipped), each list emptied
@@ -506,6 +539,9 @@ protected:
     virtual int WorkViewMode() const;
     // Whether the frame-side steps of a browse run: the list is visible or the tab browses.
     bool ShowsLocation() const;
+    // After a move in image mode: the neighbour picture (null: none) is selected and shown, or the
+    // picture window closes its picture (CShellListCopy.cpp).
+    virtual void ShowNeighbourAfterMove(CItemFile* neighbour);
 
 private:
     struct HistoryEntry;
@@ -555,6 +591,12 @@ private:
     void CopyHeaderIntoColumns();
     void OnHeaderSectionResized();
     void OnHeaderSectionMoved();
+    // CShellListCopy.cpp.
+    bool TransferFile(const QString& source, const QString& target, bool move, bool replace);
+    bool DuplicateInPlace(const QString& source, QString& target);
+    bool RenameExistingFile(const QString& existing, const QString& newPath);
+    void RegisterCopies(const QStringList& sources, const QStringList& targets);
+    void SelectNewItems(const QStringList& targets);
 
     CShellListModel* m_pModel;
     QItemSelectionModel* m_pSelection;
@@ -619,4 +661,8 @@ private:
     QStringList m_extensions;
     QHash<QString, QString> m_extensionTypes;
     std::unique_ptr<CFolderWatcher> m_pWatcher;
+    QStringList m_pastedSources;
+    QStringList m_pastedTargets;
+    // Set when renaming an existing file failed: the operation ends.
+    bool m_bCopyFailed = false;
 };

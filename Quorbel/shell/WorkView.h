@@ -105,6 +105,9 @@ public:
     // the save question of the one shown; false when there is no strip, no picture reached, no
     // picture window or the user cancelled.
     bool ShowFilmstripItem(int code);
+    // The send-to-folder panel's copy or move of the selected files (stacks expanded) or, in image
+    // mode, the shown picture, the conflict dialog starting from preset (WorkViewCopyMove.cpp).
+    virtual bool CopyOrMoveToFolder(const QString& destination, bool move, int preset);
 
     // What a tab that becomes active asks of its view, in this order: the film strip in step
     // with the tab, the status bar, the status panes of a group, the window title and the

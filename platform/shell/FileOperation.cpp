@@ -241,8 +241,14 @@ private:
         for (const QString& source : m_sources)
             total += BytesIn(source);
         m_progress = std::make_unique<Progress>(m_request, total);
+        for (int i = 0; i < m_sources.size(); ++i)
+            m_result.targets << QString();
         for (int i = 0; i < m_sources.size() && !m_stopped; ++i) {
-            if (!TransferOne(m_sources[i], targets[i], move, true))
+            m_topTarget.clear();
+            const bool done = TransferOne(m_sources[i], targets[i], move, true);
+            if (done && !m_topTarget.isEmpty() && !SafeFile::IsFree(m_topTarget))
+                m_result.targets[i] = m_topTarget;
+            if (!done)
                 return;
         }
     }
@@ -267,6 +273,8 @@ private:
     // Moves or copies one item. topLevel: a source of the request (only those are renamed on a
     // collision; the contents of a merged folder keep their names).
     bool TransferOne(const QString& source, QString target, bool move, bool topLevel) {
+        if (topLevel)
+            m_topTarget = target;
         struct stat from {};
         if (!Lstat(source, from))
             return Fail(FOE_SOURCE_MISSING, source);
@@ -283,6 +291,7 @@ private:
                 target = CollisionName(target, IsRealFolder(from));
                 if (target.isEmpty())
                     return Fail(FOE_TARGET_EXISTS, source, EEXIST);
+                m_topTarget = target;
             } else if (sameFile) {
                 return Fail(FOE_SAME_FILE, source, EINVAL);
             } else if (IsRealFolder(from) && IsRealFolder(to)) {
@@ -293,10 +302,12 @@ private:
                 switch (AskReplace(target)) {
                 case Answer::Skip:
                     m_result.anyAborted = true;
+                    m_topTarget.clear();
                     return true;
                 case Answer::Stop:
                     m_result.anyAborted = true;
                     m_stopped = true;
+                    m_topTarget.clear();
                     return true;
                 case Answer::Replace:
                     break;
@@ -494,6 +505,8 @@ private:
     FileOperationResult m_result;
     std::unique_ptr<Progress> m_progress;
     bool m_stopped = false;
+    // The final target of the request's source being transferred.
+    QString m_topTarget;
 };
 
 } // namespace

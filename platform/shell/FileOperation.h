@@ -75,6 +75,9 @@ struct FileOperationResult {
     int systemError = 0;       // errno of the failed step
     QString failedPath;        // the path the failed step worked on
     QList<TrashEntry> trashed; // what went to the trash, to take the operation back
+    // Copy and move: where each source of the request ended up, in the order of the sources (a
+    // free name when it was renamed on collision); empty for one not transferred.
+    QStringList targets;
 };
 
 // Runs one operation. Work done before an error or a cancel stays done; each file is either

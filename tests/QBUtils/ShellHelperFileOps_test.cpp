@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <vector>
@@ -41,7 +43,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(Path("data")));
         m_env.Set("XDG_DATA_HOME", QFile::encodeName(Path("data")));
-        SetMessageBoxHook([this](const MessageBoxRequest&) { return m_answer; });
+        SetMessageBoxHook([this](const MessageBoxRequest& box) {
+            m_boxes << box.text;
+            return m_answer;
+        });
     }
     void TearDown() override {
         SetMessageBoxHook({});
@@ -75,6 +80,7 @@ protected:
     ScopedEnvironment m_env;
     NotifyWindow m_notify;
     int m_answer = IDYES;
+    QStringList m_boxes;
 };
 
 } // namespace
@@ -200,4 +206,40 @@ TEST_F(ShellFileOps, CopyIntoOwnSubtreeAndHalfWayFailureChangeNothing) {
     EXPECT_EQ(Run({Path("big.raw")}, Path("dst"), FO_COPY, false, false, false), FOE_COPY_FAILED);
     EXPECT_EQ(Entries(Path("dst")), QStringList{});
     EXPECT_EQ(Read(Path("big.raw")), QByteArray(3 * 1024 * 1024, 'x'));
+}
+
+TEST_F(ShellFileOps, TargetsOfACopyIncludeTheFreeNameOfACollision) {
+    Write("src/a.jpg", "a");
+    Write("src/b.jpg", "b");
+    Write("dst/a.jpg", "old");
+    EXPECT_EQ(Run({Path("src/a.jpg"), Path("src/b.jpg")}, Path("dst"), FO_COPY, false, true, false), 0);
+    QString first, second, none;
+    EXPECT_TRUE(g_oShellHelper.GetOperatedTarget(0, first));
+    EXPECT_TRUE(g_oShellHelper.GetOperatedTarget(1, second));
+    EXPECT_FALSE(g_oShellHelper.GetOperatedTarget(2, none));
+    EXPECT_EQ(first, Path("dst/a (2).jpg"));
+    EXPECT_EQ(second, Path("dst/b.jpg"));
+    EXPECT_EQ(Read(first), "a");
+    EXPECT_TRUE(m_boxes.isEmpty());
+}
+
+TEST_F(ShellFileOps, AFailureShowsOneBoxNamingTheFileAndAnAbortShowsNone) {
+    Write("big.raw", QByteArray(3 * 1024 * 1024, 'x'));
+    ASSERT_TRUE(QDir().mkpath(Path("dst")));
+    SafeFile::SetWriteHook([](const QString&, qint64 offset) { return offset == 0; });
+    EXPECT_EQ(Run({Path("big.raw")}, Path("dst"), FO_COPY, false, false, false), FOE_COPY_FAILED);
+    ASSERT_EQ(m_boxes.size(), 1);
+    EXPECT_TRUE(m_boxes[0].contains("big.raw")) << m_boxes[0].toStdString();
+    EXPECT_TRUE(m_boxes[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        << m_boxes[0].toStdString();
+    QString target;
+    EXPECT_FALSE(g_oShellHelper.GetOperatedTarget(0, target));
+
+    SafeFile::SetWriteHook({});
+    m_boxes.clear();
+    Write("dst/big.raw", "old");
+    m_answer = IDCANCEL;
+    EXPECT_EQ(Run({Path("big.raw")}, Path("dst"), FO_COPY, false, false, true), 1);
+    EXPECT_EQ(m_boxes.size(), 1); // the replace question only
+    EXPECT_EQ(Read(Path("dst/big.raw")), "old");
 }

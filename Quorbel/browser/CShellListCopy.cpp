@@ -1,0 +1,510 @@
+// Copy and move of the file list: pastes, drops and the send-to-folder panel, file by file with
+// the conflict dialog, the copies registered with their sources' catalogue data.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProgressDialog>
+#include <QThread>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "QBCommon/Folders.h"
+#include "QBCommon/MessageBoxes.h"
+#include "QBCommon/Paths.h"
+#include "QBUtils/LangHelper.h"
+#include "QBUtils/ShellHelper.h"
+#include "Quorbel/browser/CFileReplaceDlg.h"
+#include "Quorbel/browser/CFolderWatcher.h"
+#include "Quorbel/browser/CMonitor.h"
+#include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/FileConflicts.h"
+#include "Quorbel/browser/WaitCursor.h"
+#include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/catalogue/CItemFolderSQL.h"
+#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/shell/WorkView.h"
+#include "platform/shell/FileOperation.h"
+#include "platform/shell/SafeFile.h"
+
+namespace {
+
+QByteArray Native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+bool Lstat(const QString& path, struct stat& info) {
+    return ::lstat(Native(path).constData(), &info) == 0;
+}
+
+bool Exists(const QString& path) {
+    return !SafeFile::IsFree(path);
+}
+
+// A real folder, never a link to one.
+bool IsRealFolder(const QString& path) {
+    struct stat info {};
+    return Lstat(path, info) && S_ISDIR(info.st_mode);
+}
+
+QString Clean(const QString& path) {
+    return QDir::cleanPath(path);
+}
+
+QString ParentOf(const QString& path) {
+    const QString clean = Clean(path);
+    const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : clean.left(slash);
+}
+
+QString Join(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+// The root and the mount points, which are never copied or moved as entries.
+bool IsDriveRoot(const QString& path) {
+    const QString clean = Clean(path);
+    if (clean == QLatin1String("/"))
+        return true;
+    struct stat self {};
+    struct stat parent {};
+    return Lstat(clean, self) && S_ISDIR(self.st_mode) && Lstat(ParentOf(clean), parent) &&
+           self.st_dev != parent.st_dev;
+}
+
+// folder itself or a folder inside it, by the real paths.
+bool IsInsideTree(const QString& path, const QString& folder) {
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty() || root.isEmpty())
+        return false;
+    return real == root || real.startsWith(Join(root, QString()));
+}
+
+// The real sub-folders of folder at every depth, depth first, hidden ones included; links are
+// never entered.
+void SubFolders(const QString& folder, QStringList& out) {
+    const QStringList names =
+        QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = Join(folder, name);
+        if (!IsRealFolder(path))
+            continue;
+        out << path;
+        SubFolders(path, out);
+    }
+}
+
+// The entries of folder that are no real folders (files and links), hidden ones included, so that
+// a moved tree leaves nothing behind.
+QStringList FilesOf(const QString& folder) {
+    QStringList files;
+    const QStringList names = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = Join(folder, name);
+        if (!IsRealFolder(path))
+            files << path;
+    }
+    return files;
+}
+
+// After a folder move: the folders of the source tree that are empty now go, deepest first. A
+// folder that still holds anything (a skipped file, hidden or not) stays with it.
+void RemoveEmptyFolders(const QString& folder) {
+    QStringList folders{folder};
+    SubFolders(folder, folders);
+    for (auto it = folders.crbegin(); it != folders.crend(); ++it)
+        ::rmdir(Native(*it).constData());
+}
+
+// The progress of one operation over many files, shown once it has taken a while; it keeps the
+// event loop running and its Cancel stops the operation as the dialog's Cancel does.
+class OperationProgress {
+public:
+    OperationProgress(QWidget* owner, bool move) : m_owner(owner), m_move(move) { m_clock.start(); }
+    ~OperationProgress() = default;
+    void AddTotal(int files) { m_total += files; }
+    // False once the user has cancelled.
+    bool Step(const QString& path) {
+        ++m_done;
+        if (!m_dialog && m_clock.elapsed() > 700 && QThread::currentThread() == qApp->thread()) {
+            m_dialog = std::make_unique<QProgressDialog>(m_owner);
+            m_dialog->setWindowTitle(m_move ? QStringLiteral("Moving") : QStringLiteral("Copying"));
+            m_dialog->setWindowModality(Qt::ApplicationModal);
+            m_dialog->setMinimumDuration(0);
+            m_dialog->setRange(0, qMax(m_total, 1));
+        }
+        if (m_dialog && (m_done == m_total || m_clock.elapsed() - m_lastShown > 50)) {
+            m_lastShown = m_clock.elapsed();
+            m_dialog->setLabelText(path.section(QLatin1Char('/'), -1));
+            m_dialog->setRange(0, qMax(m_total, m_done));
+            m_dialog->setValue(m_done);
+            QCoreApplication::processEvents();
+            if (m_dialog->wasCanceled())
+                return false;
+        }
+        return true;
+    }
+
+private:
+    QWidget* m_owner;
+    bool m_move;
+    int m_total = 0;
+    int m_done = 0;
+    qint64 m_lastShown = 0;
+    QElapsedTimer m_clock;
+    std::unique_ptr<QProgressDialog> m_dialog;
+};
+
+// The progress of the operation running (one at a time, on the user-interface thread).
+OperationProgress* g_progress = nullptr;
+
+class ProgressScope {
+public:
+    ProgressScope(QWidget* owner, bool move) {
+        if (!g_progress) {
+            m_own.emplace(owner, move);
+            g_progress = &*m_own;
+        }
+    }
+    ~ProgressScope() {
+        if (m_own)
+            g_progress = nullptr;
+    }
+    OperationProgress& Get() { return *g_progress; }
+
+private:
+    std::optional<OperationProgress> m_own;
+};
+
+} // namespace
+
+bool CShellListCtrl::TransferFile(const QString& source, const QString& target, bool move, bool replace) {
+    if (!g_oShellHelper.InitFileOperation(1)) {
+        QBStopMsgBox(GetLangText(QStringLiteral("ID_MEMORY_ALLOC"), QStringLiteral("ERR"),
+                                 QStringLiteral("There is not enough memory for the file operation.")));
+        return false;
+    }
+    g_oShellHelper.PrepareFileOperation(source);
+    // Only a replace the user chose may overwrite; anything that appeared at the target since it
+    // was checked is asked about.
+    const int result = g_oShellHelper.DoFileOperation(target, move ? FO_MOVE : FO_COPY, parentWidget(), false,
+                                                      false, !replace);
+    g_oShellHelper.EndFileOperation();
+    return result == 0 && Exists(target);
+}
+
+bool CShellListCtrl::DuplicateInPlace(const QString& source, QString& target) {
+    if (!g_oShellHelper.InitFileOperation(1)) {
+        QBStopMsgBox(GetLangText(QStringLiteral("ID_MEMORY_ALLOC"), QStringLiteral("ERR"),
+                                 QStringLiteral("There is not enough memory for the file operation.")));
+        return false;
+    }
+    g_oShellHelper.PrepareFileOperation(source);
+    const int result =
+        g_oShellHelper.DoFileOperation(ParentOf(source), FO_COPY, parentWidget(), false, true, false);
+    const bool named = g_oShellHelper.GetOperatedTarget(0, target);
+    g_oShellHelper.EndFileOperation();
+    if (result != 0 || !named) {
+        target.clear();
+        return false;
+    }
+    return true;
+}
+
+bool CShellListCtrl::RenameExistingFile(const QString& existing, const QString& newPath) {
+    // In the list's own folder the item renames it, so that its catalogue entry and the list
+    // follow; the exact name only, never a namesake of another case.
+    if (m_pSource && IsSameFolderPath(ParentOf(existing), m_strPath)) {
+        CItemFile* item = m_pSource->FindItemByName(_GetNoPathName(existing));
+        if (item && item->GetFileName() == _GetNoPathName(existing)) {
+            errno = 0;
+            if (item->Rename(_GetNoPathName(newPath)))
+                return true;
+            if (errno == 0)
+                errno = EIO;
+            return false;
+        }
+    }
+    return SafeFile::Rename(existing, newPath, SafeFile::Place::NoReplace);
+}
+
+bool CShellListCtrl::CopyMoveFileInto(CFileReplaceDlg& dialog, const QString& destination,
+                                      const QString& source, QString& target, bool move) {
+    WaitCursor wait;
+    target.clear();
+    const QString folder = Clean(destination);
+    if (IsSameFolderPath(ParentOf(source), folder))
+        return !move && DuplicateInPlace(Clean(source), target);
+    QString path = Join(folder, _GetNoPathName(Clean(source)));
+    if (!CheckTargetLength(path))
+        return false;
+    bool replace = false;
+    if (Exists(path)) {
+        ConflictOptions options;
+        options.renameExisting = [this](const QString& existing, const QString& newPath) {
+            return RenameExistingFile(existing, newPath);
+        };
+        switch (SettleFileConflict(dialog, source, path, replace, options)) {
+        case ConflictOutcome::Proceed:
+            break;
+        case ConflictOutcome::Failed:
+            m_bCopyFailed = true;
+            dialog.m_nChoice = kChoiceCancel;
+            return false;
+        default:
+            return false;
+        }
+    }
+    if (!TransferFile(source, path, move, replace))
+        return false;
+    target = path;
+    if (g_progress && !g_progress->Step(path))
+        dialog.m_nChoice = kChoiceCancel;
+    return true;
+}
+
+bool CShellListCtrl::CopyMoveFolderInto(CFileReplaceDlg& dialog, QString& target, const QString& destination,
+                                        const QString& source, bool move) {
+    WaitCursor wait;
+    target.clear();
+    const QString from = Clean(source);
+    const QString into = Clean(destination);
+    const QString parent = ParentOf(from);
+    QStringList sources;
+    QStringList targets;
+    if (IsSameFolderPath(parent, into)) {
+        if (move || !DuplicateInPlace(from, target))
+            return false;
+        // The copy's files keep their catalogue data, found by their place in the tree.
+        QStringList folders{from};
+        SubFolders(from, folders);
+        for (const QString& folder : folders) {
+            for (const QString& file : FilesOf(folder)) {
+                sources << file;
+                targets << target + file.mid(from.size());
+            }
+        }
+        RegisterCopies(sources, targets);
+        return true;
+    }
+    // A folder never goes into itself: a copy would copy its own copy, a move would push the
+    // user's files a level down.
+    if (IsInsideTree(into, from))
+        return false;
+
+    ProgressScope progress(this, move);
+    QStringList folders{from};
+    SubFolders(from, folders);
+    QList<QStringList> files;
+    for (const QString& folder : folders) {
+        files << FilesOf(folder);
+        progress.Get().AddTotal(int(files.last().size()));
+    }
+    bool completed = true;
+    for (int i = 0; i < folders.size() && completed; ++i) {
+        const QString targetFolder = into + folders[i].mid(parent == QLatin1String("/") ? 0 : parent.size());
+        if (!IsFolder(targetFolder) && !CreatePath(targetFolder)) {
+            completed = false;
+            break;
+        }
+        for (const QString& file : files[i]) {
+            QString path = Join(targetFolder, _GetNoPathName(file));
+            if (!CheckTargetLength(path))
+                continue;
+            bool replace = false;
+            if (Exists(path)) {
+                const ConflictOutcome outcome =
+                    SettleFileConflict(dialog, file, path, replace, ConflictOptions{true, {}});
+                if (outcome == ConflictOutcome::Skip)
+                    continue;
+                if (outcome != ConflictOutcome::Proceed) {
+                    m_bCopyFailed = outcome == ConflictOutcome::Failed;
+                    dialog.m_nChoice = kChoiceCancel;
+                    completed = false;
+                    break;
+                }
+            }
+            if (!TransferFile(file, path, move, replace)) {
+                completed = false;
+                break;
+            }
+            sources << file;
+            targets << path;
+            if (!progress.Get().Step(path)) {
+                dialog.m_nChoice = kChoiceCancel;
+                completed = false;
+                break;
+            }
+        }
+    }
+    RegisterCopies(sources, targets);
+    if (completed)
+        target = into + from.mid(parent == QLatin1String("/") ? 0 : parent.size());
+    return completed;
+}
+
+bool CShellListCtrl::CopyFolderStructure(const QString& destination, const QString& source,
+                                         QString& newFolder) {
+    newFolder.clear();
+    const QString from = Clean(source);
+    const QString folder = FreeFolderName(Clean(destination), _GetNoPathName(from));
+    if (folder.isEmpty() || IsInsideTree(Clean(destination), from) ||
+        ::mkdir(Native(folder).constData(), 0777) != 0)
+        return false;
+    QStringList subFolders;
+    SubFolders(from, subFolders);
+    for (const QString& sub : subFolders) {
+        if (!CreatePath(folder + sub.mid(from.size())))
+            return false;
+    }
+    newFolder = folder;
+    return true;
+}
+
+void CShellListCtrl::RegisterCopies(const QStringList& sources, const QStringList& targets) {
+    CDBManager2* catalogue = CDBManager2::GetInstance();
+    if (!catalogue || sources.isEmpty())
+        return;
+    // The catalogue may add the copies to the list's source, which the thumbnail pass reads.
+    StopThumbnails();
+    catalogue->AddItems(sources, targets, dynamic_cast<CItemFolderSQL*>(m_pSource));
+}
+
+void CShellListCtrl::SelectNewItems(const QStringList& targets) {
+    QStringList here;
+    for (const QString& path : targets) {
+        if (IsSameFolderPath(ParentOf(path), m_strPath))
+            here << path;
+    }
+    StopThumbnails();
+    QList<CItemFile*> items;
+    ItemsFromPaths(here, items);
+    UpdateItemCount(false, items, true);
+}
+
+void CShellListCtrl::UpdateItemCount(bool noThumbnailRestart, const QList<CItemFile*>& items, bool select) {
+    ResetItemCountAndSelect(items, select, noThumbnailRestart);
+}
+
+bool CShellListCtrl::PasteDroppedFiles(const QStringList& files, bool move) {
+    WaitCursor wait;
+    if (files.isEmpty() || m_strPath.isEmpty() || !IsRealFolder(m_strPath))
+        return false;
+    m_pastedSources.clear();
+    m_pastedTargets.clear();
+    m_bCopyFailed = false;
+    CFileReplaceDlg dialog(this);
+    const QString destination = m_strPath;
+    CMonitor guard(this);
+    ProgressScope progress(this, move);
+    progress.Get().AddTotal(int(files.size()));
+    QStringList fileSources;
+    QStringList fileTargets;
+    for (const QString& entry : files) {
+        const QString path = Clean(entry);
+        if (IsDriveRoot(path))
+            continue;
+        QString target;
+        const bool folder = IsRealFolder(path);
+        const bool done = folder ? CopyMoveFolderInto(dialog, target, destination, path, move)
+                                 : CopyMoveFileInto(dialog, destination, path, target, move);
+        if (done && Exists(target)) {
+            m_pastedSources << path;
+            m_pastedTargets << target;
+            if (!folder) {
+                fileSources << path;
+                fileTargets << target;
+            }
+        }
+        if (folder && move && Exists(path))
+            RemoveEmptyFolders(path);
+        if (dialog.m_nChoice == kChoiceCancel || m_bCopyFailed)
+            break;
+    }
+    RegisterCopies(fileSources, fileTargets);
+    SelectNewItems(m_pastedTargets);
+    return true;
+}
+
+void CShellListCtrl::ShowNeighbourAfterMove(CItemFile* neighbour) {
+    CWorkView* view = GetWorkView();
+    CImageWnd* window = view ? view->GetImageWnd() : nullptr;
+    if (!window)
+        return;
+    if (neighbour && SelectMatchingItem(neighbour)) {
+        window->ShowItem(neighbour);
+        return;
+    }
+    window->CloseImage(false);
+    window->update();
+}
+
+bool CShellListCtrl::CopyMoveItemsTo(const QList<CItemFile*>& items, const QString& destination, bool move,
+                                     int initialChoice) {
+    if (items.isEmpty())
+        return false;
+    const QString into = Clean(destination);
+    const bool ownFolder = !m_strPath.isEmpty() && IsSameFolderPath(into, m_strPath);
+    if (ownFolder && move)
+        return false;
+    std::optional<CMonitor> guard;
+    if (move || ownFolder)
+        guard.emplace(this);
+    if (!_IsPathExist(into, true) || !IsFolder(into))
+        return false;
+    m_bCopyFailed = false;
+    CFileReplaceDlg dialog(this);
+    dialog.m_nChoice = initialChoice;
+    ProgressScope progress(this, move);
+    progress.Get().AddTotal(int(items.size()));
+    QStringList fileSources;
+    QStringList fileTargets;
+    QStringList targets;
+    QList<CItemFile*> removed;
+    for (CItemFile* item : items) {
+        const QString path = Clean(item->GetPath());
+        if (path.isEmpty() || IsDriveRoot(path))
+            continue;
+        QString target;
+        const bool folder = IsRealFolder(path);
+        const bool done = folder ? CopyMoveFolderInto(dialog, target, into, path, move)
+                                 : CopyMoveFileInto(dialog, into, path, target, move);
+        if (done && !folder) {
+            fileSources << path;
+            fileTargets << target;
+        }
+        if (done)
+            targets << target;
+        if (folder && move && Exists(path))
+            RemoveEmptyFolders(path);
+        if (move && (folder ? !Exists(path) : done))
+            removed << item;
+        if (dialog.m_nChoice == kChoiceCancel || m_bCopyFailed)
+            break;
+    }
+    RegisterCopies(fileSources, fileTargets);
+
+    if (move && !removed.isEmpty() && m_pSource) {
+        const bool imageMode = WorkViewMode() == 2;
+        CItemFile* neighbour = imageMode ? GetNeighbourPicture() : nullptr;
+        if (neighbour && removed.contains(neighbour))
+            neighbour = nullptr;
+        if (imageMode) {
+            if (CWorkView* view = GetWorkView())
+                if (CImageWnd* window = view->GetImageWnd())
+                    window->CloseImage(false);
+        }
+        StopThumbnails();
+        m_pSource->RemoveItems(removed);
+        UpdateItemCount(true, {}, false);
+        if (imageMode)
+            ShowNeighbourAfterMove(neighbour);
+    }
+    if (ownFolder)
+        SelectNewItems(targets);
+    return !m_bCopyFailed;
+}

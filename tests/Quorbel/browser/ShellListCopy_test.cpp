@@ -1,0 +1,509 @@
+// Copy and move of the file list over real folders and a real catalogue in a temporary folder:
+// the conflict answers in order, merges, refusals, failures half-way and the catalogue data of
+// the copies.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QProgressDialog>
+#include <map>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utime.h>
+#include <vector>
+
+#include "QBUtils/Settings.h"
+#include "Quorbel/browser/CFileReplaceDlg.h"
+#include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/catalogue/AppServices.h"
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/catalogue/CItemFolder.h"
+#include "Quorbel/catalogue/CatalogueFixture.h"
+#include "platform/MessageBox.h"
+#include "platform/shell/SafeFile.h"
+
+namespace {
+
+class Services : public AppServices {
+public:
+    QString GetNewDocTitle() override { return QStringLiteral("Untitled"); }
+};
+
+// The list without a thumbnail worker; the image mode and the neighbour shown are recorded.
+class CopyList : public CShellListCtrl {
+public:
+    int mode = 1;
+    QStringList shown;
+
+protected:
+    void StopThumbnailJob() override {}
+    void PostThumbnailPass() override {}
+    void SetThumbnailPassSize(const QSize&) override {}
+    int WorkViewMode() const override { return mode; }
+    void ShowNeighbourAfterMove(CItemFile* neighbour) override {
+        shown << (neighbour ? neighbour->GetFileName() : QStringLiteral("<none>"));
+    }
+};
+
+struct Answer {
+    int choice;
+    QString name;
+};
+
+class ShellListCopy : public CatalogueFixture {
+protected:
+    void SetUp() override {
+        CatalogueFixture::SetUp();
+        ASSERT_EQ(CDBManager2::Initialize(), 1);
+        theSettings.SetSettings(m_dir.filePath("settings.ini"), QString());
+        m_saved = GetAppServices();
+        SetAppServices(&m_services);
+        SetMessageBoxHook([this](const MessageBoxRequest& box) {
+            boxes << box.text;
+            return IDOK;
+        });
+        SetFileReplaceHook([this](const QString& source, const QString& target, QString& name) {
+            asked << _Name(source) + ">" + _Name(target);
+            if (answers.empty())
+                return int(kChoiceCancel);
+            const Answer answer = answers.front();
+            answers.erase(answers.begin());
+            name = answer.name;
+            return answer.choice;
+        });
+        from = Dir("from");
+        to = Dir("to");
+        list = std::make_unique<CopyList>();
+        list->resize(800, 600);
+    }
+    void TearDown() override {
+        list.reset();
+        SafeFile::SetWriteHook({});
+        SetFileReplaceHook({});
+        SetMessageBoxHook({});
+        SetAppServices(m_saved);
+        theSettings.SetSettings(QString(), QString());
+        CatalogueFixture::TearDown();
+    }
+    static QString _Name(const QString& path) { return path.section('/', -1); }
+    QString Dir(const QString& relative) {
+        const QString path = m_dir.filePath(relative);
+        EXPECT_TRUE(QDir().mkpath(path));
+        return path;
+    }
+    // Writes the file with a fixed time, so that equal contents make identical files.
+    void Put(const QString& path, const QByteArray& content) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        Write(path, content);
+        struct utimbuf times {
+            1000000000, 1000000000
+        };
+        ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
+    }
+    static QString Read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
+                                              : QStringLiteral("<missing>");
+    }
+    // Every file below folder with its content, "sub/name=content", hidden names included.
+    static std::map<QString, QString> Tree(const QString& folder) {
+        std::map<QString, QString> files;
+        QStringList pending{folder};
+        while (!pending.isEmpty()) {
+            const QString current = pending.takeFirst();
+            for (const QFileInfo& info : QDir(current).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                                     QDir::System | QDir::NoDotAndDotDot)) {
+                if (info.isDir())
+                    pending << info.filePath();
+                else
+                    files[info.filePath().mid(folder.size() + 1)] = Read(info.filePath());
+            }
+        }
+        return files;
+    }
+    void Browse(const QString& path) { ASSERT_TRUE(list->BrowsePath(path)); }
+    QStringList SelectedNames() const {
+        QStringList names;
+        for (int position : list->GetSelectedPositions())
+            names << list->GetItemAt(position)->GetFileName();
+        names.sort();
+        return names;
+    }
+
+    QString from;
+    QString to;
+    std::unique_ptr<CopyList> list;
+    std::vector<Answer> answers;
+    QStringList asked;
+    QStringList boxes;
+
+private:
+    Services m_services;
+    AppServices* m_saved = nullptr;
+};
+
+struct ConflictCase {
+    const char* name;
+    std::map<QString, QString> existing; // in the list's folder
+    std::map<QString, QString> incoming; // in the source folder
+    QStringList pasted;                  // entries of the source folder, in order
+    std::vector<Answer> answers;
+    std::map<QString, QString> expected; // the list's folder afterwards
+    int asked;
+    QStringList selected;
+};
+
+void PrintTo(const ConflictCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PasteConflicts : public ShellListCopy, public ::testing::WithParamInterface<ConflictCase> {};
+
+TEST_P(PasteConflicts, AnswersInOrderGiveTheseFiles) {
+    const ConflictCase& c = GetParam();
+    for (const auto& [name, content] : c.existing)
+        Put(to + "/" + name, content.toUtf8());
+    for (const auto& [name, content] : c.incoming)
+        Put(from + "/" + name, content.toUtf8());
+    Browse(to);
+    answers = c.answers;
+    QStringList paths;
+    for (const QString& name : c.pasted)
+        paths << from + "/" + name;
+
+    EXPECT_TRUE(list->PasteDroppedFiles(paths, false));
+
+    EXPECT_EQ(Tree(to), c.expected);
+    EXPECT_EQ(asked.size(), c.asked) << asked.join(", ").toStdString();
+    EXPECT_TRUE(answers.empty()) << "answers left";
+    EXPECT_EQ(SelectedNames(), c.selected);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PasteConflicts,
+    ::testing::Values(
+        ConflictCase{"Replace",
+                     {{"a.jpg", "old"}},
+                     {{"a.jpg", "new!"}},
+                     {"a.jpg"},
+                     {{kChoiceReplace, {}}},
+                     {{"a.jpg", "new!"}},
+                     1,
+                     {"a.jpg"}},
+        ConflictCase{"ReplaceAllAsksOnce",
+                     {{"a.jpg", "old"}, {"b.jpg", "old"}},
+                     {{"a.jpg", "new!"}, {"b.jpg", "new!"}, {"c.jpg", "c"}},
+                     {"a.jpg", "b.jpg", "c.jpg"},
+                     {{kChoiceReplaceAll, {}}},
+                     {{"a.jpg", "new!"}, {"b.jpg", "new!"}, {"c.jpg", "c"}},
+                     1,
+                     {"a.jpg", "b.jpg", "c.jpg"}},
+        ConflictCase{"RenameTyped",
+                     {{"a.jpg", "old"}},
+                     {{"a.jpg", "new!"}},
+                     {"a.jpg"},
+                     {{kChoiceRename, "typed.jpg"}},
+                     {{"a.jpg", "old"}, {"typed.jpg", "new!"}},
+                     1,
+                     {"typed.jpg"}},
+        ConflictCase{"RenameNewTakesTheFirstFreeNumber",
+                     {{"a.jpg", "old"}, {"a (1).jpg", "one"}},
+                     {{"a.jpg", "new!"}},
+                     {"a.jpg"},
+                     {{kChoiceRenameNew, {}}},
+                     {{"a.jpg", "old"}, {"a (1).jpg", "one"}, {"a (2).jpg", "new!"}},
+                     1,
+                     {"a (2).jpg"}},
+        ConflictCase{"RenameOldOfASingleFile",
+                     {{"a.jpg", "old"}},
+                     {{"a.jpg", "new!"}},
+                     {"a.jpg"},
+                     {{kChoiceRenameOld, {}}},
+                     {{"a.jpg", "new!"}, {"a (Original) (1).jpg", "old"}},
+                     1,
+                     {"a.jpg"}},
+        ConflictCase{"RenameOldInsideACopiedFolder",
+                     {{"album/a.jpg", "old"}},
+                     {{"album/a.jpg", "new!"}},
+                     {"album"},
+                     {{kChoiceRenameOld, {}}},
+                     {{"album/a.jpg", "new!"}, {"album/a (Original).jpg", "old"}},
+                     1,
+                     {"album"}},
+        ConflictCase{"RenameNewInsideACopiedFolderStaysInItsSubFolder",
+                     {{"album/sub/a.jpg", "old"}},
+                     {{"album/sub/a.jpg", "new!"}},
+                     {"album"},
+                     {{kChoiceRenameNew, {}}},
+                     {{"album/sub/a.jpg", "old"}, {"album/sub/a (1).jpg", "new!"}},
+                     1,
+                     {"album"}},
+        ConflictCase{"Skip",
+                     {{"a.jpg", "old"}},
+                     {{"a.jpg", "new!"}, {"b.jpg", "b"}},
+                     {"a.jpg", "b.jpg"},
+                     {{kChoiceSkip, {}}},
+                     {{"a.jpg", "old"}, {"b.jpg", "b"}},
+                     1,
+                     {"b.jpg"}},
+        ConflictCase{"SkipAllAsksOnce",
+                     {{"a.jpg", "old"}, {"b.jpg", "old"}},
+                     {{"a.jpg", "new!"}, {"b.jpg", "new!"}, {"c.jpg", "c"}},
+                     {"a.jpg", "b.jpg", "c.jpg"},
+                     {{kChoiceSkipAll, {}}},
+                     {{"a.jpg", "old"}, {"b.jpg", "old"}, {"c.jpg", "c"}},
+                     1,
+                     {"c.jpg"}},
+        ConflictCase{"SkipIdenticalAsksOnlyForDifferentFiles",
+                     {{"x.jpg", "old"}, {"same.jpg", "same"}, {"b.jpg", "old"}},
+                     {{"x.jpg", "new!"}, {"same.jpg", "same"}, {"b.jpg", "new!"}},
+                     {"x.jpg", "same.jpg", "b.jpg"},
+                     {{kChoiceSkipIdentical, {}}, {kChoiceReplace, {}}},
+                     {{"x.jpg", "old"}, {"same.jpg", "same"}, {"b.jpg", "new!"}},
+                     2,
+                     {"b.jpg"}},
+        ConflictCase{"CancelStopsAndKeepsWhatIsDone",
+                     {{"a.jpg", "old"}},
+                     {{"b.jpg", "b"}, {"a.jpg", "new!"}, {"c.jpg", "c"}},
+                     {"b.jpg", "a.jpg", "c.jpg"},
+                     {{kChoiceCancel, {}}},
+                     {{"a.jpg", "old"}, {"b.jpg", "b"}},
+                     1,
+                     {"b.jpg"}},
+        ConflictCase{
+            "AFolderMergesAndOnlyEqualNamesAsk",
+            {{"album/a.jpg", "old"}, {"album/d.jpg", "d"}},
+            {{"album/a.jpg", "new!"}, {"album/b.jpg", "b"}, {"album/sub/c.jpg", "c"}},
+            {"album"},
+            {{kChoiceReplace, {}}},
+            {{"album/a.jpg", "new!"}, {"album/b.jpg", "b"}, {"album/d.jpg", "d"}, {"album/sub/c.jpg", "c"}},
+            1,
+            {"album"}}),
+    [](const ::testing::TestParamInfo<ConflictCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ShellListCopy, MovingIntoItsOwnFolderChangesNothingAndCopyingThereMakesAFreeName) {
+    Put(to + "/a.jpg", "a");
+    Browse(to);
+    CFileReplaceDlg dialog;
+    QString target;
+    EXPECT_FALSE(list->CopyMoveFileInto(dialog, to, to + "/a.jpg", target, true));
+    EXPECT_TRUE(target.isEmpty());
+    EXPECT_EQ(Tree(to), (std::map<QString, QString>{{"a.jpg", "a"}}));
+
+    EXPECT_TRUE(list->PasteDroppedFiles({to + "/a.jpg"}, false));
+    EXPECT_EQ(Tree(to), (std::map<QString, QString>{{"a.jpg", "a"}, {"a (2).jpg", "a"}}));
+    EXPECT_EQ(SelectedNames(), QStringList{"a (2).jpg"});
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(ShellListCopy, AFolderIntoItsOwnSubtreeIsRefusedWithBothTreesIntact) {
+    Put(to + "/album/a.jpg", "a");
+    Put(to + "/album/sub/b.jpg", "b");
+    Browse(to);
+    const auto before = Tree(to);
+    for (bool move : {false, true}) {
+        CFileReplaceDlg dialog;
+        QString target;
+        EXPECT_FALSE(list->CopyMoveFolderInto(dialog, target, to + "/album/sub", to + "/album", move));
+        EXPECT_FALSE(list->CopyMoveFolderInto(dialog, target, to + "/album", to + "/album", move));
+        EXPECT_EQ(Tree(to), before);
+    }
+    // Moving a folder into the folder that holds it does nothing either.
+    CFileReplaceDlg dialog;
+    QString target;
+    EXPECT_FALSE(list->CopyMoveFolderInto(dialog, target, to, to + "/album", true));
+    EXPECT_EQ(Tree(to), before);
+}
+
+TEST_F(ShellListCopy, AMovedFolderLeavesOnlyWhatWasSkipped) {
+    Put(from + "/album/a.jpg", "new!");
+    Put(from + "/album/.hidden", "h");
+    Put(from + "/album/sub/b.jpg", "b");
+    Put(to + "/album/a.jpg", "old");
+    Browse(to);
+    answers = {{kChoiceSkip, {}}};
+    EXPECT_TRUE(list->PasteDroppedFiles({from + "/album"}, true));
+    EXPECT_EQ(Tree(to), (std::map<QString, QString>{
+                            {"album/a.jpg", "old"}, {"album/.hidden", "h"}, {"album/sub/b.jpg", "b"}}));
+    // The skipped file keeps its folder; the emptied sub-folder is gone.
+    EXPECT_EQ(Tree(from), (std::map<QString, QString>{{"album/a.jpg", "new!"}}));
+    EXPECT_FALSE(QFileInfo::exists(from + "/album/sub"));
+}
+
+TEST_F(ShellListCopy, AWriteFailingHalfwayLeavesTheTargetAndTheOtherFilesArrive) {
+    Put(from + "/a.jpg", QByteArray(3 * 1024 * 1024, 'n'));
+    Put(from + "/b.jpg", "b");
+    Put(to + "/a.jpg", "old");
+    Browse(to);
+    answers = {{kChoiceReplace, {}}};
+    SafeFile::SetWriteHook([](const QString&, qint64 offset) { return offset == 0; });
+    EXPECT_TRUE(list->PasteDroppedFiles({from + "/a.jpg", from + "/b.jpg"}, false));
+    EXPECT_EQ(Tree(to), (std::map<QString, QString>{{"a.jpg", "old"}, {"b.jpg", "b"}}));
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+    EXPECT_TRUE(boxes[0].contains("a.jpg")) << boxes[0].toStdString();
+    EXPECT_EQ(SelectedNames(), QStringList{"b.jpg"});
+}
+
+TEST_F(ShellListCopy, ATargetNameGrowingPastTheLimitWarnsAndGoesOn) {
+    const QString longName = QString(251, 'x') + ".jpg"; // 255 bytes, the most a name may have
+    Put(from + "/" + longName, "new!");
+    Put(from + "/b.jpg", "b");
+    Put(to + "/" + longName, "old");
+    Browse(to);
+    answers = {{kChoiceRenameNew, {}}};
+    EXPECT_TRUE(list->PasteDroppedFiles({from + "/" + longName, from + "/b.jpg"}, false));
+    EXPECT_EQ(Tree(to), (std::map<QString, QString>{{longName, "old"}, {"b.jpg", "b"}}));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(SelectedNames(), QStringList{"b.jpg"});
+
+    boxes.clear();
+    answers = {{kChoiceRename, QString(256, 'y')}};
+    EXPECT_TRUE(list->PasteDroppedFiles({from + "/" + longName}, false));
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(Tree(to).size(), 2u);
+}
+
+TEST_F(ShellListCopy, AFailedRenameOfTheOldFileIsShownAndEndsThePaste) {
+    Put(from + "/b.jpg", "b");
+    Put(from + "/a.jpg", "new!");
+    Put(from + "/c.jpg", "c");
+    Put(to + "/a.jpg", "old");
+    Browse(to);
+    answers = {{kChoiceRenameOld, {}}};
+    SafeFile::SetRenameHook([](const QString& source, const QString&) { return !source.endsWith("/a.jpg"); });
+    EXPECT_TRUE(list->PasteDroppedFiles({from + "/b.jpg", from + "/a.jpg", from + "/c.jpg"}, false));
+    SafeFile::SetRenameHook({});
+    EXPECT_EQ(Tree(to), (std::map<QString, QString>{{"a.jpg", "old"}, {"b.jpg", "b"}}));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("a.jpg")) << boxes[0].toStdString();
+    EXPECT_EQ(SelectedNames(), QStringList{"b.jpg"});
+}
+
+TEST_F(ShellListCopy, CopiesKeepTheirCatalogueDataAndMovedOnesTakeItAlong) {
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(from + "/a.jpg"));
+    ASSERT_TRUE(picture.save(from + "/m.jpg"));
+    Browse(from);
+    CDBManager2* catalogue = CDBManager2::GetInstance();
+    const qint64 tag = catalogue->GetOrCreateTag("sea", true);
+    const qint64 category = catalogue->GetOrCreateCategory("Trips", 0, true);
+    for (const char* name : {"a.jpg", "m.jpg"}) {
+        CItemFile* item = list->FindItemByName(name);
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(catalogue->SetItemsRating(4, {item})) << name;
+        ASSERT_TRUE(catalogue->AddItemsToTag({item}, tag));
+        ASSERT_TRUE(catalogue->AddItemsToCategory({item}, category));
+    }
+    Browse(to);
+    EXPECT_TRUE(list->PasteDroppedFiles({from + "/a.jpg"}, false));
+    EXPECT_TRUE(list->PasteDroppedFiles({from + "/m.jpg"}, true));
+    EXPECT_FALSE(QFileInfo::exists(from + "/m.jpg"));
+    for (const char* name : {"a.jpg", "m.jpg"}) {
+        CItemFile* copy = list->FindItemByName(name);
+        ASSERT_TRUE(copy) << name;
+        EXPECT_EQ(copy->GetRating(), 4) << name;
+        EXPECT_TRUE(copy->GetTagText().contains("sea")) << copy->GetTagText().toStdString();
+        EXPECT_TRUE(copy->GetCategoryIds().contains(category)) << name;
+    }
+    // A list reading the folder afresh sees the same.
+    CopyList fresh;
+    ASSERT_TRUE(fresh.BrowsePath(to));
+    ASSERT_TRUE(fresh.FindItemByName("m.jpg"));
+    EXPECT_EQ(fresh.FindItemByName("m.jpg")->GetRating(), 4);
+}
+
+TEST_F(ShellListCopy, CopyToAMissingOrReadOnlyDestinationAnswersFalseSilently) {
+    Put(from + "/a.jpg", "a");
+    Browse(from);
+    CItemFile* item = list->FindItemByName("a.jpg");
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(list->CopyMoveItemsTo({item}, m_dir.filePath("none"), false, kChoiceNone));
+    EXPECT_FALSE(list->CopyMoveItemsTo({}, to, false, kChoiceNone));
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(to).constData(), 0555), 0);
+        EXPECT_FALSE(list->CopyMoveItemsTo({item}, to, true, kChoiceNone));
+        ::chmod(QFile::encodeName(to).constData(), 0755);
+    }
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(Tree(to).empty());
+    EXPECT_EQ(Read(from + "/a.jpg"), "a");
+}
+
+TEST_F(ShellListCopy, CopyToStartsFromThePanelsAnswerAndMoveToLeavesTheList) {
+    Put(from + "/a.jpg", "new!");
+    Put(from + "/b.jpg", "new!");
+    Put(to + "/a.jpg", "old");
+    Put(to + "/b.jpg", "old");
+    Browse(from);
+    QList<CItemFile*> items{list->FindItemByName("a.jpg"), list->FindItemByName("b.jpg")};
+    EXPECT_TRUE(list->CopyMoveItemsTo(items, to, false, kChoiceRenameNewAll));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(Tree(to).size(), 4u);
+    EXPECT_EQ(Read(to + "/b (1).jpg"), "new!");
+
+    list->mode = 2;
+    answers = {{kChoiceReplaceAll, {}}};
+    items = {list->FindItemByName("a.jpg")};
+    EXPECT_TRUE(list->CopyMoveItemsTo(items, to, true, kChoiceNone));
+    EXPECT_EQ(Read(to + "/a.jpg"), "new!");
+    EXPECT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItemAt(0)->GetFileName(), "b.jpg");
+    EXPECT_EQ(list->shown, QStringList{"<none>"});
+    // Into the list's own folder a move is refused at once.
+    EXPECT_FALSE(list->CopyMoveItemsTo({list->GetItemAt(0)}, from, true, kChoiceNone));
+}
+
+TEST_F(ShellListCopy, AFileNeverReplacesAFolderOfItsName) {
+    Put(from + "/a.jpg", "new!");
+    Put(to + "/a.jpg/inside.txt", "kept");
+    Browse(to);
+    answers = {{kChoiceReplace, {}}};
+    EXPECT_TRUE(list->PasteDroppedFiles({from + "/a.jpg"}, false));
+    EXPECT_EQ(Tree(to), (std::map<QString, QString>{{"a.jpg/inside.txt", "kept"}}));
+    EXPECT_EQ(boxes.size(), 1);
+}
+
+TEST_F(ShellListCopy, ALongCopyShowsItsProgressAndItsCancelStopsIt) {
+    for (int i = 0; i < 60; ++i)
+        Put(from + QStringLiteral("/album/p%1.jpg").arg(i, 2, 10, QChar('0')), "picture");
+    Browse(to);
+    bool seen = false;
+    SafeFile::SetWriteHook([&seen](const QString&, qint64) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* progress = qobject_cast<QProgressDialog*>(window); progress && progress->isVisible()) {
+                seen = true;
+                progress->cancel();
+            }
+        }
+        return true;
+    });
+    EXPECT_TRUE(list->PasteDroppedFiles({from + "/album"}, false));
+    SafeFile::SetWriteHook({});
+    EXPECT_TRUE(seen);
+    const auto copied = Tree(to);
+    EXPECT_GT(copied.size(), 0u);
+    EXPECT_LT(copied.size(), 60u);
+    for (const auto& [name, content] : copied) {
+        EXPECT_FALSE(name.section('/', -1).startsWith('.')) << name.toStdString();
+        EXPECT_EQ(content, "picture") << name.toStdString();
+    }
+}
+
+TEST_F(ShellListCopy, TheFolderStructureCopyMakesFoldersOnlyUnderAFreeName) {
+    Put(from + "/album/a.jpg", "a");
+    Put(from + "/album/sub/deep/b.jpg", "b");
+    ASSERT_TRUE(QDir().mkpath(to + "/album"));
+    QString made;
+    EXPECT_TRUE(list->CopyFolderStructure(to, from + "/album", made));
+    EXPECT_EQ(made, to + "/album (1)");
+    EXPECT_TRUE(QFileInfo(to + "/album (1)/sub/deep").isDir());
+    EXPECT_TRUE(Tree(to).empty());
+}
+
+} // namespace
