@@ -327,6 +327,8 @@ void CMainFrame::MapFrameCommands() {
         [this](CommandUI& ui) { ui.SetCheck(GetVisibleStatusBar()); });
     // F4 reaches the active tab's address bar from anywhere in the window.
     addAction(Action(33330));
+    // Shift+Del (delete for good) has no menu entry.
+    addAction(Action(33056));
     MapTabBarCommands();
     MapNewTabCommands();
     MapLayoutCommands();

@@ -80,6 +80,7 @@ CWorkView::CWorkView(int mode, CShellListCtrl* list, QWidget* parent)
     m_nMode = mode >= 0 && mode <= 2 ? mode : 0;
     MapViewCommands();
     MapOpenCommands();
+    MapFileCommands();
 }
 
 CWorkView::~CWorkView() {

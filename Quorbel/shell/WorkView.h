@@ -245,6 +245,8 @@ private:
     void WriteFilmstripPosition();
     // WorkViewOpenCommands.cpp: Open (Enter) and Browse of the focused selected item.
     void MapOpenCommands();
+    // WorkViewFileCommands.cpp: New Folder, Rename and the two deletes.
+    void MapFileCommands();
     CImageWnd* ImageTarget() const;
     CShellListCtrl* ListTarget() const;
     bool WindowHasImage() const;
