@@ -134,6 +134,9 @@ bool CShellListCtrl::RenameItem(int position, const QString& typedName) {
         return false;
     OnItemUpdated(position);
     NotifyTaskPane();
+    // The folder tree shows the folder's old name until it reads the parent again.
+    if (item->IsFolder())
+        NotifyFolderTree();
     catalogue->RenameFileItem(item);
     catalogue->RenameFolderItem(item);
     return true;

@@ -327,8 +327,10 @@ void CMainFrame::MapFrameCommands() {
         [this](CommandUI& ui) { ui.SetCheck(GetVisibleStatusBar()); });
     // F4 reaches the active tab's address bar from anywhere in the window.
     addAction(Action(33330));
-    // Shift+Del (delete for good) has no menu entry.
-    addAction(Action(33056));
+    // Shift+Del (delete for good) has no menu entry, and the view layout hides the menus: the file
+    // keys belong to the window itself.
+    for (UINT id : {32807u, 32808u, 33056u})
+        addAction(Action(id));
     MapTabBarCommands();
     MapNewTabCommands();
     MapLayoutCommands();

@@ -1,12 +1,15 @@
 // Renaming in the cell and in batches over a real folder and catalogue: the name checks and their
 // messages, swaps through a temporary name, a batch that stops, names held outside the batch, and
 // the catalogue rows following every file.
+#include <QFileInfo>
 #include <QTest>
 #include <utility>
 
 #include "FileOperationsFixture.h"
 #include "Quorbel/browser/CFolderWatcher.h"
 #include "Quorbel/browser/CPvEdit.h"
+#include "Quorbel/browser/CShellTreeCtrl.h"
+#include "platform/Messages.h"
 #include "platform/shell/SafeFile.h"
 
 namespace {
@@ -191,6 +194,32 @@ TEST_F(ShellListRename, FindItemByPathPrefersTheExactSpelling) {
     EXPECT_EQ(CShellListCtrl::FindItemByPath({lower.get(), upper.get()}, "/p/A.jpg"), upper.get());
     EXPECT_EQ(CShellListCtrl::FindItemByPath({lower.get()}, "/p/A.JPG"), lower.get());
     EXPECT_EQ(CShellListCtrl::FindItemByPath({lower.get()}, "/p/b.jpg"), nullptr);
+}
+
+// The folder tree hears of a folder renamed in place: it shows the old name until it reads again.
+TEST_F(ShellListRename, AFolderRenamedInPlaceRefreshesTheFolderTree) {
+    struct Tree : QWidget, MessageReceiver {
+        bool event(QEvent* event) override {
+            return DispatchMessageEvent(event, this) || QWidget::event(event);
+        }
+        LRESULT OnMessage(UINT code, WPARAM, LPARAM) override {
+            codes << code;
+            return 0;
+        }
+        QList<UINT> codes;
+    } tree;
+    struct TreeServices : RecordingServices {
+        QObject* GetFolderTreeWindow() override { return window; }
+        QObject* window = nullptr;
+    } withTree;
+    withTree.window = &tree;
+    SetAppServices(&withTree);
+    ASSERT_TRUE(QDir(folder).mkdir("Trip"));
+    ASSERT_TRUE(list->BrowsePath(folder));
+    EXPECT_TRUE(list->RenameItem(PositionOf("Trip"), "Trips 2026"));
+    EXPECT_TRUE(QFileInfo(folder + "/Trips 2026").isDir());
+    EXPECT_EQ(tree.codes, QList<UINT>{UM_TREE_REFRESH_FOLDER});
+    SetAppServices(&services);
 }
 
 // What the frame does for the pause guards, over the test's lists.
