@@ -265,6 +265,8 @@ void CMainFrame::UpdateToolBars() {
             m_pActions->Update(bar->actions());
     if (m_pCaptionBar)
         m_pActions->Update(m_pCaptionBar->actions() + m_pCaptionBar->QuickAccessCommands());
+    // The window's own keys, whose menus and bars may be hidden: a disabled action takes no key.
+    m_pActions->Update(actions());
 }
 
 void CMainFrame::MapFrameCommands() {
