@@ -1,6 +1,7 @@
 // A new folder in the shown folder, and deleting the selection or the picture shown in image mode:
 // to the desktop's trash (where the desktop can restore it) or for good. The list's own folder
 // watch stops while it writes, so its own changes are not read back as another program's.
+#include <QAbstractScrollArea>
 #include <QFile>
 #include <algorithm>
 #include <sys/stat.h>
@@ -121,6 +122,8 @@ bool CShellListCtrl::NewFolder() {
     PostThumbnailPass();
     if (item) {
         SelectItem(item->GetPosition(), true);
+        // The editor goes over the label the paint stores, which a new cell has not had yet.
+        static_cast<QAbstractScrollArea*>(ActiveView())->viewport()->repaint();
         RenameSelected();
     }
     NotifyFolderTree();
