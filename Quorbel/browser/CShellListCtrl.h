@@ -234,6 +234,44 @@ public:
     // Opens that item; false without one.
     bool OpenFocusedItem();
 
+    // --- Rename (CShellListRename.cpp) ---
+    // One file selected (a stack counts its members): its label is edited; else the task pane's
+    // rename panel works on the selection.
+    void RenameSelected();
+    // The first selected item's parent folder lets it be renamed on the file system.
+    bool CanRename() const;
+    // The end of the in-place rename: the typed name, trimmed and checked (a message for an
+    // empty one, a forbidden character or another file of that name), goes to the file, the cell
+    // and the catalogue; false when nothing was renamed.
+    virtual bool RenameItem(int position, const QString& typedName);
+    // Renames the item's entry to the file name of newPath; "ID_RENAME_EXIST" and false when
+    // another entry is there (the item's own under another case passes).
+    bool RenameItemFile(CItemFile* item, const QString& newPath);
+    // A batch of new names, one per item in the same order; an item whose new name another item of
+    // the batch holds moves that one aside to "stem_temp_N.ext" first. Stops at the first bad name
+    // (false); a name held outside the batch skips that item. Every item whose file changed name
+    // is recorded in the catalogue, also when the batch stopped.
+    bool RenameItems(const QList<CItemFile*>& items, const QStringList& names);
+    // The item of that path, exactly first, else without regard to case; null for none.
+    static CItemFile* FindItemByPath(const QList<CItemFile*>& items, const QString& path);
+
+    // --- New folder and delete (CShellListDelete.cpp) ---
+    // A free path for a new folder in folder: "New Folder", then "New Folder (2)" .. "(98)";
+    // false (path empty) when all are taken.
+    bool MakeNewFolderName(const QString& folder, QString& path) const;
+    // Makes the folder in the shown folder, selects it and opens its name for editing; a message
+    // and false when it cannot be made (a virtual folder, no free name, no right to write).
+    bool NewFolder();
+    // Deletes the selected files (stacks with every member) to the trash or for good, after the
+    // confirmation; their items leave the list. False when declined or failed; the items whose
+    // files are gone leave the list all the same.
+    bool DeleteSelected(bool toTrash);
+    // In image mode, deletes the picture shown and shows the next picture of the film strip (the
+    // one before after the last); false when nothing was deleted.
+    bool DeleteViewedImage(bool toTrash);
+    // Whether Delete has something to delete: a selected item.
+    bool CanDelete() const;
+
     // --- Folder watch (CShellListWatch.cpp) ---
     // Watches the folder (the folder shown when path is empty) for changes other programs make;
     // a settled burst refreshes the list in place. Nothing for a folder already watched or one
@@ -525,8 +563,12 @@ protected:
     virtual void SetThumbnailPassSize(const QSize& size);
     // The tab's film strip is shown on entering the Filestrip mode and hidden on leaving it.
     virtual void ShowFilmstrip(bool show) { emit filmstripShown(show); }
-    // Gives the item at the position a new name (the rename operations); false when it did not.
-    virtual bool RenameItem(int, const QString&) { return false; }
+    // The picture the tab's picture window shows in image mode (null in browse mode); the window
+    // lets go of it before its item leaves, and then shows the next picture, or its empty window
+    // for none.
+    virtual CItemFile* GetViewedImage() const;
+    virtual void ReleaseViewedImage();
+    virtual void ShowViewedImage(CItemFile* next);
     // UM_ITEM_UPDATED: the film strip shows the item (Filestrip), then its cell is redrawn.
     void OnItemUpdated(int position);
     // The focused item changed: the panes (and the film strip in Filestrip) follow it while the
@@ -582,6 +624,11 @@ private:
     // Sorting with the selection and focus kept, the pass stopped and the film strip let go.
     void SortSource(int key, bool ascending);
     void RedrawPosition(int position);
+    void UpdateHeaderSortColumn();
+    // CShellListDelete.cpp: deleted items leave the source (the film strip let go of first and given
+    // back on keep, when it showed the list), and the panes around the list follow.
+    void RemoveDeletedItems(const QList<CItemFile*>& items, CItemFile* keep);
+    void AfterDelete();
     // CShellListOpen.cpp: double clicks and Enter on both views open the focused selected item.
     void ConnectOpenGestures();
     bool OpenPicture(CItemFile* item, const QString& path);

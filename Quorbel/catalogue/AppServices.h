@@ -90,6 +90,8 @@ public:
     // CMainFrame::OpenImageTab: the picture of an absolute list in a new image tab; false when no
     // tab shows it.
     virtual bool OpenImageTab(const ITEMIDLIST*) { return false; }
+    // CMainFrame::ShowTaskPane: the task pane on its rename panel (a rename of several files).
+    virtual void ShowTaskPane() {}
 
     // --- The resource manager's kind icons (ids in Quorbel/catalogue/KindIcons.h), loaded once
     // at start-up and kept until exit; the folder sources return them and never destroy them.

@@ -270,6 +270,8 @@ void CMainFrame::UpdateToolBars() {
             m_pActions->Update(bar->actions());
     if (m_pCaptionBar)
         m_pActions->Update(m_pCaptionBar->actions() + m_pCaptionBar->QuickAccessCommands());
+    // The window's own keys, whose menus and bars may be hidden: a disabled action takes no key.
+    m_pActions->Update(actions());
 }
 
 void CMainFrame::MapFrameCommands() {
@@ -332,6 +334,10 @@ void CMainFrame::MapFrameCommands() {
         [this](CommandUI& ui) { ui.SetCheck(GetVisibleStatusBar()); });
     // F4 reaches the active tab's address bar from anywhere in the window.
     addAction(Action(33330));
+    // Shift+Del (delete for good) has no menu entry, and the view layout hides the menus: the file
+    // keys belong to the window itself.
+    for (UINT id : {32807u, 32808u, 33056u})
+        addAction(Action(id));
     MapTabBarCommands();
     MapNewTabCommands();
     MapLayoutCommands();

@@ -152,7 +152,7 @@ public:
     bool ViewPictureFile(const QString& path, bool newTab) override;
     // The rename requests of the picture window and the file list: the task pane on its rename
     // panel, by the rule of the panel commands.
-    void ShowTaskPane();
+    void ShowTaskPane() override;
     // The work view's panel commands: the task pane's page of a TaskPanelId by the same rule; with
     // alwaysShow a pane already showing the panel stays and refreshes it. Nothing without a pane.
     void ToggleTaskPanel(int panelId, bool alwaysShow = false);

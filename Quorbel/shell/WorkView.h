@@ -266,6 +266,8 @@ private:
     void MapOpenCommands();
     // WorkViewSelectCommands.cpp: the selection commands of the list, ahead of the shared map.
     void MapSelectCommands();
+    // WorkViewFileCommands.cpp: New Folder, Rename and the two deletes.
+    void MapFileCommands();
     CImageWnd* ImageTarget() const;
     CShellListCtrl* ListTarget() const;
     bool WindowHasImage() const;

@@ -1,0 +1,224 @@
+// Renaming the list's items: one in its cell (the label editor), or a batch whose new names the
+// rename panel worked out. The names are checked first, the folder watchers of the folders
+// concerned are paused while the entries move, and the catalogue learns every new name.
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+#include <sys/stat.h>
+
+#include "QBCommon/MessageBoxes.h"
+#include "QBCommon/Paths.h"
+#include "QBUtils/LangHelper.h"
+#include "Quorbel/browser/CMultiMonitor.h"
+#include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/CollectItemFolders.h"
+#include "Quorbel/browser/WaitCursor.h"
+#include "Quorbel/catalogue/AppServices.h"
+#include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/catalogue/CItemFolder.h"
+#include "Quorbel/catalogue/ShellLocation.h"
+#include "platform/shell/ShellFolder.h"
+
+namespace {
+
+QString JoinName(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+void ShowRenameError(const char* key) {
+    QBClamMsgBox(GetLangText(QString::fromLatin1(key), QStringLiteral("ERR")));
+}
+
+// The name check both renames share; false (after its message) for a name no file may take.
+bool IsAcceptableName(const QString& name) {
+    if (_IsEmptyFileName(name)) {
+        ShowRenameError("ID_RENAME_EMTPYNAME");
+        return false;
+    }
+    if (!_IsValidFileName(name)) {
+        ShowRenameError("ID_RENAME_CHAR");
+        return false;
+    }
+    return true;
+}
+
+bool Lstat(const QString& path, struct stat& info) {
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// Whether two paths name one directory entry: a case-folding volume answers both spellings.
+bool IsSameEntry(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    return Lstat(a, first) && Lstat(b, second) && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+bool Exists(const QString& path) {
+    struct stat info {};
+    return Lstat(path, info);
+}
+
+// "stem_temp_N.ext" beside the file, the first N from 1 whose path is free.
+QString TemporaryPath(const QString& path) {
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    for (int counter = 1;; ++counter) {
+        const QString candidate =
+            JoinName(info.path(), QString::asprintf("%s_temp_%d%s", qUtf8Printable(stem), counter,
+                                                    qUtf8Printable(extension)));
+        if (!Exists(candidate))
+            return candidate;
+    }
+}
+
+// The watch of the list's own folder would be marked for a reload by the pause guard's end; the
+// list already shows the new names, so only the other lists on the folder read it again.
+class OtherListsPause {
+public:
+    OtherListsPause(CShellListCtrl* list, const QStringList& folders)
+        : m_list(list), m_hadMark(list->GetReloadMark()), m_pause(std::make_unique<CMultiMonitor>(folders)) {}
+    ~OtherListsPause() {
+        m_pause.reset();
+        if (!m_hadMark)
+            m_list->SetReloadMark(false);
+    }
+
+private:
+    CShellListCtrl* m_list;
+    bool m_hadMark;
+    std::unique_ptr<CMultiMonitor> m_pause;
+};
+
+} // namespace
+
+void CShellListCtrl::RenameSelected() {
+    WaitCursor wait;
+    const QList<int> selected = GetSelectedPositions();
+    if (GetSelectedFileCount() == 1 && !selected.isEmpty()) {
+        EditLabel(selected.first());
+        return;
+    }
+    if (AppServices* services = GetAppServices())
+        services->ShowTaskPane();
+}
+
+bool CShellListCtrl::CanRename() const {
+    const QList<int> selected = GetSelectedPositions();
+    CItemFile* item = selected.isEmpty() ? nullptr : GetItemAt(selected.first());
+    ShellLocation* location = item ? item->CreatePidl() : nullptr;
+    if (!location || !location->parentFolder)
+        return false;
+    const quint32 wanted = SFGAO_CANRENAME | SFGAO_FILESYSTEM;
+    return (location->parentFolder->GetAttributesOf(location->relative, wanted) & wanted) == wanted;
+}
+
+bool CShellListCtrl::RenameItem(int position, const QString& typedName) {
+    CItemFile* item = GetItemAt(position);
+    if (!item)
+        return false;
+    const QString name = typedName.trimmed();
+    if (!IsAcceptableName(name))
+        return false;
+    const QString newPath = JoinName(item->GetFolder(), name);
+    if (newPath == item->GetPath())
+        return false;
+    OtherListsPause pause(this, {item->GetFolder()});
+    CDBManager2* catalogue = CDBManager2::GetInstance();
+    catalogue->AssignFolderIds(item);
+    if (!RenameItemFile(item, newPath))
+        return false;
+    OnItemUpdated(position);
+    NotifyTaskPane();
+    // The folder tree shows the folder's old name until it reads the parent again.
+    if (item->IsFolder())
+        NotifyFolderTree();
+    catalogue->RenameFileItem(item);
+    catalogue->RenameFolderItem(item);
+    return true;
+}
+
+bool CShellListCtrl::RenameItemFile(CItemFile* item, const QString& newPath) {
+    if (!item)
+        return false;
+    // Linux keeps "a.jpg" and "A.JPG" side by side, so the only name that may be taken is the
+    // item's own entry (a change of case on a volume that folds it).
+    if (Exists(newPath) && !IsSameEntry(newPath, item->GetPath())) {
+        ShowRenameError("ID_RENAME_EXIST");
+        return false;
+    }
+    return item->Rename(QFileInfo(newPath).fileName()) != 0;
+}
+
+CItemFile* CShellListCtrl::FindItemByPath(const QList<CItemFile*>& items, const QString& path) {
+    for (CItemFile* item : items)
+        if (item && item->GetPath() == path)
+            return item;
+    for (CItemFile* item : items)
+        if (item && item->GetPath().compare(path, Qt::CaseInsensitive) == 0)
+            return item;
+    return nullptr;
+}
+
+bool CShellListCtrl::RenameItems(const QList<CItemFile*>& items, const QStringList& names) {
+    if (items.size() != names.size())
+        return false;
+    QStringList folders;
+    const int kind = m_pSource ? m_pSource->GetKind() : 0;
+    if (kind == CItemFolder::kShellFolder || kind == CItemFolder::kCatalogueFolder)
+        folders.append(m_pSource->GetFolderPath());
+    else
+        CollectItemFolders(items, folders);
+    OtherListsPause pause(this, folders);
+
+    CDBManager2* catalogue = CDBManager2::GetInstance();
+    // Every item whose name changed, moved aside or renamed: each row must name its file.
+    QList<CItemFile*> changed;
+    bool folderRenamed = false;
+    bool stopped = false;
+    auto note = [&changed, &folderRenamed](CItemFile* item) {
+        if (!changed.contains(item))
+            changed.append(item);
+        folderRenamed = folderRenamed || item->IsFolder();
+    };
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        CItemFile* item = items[i];
+        if (!item)
+            continue;
+        const QString name = names[i].trimmed();
+        if (!IsAcceptableName(name)) {
+            stopped = true;
+            break;
+        }
+        const QString newPath = JoinName(item->GetFolder(), name);
+        if (newPath == item->GetPath())
+            continue;
+        // A swap within the batch: the holder of the new name steps aside first. On a volume that
+        // folds case the holder may be spelt otherwise; it must be the very entry at the path.
+        if (Exists(newPath)) {
+            QList<CItemFile*> others = items;
+            others.removeAll(item);
+            CItemFile* holder = FindItemByPath(others, newPath);
+            if (holder && IsSameEntry(holder->GetPath(), newPath)) {
+                catalogue->AssignFolderIds(holder);
+                if (RenameItemFile(holder, TemporaryPath(newPath)))
+                    note(holder);
+            }
+        }
+        catalogue->AssignFolderIds(item);
+        if (!RenameItemFile(item, newPath))
+            continue;
+        if (QObject* owner = item->GetOwner())
+            PostMessage(owner, UM_ITEM_UPDATED, WPARAM(item->GetPosition()), 0);
+        note(item);
+    }
+    if (folderRenamed)
+        NotifyFolderTree();
+    catalogue->RenameFileItems(changed);
+    catalogue->RenameFolderItems(changed);
+    return !stopped;
+}

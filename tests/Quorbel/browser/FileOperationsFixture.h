@@ -1,0 +1,70 @@
+#pragma once
+// The file list over a real folder for the rename, new folder and delete tests: a catalogue in the
+// test's folder, the language's error texts as short words, and message boxes answered by the
+// test and recorded.
+#include <QFile>
+#include <memory>
+
+#include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/shell/QuorbelApp.h"
+#include "ShellListFixture.h"
+#include "platform/MessageBox.h"
+#include "support/ScopedLanguage.h"
+
+class FileOperationsTest : public ShellListTest {
+public:
+    void SetUp() override {
+        ShellListTest::SetUp();
+        ListSourceFactory::Install(nullptr);
+        theApp.SetUpPaths(dir.path(), dir.filePath("data"), "Halvenor", "Quorbel", "1.0");
+        ASSERT_EQ(CDBManager2::Initialize(), 1);
+        language =
+            std::make_unique<ScopedLanguage>("[QUORBEL]\nID_NEW_FOLDERNAME=New Folder\n"
+                                             "[ERR]\nID_RENAME_EMTPYNAME=EMPTY\nID_RENAME_CHAR=CHAR\n"
+                                             "ID_RENAME_EXIST=EXIST\nID_INVALID_NEWFOLDER=NOFOLDER %s\n");
+        ASSERT_TRUE(language->Ok());
+        SetMessageBoxHook([this](const MessageBoxRequest&) { return answer; });
+        ClearShownMessageBoxes();
+        folder = dir.filePath("pictures");
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    void TearDown() override {
+        ShellListTest::TearDown();
+        SetMessageBoxHook({});
+        ClearShownMessageBoxes();
+        language.reset();
+        CDBManager2::DeleteInstance();
+    }
+
+    // A file of the folder holding its own name, so that a swap shows in the contents.
+    void Touch(const QString& name, const QString& in = QString()) {
+        QFile file(QDir(in.isEmpty() ? folder : in).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name.toUtf8());
+    }
+    QString Contents(const QString& name) {
+        QFile file(QDir(folder).filePath(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    QStringList OnDisk() {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    QStringList Messages() {
+        QStringList texts;
+        for (const MessageBoxRequest& box : ShownMessageBoxes())
+            texts << box.text;
+        return texts;
+    }
+    // The name the catalogue keeps under the item's file id.
+    QString RowName(CItemFile* item) {
+        CppSQLite3DB& db = CDBManager2::GetInstance()->GetDB();
+        CppSQLite3Query row = db.ExecQuery(
+            QStringLiteral("SELECT file_name FROM qb_file WHERE file_id = %1;").arg(item->GetFileId()));
+        return row.Eof() ? QString() : row.GetFieldText(0);
+    }
+    CItemFile* Item(const QString& name) { return list->FindItemByName(name); }
+
+    std::unique_ptr<ScopedLanguage> language;
+    int answer = IDOK;
+    QString folder;
+};
