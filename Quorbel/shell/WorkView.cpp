@@ -80,6 +80,9 @@ CWorkView::CWorkView(int mode, CShellListCtrl* list, QWidget* parent)
     m_nMode = mode >= 0 && mode <= 2 ? mode : 0;
     MapViewCommands();
     MapOpenCommands();
+    MapViewModeCommands();
+    MapZoomCommands();
+    MapNavigateCommands();
 }
 
 CWorkView::~CWorkView() {
