@@ -11,6 +11,7 @@
 
 #include "QBUtils/Settings.h"
 #include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/WorkView.h"
 #include "TabFixture.h"
@@ -302,6 +303,24 @@ TEST_F(SliderTest, DraggingResizesTheCellsAndTheReleaseRemakesTheThumbnailsOnce)
     EXPECT_EQ(list->finals, QList<QSize>{reached});
     EXPECT_EQ(QSize(list->GetThumbnailWidth(), list->GetThumbnailHeight()), reached);
     EXPECT_FALSE(list->IsFullClient());
+}
+
+// The cells are the viewport's: a size change left the old cells on the screen until something
+// else repainted them.
+TEST_F(SliderTest, ASizeChangeRepaintsTheCells) {
+    struct PaintCounter : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+        int paints = 0;
+    } counter;
+    QWidget* viewport = list->GridView()->viewport();
+    QTest::qWait(50);
+    viewport->installEventFilter(&counter);
+    slider->setValue(slider->value() + 40);
+    QTest::qWait(50);
+    EXPECT_GT(counter.paints, 0);
 }
 
 TEST_F(SliderTest, AKeyOnTheSliderIsAFinalChange) {
