@@ -130,7 +130,7 @@ public:
     void FitThumbnailsToClient(bool on);
     bool IsFullClient() const { return m_bFullClient; }
     void FlipThumbnailOrientation();
-    float GetAspectRatio() const { return m_fAspect; }
+    virtual float GetAspectRatio() const { return m_fAspect; }
     void UpdateIconSpacing(int spacing);
     void StartThumbnails();
     CThumbManager* GetThumbManager();
@@ -231,6 +231,7 @@ public:
     // The item both focused and selected, as a double click, Enter and the open commands take
     // it; -1 when the focused item is not selected or there is none.
     int GetFocusedSelectedPosition() const;
+    bool HasSelectedImage() const;
     // Opens that item; false without one.
     bool OpenFocusedItem();
 

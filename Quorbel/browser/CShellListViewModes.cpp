@@ -4,6 +4,7 @@
 // geometry: the thumbnail list is a cell of (width + 6) x (height + 44), the icon modes cells of
 // 36 pixels, List and Details rows of 20, Tiles the 48-pixel icons. Every cell's rectangle is
 // computed from its index and this geometry, so nothing is kept per item.
+#include <QAbstractScrollArea>
 #include <QHeaderView>
 #include <QStackedLayout>
 
@@ -28,6 +29,14 @@ constexpr int kTileGap = 6;
 constexpr int kListColumnGap = 8;
 // A thumbnail cell beyond the thumbnail's width and the image list cell's height.
 constexpr QSize kThumbCellPad(30, 26);
+
+// The cells are drawn by the view's viewport, which a repaint of the view itself leaves as it was.
+void RepaintCells(QWidget* view) {
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(view))
+        area->viewport()->update();
+    else
+        view->update();
+}
 
 bool IsReportMode(int mode) {
     return mode == CShellListCtrl::kThumbnailsDetails || mode == CShellListCtrl::kDetails;
@@ -195,7 +204,7 @@ void CShellListCtrl::SetViewMode(int mode) {
     StartThumbnails();
     theSettings.m_nViewMode = mode;
     theSettings.WriteSetting(QStringLiteral("Browser"), QStringLiteral("ViewMode"), mode);
-    ActiveView()->update();
+    RepaintCells(ActiveView());
 }
 
 // --- Thumbnail size ---
@@ -228,7 +237,7 @@ void CShellListCtrl::SetThumbnailSize(const QSize& size, bool keepFullClient, bo
     UpdateThumbSizeStatus();
     theSettings.WriteSetting(QStringLiteral("Thumbnail"), QStringLiteral("Width"), size.width());
     theSettings.WriteSetting(QStringLiteral("Thumbnail"), QStringLiteral("Height"), size.height());
-    ActiveView()->update();
+    RepaintCells(ActiveView());
 }
 
 void CShellListCtrl::UpdateThumbSizeStatus() {
@@ -271,7 +280,7 @@ void CShellListCtrl::UpdateIconSpacing(int spacing) {
             QSize(m_cellSize.width() + kIconMargin + spacing, m_cellSize.height() + kIconMargin + spacing);
     CalcItemLayout();
     m_pGrid->updateGeometries();
-    ActiveView()->update();
+    RepaintCells(ActiveView());
 }
 
 // --- Thumbnail pass ---

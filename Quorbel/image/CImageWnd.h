@@ -154,6 +154,10 @@ public:
     void SetZoom(double zoom);
     void ZoomActualSize(const QPoint* anchor);
     void SetZoomMode(int mode);
+    // The zoom stays as it is from picture to picture (mode 0); nothing else changes.
+    void LockZoom() { m_nZoomMode = kZoomFixed; }
+    // Shows a frame of a multi-frame picture: code 1 previous, 2 next, 3 first, 4 last.
+    bool ShowFrame(int code);
     // The ladder value after (zoomIn) or before the zoom; the zoom itself at either end.
     static double LadderStep(double zoom, bool zoomIn);
 

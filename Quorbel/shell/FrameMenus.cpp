@@ -66,6 +66,43 @@ const QHash<UINT, const char*>& CommandTexts() {
         {32841, "&Icons"},
         {32842, "&List"},
         {32843, "&Details"},
+        // The thumbnail sizes.
+        {33012, "48 x 36"},
+        {33078, "64 x 48"},
+        {33022, "85 x 64"},
+        {33023, "96 x 72"},
+        {33024, "128 x 96"},
+        {33316, "160 x 120"},
+        {33025, "192 x 144"},
+        {33408, "384 x 288"},
+        {33409, "768 x 576"},
+        {33027, "&Full Client"},
+        {33028, "&Landscape"},
+        {33021, "&Portrait"},
+        // The picture window's zoom.
+        {33030, "1000%"},
+        {33029, "700%"},
+        {33011, "500%"},
+        {33010, "400%"},
+        {33009, "300%"},
+        {33008, "200%"},
+        {33007, "150%"},
+        {33001, "&Zoom 100%"},
+        {33002, "70%"},
+        {33003, "50%"},
+        {33004, "30%"},
+        {33005, "20%"},
+        {33006, "10%"},
+        {32930, "6%"},
+        {32932, "2%"},
+        {32917, "&Actual Size"},
+        {33182, "&Stretch Mode"},
+        {32918, "Fit &Image"},
+        {32919, "Fit &Width\tCtrl+Alt+Right"},
+        {32920, "Fit &Height\tCtrl+Alt+Down"},
+        {32921, "Zoom &In"},
+        {32922, "Zoom &Out"},
+        {32923, "Zoom &Lock"},
         {32844, "&Name"},
         {32845, "&Type"},
         {32846, "&Size"},
@@ -274,6 +311,19 @@ const std::vector<MenuItem>& RatingPopup() {
 const std::vector<MenuItem>& ColorLabelPopup() {
     static const std::vector<MenuItem> items = {Cmd(33478), Cmd(33479), Cmd(33480), Cmd(33481),
                                                 Cmd(33482), kSeparator, Cmd(33483)};
+const std::vector<MenuItem>& ThumbnailSizes() {
+    static const std::vector<MenuItem> items = {Cmd(33012), Cmd(33078), Cmd(33022), Cmd(33023), Cmd(33024),
+                                                Cmd(33316), Cmd(33025), Cmd(33408), Cmd(33409), kSeparator,
+                                                Cmd(33027), kSeparator, Cmd(33028), Cmd(33021)};
+    return items;
+}
+
+const std::vector<MenuItem>& ZoomPopup() {
+    static const std::vector<MenuItem> items = {
+        Cmd(32921), Cmd(32922), kSeparator, Cmd(32917), Cmd(33182), Cmd(32918), Cmd(32919),
+        Cmd(32920), kSeparator, Cmd(33030), Cmd(33029), Cmd(33011), Cmd(33010), Cmd(33009),
+        Cmd(33008), Cmd(33007), Cmd(33001), Cmd(33002), Cmd(33003), Cmd(33004), Cmd(33005),
+        Cmd(33006), Cmd(32930), Cmd(32932), kSeparator, Cmd(32923)};
     return items;
 }
 
@@ -383,11 +433,16 @@ std::vector<MenuItem> MainMenu(int menuId) {
                         Popup("Color &Label", ColorLabelPopup())}),
         Popup("&View", {Popup("&Toolbars and Panes", BarsAndPanes()), Cmd(33328), Cmd(33610),
                         Popup("&Application Look", AppLooks()), kSeparator, Popup("&View Mode", ViewModes()),
-                        Popup("S&ort By", SortPopup()), Popup("Filter By", FilterPopup()),
-                        Popup("S&tack", StackPopup()), kSeparator, Cmd(32915), Cmd(32833)}),
+                        Popup("Thumbnails S&ize", ThumbnailSizes()), Popup("S&ort By", SortPopup()),
+                        Popup("Filter By", FilterPopup()), Popup("S&tack", StackPopup()), kSeparator,
+                        Cmd(32915), Cmd(32833)}),
     };
     std::vector<MenuItem> picture = PictureCommands();
     if (menuId == 130) {
+        // The picture window's zoom and mouse tools, before full screen and refresh.
+        std::vector<MenuItem>& view = menu[2].items;
+        view.insert(view.end() - 3,
+                    {Popup("&Zoom", ZoomPopup()), Popup("T&ools", {Cmd(32940), Cmd(32941), Cmd(32942)})});
         picture.insert(picture.begin(), {Cmd(32982), kSeparator});
         picture.insert(picture.end(), {kSeparator, Popup("&Wallpaper", Wallpaper())});
     }

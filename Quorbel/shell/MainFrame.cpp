@@ -178,6 +178,7 @@ int CMainFrame::OnCreate() {
         return -1;
     if (!CreateBrowserStatusBar() || !CreateViewerStatusBar())
         return -1;
+    BindStatusSliders();
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
     setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     setDockOptions(AnimatedDocks | AllowTabbedDocks | AllowNestedDocks);
@@ -206,6 +207,14 @@ QAction* CMainFrame::Action(UINT id) {
     const QIcon folderIcon = OnDrawMenuImage(id);
     action->setIcon(folderIcon.isNull() ? CommandIcon(id) : folderIcon);
     action->setCheckable(checkable.contains(id));
+    // The view modes, thumbnail sizes, zoom entries and mouse tools carry radio and check marks.
+    static const QList<UINT> viewMarks = {32834, 32836, 32838, 32839, 32840, 32841, 32842, 32843, 33012,
+                                          33078, 33022, 33023, 33024, 33316, 33025, 33408, 33409, 33027,
+                                          33028, 33021, 33030, 33029, 33011, 33010, 33009, 33008, 33007,
+                                          33001, 33002, 33003, 33004, 33005, 33006, 32930, 32932, 32917,
+                                          33182, 32918, 32919, 32920, 32923, 32940, 32941, 32942};
+    if (viewMarks.contains(id))
+        action->setCheckable(true);
     const QString text = action->text();
     if (int tab = text.indexOf(QLatin1Char('\t')); tab >= 0) {
         action->setText(text.left(tab));
@@ -272,6 +281,7 @@ void CMainFrame::UpdateToolBars() {
         m_pActions->Update(m_pCaptionBar->actions() + m_pCaptionBar->QuickAccessCommands());
     // The window's own keys, whose menus and bars may be hidden: a disabled action takes no key.
     m_pActions->Update(actions());
+    UpdateStatusSliders();
 }
 
 void CMainFrame::MapFrameCommands() {
@@ -655,8 +665,9 @@ bool CMainFrame::CreateViewerStatusBar() {
     SetDlgCtrlID(index, 32994);
     index->setFixedWidth(60);
     index->setAlignment(Qt::AlignCenter);
-    index->setReadOnly(true);
     file->addWidget(index);
+    // A number typed into the box and Enter show that picture of the strip.
+    connect(index, &QLineEdit::returnPressed, this, [this] { OnCommand(32994); });
     const QImage navigation = ResourceManager::LoadBitmap(333);
     Action(32993)->setIcon(QIcon(ResourceManager::StripCell(navigation, 2)));
     Action(33000)->setIcon(QIcon(ResourceManager::StripCell(navigation, 3)));

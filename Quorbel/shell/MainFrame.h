@@ -217,6 +217,9 @@ public:
     // and the menu bar as it was.
     void ToggleFullScreen();
     bool IsFullScreenMode() const { return m_bFullScreen; }
+    // MainFrameStatusSliders.cpp: the status bars' sliders route their ids as commands; their
+    // enabled state follows the ids' update rules.
+    void UpdateStatusSliders();
 
     // --- Closing (MainFrameWindow.cpp) ---
     // Asks the active tab, then every other tab with unsaved edits (brought to the front unless
@@ -364,6 +367,7 @@ private:
     void LeaveFullScreen();
     void ShowStatusBar(CQBRibbonStatusBar* bar, bool show);
     void UpdateToolBars();
+    void BindStatusSliders();
     static bool Fails(const char* part);
 
     bool m_bInCommand = false;

@@ -25,6 +25,7 @@
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "Quorbel/shell/WorkView.h"
 #include "platform/ProfileFile.h"
 
 namespace {
@@ -139,6 +140,10 @@ void CMainFrame::ApplyLayout(int layoutMode) {
     LoadLayout(layoutMode);
     setUpdatesEnabled(true);
     SetMenuBarVisible(theApp.IsMenuBarVisible());
+    // The film strip follows the layout: a picture shown before its layout was applied (the
+    // picture to edit at start-up) fills it now.
+    if (CWorkView* view = GetActiveWorkView())
+        view->RefreshViewAndFilmstrip();
     update();
 }
 

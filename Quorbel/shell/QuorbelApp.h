@@ -79,6 +79,8 @@ public:
     const QString& LoadingPicture() const { return m_strLoadingPicture; }
     const QString& HelpFile() const { return m_strHelpFile; }
     const QString& ViewerProgram() const { return m_strViewerProgram; }
+    // For tests: the program the viewer commands start.
+    void SetViewerProgramForTest(const QString& path) { m_strViewerProgram = path; }
     const QString& UpdaterProgram() const { return m_strUpdaterProgram; }
 
     const QString& Owner() const { return m_strOwner; }

@@ -83,6 +83,9 @@ CWorkView::CWorkView(int mode, CShellListCtrl* list, QWidget* parent)
     MapViewCommands();
     MapOpenCommands();
     MapFileCommands();
+    MapViewModeCommands();
+    MapZoomCommands();
+    MapNavigateCommands();
 }
 
 CWorkView::~CWorkView() {

@@ -268,6 +268,23 @@ private:
     void MapSelectCommands();
     // WorkViewFileCommands.cpp: New Folder, Rename and the two deletes.
     void MapFileCommands();
+    // Viewing in the tab, in full screen and in the viewer program, and editing.
+    void MapViewingCommands();
+    void EditSelectedPicture();
+    // WorkViewViewCommands.cpp: the view modes, the thumbnail sizes and the browse status bar's
+    // size slider (an intermediate change while the user holds it, a final one otherwise).
+    void MapViewModeCommands();
+    void MapThumbnailSizeCommands();
+    void OnThumbnailSizeSlider();
+    // WorkViewZoomCommands.cpp: the zoom factors, fits, the ladder, the lock, the mouse tools and the
+    // picture status bar's zoom slider.
+    void MapZoomCommands();
+    void OnZoomSlider();
+    // WorkViewNavigateCommands.cpp: the typed picture number, pages, the slide-show steps and the
+    // viewer's slide show (the focused selected item, else the list's first picture).
+    void MapNavigateCommands();
+    bool ShowTypedPicture();
+    bool StartViewerSlideShow();
     CImageWnd* ImageTarget() const;
     CShellListCtrl* ListTarget() const;
     bool WindowHasImage() const;

@@ -45,7 +45,6 @@ void CWorkView::MapViewCommands() {
     MapUpdate(33453, [this](CommandUI& ui) { EnableIfHasImage(ui); });
     MapUpdate(32852, [this](CommandUI& ui) { ui.Enable(m_nMode == 1 && GetFileList()); });
     MapUpdate(32899, [this](CommandUI& ui) { ui.Enable(m_nMode == 1); });
-    MapUpdate(32996, [this](CommandUI& ui) { EnableIfHasSelection(ui); });
     // Panels, adjustments, "Copy Names", the wallpaper's Restore and the file-list drop-downs are
     // always offered; their handlers sit further down the chain.
     for (UINT id : {33187u, 33188u, 32874u, 33299u, 32876u, 33132u, 33133u, 33135u, 33713u, 33196u, 33289u,

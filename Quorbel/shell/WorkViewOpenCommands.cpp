@@ -1,13 +1,30 @@
 // The work view's commands that open the list's focused selected item: Open (Enter; in image
-// mode it goes back to the browser) and the folder menu's Browse.
+// mode it goes back to the browser), the folder menu's Browse, viewing in the tab, in full screen
+// or in the viewer program, and editing.
+#include "QBCommon/Process.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/shell/AppFrame.h"
+#include "Quorbel/shell/MainFrame.h"
+#include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/taskpane/TaskPanelId.h"
 
 namespace {
 
 constexpr UINT kOpen = 33050;
 constexpr UINT kBrowse = 33122;
+constexpr UINT kOpenForViewing = 32912;
+constexpr UINT kViewInViewer = 32913;
+constexpr UINT kViewFullScreen = 32914;
+constexpr UINT kEdit = 32982;
+
+// The item both focused and selected, as the open commands take it.
+CItemFile* FocusedItem(const CShellListCtrl* list) {
+    const int position = list ? list->GetFocusedSelectedPosition() : -1;
+    return position >= 0 ? list->GetItemAt(position) : nullptr;
+}
 
 bool HasSelectedFolder(const CShellListCtrl* list) {
     for (int position : list->GetSelectedPositions())
@@ -35,4 +52,65 @@ void CWorkView::MapOpenCommands() {
             const CShellListCtrl* list = ListTarget();
             ui.Enable(list && HasSelectedFolder(list));
         });
+    MapViewingCommands();
+}
+
+void CWorkView::MapViewingCommands() {
+    auto hasImage = [this](CommandUI& ui) {
+        const CShellListCtrl* list = GetFileList();
+        ui.Enable(list && list->HasSelectedImage());
+    };
+    MapCommand(
+        kOpenForViewing,
+        [this](UINT) {
+            if (CItemFile* item = FocusedItem(GetFileList()))
+                OnMessage(UM_OPEN_VIEW, kItem, LPARAM(item));
+        },
+        hasImage);
+    // The viewer gets the path as one argument, so no quotes are needed around blanks; a link's
+    // target, which the viewer opens. A failed start says nothing.
+    MapCommand(
+        kViewInViewer,
+        [this](UINT) {
+            if (CItemFile* item = FocusedItem(GetFileList()))
+                _CreateProcess(theApp.ViewerProgram(), {item->GetTargetPath()});
+        },
+        hasImage);
+    MapCommand(
+        kViewFullScreen,
+        [this](UINT) {
+            CItemFile* item = FocusedItem(GetFileList());
+            if (!item)
+                return;
+            OnMessage(UM_OPEN_VIEW, kItem, LPARAM(item));
+            if (g_pMainFrame && !g_pMainFrame->IsFullScreenMode())
+                g_pMainFrame->ToggleFullScreen();
+        },
+        hasImage);
+    MapCommand(
+        kEdit, [this](UINT) { EditSelectedPicture(); },
+        [this, hasImage](CommandUI& ui) {
+            hasImage(ui);
+            if (g_pMainFrame && g_pMainFrame->CurrentLayoutMode() == kEditMode)
+                ui.Enable(false);
+        });
+}
+
+void CWorkView::EditSelectedPicture() {
+    if (const CShellListCtrl* list = ListTarget()) {
+        QList<CItemFile*> pictures;
+        if (list->GetSelectedImageArray(pictures) && pictures.size() == 1)
+            OnMessage(UM_OPEN_EDIT, kItem, LPARAM(pictures.first()));
+    } else if (m_nMode == 2) {
+        if (!m_pImageWnd || !m_pImageWnd->GetCurrentItem())
+            return;
+        // The picture shown stays: only the layout becomes the edit layout.
+        m_nEditLayout = 1;
+        EnterImageLayout(kEditMode);
+        RefreshViewAndFilmstrip();
+    } else {
+        return;
+    }
+    if (g_pMainFrame)
+        g_pMainFrame->ToggleTaskPanel(TASK_PANEL_EDIT_IMAGE, true);
 }

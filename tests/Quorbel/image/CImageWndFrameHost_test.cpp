@@ -22,12 +22,10 @@ namespace {
 
 TEST(ImageWndFrameHost, TheZoomToolsCommandsReachTheWorkViewAfterTheClick) {
     ASSERT_NE(GetImageWndHost(), nullptr);
-    CWorkView view;
-    QList<UINT> received;
-    view.MapCommand(CImageWnd::ID_ZOOM_IN, [&](UINT id) { received.append(id); });
-    view.MapCommand(CImageWnd::ID_ZOOM_OUT, [&](UINT id) { received.append(id); });
+    // The view's own zoom commands step the picture along the ladder.
+    CWorkView view(2);
     view.resize(400, 300);
-    auto* wnd = new CImageWnd(&view);
+    CImageWnd* wnd = view.GetImageWnd();
     wnd->resize(400, 300);
     CItemFile item;
     item.SetWidth(200);
@@ -37,14 +35,17 @@ TEST(ImageWndFrameHost, TheZoomToolsCommandsReachTheWorkViewAfterTheClick) {
     item.SetWorkImage(new CxImage(pixels), true);
     ASSERT_TRUE(wnd->ShowItem(&item));
     wnd->SetInteractionMode(CImageWnd::kModeZoom);
+    const double before = wnd->GetZoom();
     QTest::mouseClick(wnd, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
-    QTest::mouseClick(wnd, Qt::RightButton, Qt::NoModifier, QPoint(200, 150));
-    EXPECT_TRUE(received.isEmpty()) << "posted, not run inside the click";
-    // The right click comes back from the gesture tracker first, then posts its command.
+    EXPECT_EQ(wnd->GetZoom(), before) << "posted, not run inside the click";
     QTest::qWait(20);
-    EXPECT_EQ(received, (QList<UINT>{CImageWnd::ID_ZOOM_IN, CImageWnd::ID_ZOOM_OUT}));
+    EXPECT_EQ(wnd->GetZoom(), CImageWnd::LadderStep(before, true));
+    // The right click comes back from the gesture tracker first, then posts its command.
+    QTest::mouseClick(wnd, Qt::RightButton, Qt::NoModifier, QPoint(200, 150));
+    QTest::qWait(20);
+    EXPECT_EQ(wnd->GetZoom(), before);
     EXPECT_EQ(wnd->objectName(), "ImageWnd");
-    delete wnd;
+    ASSERT_TRUE(wnd->CloseImage(false));
     EXPECT_EQ(item.GetImageMode(), 0);
 }
 
