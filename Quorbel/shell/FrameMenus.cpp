@@ -311,6 +311,9 @@ const std::vector<MenuItem>& RatingPopup() {
 const std::vector<MenuItem>& ColorLabelPopup() {
     static const std::vector<MenuItem> items = {Cmd(33478), Cmd(33479), Cmd(33480), Cmd(33481),
                                                 Cmd(33482), kSeparator, Cmd(33483)};
+    return items;
+}
+
 const std::vector<MenuItem>& ThumbnailSizes() {
     static const std::vector<MenuItem> items = {Cmd(33012), Cmd(33078), Cmd(33022), Cmd(33023), Cmd(33024),
                                                 Cmd(33316), Cmd(33025), Cmd(33408), Cmd(33409), kSeparator,
