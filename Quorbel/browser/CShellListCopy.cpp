@@ -383,11 +383,7 @@ void CShellListCtrl::SelectNewItems(const QStringList& targets) {
     StopThumbnails();
     QList<CItemFile*> items;
     ItemsFromPaths(here, items);
-    UpdateItemCount(false, items, true);
-}
-
-void CShellListCtrl::UpdateItemCount(bool noThumbnailRestart, const QList<CItemFile*>& items, bool select) {
-    ResetItemCountAndSelect(items, select, noThumbnailRestart);
+    ResetItemCountAndSelect(items, true, false);
 }
 
 bool CShellListCtrl::PasteDroppedFiles(const QStringList& files, bool move) {
@@ -500,7 +496,7 @@ bool CShellListCtrl::CopyMoveItemsTo(const QList<CItemFile*>& items, const QStri
         }
         StopThumbnails();
         m_pSource->RemoveItems(removed);
-        UpdateItemCount(true, {}, false);
+        ResetItemCountAndSelect({}, false, true);
         if (imageMode)
             ShowNeighbourAfterMove(neighbour);
     }

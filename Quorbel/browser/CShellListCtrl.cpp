@@ -219,26 +219,6 @@ LPITEMIDLIST CShellListCtrl::GetCurrentPidl() const {
                                                    : nullptr;
 }
 
-QStringList CShellListCtrl::BuildExtensionList() {
-    m_extensions.clear();
-    m_extensionTypes.clear();
-    for (int i = 0; i < GetItemCount(); ++i) {
-        CItemFile* item = GetItemAt(i);
-        if (!item || item->IsFolder())
-            continue;
-        const QString name = item->GetFileName();
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        if (dot <= 0 || dot == name.size() - 1)
-            continue;
-        const QString extension = name.mid(dot + 1).toLower();
-        if (m_extensionTypes.contains(extension))
-            continue;
-        m_extensions.append(extension);
-        m_extensionTypes.insert(extension, ShellTypeName(name, false));
-    }
-    return m_extensions;
-}
-
 // --- Owner of the items ---
 
 bool CShellListCtrl::event(QEvent* event) {

@@ -231,7 +231,6 @@ public:
     // The item both focused and selected, as a double click, Enter and the open commands take
     // it; -1 when the focused item is not selected or there is none.
     int GetFocusedSelectedPosition() const;
-    bool HasSelectedImage() const;
     // Opens that item; false without one.
     bool OpenFocusedItem();
 
@@ -307,14 +306,9 @@ public:
     // a destination that does not exist or cannot be written, and a failed rename.
     bool CopyMoveItemsTo(const QList<CItemFile*>& items, const QString& destination, bool move,
                          int initialChoice);
-    // The count from the source, the selection cleared and, when asked, the items selected; the
-    // thumbnail pass restarted unless noThumbnailRestart.
-    void UpdateItemCount(bool noThumbnailRestart, const QList<CItemFile*>& items, bool select);
     // The pairs of the last paste or drop that reached their targets.
     const QStringList& GetPastedSources() const { return m_pastedSources; }
     const QStringList& GetPastedTargets() const { return m_pastedTargets; }
-    bool ItemsFromPaths(const QStringList& paths, QList<CItemFile*>& items);
-    void ResetItemCountAndSelect(const QList<CItemFile*>& items, bool select, bool noRestart);
 
     // --- Selection queries and view notifications (CShellListSelection.cpp) ---
     // The selected items in list order (an index without an item skipped), each list emptied
@@ -407,8 +401,6 @@ public:
     // Rating or colour label 0..5 (0: none) on the selected files, stacks giving their members.
     virtual bool SetRatingSelected(int rating);
     virtual bool SetColorLabelSelected(int colour);
-    // Stand-in until the list's own redraw of item rows lands (CShellListStandIns41.cpp).
-    void RedrawItemList(const QList<CItemFile*>& items);
 
     // --- Location ---
     // The folder path or virtual path shown ("" before the first browse).
@@ -418,8 +410,6 @@ public:
 
     // GetExtensionList gives the list BuildExtensionList last built (CShellListSelectCommands.cpp).
     virtual QStringList GetExtensionList();
-    // Extension -> type name of every extension this list has shown; only ever added to.
-    virtual QHash<QString, QString> GetExtensionMap() const { return m_extensionTypes; }
     // Extension -> type name: the source's map of the whole folder while an extension filter
     // filled it, else the list's own of the extensions last built.
     virtual QHash<QString, QString> GetExtensionMap() const;

@@ -1,5 +1,7 @@
 // The file list's view filters: one kind of file, one catalogue condition or one extension, and
 // the extensions the by-type menus offer.
+#include <algorithm>
+
 #include "QBUtils/Settings.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFolder.h"
@@ -58,5 +60,7 @@ QStringList CShellListCtrl::GetExtensionList() {
     if (!m_pSource || m_pSource->GetExtensionTypes().isEmpty())
         return BuildExtensionList();
     m_extensions = m_pSource->GetExtensionTypes().keys();
+    // In ascending order, as the menus and their commands number them.
+    std::sort(m_extensions.begin(), m_extensions.end());
     return m_extensions;
 }

@@ -188,6 +188,3 @@ QStringList CShellListCtrl::BuildExtensionList() {
     return m_extensions;
 }
 
-QStringList CShellListCtrl::GetExtensionList() {
-    return m_extensions;
-}
