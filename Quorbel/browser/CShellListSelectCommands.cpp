@@ -187,4 +187,3 @@ QStringList CShellListCtrl::BuildExtensionList() {
     m_extensions = extensions.keys();
     return m_extensions;
 }
-
