@@ -5,8 +5,9 @@
 // count-only model, and a loop over the items asking each whether it is a picture.
 //   build/release/bench/ListSelection_bench
 #include <QAbstractListModel>
+#include <QFile>
 #include <QItemSelectionModel>
-#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include "Quorbel/browser/CShellListCtrl.h"
@@ -19,14 +20,17 @@ namespace {
 
 constexpr int kItems = 50000;
 
-// Every other entry a picture, made once.
+// Every other entry a picture, made once over empty files of a folder of the benchmark's own (an
+// item of a missing file asks the file system again on every question).
 QList<CItemFile*>& Pool() {
+    static QTemporaryDir folder;
     static QList<CItemFile*> pool;
     if (pool.isEmpty())
         for (int i = 0; i < kItems; ++i) {
-            CItemFile* item = CItemFileFromFolderAndName(
-                QStringLiteral("/nonexistent/bench"),
-                QStringLiteral("IMG_%1.%2").arg(i, 6, 10, QLatin1Char('0')).arg(i % 2 ? "txt" : "jpg"));
+            const QString name =
+                QStringLiteral("IMG_%1.%2").arg(i, 6, 10, QLatin1Char('0')).arg(i % 2 ? "txt" : "jpg");
+            QFile(folder.filePath(name)).open(QIODevice::WriteOnly);
+            CItemFile* item = CItemFileFromFolderAndName(folder.path(), name);
             item->SetPosition(i);
             // Filled once, as a listing fills them.
             item->SetShellAttributes(0);
@@ -70,6 +74,9 @@ CShellListCtrl& List() {
         made->resize(1600, 1000);
         made->SetViewMode(CShellListCtrl::kThumbnails);
         made->BrowsePath(QStringLiteral("Bench:\\selection"));
+        // The first question to an item reads its file; a listing has done that before any command.
+        for (CItemFile* item : Pool())
+            benchmark::DoNotOptimize(item->IsFolder() || item->IsImage() || item->GetExt().isEmpty());
         return made;
     }();
     return *list;
@@ -123,8 +130,9 @@ void BM_GetSelectedImages(benchmark::State& state) {
 }
 BENCHMARK(BM_GetSelectedImages)->Unit(benchmark::kMillisecond);
 
-// Yardstick: plain Qt writing the pictures' rows (every other one) into a selection model over a
-// count-only model, in one change.
+// Yardstick: plain Qt writing the pictures' rows (every other one) into an empty selection model
+// over a count-only model, in one change. (Over a full selection Qt's own ClearAndSelect takes
+// 10 s here: it splits the old range at every new one.)
 class CountModel : public QAbstractListModel {
 public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
@@ -139,7 +147,7 @@ void BM_PlainQtSelectEveryOtherRow(benchmark::State& state) {
     QItemSelectionModel selection(&model);
     for (auto _ : state) {
         state.PauseTiming();
-        SelectEverything(selection);
+        selection.clearSelection();
         state.ResumeTiming();
         QItemSelection rows;
         for (int row = 0; row < kItems; row += 2)
