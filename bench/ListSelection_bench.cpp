@@ -4,6 +4,9 @@
 // plain loops in the same process: one QItemSelectionModel::select of the same ranges over a
 // count-only model, and a loop over the items asking each whether it is a picture.
 //   build/release/bench/ListSelection_bench
+// Release build, 8 cores, load average 10-14 (other builds running): SelectAllImages 31.4 ms wall,
+// 26.5 ms CPU; InvertSelection 0.97 ms; GetSelectedImages 19.9 ms; one selection change each.
+// Yardsticks: plain Qt selecting the same 25,000 rows 5.8 ms, the plain loop of pictures 9.8 ms.
 #include <QAbstractListModel>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -82,10 +85,12 @@ CShellListCtrl& List() {
     return *list;
 }
 
+// Cleared first: a ClearAndSelect over a scattered selection is Qt's quadratic split.
 void SelectEverything(QItemSelectionModel& selection) {
     const QAbstractItemModel* model = selection.model();
+    selection.clearSelection();
     selection.select(QItemSelection(model->index(0, 0), model->index(model->rowCount() - 1, 0)),
-                     QItemSelectionModel::ClearAndSelect);
+                     QItemSelectionModel::Select);
 }
 
 template <typename Command> void RunCommand(benchmark::State& state, Command command) {

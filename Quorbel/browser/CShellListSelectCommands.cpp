@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QSignalBlocker>
 #include <functional>
+#include <vector>
 
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
@@ -128,9 +129,13 @@ void CShellListCtrl::SelectByExtension(const QString& extension) {
 }
 
 void CShellListCtrl::InvertSelection() {
-    const QItemSelection inverted = SelectionOf(
-        *this, *m_pModel, [this](int position, CItemFile*) { return !IsPositionSelected(position); });
-    ReplaceSelection(inverted);
+    // Read once: asking the model entry by entry costs a walk of its ranges each time.
+    std::vector<bool> selected(size_t(qMax(0, GetItemCount())), false);
+    for (int position : GetSelectedPositions())
+        if (position < int(selected.size()))
+            selected[size_t(position)] = true;
+    ReplaceSelection(SelectionOf(
+        *this, *m_pModel, [&selected](int position, CItemFile*) { return !selected[size_t(position)]; }));
 }
 
 bool CShellListCtrl::SelectItemByName(const QString& name) {
