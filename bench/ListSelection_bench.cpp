@@ -4,9 +4,13 @@
 // plain loops in the same process: one QItemSelectionModel::select of the same ranges over a
 // count-only model, and a loop over the items asking each whether it is a picture.
 //   build/release/bench/ListSelection_bench
+// Release build, 8 cores, load average 10-14 (other builds running): SelectAllImages 31.4 ms wall,
+// 26.5 ms CPU; InvertSelection 0.97 ms; GetSelectedImages 19.9 ms; one selection change each.
+// Yardsticks: plain Qt selecting the same 25,000 rows 5.8 ms, the plain loop of pictures 9.8 ms.
 #include <QAbstractListModel>
+#include <QFile>
 #include <QItemSelectionModel>
-#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include "Quorbel/browser/CShellListCtrl.h"
@@ -19,14 +23,17 @@ namespace {
 
 constexpr int kItems = 50000;
 
-// Every other entry a picture, made once.
+// Every other entry a picture, made once over empty files of a folder of the benchmark's own (an
+// item of a missing file asks the file system again on every question).
 QList<CItemFile*>& Pool() {
+    static QTemporaryDir folder;
     static QList<CItemFile*> pool;
     if (pool.isEmpty())
         for (int i = 0; i < kItems; ++i) {
-            CItemFile* item = CItemFileFromFolderAndName(
-                QStringLiteral("/nonexistent/bench"),
-                QStringLiteral("IMG_%1.%2").arg(i, 6, 10, QLatin1Char('0')).arg(i % 2 ? "txt" : "jpg"));
+            const QString name =
+                QStringLiteral("IMG_%1.%2").arg(i, 6, 10, QLatin1Char('0')).arg(i % 2 ? "txt" : "jpg");
+            QFile(folder.filePath(name)).open(QIODevice::WriteOnly);
+            CItemFile* item = CItemFileFromFolderAndName(folder.path(), name);
             item->SetPosition(i);
             // Filled once, as a listing fills them.
             item->SetShellAttributes(0);
@@ -70,15 +77,20 @@ CShellListCtrl& List() {
         made->resize(1600, 1000);
         made->SetViewMode(CShellListCtrl::kThumbnails);
         made->BrowsePath(QStringLiteral("Bench:\\selection"));
+        // The first question to an item reads its file; a listing has done that before any command.
+        for (CItemFile* item : Pool())
+            benchmark::DoNotOptimize(item->IsFolder() || item->IsImage() || item->GetExt().isEmpty());
         return made;
     }();
     return *list;
 }
 
+// Cleared first: a ClearAndSelect over a scattered selection is Qt's quadratic split.
 void SelectEverything(QItemSelectionModel& selection) {
     const QAbstractItemModel* model = selection.model();
+    selection.clearSelection();
     selection.select(QItemSelection(model->index(0, 0), model->index(model->rowCount() - 1, 0)),
-                     QItemSelectionModel::ClearAndSelect);
+                     QItemSelectionModel::Select);
 }
 
 template <typename Command> void RunCommand(benchmark::State& state, Command command) {
@@ -123,8 +135,9 @@ void BM_GetSelectedImages(benchmark::State& state) {
 }
 BENCHMARK(BM_GetSelectedImages)->Unit(benchmark::kMillisecond);
 
-// Yardstick: plain Qt writing the pictures' rows (every other one) into a selection model over a
-// count-only model, in one change.
+// Yardstick: plain Qt writing the pictures' rows (every other one) into an empty selection model
+// over a count-only model, in one change. (Over a full selection Qt's own ClearAndSelect takes
+// 10 s here: it splits the old range at every new one.)
 class CountModel : public QAbstractListModel {
 public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
@@ -139,7 +152,7 @@ void BM_PlainQtSelectEveryOtherRow(benchmark::State& state) {
     QItemSelectionModel selection(&model);
     for (auto _ : state) {
         state.PauseTiming();
-        SelectEverything(selection);
+        selection.clearSelection();
         state.ResumeTiming();
         QItemSelection rows;
         for (int row = 0; row < kItems; row += 2)

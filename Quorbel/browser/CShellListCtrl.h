@@ -47,6 +47,7 @@ class CThumbManager;
 class CWorkView;
 class ListCellDrawer;
 class QAbstractItemView;
+class QItemSelection;
 class QItemSelectionModel;
 class QModelIndex;
 class QPainter;
@@ -592,6 +593,7 @@ private:
     // CShellListSelectCommands.cpp: exactly the entries that pass become selected, in one change;
     // the first entry that passes (-1 none).
     void SelectMatching(const std::function<bool(CItemFile*)>& test);
+    void ReplaceSelection(const QItemSelection& selection);
     int PositionOfEntry(const std::function<bool(CItemFile*)>& test) const;
     // CShellListQueries.cpp: the source's item of the file name (a stack member by its own name),
     // made for a file the source does not list yet; null without one.

@@ -4,7 +4,9 @@
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QMap>
+#include <QSignalBlocker>
 #include <functional>
+#include <vector>
 
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
@@ -69,8 +71,25 @@ bool NameMatches(CItemFile* item, const QString& name, Qt::CaseSensitivity sensi
 } // namespace
 
 void CShellListCtrl::SelectMatching(const std::function<bool(CItemFile*)>& test) {
-    m_pSelection->select(SelectionOf(*this, *m_pModel, [&](int, CItemFile* item) { return test(item); }),
-                         QItemSelectionModel::ClearAndSelect);
+    ReplaceSelection(SelectionOf(*this, *m_pModel, [&](int, CItemFile* item) { return test(item); }));
+}
+
+void CShellListCtrl::ReplaceSelection(const QItemSelection& selection) {
+    if (selection.isEmpty() || !m_pSelection->hasSelection()) {
+        m_pSelection->select(selection, QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    // A ClearAndSelect makes Qt split the old ranges at every new one to tell what was deselected,
+    // which takes minutes for 25,000 scattered entries. The old selection goes unannounced instead
+    // (no listener reads the ranges of the change) and the views repaint whole, so the change is
+    // still heard of once.
+    {
+        const QSignalBlocker quiet(m_pSelection);
+        m_pSelection->clearSelection();
+    }
+    m_pSelection->select(selection, QItemSelectionModel::Select);
+    m_pGrid->viewport()->update();
+    m_pReport->viewport()->update();
 }
 
 void CShellListCtrl::SelectAllFiles() {
@@ -110,9 +129,13 @@ void CShellListCtrl::SelectByExtension(const QString& extension) {
 }
 
 void CShellListCtrl::InvertSelection() {
-    const QItemSelection inverted = SelectionOf(
-        *this, *m_pModel, [this](int position, CItemFile*) { return !IsPositionSelected(position); });
-    m_pSelection->select(inverted, QItemSelectionModel::ClearAndSelect);
+    // Read once: asking the model entry by entry costs a walk of its ranges each time.
+    std::vector<bool> selected(size_t(qMax(0, GetItemCount())), false);
+    for (int position : GetSelectedPositions())
+        if (position < int(selected.size()))
+            selected[size_t(position)] = true;
+    ReplaceSelection(SelectionOf(
+        *this, *m_pModel, [&selected](int position, CItemFile*) { return !selected[size_t(position)]; }));
 }
 
 bool CShellListCtrl::SelectItemByName(const QString& name) {

@@ -1,9 +1,10 @@
 // The work view's commands that open the list's focused selected item: Open (Enter; in image
 // mode it goes back to the browser), the folder menu's Browse, viewing in the tab, in full screen
-// or in the viewer program, and editing.
+// or in the viewer program, and editing; and those that open the folder shown outside the program.
 #include "QBCommon/Process.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/shell/AppFrame.h"
 #include "Quorbel/shell/MainFrame.h"
@@ -19,6 +20,8 @@ constexpr UINT kOpenForViewing = 32912;
 constexpr UINT kViewInViewer = 32913;
 constexpr UINT kViewFullScreen = 32914;
 constexpr UINT kEdit = 32982;
+constexpr UINT kOpenFolderInShell = 33107;
+constexpr UINT kShowFolderProperties = 33108;
 
 // The item both focused and selected, as the open commands take it.
 CItemFile* FocusedItem(const CShellListCtrl* list) {
@@ -52,6 +55,25 @@ void CWorkView::MapOpenCommands() {
             const CShellListCtrl* list = ListTarget();
             ui.Enable(list && HasSelectedFolder(list));
         });
+    // The folder shown, to the desktop's default application or the file manager's properties.
+    auto hasFolder = [this](CommandUI& ui) {
+        const CShellListCtrl* list = GetFileList();
+        ui.Enable(list && list->GetItemSource() && list->GetItemSource()->GetFolderList());
+    };
+    MapCommand(
+        kOpenFolderInShell,
+        [this](UINT) {
+            if (CShellListCtrl* list = GetFileList())
+                list->OpenFolderInShell();
+        },
+        hasFolder);
+    MapCommand(
+        kShowFolderProperties,
+        [this](UINT) {
+            if (CShellListCtrl* list = GetFileList())
+                list->ShowFolderProperties();
+        },
+        hasFolder);
     MapViewingCommands();
 }
 

@@ -9,6 +9,7 @@
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/shell/WorkView.h"
+#include "platform/shell/ShellVerbs.h"
 
 namespace {
 
@@ -77,6 +78,26 @@ TEST_F(WorkViewSelectCommandsTest, InImageModeTheyStillActOnTheList) {
     EXPECT_TRUE(Enabled(32823));
     ASSERT_TRUE(view.RouteCommand(32820));
     EXPECT_EQ(Selected(), QStringList({"a.jpg", "b.png", "notes.txt"}));
+}
+
+TEST_F(WorkViewSelectCommandsTest, TheFolderShownOpensOutsideTheProgram) {
+    QStringList asked;
+    SetShellLauncher({.open =
+                          [&](const QString& path) {
+                              asked << "open " + path;
+                              return true;
+                          },
+                      .callFileManager =
+                          [&](const QString& method, const QStringList&) {
+                              asked << method;
+                              return true;
+                          },
+                      .hasFileManager = [] { return true; }});
+    EXPECT_TRUE(Enabled(33107));
+    EXPECT_TRUE(view.RouteCommand(33107));
+    EXPECT_TRUE(view.RouteCommand(33108));
+    SetShellLauncher({});
+    EXPECT_EQ(asked, QStringList({"open " + dir.path(), "ShowItemProperties"}));
 }
 
 } // namespace
