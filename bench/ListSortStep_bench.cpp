@@ -37,7 +37,9 @@ QList<CItemFile*> MakeItems() {
     std::mt19937 random(7);
     for (int i = 0; i < kCount; ++i) {
         auto* item = new ExifItem(int(random() % 6400));
-        const QString name = QStringLiteral("IMG_%1.jpg").arg(random() % 1000000, 6, 10, QLatin1Char('0'));
+        // Distinct names in no order (7919 is prime to the count).
+        const QString name =
+            QStringLiteral("IMG_%1.jpg").arg(qint64(i) * 7919 % kCount, 6, 10, QLatin1Char('0'));
         item->SetFileName(name);
         item->SetDisplayName(name);
         item->SetModifiedTime(qint64(1600000000 + random() % 100000000));

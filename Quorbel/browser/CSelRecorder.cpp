@@ -52,7 +52,9 @@ void CSelRecorder::Restore() {
             runStart = -1;
         }
     }
-    selection->select(found, QItemSelectionModel::ClearAndSelect);
+    // Cleared first: a clear-and-select compares every old range with every new one.
+    selection->clearSelection();
+    selection->select(found, QItemSelectionModel::Select);
     if (focused >= 0)
         m_pList->SetFocusedPosition(focused);
     if (firstFound >= 0 && m_bScroll)

@@ -82,7 +82,7 @@ void CShellListCtrl::SetQuickFilter(bool on, const QString& text) {
 }
 
 void CShellListCtrl::ShowLocationInFrame(bool isVirtual) {
-    // The tab frame shows the address, the tab's title and icon.
+    // The tab frame shows the address; the list gives the tab its title and icon.
     emit locationLoaded();
     UpdateTabTitle();
     AppServices* services = GetAppServices();
@@ -301,10 +301,11 @@ bool CShellListCtrl::ReloadFolder() {
         EnsureVisible(0);
     PostThumbnailPass();
     StartFolderWatch();
-    // The tab's title follows whether or not the list is visible; the tab frame leaves a hidden
-    // address bar alone.
+    // The tab's title follows whether or not the list is visible, unless the tab's picture window
+    // holds the title; the tab frame leaves a hidden address bar alone.
     emit locationLoaded();
-    UpdateTabTitle();
+    if (WorkViewMode() == 1)
+        UpdateTabTitle();
     ActiveView()->update();
     return true;
 }

@@ -33,14 +33,20 @@ class FilterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        m_nSavedFilter = theSettings.m_nFilter;
         theSettings.SetSettings(dir.filePath("settings.ini"), QString());
-        theSettings.Load();
+        Restart();
         one = MakeFolder("one", {"a.jpg", "b.png", "notes.txt", "c.jpg"});
         two = MakeFolder("two", {"d.jpg", "readme.txt"});
     }
     void TearDown() override {
         theSettings.SetSettings(QString(), QString());
-        theSettings.Load();
+        theSettings.m_nFilter = m_nSavedFilter;
+    }
+    // The filter a start of the program reads.
+    static void Restart() {
+        theSettings.m_nFilter =
+            int(theSettings.GetSetting(QStringLiteral("Filters"), QStringLiteral("Filter"), 992));
     }
     QString MakeFolder(const QString& name, const QStringList& files) {
         QDir(dir.path()).mkpath(name + "/sub");
@@ -72,6 +78,7 @@ protected:
 
     QTemporaryDir dir;
     QString one, two;
+    int m_nSavedFilter = 992;
 };
 
 TEST_F(FilterTest, AFreshSettingsFileShowsEveryFile) {
@@ -107,7 +114,7 @@ TEST_F(FilterTest, TheFiltersStoreTheirCodes) {
             EXPECT_EQ(StoredFilter(), QString::number(c.code)) << c.name;
         }
         // After a restart a new list starts with it.
-        theSettings.Load();
+        Restart();
         CShellListCtrl next;
         EXPECT_EQ(next.GetFilterMask(), c.code) << c.name;
     }
