@@ -76,7 +76,7 @@ void CImageWnd::SetSelectionSize(const QSize* size, bool centre, bool ellipse) {
 void CImageWnd::SetSelectionAspect(double ratio, bool apply) {
     m_selection.m_dAspect = ratio;
     const QBRect picture = CDrawObj::Normalized(m_selection.m_rcImage);
-    if (!apply || ratio == -1.0 || ratio <= 0 || picture.IsRectEmpty())
+    if (!apply || ratio <= 0 || picture.IsRectEmpty())
         return;
     int w = picture.Width(), h = picture.Height();
     if (double(w) / h > ratio)
