@@ -22,6 +22,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/catalogue/CatalogueFixture.h"
+#include "Quorbel/shell/WorkView.h"
 #include "platform/MessageBox.h"
 #include "platform/shell/SafeFile.h"
 
@@ -493,6 +494,22 @@ TEST_F(ShellListCopy, ALongCopyShowsItsProgressAndItsCancelStopsIt) {
         EXPECT_FALSE(name.section('/', -1).startsWith('.')) << name.toStdString();
         EXPECT_EQ(content, "picture") << name.toStdString();
     }
+}
+
+TEST_F(ShellListCopy, TheWorkViewHandsTheSelectedFilesToTheList) {
+    Put(from + "/a.jpg", "a");
+    Put(from + "/b.jpg", "b");
+    auto* tabList = new CopyList;
+    CWorkView view(1, tabList);
+    ASSERT_TRUE(tabList->BrowsePath(from));
+    EXPECT_FALSE(view.CopyOrMoveToFolder(to, false, kChoiceNone));
+    const int position = tabList->FindItemByName("b.jpg")->GetPosition();
+    tabList->GetSelectionModel()->select(tabList->GetSelectionModel()->model()->index(position, 0),
+                                         QItemSelectionModel::Select);
+    EXPECT_TRUE(view.CopyOrMoveToFolder(to, true, kChoiceNone));
+    EXPECT_EQ(Tree(to), (std::map<QString, QString>{{"b.jpg", "b"}}));
+    EXPECT_EQ(Tree(from), (std::map<QString, QString>{{"a.jpg", "a"}}));
+    EXPECT_EQ(tabList->GetItemCount(), 1);
 }
 
 TEST_F(ShellListCopy, TheFolderStructureCopyMakesFoldersOnlyUnderAFreeName) {
