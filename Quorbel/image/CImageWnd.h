@@ -158,6 +158,10 @@ public:
     void LockZoom() { m_nZoomMode = kZoomFixed; }
     // Shows a frame of a multi-frame picture: code 1 previous, 2 next, 3 first, 4 last.
     bool ShowFrame(int code);
+    // The slide show: its timer 3 runs at the interval given (0 stops it); running while it has one.
+    void SetSlideShowTimer(int milliseconds);
+    bool IsSlideShowRunning() const { return m_nSlideInterval > 0; }
+    int GetSlideShowInterval() const { return m_nSlideInterval; }
     // The ladder value after (zoomIn) or before the zoom; the zoom itself at either end.
     static double LadderStep(double zoom, bool zoomIn);
 
@@ -367,4 +371,5 @@ private:
     bool m_bContextMenuSuppressed = false;
     bool m_bDestroyed = false;
     ScaledCopy m_scaled;
+    int m_nSlideInterval = 0;
 };

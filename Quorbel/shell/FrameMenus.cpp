@@ -103,6 +103,21 @@ const QHash<UINT, const char*>& CommandTexts() {
         {32921, "Zoom &In"},
         {32922, "Zoom &Out"},
         {32923, "Zoom &Lock"},
+        // Moving through the pictures, pages and slide shows.
+        {32938, "&First"},
+        {32937, "&Previous"},
+        {32936, "&Next"},
+        {32939, "&Last"},
+        {33172, "&First Page"},
+        {33171, "&Previous Page"},
+        {33170, "&Next Page"},
+        {33173, "&Last Page"},
+        {32916, "&Browse..."},
+        {33419, "&Start / Stop"},
+        {33417, "N&ext Image"},
+        {33418, "P&revious Image"},
+        {33420, "Slide Show &Options..."},
+        {33705, "&Slide Show..."},
         {32844, "&Name"},
         {32845, "&Type"},
         {32846, "&Size"},
@@ -445,7 +460,12 @@ std::vector<MenuItem> MainMenu(int menuId) {
         // The picture window's zoom and mouse tools, before full screen and refresh.
         std::vector<MenuItem>& view = menu[2].items;
         view.insert(view.end() - 3,
-                    {Popup("&Zoom", ZoomPopup()), Popup("T&ools", {Cmd(32940), Cmd(32941), Cmd(32942)})});
+                    {Popup("&Zoom", ZoomPopup()), Popup("T&ools", {Cmd(32940), Cmd(32941), Cmd(32942)}),
+                     Popup("F&ile", {Cmd(32938), Cmd(32937), Cmd(32936), Cmd(32939)}),
+                     Popup("&Page", {Cmd(33172), Cmd(33171), Cmd(33170), Cmd(33173)}),
+                     Popup("Auto Slide Sho&w",
+                           {Cmd(33419), kSeparator, Cmd(33417), Cmd(33418), kSeparator, Cmd(33420)}),
+                     Cmd(33705), Cmd(32916)});
         picture.insert(picture.begin(), {Cmd(32982), kSeparator});
         picture.insert(picture.end(), {kSeparator, Popup("&Wallpaper", Wallpaper())});
     }

@@ -208,11 +208,11 @@ QAction* CMainFrame::Action(UINT id) {
     action->setIcon(folderIcon.isNull() ? CommandIcon(id) : folderIcon);
     action->setCheckable(checkable.contains(id));
     // The view modes, thumbnail sizes, zoom entries and mouse tools carry radio and check marks.
-    static const QList<UINT> viewMarks = {32834, 32836, 32838, 32839, 32840, 32841, 32842, 32843, 33012,
-                                          33078, 33022, 33023, 33024, 33316, 33025, 33408, 33409, 33027,
-                                          33028, 33021, 33030, 33029, 33011, 33010, 33009, 33008, 33007,
-                                          33001, 33002, 33003, 33004, 33005, 33006, 32930, 32932, 32917,
-                                          33182, 32918, 32919, 32920, 32923, 32940, 32941, 32942};
+    static const QList<UINT> viewMarks = {
+        32834, 32836, 32838, 32839, 32840, 32841, 32842, 32843, 33012, 33078, 33022, 33023,
+        33024, 33316, 33025, 33408, 33409, 33027, 33028, 33021, 33030, 33029, 33011, 33010,
+        33009, 33008, 33007, 33001, 33002, 33003, 33004, 33005, 33006, 32930, 32932, 32917,
+        33182, 32918, 32919, 32920, 32923, 32940, 32941, 32942, 33419, 33186};
     if (viewMarks.contains(id))
         action->setCheckable(true);
     const QString text = action->text();

@@ -285,6 +285,8 @@ private:
     void MapNavigateCommands();
     bool ShowTypedPicture();
     bool StartViewerSlideShow();
+    // The picture window's slide show started (timer 3 at the delay, full screen when asked) or stopped.
+    void ToggleSlideShow();
     CImageWnd* ImageTarget() const;
     CShellListCtrl* ListTarget() const;
     bool WindowHasImage() const;

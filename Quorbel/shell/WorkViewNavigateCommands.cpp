@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "QBCommon/Process.h"
+#include "QBUtils/Settings.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
@@ -28,6 +29,8 @@ constexpr UINT kNextImage = 33417;
 constexpr UINT kPreviousImage = 33418;
 constexpr UINT kSlideOptions = 33420;
 constexpr UINT kViewerSlideShow = 33705;
+constexpr UINT kSlideStartStop = 33419;
+constexpr UINT kSlideToggle = 33186;
 // The options sheet's slide-show page.
 constexpr int kSlidePage = 9;
 
@@ -170,6 +173,20 @@ void CWorkView::MapNavigateCommands() {
             ui.Enable(list && list->GetItemCount() > 0 && FirstSelected(list) != 0);
         });
     MapCommand(
+        kSlideStartStop, [this](UINT) { ToggleSlideShow(); },
+        [this](CommandUI& ui) {
+            const CImageWnd* window = ImageTarget();
+            ui.Enable(window != nullptr);
+            ui.SetCheck(window && window->IsSlideShowRunning());
+        });
+    MapCommand(
+        kSlideToggle, [this](UINT) { ToggleSlideShow(); },
+        [this](CommandUI& ui) {
+            ui.Enable(m_nMode == 2);
+            if (const CImageWnd* window = ImageTarget())
+                ui.SetCheck(window->IsSlideShowRunning());
+        });
+    MapCommand(
         kViewerSlideShow, [this](UINT) { StartViewerSlideShow(); },
         [this](CommandUI& ui) {
             // Without a list the entry is left as it is.
@@ -187,4 +204,15 @@ bool CWorkView::StartViewerSlideShow() {
         item = FirstPicture(list);
     // The path is one argument: blanks in it need no quotes.
     return item && _CreateProcess(theApp.ViewerProgram(), {QStringLiteral("/ss"), item->GetTargetPath()});
+}
+
+void CWorkView::ToggleSlideShow() {
+    CImageWnd* window = ImageTarget();
+    if (!window)
+        return;
+    const bool start = !window->IsSlideShowRunning();
+    window->SetSlideShowTimer(start ? qMax(1, theSettings.m_nSlideDelay) * 1000 : 0);
+    // Full screen comes and goes with the slide show only when the settings ask for it.
+    if (theSettings.m_nSlideFullScreen && g_pMainFrame && g_pMainFrame->IsFullScreenMode() != start)
+        g_pMainFrame->ToggleFullScreen();
 }

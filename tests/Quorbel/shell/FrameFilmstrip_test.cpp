@@ -35,6 +35,9 @@ protected:
     // The strip's second picture chosen as with a click, and what the tab was asked after it
     // (first the opening, then what the view does for it).
     QStringList ChooseSecond() {
+        // Applying a layout brings the strip in step with the active tab: the strip's pictures
+        // are given again after it.
+        bar->SetItems(&folder, folder.GetItemAt(0));
         g_tabCalls.clear();
         bar->GetList()->SelectIndex(1);
         QCoreApplication::processEvents();

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CFilmstripBar.h"
@@ -197,6 +198,35 @@ TEST_F(OpenNavigateTest, TheViewersSlideShowStartsOnTheFirstPictureWhenNothingIs
     ASSERT_TRUE(Enabled(33705));
     ASSERT_TRUE(frame->OnCommand(33705));
     EXPECT_EQ(ArgumentsIn(out), (QStringList{"/ss", Path(Picture(1))}));
+}
+
+TEST_F(OpenNavigateTest, TheSlideShowRunsAtTheDelayAndTakesFullScreenOnlyWhenAsked) {
+    const int savedDelay = theSettings.m_nSlideDelay;
+    const int savedFullScreen = theSettings.m_nSlideFullScreen;
+    theSettings.m_nSlideDelay = 5;
+    theSettings.m_nSlideFullScreen = 0;
+    ASSERT_TRUE(frame->OpenFolderPath(Path("p q"), true, 0, 0));
+    EXPECT_FALSE(Enabled(33419)) << "browse mode";
+    EXPECT_FALSE(Enabled(33186));
+    ASSERT_TRUE(frame->ViewPictureFile(Path(Picture(1)), true));
+    CImageWnd* window = View()->GetImageWnd();
+    ASSERT_TRUE(frame->OnCommand(33419));
+    EXPECT_EQ(window->GetSlideShowInterval(), 5000);
+    EXPECT_FALSE(frame->IsFullScreenMode()) << "not asked for";
+    CommandUI ui(33419);
+    View()->RouteUpdate(ui);
+    EXPECT_TRUE(ui.checked);
+    ASSERT_TRUE(frame->OnCommand(33186));
+    EXPECT_FALSE(window->IsSlideShowRunning());
+    theSettings.m_nSlideFullScreen = 1;
+    ASSERT_TRUE(frame->OnCommand(33186));
+    EXPECT_TRUE(window->IsSlideShowRunning());
+    EXPECT_TRUE(frame->IsFullScreenMode());
+    ASSERT_TRUE(frame->OnCommand(33419));
+    EXPECT_FALSE(window->IsSlideShowRunning());
+    EXPECT_FALSE(frame->IsFullScreenMode()) << "stopping leaves full screen";
+    theSettings.m_nSlideDelay = savedDelay;
+    theSettings.m_nSlideFullScreen = savedFullScreen;
 }
 
 } // namespace
