@@ -109,10 +109,7 @@ public:
     }
     CItemFile* GetSelectedListItem(QWidget* window) override {
         CShellListCtrl* list = FileListOf(window);
-        if (!list)
-            return nullptr;
-        const QList<int> selected = list->GetSelectedPositions();
-        return selected.isEmpty() ? nullptr : list->GetItemAt(selected.first());
+        return list ? list->GetSelectedItem() : nullptr;
     }
     void SelectListItem(QWidget* window, CItemFile* item) override {
         // Only the list's own item: a copy of a file elsewhere must not select a namesake. The
@@ -120,7 +117,7 @@ public:
         CShellListCtrl* list = FileListOf(window);
         if (list && item && list->FindItemByName(item->GetFileName()) == item &&
             list->GetFocusedSelectedPosition() != item->GetPosition())
-            list->SelectItemByName(item->GetFileName());
+            list->SelectItem(item->GetPosition(), true);
     }
     QString GetListFolder(QWidget* window) override {
         CShellListCtrl* list = FileListOf(window);
@@ -129,13 +126,12 @@ public:
         return path.startsWith(QLatin1Char('/')) ? path : QString();
     }
     CItemFile* AddFilesToList(QWidget* window, const QStringList& paths) override {
-        // Until the list takes single new files, it reads its folder again.
         CShellListCtrl* list = FileListOf(window);
-        if (!list || paths.isEmpty())
+        QList<CItemFile*> items;
+        if (!list || !list->ItemsFromPaths(paths, items))
             return nullptr;
-        list->RefreshFolder();
-        list->StartThumbnails();
-        return list->FindItemByName(paths.first().mid(paths.first().lastIndexOf(QLatin1Char('/')) + 1));
+        list->RestartThumbnails();
+        return items.value(0);
     }
     bool GetListThumbSize(QWidget* window, QSize& size) override {
         CShellListCtrl* list = FileListOf(window);
@@ -144,6 +140,14 @@ public:
         size = QSize(list->GetThumbnailWidth(), list->GetThumbnailHeight());
         return true;
     }
+    void StopListFolderWatch(QWidget* window) override {
+        if (CShellListCtrl* list = FileListOf(window))
+            list->StopFolderWatch();
+    }
+    void StartListFolderWatch(QWidget* window) override {
+        if (CShellListCtrl* list = FileListOf(window))
+            list->StartFolderWatch();
+    }
     LRESULT SendToWorkView(QWidget* window, UINT code, WPARAM wParam, LPARAM lParam) override {
         CWorkView* view = AncestorOf<CWorkView>(window);
         return view ? SendMessage(view, code, wParam, lParam) : 0;
@@ -151,6 +155,10 @@ public:
     void RefreshViewAndFilmstrip(QWidget* window) override {
         if (CWorkView* view = AncestorOf<CWorkView>(window))
             view->RefreshViewAndFilmstrip();
+    }
+    void ApplyLosslessTransform(QWidget* window, int transform) override {
+        if (CWorkView* view = AncestorOf<CWorkView>(window))
+            view->ApplyLosslessTransform(transform);
     }
     LRESULT SendToMainFrame(UINT code, WPARAM wParam, LPARAM lParam) override {
         return g_pMainFrame ? SendMessage(g_pMainFrame, code, wParam, lParam) : 0;

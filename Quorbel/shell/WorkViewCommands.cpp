@@ -54,10 +54,7 @@ void CWorkView::MapViewCommands() {
     auto listOnly = [this](CommandUI& ui) { ui.Enable(GetFileList() != nullptr); };
     // Left as the menu finds it, so that it is enabled whenever a target handles it.
     MapUpdate(33626, [](CommandUI&) {});
-    const struct {
-        UINT first, last;
-    } ranges[] = {{35000, 35100}, {35101, 35200}, {35301, 35400},
-                  {35401, 35500}, {35801, 35900}, {36000, 37000}};
+    const struct { UINT first, last; } ranges[] = {{35301, 35400}, {35401, 35500}, {35801, 35900}};
     for (const auto& range : ranges)
         MapCommandRange(
             range.first, range.last, [](UINT) {}, listOnly);
