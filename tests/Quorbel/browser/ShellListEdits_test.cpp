@@ -13,52 +13,6 @@
 
 namespace {
 
-// Entries of the folder; an entry of several names is a stack of them.
-inline QList<QStringList> g_editEntries;
-
-class StackSource : public CItemFolder {
-public:
-    StackSource(const QString& path, LPCITEMIDLIST list, QObject* owner) : CItemFolder(owner) {
-        m_strPath = path;
-        m_folderList = g_oShellHelper.CopyITEMID(list);
-    }
-    QString GetFolderPath() override { return m_strPath; }
-    int GetKind() override { return kShellFolder; }
-    bool Load(quint32, const QString*) override {
-        for (const QStringList& entry : g_editEntries) {
-            CItemFile* item = Item(entry.first());
-            if (entry.size() > 1) {
-                auto* stack = new CItemFileStack(item);
-                for (const QString& name : entry)
-                    stack->AddMember(name == entry.first() ? item : Item(name));
-                item = stack;
-            }
-            AddItem(item);
-        }
-        return true;
-    }
-
-private:
-    CItemFile* Item(const QString& name) {
-        CItemFile* item = CItemFileFromFolderAndName(m_strPath, name);
-        item->SetDisplayName(name);
-        item->SetOwner(m_owner);
-        if (!name.contains('.'))
-            item->SetAttributes(CItemFile::kAttrDirectory);
-        return item;
-    }
-};
-
-class StackFactory : public ListSourceFactory {
-public:
-    int OpenFolderByPidl(LPCITEMIDLIST pidl, CItemFolder*& source, QObject* owner) override {
-        delete std::exchange(source, new StackSource(PathOfList(pidl), pidl, owner));
-        return 1;
-    }
-    int OpenFolder(const ShellLocation*, CItemFolder*&, QObject*) override { return 0; }
-    int OpenVirtualFolder(const QString&, CItemFolder*&, QObject*) override { return 0; }
-};
-
 class PanelServices : public RecordingServices {
 public:
     void ShowActiveTaskPanel() override { ++panelRebuilds; }
@@ -75,7 +29,7 @@ public:
         ASSERT_EQ(CDBManager2::Initialize(), 1);
         folder = dir.filePath("shown");
         QDir().mkpath(folder + "/sub");
-        g_editEntries = {{"a.jpg"}, {"sub"}, {"s1.jpg", "s2.jpg", "s3.jpg"}, {"b.png"}, {"c.jpg"}};
+        g_namedEntries = {{"a.jpg"}, {"sub"}, {"s1.jpg", "s2.jpg", "s3.jpg"}, {"b.png"}, {"c.jpg"}};
         ASSERT_TRUE(Browse(folder));
         ASSERT_EQ(list->GetItemCount(), 5);
     }
@@ -114,7 +68,7 @@ public:
         });
     }
 
-    StackFactory stacks;
+    NamedFactory stacks;
     PanelServices panelServices;
     QString folder;
     QList<MessageBoxRequest> boxes;

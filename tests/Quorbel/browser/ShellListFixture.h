@@ -18,6 +18,7 @@
 #include "Quorbel/browser/ListSourceFactory.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/catalogue/CItemFileStack.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/catalogue/ShellLocation.h"
 
@@ -107,6 +108,51 @@ private:
         source = new FakeSource(path, list, owner);
         return 1;
     }
+};
+
+// Entries of the folder; an entry of several names is a stack of them.
+inline QList<QStringList> g_namedEntries;
+
+class NamedSource : public CItemFolder {
+public:
+    NamedSource(const QString& path, LPCITEMIDLIST list, QObject* owner) : CItemFolder(owner) {
+        m_strPath = path;
+        m_folderList = g_oShellHelper.CopyITEMID(list);
+    }
+    QString GetFolderPath() override { return m_strPath; }
+    bool Load(quint32, const QString*) override {
+        for (const QStringList& entry : g_namedEntries) {
+            CItemFile* item = Item(entry.first());
+            if (entry.size() > 1) {
+                auto* stack = new CItemFileStack(item);
+                for (const QString& name : entry)
+                    stack->AddMember(name == entry.first() ? item : Item(name));
+                item = stack;
+            }
+            AddItem(item);
+        }
+        return true;
+    }
+
+private:
+    CItemFile* Item(const QString& name) {
+        CItemFile* item = CItemFileFromFolderAndName(m_strPath, name);
+        item->SetDisplayName(name);
+        item->SetOwner(m_owner);
+        if (!name.contains('.'))
+            item->SetAttributes(CItemFile::kAttrDirectory);
+        return item;
+    }
+};
+
+class NamedFactory : public ListSourceFactory {
+public:
+    int OpenFolderByPidl(LPCITEMIDLIST pidl, CItemFolder*& source, QObject* owner) override {
+        delete std::exchange(source, new NamedSource(PathOfList(pidl), pidl, owner));
+        return 1;
+    }
+    int OpenFolder(const ShellLocation*, CItemFolder*&, QObject*) override { return 0; }
+    int OpenVirtualFolder(const QString&, CItemFolder*&, QObject*) override { return 0; }
 };
 
 class RecordingServices : public AppServices {

@@ -12,51 +12,6 @@
 
 namespace {
 
-// Entries of the folder; an entry of several names is a stack of them.
-inline QList<QStringList> g_entries;
-
-class NamedSource : public CItemFolder {
-public:
-    NamedSource(const QString& path, LPCITEMIDLIST list, QObject* owner) : CItemFolder(owner) {
-        m_strPath = path;
-        m_folderList = g_oShellHelper.CopyITEMID(list);
-    }
-    QString GetFolderPath() override { return m_strPath; }
-    bool Load(quint32, const QString*) override {
-        for (const QStringList& entry : g_entries) {
-            CItemFile* item = Item(entry.first());
-            if (entry.size() > 1) {
-                auto* stack = new CItemFileStack(item);
-                for (const QString& name : entry)
-                    stack->AddMember(name == entry.first() ? item : Item(name));
-                item = stack;
-            }
-            AddItem(item);
-        }
-        return true;
-    }
-
-private:
-    CItemFile* Item(const QString& name) {
-        CItemFile* item = CItemFileFromFolderAndName(m_strPath, name);
-        item->SetDisplayName(name);
-        item->SetOwner(m_owner);
-        if (!name.contains('.'))
-            item->SetAttributes(CItemFile::kAttrDirectory);
-        return item;
-    }
-};
-
-class NamedFactory : public ListSourceFactory {
-public:
-    int OpenFolderByPidl(LPCITEMIDLIST pidl, CItemFolder*& source, QObject* owner) override {
-        delete std::exchange(source, new NamedSource(PathOfList(pidl), pidl, owner));
-        return 1;
-    }
-    int OpenFolder(const ShellLocation*, CItemFolder*&, QObject*) override { return 0; }
-    int OpenVirtualFolder(const QString&, CItemFolder*&, QObject*) override { return 0; }
-};
-
 class StripServices : public RecordingServices {
 public:
     QObject* GetFilmStripWindow() override { return strip; }
@@ -76,7 +31,7 @@ public:
         ListSourceFactory::Install(&named);
         folder = dir.filePath("shown");
         QDir().mkpath(folder + "/sub");
-        g_entries = {{"a.jpg"}, {"sub"}, {"s1.jpg", "s2.jpg", "s3.jpg"}, {"notes.txt"}, {"b.png"}};
+        g_namedEntries = {{"a.jpg"}, {"sub"}, {"s1.jpg", "s2.jpg", "s3.jpg"}, {"notes.txt"}, {"b.png"}};
         ASSERT_TRUE(Browse(folder));
         ASSERT_EQ(list->GetItemCount(), 5);
     }
@@ -188,8 +143,30 @@ TEST_F(ShellListSelectionTest, TheNeighbourOfTheLastStripPictureIsTheOneBefore) 
     stripServices.strip = nullptr;
 }
 
+// A sort lets the strip go and gives it the items again in the new order, on the same picture.
+TEST_F(ShellListSelectionTest, ASortRefillsTheStripInTheNewOrderOnTheSamePicture) {
+    CFilmstripListCtrl strip;
+    stripServices.strip = &strip;
+    auto stripNames = [&strip] {
+        QStringList names;
+        for (int i = 0; i < strip.GetItemCount(); ++i)
+            names << strip.GetItemAt(i)->GetFileName();
+        return names;
+    };
+    ASSERT_TRUE(strip.SetItems(list->GetItemSource(), list->FindItemByName("a.jpg")));
+    // The stack's members stay in their own order within it.
+    list->SortByColumn(1, true);
+    EXPECT_EQ(stripNames(), QStringList({"a.jpg", "b.png", "s1.jpg", "s2.jpg", "s3.jpg"}));
+    list->SortByColumn(1, false);
+    EXPECT_EQ(stripNames(), QStringList({"s1.jpg", "s2.jpg", "s3.jpg", "b.png", "a.jpg"}));
+    EXPECT_EQ(strip.GetShownSource(), list->GetItemSource());
+    ASSERT_GE(strip.GetSelectedIndex(), 0);
+    EXPECT_EQ(strip.GetItemAt(strip.GetSelectedIndex())->GetFileName(), "a.jpg");
+    stripServices.strip = nullptr;
+}
+
 TEST_F(ShellListSelectionTest, AStripOfOnePictureHasNoNeighbour) {
-    g_entries = {{"only.jpg"}, {"notes.txt"}};
+    g_namedEntries = {{"only.jpg"}, {"notes.txt"}};
     ASSERT_TRUE(Browse(folder));
     CFilmstripListCtrl strip;
     stripServices.strip = &strip;
