@@ -138,6 +138,7 @@ public:
     // Stops the thumbnail pass, as the tab's close sequence asks before anything is taken apart.
     void StopThumbnails() { StopThumbnailJob(); }
     void UpdateThumbSizeStatus();
+    void StoreThumbnailSize();
     // The size of a cell of the thumbnail image list and the icon spacing in force.
     QSize GetCellSize() const { return m_cellSize; }
     QSize GetIconSpacing() const { return m_iconSpacing; }
@@ -682,6 +683,8 @@ private:
     float m_fAspect;
     QSize m_savedSize;
     bool m_bFullClient = false;
+    // An intermediate size (a step of the slider's drag) that is not stored yet.
+    bool m_bThumbSizeUnstored = false;
     QSize m_cellSize{166, 164};
     QSize m_iconSpacing;
     QSize m_imageListSize;

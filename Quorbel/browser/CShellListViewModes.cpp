@@ -217,8 +217,12 @@ void CShellListCtrl::SetThumbnailSize(const QSize& size, bool keepFullClient, bo
     if (!keepFullClient)
         m_bFullClient = false;
     if (size == m_thumbSize) {
-        if (regenerate)
+        if (regenerate) {
             SetThumbnailPassSize(size);
+            // The final size of a drag whose last step already reached it.
+            if (m_bThumbSizeUnstored)
+                StoreThumbnailSize();
+        }
         UpdateThumbSizeStatus();
         return;
     }
@@ -232,12 +236,22 @@ void CShellListCtrl::SetThumbnailSize(const QSize& size, bool keepFullClient, bo
     m_pGrid->updateGeometries();
     if (m_nViewMode == kFilestrip)
         ShowFilmstrip(true);
-    if (regenerate)
+    if (regenerate) {
         SetThumbnailPassSize(size);
+        StoreThumbnailSize();
+    } else {
+        m_bThumbSizeUnstored = true;
+    }
     UpdateThumbSizeStatus();
-    theSettings.WriteSetting(QStringLiteral("Thumbnail"), QStringLiteral("Width"), size.width());
-    theSettings.WriteSetting(QStringLiteral("Thumbnail"), QStringLiteral("Height"), size.height());
     RepaintCells(ActiveView());
+}
+
+// Only a final size is stored: each write reaches the disk before it returns, too slow for every
+// step of a drag of the slider, whose release always brings the final size.
+void CShellListCtrl::StoreThumbnailSize() {
+    m_bThumbSizeUnstored = false;
+    theSettings.WriteSetting(QStringLiteral("Thumbnail"), QStringLiteral("Width"), m_thumbSize.width());
+    theSettings.WriteSetting(QStringLiteral("Thumbnail"), QStringLiteral("Height"), m_thumbSize.height());
 }
 
 void CShellListCtrl::UpdateThumbSizeStatus() {

@@ -247,6 +247,7 @@ protected:
         TabFixture::SetUp();
         savedLandscape = theSettings.m_nThumbLandscape;
         theSettings.m_nThumbLandscape = 1;
+        theSettings.SetSettings(Path("settings.ini"), QString());
         CChildFrame::SetWorkViewFactory([this](int mode, QWidget* parent) {
             auto* made = new SizeList;
             lists << made;
@@ -266,7 +267,11 @@ protected:
     }
     void TearDown() override {
         TabFixture::TearDown();
+        theSettings.SetSettings(QString(), QString());
         theSettings.m_nThumbLandscape = savedLandscape;
+    }
+    QString StoredWidth() const {
+        return GetPrivateProfileString("Thumbnail", "Width", QStringLiteral("-"), Path("settings.ini"));
     }
     QPoint HandleCenter() const {
         QStyleOptionSlider option;
@@ -296,11 +301,14 @@ TEST_F(SliderTest, DraggingResizesTheCellsAndTheReleaseRemakesTheThumbnailsOnce)
         widths << list->GetThumbnailWidth();
     }
     EXPECT_TRUE(list->finals.isEmpty()) << "no thumbnail pass while the slider is held";
+    const QString stored = StoredWidth();
+    EXPECT_NE(stored, QString::number(widths.last())) << "no size stored while the slider is held";
     EXPECT_EQ(widths.last(), slider->value());
     EXPECT_GT(widths.last(), widths.first()) << "the cells followed the drag";
     QTest::mouseRelease(slider, Qt::LeftButton, {}, start + QPoint(20, 0));
     const QSize reached(slider->value(), int(float(slider->value()) * 0.75f));
     EXPECT_EQ(list->finals, QList<QSize>{reached});
+    EXPECT_EQ(StoredWidth(), QString::number(reached.width()));
     EXPECT_EQ(QSize(list->GetThumbnailWidth(), list->GetThumbnailHeight()), reached);
     EXPECT_FALSE(list->IsFullClient());
 }
