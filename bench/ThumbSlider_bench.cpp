@@ -7,12 +7,12 @@
 // pictures at the same pitch, given the same size, laid out and repainted.
 //   QT_QPA_PLATFORM=offscreen build/release/bench/ThumbSlider_bench --benchmark_repetitions=5
 // Release build, 8 cores, medians of 5 runs of a round trip each (49 cells a paint on average),
-// load average 6 to 7: a change with the settings written 2.37 ms wall (1.56 ms processor), with
-// no settings file 0.99 ms; plain Qt 3.41 ms (3.22 ms). Earlier runs with the shared disk busy
-// (load 7 to 8.5) gave 4.9 to 25.6 ms for the change with the settings written, the other two
-// staying under 1.5 and 4.2 ms: each change rewrites settings.ini twice, fsync and all, and waits
-// on the disk. Plain Qt's icons are never drawn larger than the 160 x 120 they were made at; the
-// list stretches them.
+// load average 6: a change with a settings file 1.40 ms wall (1.39 ms processor), with none
+// 1.35 ms; plain Qt 3.49 ms (3.33 ms). A step of the drag stores no size (the release stores the
+// final one); when every step still wrote "Width" and "Height", each write reaching the disk
+// before it returned, the change took 2.37 ms on a quiet disk and 4.9 to 25.6 ms on a busy one.
+// Plain Qt's icons are never drawn larger than the 160 x 120 they were made at; the list
+// stretches them.
 #include <QAbstractListModel>
 #include <QDir>
 #include <QIcon>
