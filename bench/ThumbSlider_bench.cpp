@@ -2,9 +2,9 @@
 // Thumbnails list of 10,000 items with their thumbnails made (160 x 120) is a new size for the
 // cells without a new thumbnail pass, the list's layout at that size and a repaint of the cells now
 // visible. The handle sweeps the slider's whole range (16 to 500) and back, 4 pixels a step, with
-// the size written to a settings file as the program does (and, apart, to none, for the share of
-// the two writes), against plain Qt: a QListView in icon mode over a model of the same names and
-// pictures at the same pitch, given the same size, laid out and repainted.
+// a settings file in place as the program has one (and, apart, with none), against plain Qt: a
+// QListView in icon mode over a model of the same names and pictures at the same pitch, given the
+// same size, laid out and repainted.
 //   QT_QPA_PLATFORM=offscreen build/release/bench/ThumbSlider_bench --benchmark_repetitions=5
 // Release build, 8 cores, medians of 5 runs of a round trip each (49 cells a paint on average),
 // load average 6: a change with a settings file 1.40 ms wall (1.39 ms processor), with none
