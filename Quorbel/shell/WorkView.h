@@ -20,6 +20,7 @@
 #include "platform/Messages.h"
 #include "platform/shell/ItemIdList.h"
 
+class CFilmstripListCtrl;
 class CImageWnd;
 class CItemFile;
 class CProcessManager;
@@ -27,6 +28,7 @@ class CSaveManager;
 class CShellListCtrl;
 class CShellWnd;
 class CxImage;
+class QLineEdit;
 struct CanvasSpec;
 struct tagSizeType;
 
@@ -258,6 +260,9 @@ private:
     // the view holds a copy of, since the strip holds only the list's items.
     CItemFile* ShownItemForFilmstrip() const;
     void WriteFilmstripPosition();
+    // The frame's film strip and the picture status bar's index box (32994); null without them.
+    static CFilmstripListCtrl* FrameFilmstrip();
+    static QLineEdit* FilmstripIndexBox();
     // WorkViewSortCommands.cpp: Sort By and its direction, on the list in either mode.
     void MapSortCommands();
     // WorkViewFilterCommands.cpp: Filter By (kinds, catalogue conditions, extensions).

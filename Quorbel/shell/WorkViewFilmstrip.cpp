@@ -22,12 +22,18 @@ namespace {
 constexpr UINT kFileGroup = 111;
 constexpr int kIndexBox = 32994;
 
-CFilmstripListCtrl* FrameFilmstrip() {
+} // namespace
+
+CFilmstripListCtrl* CWorkView::FrameFilmstrip() {
     CFilmstripBar* bar = g_pMainFrame ? g_pMainFrame->GetFilmstripBar() : nullptr;
     return bar ? bar->GetList() : nullptr;
 }
 
-} // namespace
+QLineEdit* CWorkView::FilmstripIndexBox() {
+    CQBRibbonStatusBar* bar = g_pMainFrame ? g_pMainFrame->ViewerStatusBar() : nullptr;
+    QWidget* group = bar ? bar->FindByID(kFileGroup) : nullptr;
+    return group ? qobject_cast<QLineEdit*>(GetDlgItem(group, kIndexBox)) : nullptr;
+}
 
 CItemFile* CWorkView::ShownItemForFilmstrip() const {
     CShellListCtrl* list = GetFileList();
@@ -72,9 +78,7 @@ void CWorkView::UpdateFilmstripPosition() {
 void CWorkView::WriteFilmstripPosition() {
     if (!IsActiveView())
         return;
-    CQBRibbonStatusBar* bar = g_pMainFrame->ViewerStatusBar();
-    QWidget* group = bar ? bar->FindByID(kFileGroup) : nullptr;
-    auto* box = group ? qobject_cast<QLineEdit*>(GetDlgItem(group, kIndexBox)) : nullptr;
+    QLineEdit* box = FilmstripIndexBox();
     if (!box)
         return;
     CFilmstripListCtrl* strip = FrameFilmstrip();

@@ -9,20 +9,16 @@
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
-#include "Quorbel/image/CFilmstripBar.h"
 #include "Quorbel/image/CFilmstripListCtrl.h"
 #include "Quorbel/image/CImageWnd.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
-#include "platform/Controls.h"
 #include "platform/image/CxImage.h"
 #include "platform/image/ImageFormats.h"
 
 namespace {
 
-constexpr UINT kFileGroup = 111;
 constexpr UINT kIndexBox = 32994;
 constexpr UINT kBackToBrowser = 32916;
 constexpr UINT kNextImage = 33417;
@@ -33,18 +29,6 @@ constexpr UINT kSlideStartStop = 33419;
 constexpr UINT kSlideToggle = 33186;
 // The options sheet's slide-show page.
 constexpr int kSlidePage = 9;
-
-CFilmstripListCtrl* FrameStrip() {
-    CFilmstripBar* bar = g_pMainFrame ? g_pMainFrame->GetFilmstripBar() : nullptr;
-    return bar ? bar->GetList() : nullptr;
-}
-
-// The index box of the picture status bar's File group; null when the group has none.
-QLineEdit* IndexBox() {
-    CQBRibbonStatusBar* bar = g_pMainFrame ? g_pMainFrame->ViewerStatusBar() : nullptr;
-    QWidget* group = bar ? bar->FindByID(kFileGroup) : nullptr;
-    return group ? qobject_cast<QLineEdit*>(GetDlgItem(group, kIndexBox)) : nullptr;
-}
 
 // The number the text starts with: an optional sign and the digits after it; 0 when there are none.
 int LeadingNumber(const QString& text) {
@@ -97,8 +81,8 @@ int FirstSelected(const CShellListCtrl* list) {
 } // namespace
 
 bool CWorkView::ShowTypedPicture() {
-    CFilmstripListCtrl* strip = FrameStrip();
-    const QLineEdit* box = IndexBox();
+    CFilmstripListCtrl* strip = FrameFilmstrip();
+    const QLineEdit* box = FilmstripIndexBox();
     if (!strip || !box || m_nMode != 2)
         return false;
     const int number = LeadingNumber(box->text());
@@ -119,7 +103,7 @@ void CWorkView::MapNavigateCommands() {
     MapCommand(
         kIndexBox, [this](UINT) { ShowTypedPicture(); },
         [this](CommandUI& ui) {
-            const CFilmstripListCtrl* strip = m_nMode == 2 ? FrameStrip() : nullptr;
+            const CFilmstripListCtrl* strip = m_nMode == 2 ? FrameFilmstrip() : nullptr;
             ui.Enable(strip && strip->GetItemCount() > 0);
         });
     // The page commands: first, previous, next and last, in the menu and the status bar.
