@@ -123,7 +123,7 @@ const QHash<UINT, const char*>& CommandTexts() {
         {32846, "&Size"},
         {32847, "&Modified Date"},
         {32853, "&Ascending"},
-        {32854, "&Dscending"},
+        {32854, "&Descending"},
         {32866, "&Options..."},
         {32868, "&Capture..."},
         {32876, "Re&size..."},
