@@ -93,6 +93,21 @@ public:
     // CMainFrame::ShowTaskPane: the task pane on its rename panel (a rename of several files).
     virtual void ShowTaskPane() {}
 
+    // --- What the preview pane asks of the main frame, user-interface thread only. ---
+    // The program's start-up has finished (the first tab and the layout are in place).
+    virtual bool IsStartupFinished() { return true; }
+    // The main frame is restoring a saved view layout.
+    virtual bool IsRestoringLayout() { return false; }
+    // CMainFrame::GetFocusedItemCopy: a copy of the active tab's focused item, which the caller
+    // owns; null when there is none.
+    virtual CItemFile* GetFocusedItemCopy() { return nullptr; }
+    // The copy that a pane's message carries, handed to the pane's window, which owns it from then
+    // on; null when the copy was replaced (and freed) before the window took it.
+    virtual CItemFile* TakePaneItem(QObject* window, CItemFile* copy) {
+        Q_UNUSED(window);
+        return copy;
+    }
+
     // --- The resource manager's kind icons (ids in Quorbel/catalogue/KindIcons.h), loaded once
     // at start-up and kept until exit; the folder sources return them and never destroy them.
     // A null icon until the application provides them. ---

@@ -1,7 +1,8 @@
 #pragma once
 // The main frame's docking panes. Each is a QDockWidget that takes commands while the keyboard
 // focus is inside it. Their contents are the panes' own; until they are built each pane shows an
-// empty area. The film strip pane is CFilmstripBar (Quorbel/image/CFilmstripBar.h).
+// empty area. The film strip pane is CFilmstripBar (Quorbel/image/CFilmstripBar.h), the preview
+// pane CPreviewBar (Quorbel/browser/CPreviewBar.h).
 #include <QDockWidget>
 #include <QWidget>
 
@@ -41,12 +42,6 @@ public:
 };
 
 class CCategoryBar : public CQBDockablePane {
-    Q_OBJECT
-public:
-    using CQBDockablePane::CQBDockablePane;
-};
-
-class CPreviewBar : public CQBDockablePane {
     Q_OBJECT
 public:
     using CQBDockablePane::CQBDockablePane;

@@ -21,6 +21,7 @@
 
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
+#include "Quorbel/browser/CPreviewBar.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/ItemPictureServices.h"
 #include "Quorbel/image/CFilmstripBar.h"
@@ -832,8 +833,6 @@ bool CMainFrame::CreateDockingPanes() {
         add(new CFolderBar(133, caption("ID_PANE_FOLDERS", "Folders"), this), "FoldersPane"));
     m_pPreviewBar = static_cast<CPreviewBar*>(
         add(new CPreviewBar(135, caption("ID_PANE_PREVIEW", "Preview"), this), "PreviewPane"));
-    delete m_pPreviewBar->widget();
-    m_pPreviewBar->setWidget(new CPaneItemWindow(UM_PREVIEW_ITEM));
     m_pHistogramBar = static_cast<CHistogramBar*>(
         add(new CHistogramBar(136, caption("ID_PANE_HISTOGRAM", "Histogram"), this), "HistogramPane"));
     delete m_pHistogramBar->widget();

@@ -267,8 +267,14 @@ public:
 
     // AppServices.
     QString GetNewDocTitle() override;
-    // Each open pane gets a copy of its own; a closed pane gets none, a null item empties it.
+    // The preview pane gets a copy of its own, also while it is closed (it drops it then): for a
+    // picture with the thumbnail scaled to the preview's zoom when it holds enough detail. The
+    // histogram pane gets a copy only while it is open. A null item empties them.
     void UpdatePreviewPane(CItemFile* item) override;
+    CItemFile* TakePaneItem(QObject* window, CItemFile* copy) override;
+    bool IsStartupFinished() override { return m_bStartupFinished; }
+    bool IsRestoringLayout() override { return m_bRestoringLayout; }
+    CItemFile* GetFocusedItemCopy() override;
     // The preview pane hidden while a tab shows the Filestrip view (which has its own strip) and
     // shown again once no tab needs that; ShowPreviewPane shows or hides it outright.
     void SuspendPreviewPane();
@@ -363,6 +369,7 @@ private:
         std::unique_ptr<CItemFile> copy;
     };
     void HandPaneCopy(PaneCopy& pending, QDockWidget* pane, UINT code, CItemFile* item, bool withPicture);
+    void PostPaneCopy(PaneCopy& pending, QObject* window, UINT code, CItemFile* copy);
     void EnterFullScreen();
     void LeaveFullScreen();
     void ShowStatusBar(CQBRibbonStatusBar* bar, bool show);
@@ -420,6 +427,8 @@ private:
     bool m_bFullScreen = false;
     // The preview pane was visible when SuspendPreviewPane hid it.
     bool m_bPreviewSuspended = false;
+    // Set while LoadLayout puts a saved layout back.
+    bool m_bRestoringLayout = false;
     bool m_bMenuBarBeforeFullScreen = true;
     bool m_bMaximizedBeforeFullScreen = false;
     QRect m_fullScreenGeometry;

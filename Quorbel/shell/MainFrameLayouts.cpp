@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include "Quorbel/browser/CBreadcrumbBar.h"
+#include "Quorbel/browser/CPreviewBar.h"
 #include "Quorbel/image/CFilmstripBar.h"
 #include "Quorbel/shell/CQBCaptionBar.h"
 #include "Quorbel/shell/CQBRibbonStatusBar.h"
@@ -82,7 +83,10 @@ void CMainFrame::LoadLayout(int layoutMode) {
                        : QByteArray::fromBase64(GetPrivateProfileString(LayoutSectionName(layoutMode),
                                                                         kStateKey, QString(), file)
                                                     .toLatin1());
-    if (stored.isEmpty() || !restoreState(stored))
+    m_bRestoringLayout = true;
+    const bool restored = !stored.isEmpty() && restoreState(stored);
+    m_bRestoringLayout = false;
+    if (!restored)
         ApplyLayoutDefaults(layoutMode);
     else
         theApp.SetMenuBarVisibleFlag(theApp.GetMenuBarVisible(layoutMode));

@@ -10,6 +10,8 @@
 #include <QSlider>
 #include <QTextEdit>
 
+#include "Quorbel/browser/CPreviewBar.h"
+#include "Quorbel/browser/CPreviewWnd.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/shell/AppFrame.h"
@@ -38,21 +40,39 @@ CPaneItemWindow* OpenPaneWindow(QDockWidget* pane) {
 
 CMainFrame::PaneCopy::~PaneCopy() = default;
 
+void CMainFrame::PostPaneCopy(PaneCopy& pending, QObject* window, UINT code, CItemFile* copy) {
+    // A copy the window has not taken yet is replaced: it goes now.
+    pending.copy.reset(copy);
+    pending.window = window;
+    PostMessage(window, code, 0, LPARAM(copy));
+}
+
 void CMainFrame::HandPaneCopy(PaneCopy& pending, QDockWidget* pane, UINT code, CItemFile* item,
                               bool withPicture) {
-    CPaneItemWindow* window = OpenPaneWindow(pane);
-    if (!window)
-        return;
-    // A copy the window has not taken yet is replaced: it goes now.
-    pending.copy.reset(item ? item->CreateDerivedItem(withPicture, true) : nullptr);
-    pending.window = window;
-    PostMessage(window, code, 0, LPARAM(pending.copy.get()));
+    if (CPaneItemWindow* window = OpenPaneWindow(pane))
+        PostPaneCopy(pending, window, code, item ? item->CreateDerivedItem(withPicture, true) : nullptr);
 }
 
 void CMainFrame::UpdatePreviewPane(CItemFile* item) {
-    // The preview window decides between a picture and a text preview; until it is built every
-    // preview is of the item without its picture.
-    HandPaneCopy(m_previewCopy, m_pPreviewBar, UM_PREVIEW_ITEM, item, false);
+    if (!m_pPreviewBar)
+        return;
+    CPreviewWnd* host = m_pPreviewBar->GetHost();
+    CItemFile* copy = nullptr;
+    if (item && host->GetPreviewKind(item, false) == kPreviewImage)
+        copy = item->CreateScaledCopy(host->GetImageZoom(item));
+    else if (item)
+        copy = item->CreateDerivedItem(false, false);
+    PostPaneCopy(m_previewCopy, m_pPreviewBar, UM_PREVIEW_ITEM, copy);
+}
+
+CItemFile* CMainFrame::TakePaneItem(QObject* window, CItemFile* copy) {
+    return TakePaneCopy(window, copy).release();
+}
+
+CItemFile* CMainFrame::GetFocusedItemCopy() {
+    CShellListCtrl* list = ActiveFileList();
+    CItemFile* item = list ? list->GetFocusedItem() : nullptr;
+    return item ? item->CreateDerivedItem(false, false) : nullptr;
 }
 
 void CMainFrame::UpdateHistogramPane(CItemFile* item) {

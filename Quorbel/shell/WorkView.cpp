@@ -86,6 +86,7 @@ CWorkView::CWorkView(int mode, CShellListCtrl* list, QWidget* parent)
     MapViewModeCommands();
     MapZoomCommands();
     MapNavigateCommands();
+    MapPreviewCommands();
 }
 
 CWorkView::~CWorkView() {

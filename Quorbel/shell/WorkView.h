@@ -288,6 +288,8 @@ private:
     // WorkViewNavigateCommands.cpp: the typed picture number, pages, the slide-show steps and the
     // viewer's slide show (the focused selected item, else the list's first picture).
     void MapNavigateCommands();
+    // The seven "View &Plugin" commands, for the preview pane's host (WorkViewPreviewCommands.cpp).
+    void MapPreviewCommands();
     bool ShowTypedPicture();
     bool StartViewerSlideShow();
     // The picture window's slide show started (timer 3 at the delay, full screen when asked) or stopped.

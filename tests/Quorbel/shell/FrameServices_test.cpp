@@ -8,6 +8,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "Quorbel/browser/CPreviewBar.h"
+#include "Quorbel/browser/CPreviewWnd.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/shell/DockingPanes.h"
 #include "Quorbel/shell/PaneItemWindow.h"
@@ -20,6 +22,9 @@ protected:
     CPaneItemWindow* PaneWindow(UINT id) const {
         return qobject_cast<CPaneItemWindow*>(frame->PaneById(id)->widget());
     }
+    CItemFile* PreviewItem() const {
+        return qobject_cast<CPreviewBar*>(frame->PaneById(kPreview))->GetHost()->GetItem();
+    }
     std::unique_ptr<CItemFile> Item(const QString& name) const {
         return std::unique_ptr<CItemFile>(CItemFileFromFolderAndName(m_dir.path(), name));
     }
@@ -28,18 +33,19 @@ protected:
 };
 
 TEST_F(FrameServicesTest, AnOpenPaneTakesItsOwnCopyAndNullEmptiesIt) {
+    frame->show();
     frame->PaneById(kPreview)->show();
     const auto item = Item("a.jpg");
     frame->UpdatePreviewPane(item.get());
     QApplication::processEvents();
-    CItemFile* copy = PaneWindow(kPreview)->Item();
+    CItemFile* copy = PreviewItem();
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, item.get());
     EXPECT_EQ(copy->GetTargetPath(), item->GetTargetPath());
 
     frame->UpdatePreviewPane(nullptr);
     QApplication::processEvents();
-    EXPECT_EQ(PaneWindow(kPreview)->Item(), nullptr);
+    EXPECT_EQ(PreviewItem(), nullptr);
 }
 
 TEST_F(FrameServicesTest, AClosedPaneGetsNoCopy) {
@@ -51,6 +57,7 @@ TEST_F(FrameServicesTest, AClosedPaneGetsNoCopy) {
 }
 
 TEST_F(FrameServicesTest, ACopyReplacedOrLeftByAGonePaneIsFreedOnce) {
+    frame->show();
     frame->PaneById(kPreview)->show();
     frame->PaneById(kHistogram)->show();
     const auto first = Item("a.jpg");
@@ -59,8 +66,8 @@ TEST_F(FrameServicesTest, ACopyReplacedOrLeftByAGonePaneIsFreedOnce) {
     frame->UpdatePreviewPane(first.get());
     frame->UpdatePreviewPane(second.get());
     QApplication::processEvents();
-    ASSERT_NE(PaneWindow(kPreview)->Item(), nullptr);
-    EXPECT_EQ(PaneWindow(kPreview)->Item()->GetTargetPath(), second->GetTargetPath());
+    ASSERT_NE(PreviewItem(), nullptr);
+    EXPECT_EQ(PreviewItem()->GetTargetPath(), second->GetTargetPath());
     // A pane window that goes before taking its copy: the frame frees it.
     frame->UpdateHistogramPane(first.get());
     delete PaneWindow(kHistogram);

@@ -1,0 +1,90 @@
+#include "Quorbel/browser/CPreviewBar.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+#include "Quorbel/browser/CPreviewWnd.h"
+#include "Quorbel/browser/IPreview.h"
+#include "Quorbel/catalogue/AppServices.h"
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/shell/MainFrame.h"
+#include "Quorbel/shell/PaneItemWindow.h"
+
+namespace {
+
+// The pane's client area: the host 1 pixel inside it, a frame in the button-shadow colour around.
+class PreviewFrame : public QWidget {
+public:
+    explicit PreviewFrame(CPreviewWnd* host) : m_pHost(host) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        host->setParent(this);
+        setFocusProxy(host);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        m_pHost->setGeometry(rect().adjusted(1, 1, -1, -1));
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    CPreviewWnd* m_pHost;
+};
+
+} // namespace
+
+CPreviewBar::CPreviewBar(UINT id, const QString& caption, QWidget* parent)
+    : CQBDockablePane(id, caption, parent), m_pHost(new CPreviewWnd) {
+    delete widget();
+    setWidget(new PreviewFrame(m_pHost));
+    m_pHost->show();
+    for (const PreviewKindCommand& command : kPreviewKindCommands) {
+        const int kind = command.kind;
+        MapCommand(
+            command.id, [this, kind](UINT) { SendMessage(m_pHost, UM_PREVIEW_SET_KIND, WPARAM(kind)); },
+            [this, kind](CommandUI& ui) {
+                SendMessage(m_pHost, UM_PREVIEW_UPDATE_KIND, WPARAM(kind), LPARAM(&ui));
+            });
+    }
+}
+
+bool CPreviewBar::event(QEvent* event) {
+    return DispatchMessageEvent(event, this) || CQBDockablePane::event(event);
+}
+
+LRESULT CPreviewBar::OnMessage(UINT code, WPARAM, LPARAM lParam) {
+    if (code != UM_PREVIEW_ITEM)
+        return 0;
+    auto* copy = reinterpret_cast<CItemFile*>(lParam);
+    // The frame keeps its copies until the pane takes them; any other sender hands it over with
+    // the message.
+    OnPreviewItem(g_pMainFrame && copy ? g_pMainFrame->TakePaneItem(this, copy) : copy);
+    return 0;
+}
+
+void CPreviewBar::OnPreviewItem(CItemFile* copy) {
+    if (!m_bFetchOnShow && !isVisible()) {
+        delete copy;
+        if (m_pHost->IsShowing())
+            m_pHost->ShowItem(nullptr);
+        return;
+    }
+    m_bFetchOnShow = false;
+    m_pHost->ShowItem(copy);
+}
+
+void CPreviewBar::showEvent(QShowEvent* event) {
+    CQBDockablePane::showEvent(event);
+    AppServices* services = GetAppServices();
+    if (!services || !services->IsStartupFinished() || services->IsRestoringLayout())
+        return;
+    if (CItemFile* copy = services->GetFocusedItemCopy()) {
+        m_bFetchOnShow = true;
+        OnPreviewItem(copy);
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The dockable "Preview" pane: it frames its host window (CPreviewWnd) and hands it the copies of
+// the focused file that the main frame posts (UM_PREVIEW_ITEM). A hidden pane does no work: it
+// drops what arrives, empties the preview once, and fetches the focused file again when it is
+// shown. The seven "View &Plugin" commands reach the host through it while the pane has the focus.
+//
+// User-interface thread only.
+#include "Quorbel/shell/DockingPanes.h"
+#include "platform/Messages.h"
+
+class CItemFile;
+class CPreviewWnd;
+
+class CPreviewBar : public CQBDockablePane, public MessageReceiver {
+    Q_OBJECT
+public:
+    CPreviewBar(UINT id, const QString& caption, QWidget* parent = nullptr);
+
+    CPreviewWnd* GetHost() const { return m_pHost; }
+    // Takes the copy (null empties the preview).
+    void OnPreviewItem(CItemFile* copy);
+
+    LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    CPreviewWnd* m_pHost;
+    // Set while the copy fetched on becoming visible is passed on, before the pane is visible.
+    bool m_bFetchOnShow = false;
+};
