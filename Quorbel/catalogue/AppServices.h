@@ -101,12 +101,6 @@ public:
     // CMainFrame::GetFocusedItemCopy: a copy of the active tab's focused item, which the caller
     // owns; null when there is none.
     virtual CItemFile* GetFocusedItemCopy() { return nullptr; }
-    // The copy that a pane's message carries, handed to the pane's window, which owns it from then
-    // on; null when the copy was replaced (and freed) before the window took it.
-    virtual CItemFile* TakePaneItem(QObject* window, CItemFile* copy) {
-        Q_UNUSED(window);
-        return copy;
-    }
 
     // --- The resource manager's kind icons (ids in Quorbel/catalogue/KindIcons.h), loaded once
     // at start-up and kept until exit; the folder sources return them and never destroy them.

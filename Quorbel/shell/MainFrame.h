@@ -271,7 +271,9 @@ public:
     // picture with the thumbnail scaled to the preview's zoom when it holds enough detail. The
     // histogram pane gets a copy only while it is open. A null item empties them.
     void UpdatePreviewPane(CItemFile* item) override;
-    CItemFile* TakePaneItem(QObject* window, CItemFile* copy) override;
+    // The copy that a pane's message carries, handed to the pane's window, which owns it from then
+    // on; null when the copy was replaced (and freed) before the window took it.
+    CItemFile* TakePaneItem(QObject* window, CItemFile* copy);
     bool IsStartupFinished() override { return m_bStartupFinished; }
     bool IsRestoringLayout() override { return m_bRestoringLayout; }
     CItemFile* GetFocusedItemCopy() override;
