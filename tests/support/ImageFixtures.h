@@ -206,11 +206,11 @@ inline QByteArray Tga(const QImage& image) {
     return file;
 }
 
-// An animated two-colour GIF: one frame per list of pixel indexes (0 or 1, w x h each), every
-// frame shown for delayCs hundredths of a second. The LZW data restarts its table every two
+// An animated two-colour GIF: one frame per list of pixel indexes (0 or 1, w x h each), each
+// frame shown for its delay in hundredths of a second. The LZW data restarts its table every two
 // pixels, so every code stays three bits wide.
 inline QByteArray AnimatedGif(int w, int h, const QList<QList<int>>& frames, QRgb colour0, QRgb colour1,
-                              int delayCs) {
+                              const QList<int>& delaysCs) {
     QByteArray gif("GIF89a");
     PutLE16(gif, w);
     PutLE16(gif, h);
@@ -223,9 +223,10 @@ inline QByteArray AnimatedGif(int w, int h, const QList<QList<int>>& frames, QRg
         gif += char(qBlue(c));
     }
     gif += QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
-    for (const QList<int>& pixels : frames) {
+    for (qsizetype f = 0; f < frames.size(); ++f) {
+        const QList<int>& pixels = frames[f];
         gif += QByteArray("\x21\xF9\x04\x00", 4);
-        PutLE16(gif, delayCs);
+        PutLE16(gif, delaysCs.value(f));
         gif += QByteArray("\x00\x00", 2);
         gif += char(0x2C);
         PutLE16(gif, 0);
@@ -264,6 +265,12 @@ inline QByteArray AnimatedGif(int w, int h, const QList<QList<int>>& frames, QRg
     }
     gif += char(0x3B);
     return gif;
+}
+
+// The same with every frame shown for delayCs hundredths of a second.
+inline QByteArray AnimatedGif(int w, int h, const QList<QList<int>>& frames, QRgb colour0, QRgb colour1,
+                              int delayCs) {
+    return AnimatedGif(w, h, frames, colour0, colour1, QList<int>(frames.size(), delayCs));
 }
 
 } // namespace fixtures
