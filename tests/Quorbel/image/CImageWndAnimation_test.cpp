@@ -1,7 +1,7 @@
 // The picture window's GIF animation and the pages of multi-page pictures.
 #include <QTemporaryDir>
 
-#include "ImageWndFixture.h"
+#include "ImageWndFileFixture.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/ItemOwner.h"
 #include "platform/Messages.h"
@@ -13,24 +13,6 @@ namespace {
 
 constexpr QRgb kRed = qRgb(255, 0, 0);
 constexpr QRgb kBlue = qRgb(0, 0, 255);
-
-// A window that keeps the messages it receives.
-class TaskPane : public QWidget, public MessageReceiver {
-public:
-    LRESULT OnMessage(UINT code, WPARAM, LPARAM) override {
-        codes.append(code);
-        return 0;
-    }
-    bool event(QEvent* event) override { return DispatchMessageEvent(event, this) || QWidget::event(event); }
-    QList<UINT> codes;
-};
-
-class Services : public AppServices {
-public:
-    QString GetNewDocTitle() override { return QStringLiteral("Untitled"); }
-    QObject* GetVisibleTaskPaneWindow() override { return &pane; }
-    TaskPane pane;
-};
 
 class ImageWndAnimationTest : public ImageWndTest {
 protected:
@@ -66,7 +48,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    Services services;
+    RecordingServices services;
 };
 
 TEST_F(ImageWndAnimationTest, EachFrameShowsForItsOwnDelayAndTheItemsPictureStaysAsItWas) {
@@ -154,7 +136,7 @@ TEST_F(ImageWndAnimationTest, PagesStepThroughAMultiPagePicture) {
         EXPECT_EQ(host.Text(112), QString("%1 / 3").arg(step.page + 1));
     }
     QCoreApplication::processEvents();
-    EXPECT_EQ(services.pane.codes, QList<UINT>(4, UM_ITEMS_CHANGED));
+    EXPECT_EQ(services.taskPane.codes, QList<UINT>(4, UM_ITEMS_CHANGED));
 
     ASSERT_TRUE(wnd->ShowItem(FullItem(40, 30)));
     EXPECT_FALSE(wnd->ShowFrame(2)) << "nothing to page through";
