@@ -43,6 +43,11 @@ CImageWnd::CImageWnd(QWidget* parent) : CSimpleScrollWnd(parent) {
     m_pDropTarget = std::make_unique<IImageWndDropTarget>(this);
     m_selection.m_pOwner = this;
     setAcceptDrops(true);
+    // The hand and the tools show their cursors on hover.
+    setMouseTracking(true);
+    m_animationTimer.setSingleShot(true);
+    connect(&m_animationTimer, &QTimer::timeout, this, &CImageWnd::OnAnimationTimer);
+    connect(&m_slideTimer, &QTimer::timeout, this, &CImageWnd::OnSlideShowTimer);
     m_pGesture = std::make_unique<CMouseGesture>(theSettings.m_nRMouseGesture[CSettings::GESTURE_VIEWER] != 0,
                                                  &theSettings.m_gestureList[CSettings::GESTURE_VIEWER], this);
 }
@@ -248,6 +253,7 @@ void CImageWnd::OnItemUpdated() {
     const QString path = m_pItem->GetTargetPath();
     if (path != m_strPath && !path.isEmpty())
         m_strPath = path;
+    StartAnimation();
     m_zoomAnchor.reset();
     RecalcLayout(true, true, false);
     UpdateStatusBar();

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -41,6 +42,7 @@ class CThumbManager;
 class CxImage;
 class IImageWndDropTarget;
 class QIcon;
+class QMenu;
 
 class CImageWnd : public CSimpleScrollWnd, public ItemOwner {
     Q_OBJECT
@@ -156,14 +158,42 @@ public:
     void SetZoomMode(int mode);
     // The zoom stays as it is from picture to picture (mode 0); nothing else changes.
     void LockZoom() { m_nZoomMode = kZoomFixed; }
-    // Shows a frame of a multi-frame picture: code 1 previous, 2 next, 3 first, 4 last.
-    bool ShowFrame(int code);
-    // The slide show: its timer 3 runs at the interval given (0 stops it); running while it has one.
-    void SetSlideShowTimer(int milliseconds);
-    bool IsSlideShowRunning() const { return m_nSlideInterval > 0; }
-    int GetSlideShowInterval() const { return m_nSlideInterval; }
     // The ladder value after (zoomIn) or before the zoom; the zoom itself at either end.
     static double LadderStep(double zoom, bool zoomIn);
+
+    // --- Pages (CImageWndPages.cpp) ---
+    // Shows a page of a multi-page picture that has a file: code 1 previous, 2 next, 3 first, 4
+    // last. False when there is nothing to page through, the page is out of range or its load failed.
+    bool ShowFrame(int code);
+
+    // --- Slide show (CImageWndSlideShow.cpp) ---
+    // Starts or stops stepping through the film strip at Slide/Delay seconds; with
+    // Slide/FullScreen the main frame's full screen comes and goes with it. True.
+    bool SetSlideShow(bool on);
+    // Stops the show when it runs (the tab leaves image mode).
+    void StopSlideShow();
+    bool IsSlideShowRunning() const { return m_bSlideShow; }
+    // The step interval in milliseconds while the show runs, else 0.
+    int GetSlideShowInterval() const { return m_slideTimer.isActive() ? m_slideTimer.interval() : 0; }
+    // One step of the show: the next, previous or a random picture by Slide/Sequence; at the end of
+    // the strip the first, last or a random one with Slide/Repeat, else the show stops there.
+    void OnSlideShowTimer();
+
+    // --- Animation (CImageWndAnimation.cpp) ---
+    // Animates a GIF of several frames that has no edits. The window decodes the frames itself and
+    // shows them in turn; the item's picture is never written.
+    void StartAnimation();
+    bool IsAnimating() const { return m_animationTimer.isActive(); }
+    // The frame shown (-1 before the first tick) and the time until the next one, in milliseconds.
+    int GetAnimationFrame() const { return m_nAnimationFrame; }
+    int GetAnimationInterval() const { return m_animationTimer.interval(); }
+    // One tick: the next frame, shown for its own delay.
+    void OnAnimationTimer();
+
+    // --- Context menus (CImageWndMenus.cpp) ---
+    // The selection's popup ("Select") or the picture's ("ImageView"), translated; its commands
+    // are posted to the work view. The caller owns the menu.
+    QMenu* CreateContextMenu(bool onSelection);
 
     // --- Display pictures ---
     bool IsDisplayImageSufficient(CItemFile* item);
@@ -200,11 +230,7 @@ public:
     double GetZoom() const { return m_dZoom; }
     bool IsLoading() const { return m_bLoading; }
     int GetInteractionMode() const { return m_nInteractionMode; }
-    void SetInteractionMode(int mode) {
-        m_nInteractionMode = mode;
-        // The selection tools show their cursors on hover.
-        setMouseTracking(mode == kModeSelect);
-    }
+    void SetInteractionMode(int mode) { m_nInteractionMode = mode; }
     bool IsCropOverlay() const { return m_bCropOverlay; }
     void SetCropOverlay(bool on) { m_bCropOverlay = on; }
     bool IsEllipticSelection() const { return m_bEllipticSelection; }
@@ -279,6 +305,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -326,9 +354,23 @@ private:
     bool ShowMarkPicker(bool colour);
     // With the text overlay: the last selection size (300 x 100 when there is none), centred.
     void PlaceTextOverlaySelection();
-    // The tools' moves, hovers and releases in selection mode; true when a tool took them.
+    // The tools' moves and hovers; true when the tool chose the cursor.
     bool OnToolMouseMove(UINT flags, QPoint point);
+    // Ends a tool's drag; true when a tool held the mouse.
     bool OnToolLButtonUp(UINT flags, QPoint point);
+    // The mouse handlers of the left button by interaction mode.
+    void OnLButtonDown(UINT flags, QPoint point);
+    void OnLButtonUp(UINT flags, QPoint point);
+    // The hand's click on a picture that fits: actual size with the pixel under point kept there.
+    void ZoomActualSizeAt(QPoint point);
+    // The cursor of the mode table for a move, unless the tool chose one.
+    void UpdateMoveCursor(UINT flags, QPoint point, bool leftDown);
+    // The arrow keys scroll a picture larger than the window by 20 pixels; true when the key was
+    // an arrow taken for that (also when nothing moved).
+    bool ScrollByKey(int key);
+    // The animation ends: the timer stops, the window shows the item's picture again unless
+    // closing, and the frames go.
+    void StopAnimation(bool closing);
     // A picture rectangle of the item in the pixels of the shown (often reduced) picture.
     QBRect ShownPictureRect(const QBRect& rect) const;
     // The selected part of the shown picture; null for none.
@@ -371,5 +413,14 @@ private:
     bool m_bContextMenuSuppressed = false;
     bool m_bDestroyed = false;
     ScaledCopy m_scaled;
-    int m_nSlideInterval = 0;
+    // A press of the hand that zoomed to actual size: its release does not toggle back.
+    bool m_bZoomedOnPress = false;
+    bool m_bSlideShow = false;
+    QTimer m_slideTimer;
+    QTimer m_animationTimer;
+    // The frames of the animated picture, decoded by the window; the shown picture is one of them
+    // once the animation ticks. The picture of the item stays as it was.
+    std::unique_ptr<CxImage> m_pAnimation;
+    CxImage* m_pAnimationSource = nullptr;
+    int m_nAnimationFrame = -1;
 };

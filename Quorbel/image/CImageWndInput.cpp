@@ -1,13 +1,16 @@
-// The picture window's zoom input (Control with the wheel, the zoom tool's clicks), its context
-// menu request and its drops.
+// The picture window's mouse, wheel and keys by interaction mode (the hand pans and toggles the
+// zoom, the selection tools draw, the zoom tool zooms), its cursors, its context menu request and
+// its drops.
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
 #include "Quorbel/browser/CMouseGesture.h"
+#include "Quorbel/image/CFilmstripListCtrl.h"
 #include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/image/CursorTable.h"
 #include "Quorbel/image/IImageWndDropTarget.h"
@@ -16,6 +19,14 @@
 #include "platform/image/CxImage.h"
 
 namespace {
+
+constexpr int kWheelNotch = 120;
+constexpr int kKeyScrollStep = 20;
+// The work view's picture steps.
+constexpr UINT kCommandNext = 32936;
+constexpr UINT kCommandPrevious = 32937;
+constexpr UINT kCommandFirst = 32938;
+constexpr UINT kCommandLast = 32939;
 
 // The key state of a drag (MK_* bits) from Qt's buttons and modifiers.
 quint32 KeyStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
@@ -44,9 +55,77 @@ bool IsDroppablePicture(const QString& path) {
 } // namespace
 
 void CImageWnd::wheelEvent(QWheelEvent* event) {
-    // Without Control the wheel steps through the pictures, which the input of the tab brings.
-    if (event->modifiers() & Qt::ControlModifier)
-        ZoomStep(event->angleDelta().y() > 0);
+    event->accept();
+    const int delta = event->angleDelta().y();
+    if (event->modifiers() & Qt::ControlModifier) {
+        ZoomStep(delta > 0);
+        return;
+    }
+    // One notch or more steps once; smaller deltas (fine-grained wheels) are not added up.
+    if (delta >= kWheelNotch)
+        GetImageWndHost()->ShowFilmstripItem(this, CFilmstripListCtrl::kMovePrevious);
+    else if (delta <= -kWheelNotch)
+        GetImageWndHost()->ShowFilmstripItem(this, CFilmstripListCtrl::kMoveNext);
+}
+
+bool CImageWnd::ScrollByKey(int key) {
+    if (!IsScrollable())
+        return false;
+    QPoint step;
+    switch (key) {
+    case Qt::Key_Left:
+        step.setX(-kKeyScrollStep);
+        break;
+    case Qt::Key_Right:
+        step.setX(kKeyScrollStep);
+        break;
+    case Qt::Key_Up:
+        step.setY(-kKeyScrollStep);
+        break;
+    case Qt::Key_Down:
+        step.setY(kKeyScrollStep);
+        break;
+    default:
+        return false;
+    }
+    // Only a scrollable axis moves; ScrollBy keeps the position within the range.
+    const QSize content = GetContentSize();
+    if (content.width() <= width())
+        step.setX(0);
+    if (content.height() <= height())
+        step.setY(0);
+    ScrollBy(step);
+    return true;
+}
+
+void CImageWnd::keyPressEvent(QKeyEvent* event) {
+    if (ScrollByKey(event->key())) {
+        event->accept();
+        return;
+    }
+    UINT command = 0;
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        command = kCommandPrevious;
+        break;
+    case Qt::Key_PageDown:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        command = kCommandNext;
+        break;
+    case Qt::Key_Home:
+        command = kCommandFirst;
+        break;
+    case Qt::Key_End:
+        command = kCommandLast;
+        break;
+    default:
+        CSimpleScrollWnd::keyPressEvent(event);
+        return;
+    }
+    GetImageWndHost()->PostViewCommand(this, command);
     event->accept();
 }
 
@@ -54,7 +133,7 @@ void CImageWnd::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::RightButton && m_pGesture->OnRButtonDown(point))
         return;
-    const bool shown = m_pImage && m_pImage->IsValid();
+    const bool shown = IsValidPicture(m_pImage);
     if (event->button() == Qt::RightButton) {
         // The context menu that follows this click must not show.
         m_bContextMenuSuppressed = shown && m_nInteractionMode == kModeZoom && IsPointInContent(point);
@@ -62,35 +141,148 @@ void CImageWnd::mousePressEvent(QMouseEvent* event) {
             GetImageWndHost()->PostViewCommand(this, ID_ZOOM_OUT);
     } else if (event->button() == Qt::LeftButton) {
         EndDragState();
-        if (shown && m_nInteractionMode == kModeSelect) {
-            bool handled = false;
-            OnToolLButtonDown(KeyStateOf(event->buttons(), event->modifiers()), point, &handled);
-            if (handled)
-                return;
-        }
-        if (shown && m_nInteractionMode == kModeZoom) {
-            GetImageWndHost()->PostViewCommand(this, ID_ZOOM_IN);
-            SetAppCursor(this, kCursorZoom);
+        m_bZoomedOnPress = false;
+        if (shown) {
+            OnLButtonDown(KeyStateOf(event->buttons(), event->modifiers()), point);
+            return;
         }
     }
     CSimpleScrollWnd::mousePressEvent(event);
 }
 
+void CImageWnd::ZoomActualSizeAt(QPoint point) {
+    const QPoint content = ClientToDoc(point);
+    const QPoint pixel(int(content.x() / m_dZoom), int(content.y() / m_dZoom));
+    ZoomActualSize(&pixel);
+    m_bZoomedOnPress = true;
+}
+
+void CImageWnd::OnLButtonDown(UINT flags, QPoint point) {
+    const bool onPicture = IsPointInContent(point);
+    bool handled = false;
+    switch (m_nInteractionMode) {
+    case kModeHand:
+        if (!onPicture)
+            break;
+        if (!IsScrollable() && m_dZoom != 1.0) {
+            ZoomActualSizeAt(point);
+            UpdateMoveCursor(flags, point, false);
+        }
+        if (IsScrollable())
+            BeginDrag(point);
+        else if (m_dZoom == 1.0 && !m_bZoomedOnPress)
+            OnToolLButtonDown(flags, point, &handled);
+        break;
+    case kModeSelect:
+        OnToolLButtonDown(flags, point, &handled);
+        break;
+    case kModeZoom:
+        GetImageWndHost()->PostViewCommand(this, ID_ZOOM_IN);
+        SetAppCursor(this, kCursorZoom);
+        break;
+    default:
+        break;
+    }
+}
+
 void CImageWnd::mouseMoveEvent(QMouseEvent* event) {
-    if (m_pGesture->OnMouseMove(event->buttons(), event->modifiers(), event->position().toPoint()))
+    const QPoint point = event->position().toPoint();
+    if (!IsValidPicture(m_pImage)) {
+        CSimpleScrollWnd::mouseMoveEvent(event);
         return;
-    if (OnToolMouseMove(KeyStateOf(event->buttons(), event->modifiers()), event->position().toPoint()))
+    }
+    if (m_pGesture->OnMouseMove(event->buttons(), event->modifiers(), point))
         return;
-    CSimpleScrollWnd::mouseMoveEvent(event);
+    UpdateMoveCursor(KeyStateOf(event->buttons(), event->modifiers()), point,
+                     (event->buttons() & Qt::LeftButton) != 0);
+    // Panning follows the mouse within the scroll range.
+    OnMouseMove(point);
+}
+
+void CImageWnd::UpdateMoveCursor(UINT flags, QPoint point, bool leftDown) {
+    const bool onPicture = IsPointInContent(point);
+    int cursor = kCursorArrow;
+    bool toolCursor = false;
+    if (leftDown) {
+        if (m_nInteractionMode == kModeHand && IsDragging()) {
+            cursor = kCursorHandClosed;
+        } else if (m_nInteractionMode == kModeHand || m_nInteractionMode == kModeSelect) {
+            toolCursor = OnToolMouseMove(flags, point);
+            if (onPicture)
+                cursor = kCursorCross;
+        } else if (m_nInteractionMode == kModeZoom && onPicture) {
+            cursor = kCursorZoom;
+        }
+    } else if (onPicture) {
+        switch (m_nInteractionMode) {
+        case kModeHand:
+            if (IsScrollable())
+                cursor = kCursorHandOpen;
+            else if (m_dZoom < 1.0)
+                cursor = kCursorZoomIn;
+            else if (m_dZoom > 1.0)
+                cursor = kCursorZoomOut;
+            else {
+                toolCursor = OnToolMouseMove(flags, point);
+                cursor = kCursorSelect;
+            }
+            break;
+        case kModeSelect:
+            toolCursor = OnToolMouseMove(flags, point);
+            cursor = kCursorSelect;
+            break;
+        case kModeZoom:
+            cursor = kCursorZoom;
+            break;
+        default:
+            break;
+        }
+    }
+    if (!toolCursor)
+        SetAppCursor(this, cursor);
 }
 
 void CImageWnd::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton && m_pGesture->OnRButtonUp(event->position().toPoint()))
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::RightButton && m_pGesture->OnRButtonUp(point))
         return;
-    if (event->button() == Qt::LeftButton &&
-        OnToolLButtonUp(KeyStateOf(event->buttons(), event->modifiers()), event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && IsValidPicture(m_pImage)) {
+        OnLButtonUp(KeyStateOf(event->buttons(), event->modifiers()), point);
         return;
+    }
     CSimpleScrollWnd::mouseReleaseEvent(event);
+}
+
+void CImageWnd::OnLButtonUp(UINT flags, QPoint point) {
+    const QPoint content = ClientToDoc(point);
+    const bool inSelection = m_selection.m_position.PtInRect(content.x(), content.y());
+    if (m_nInteractionMode == kModeSelect) {
+        OnToolLButtonUp(flags, point);
+        if (inSelection && !m_bCropOverlay && !m_bTextOverlay && !m_bEllipticSelection)
+            ZoomToSelection();
+    } else if (m_nInteractionMode == kModeHand && !HasDragScrolled() && !m_bZoomedOnPress) {
+        if (inSelection)
+            ZoomToSelection();
+        else if (!IsScrollable())
+            OnToolLButtonUp(flags, point);
+        else if (IsFitMode())
+            ZoomActualSize(nullptr);
+        else
+            SetZoomMode(kZoomFit);
+    } else {
+        // A drawing started before the picture became scrollable still ends.
+        OnToolLButtonUp(flags, point);
+    }
+    m_bZoomedOnPress = false;
+    CSimpleScrollWnd::OnLButtonUp(point);
+}
+
+void CImageWnd::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && IsValidPicture(m_pImage) && ReturnToBrowser()) {
+        event->accept();
+        return;
+    }
+    CSimpleScrollWnd::mouseDoubleClickEvent(event);
 }
 
 void CImageWnd::contextMenuEvent(QContextMenuEvent* event) {

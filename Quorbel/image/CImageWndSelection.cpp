@@ -10,7 +10,6 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CDrawTool.h"
 #include "Quorbel/image/CImageWnd.h"
-#include "Quorbel/image/CursorTable.h"
 #include "Quorbel/image/ImageWndHost.h"
 #include "platform/image/CxImage.h"
 
@@ -302,21 +301,12 @@ void CImageWnd::OnToolLButtonDown(UINT flags, QPoint point, bool* handled) {
 }
 
 bool CImageWnd::OnToolMouseMove(UINT flags, QPoint point) {
-    if (m_nInteractionMode != kModeSelect || !IsValidPicture(m_pImage))
-        return false;
     CDrawTool* tool = CDrawTool::FindTool(CDrawTool::Shared().drawShape);
     if (!tool)
         return false;
     bool cursorSet = false;
     tool->OnMouseMove(this, flags, point, &cursorSet);
-    // Over the picture the selection cursor, elsewhere the arrow.
-    if (!cursorSet) {
-        if (IsPointInContent(point))
-            SetAppCursor(this, kCursorSelect);
-        else
-            unsetCursor();
-    }
-    return true;
+    return cursorSet;
 }
 
 bool CImageWnd::OnToolLButtonUp(UINT flags, QPoint point) {

@@ -52,6 +52,7 @@ void CImageWnd::BorrowItem(CItemFile* item) {
 }
 
 void CImageWnd::ShowTakenPicture(bool useItemSize) {
+    StartAnimation();
     ResetZoomForNewPicture();
     RecalcLayout(true, useItemSize, false);
     UpdateStatusBar();
@@ -169,6 +170,7 @@ void CImageWnd::ReleaseItem(bool giveOwnerBack) {
 }
 
 void CImageWnd::ResetState() {
+    StopAnimation(true);
     m_pItem = nullptr;
     m_pImage = nullptr;
     m_strPath.clear();
@@ -277,6 +279,8 @@ void CImageWnd::OnDestroy() {
     // (Stopping it also ends its decode; the shown picture itself is the item's and is not told
     // to give up, as later work on it would stop too.)
     m_pThumbManager.reset();
+    m_slideTimer.stop();
+    m_bSlideShow = false;
     m_pPrevOwner = nullptr;
     ReleaseItem(false);
     ResetState();

@@ -53,6 +53,19 @@ void ShowPickerMenu(CImageWnd* window, bool colour, QPoint globalPoint) {
     menu->popup(globalPoint);
 }
 
+// Enables each command of a menu as the work view's command route says.
+void UpdateCommandStates(CWorkView* view, QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+        if (action->menu()) {
+            UpdateCommandStates(view, action->menu());
+        } else if (const UINT id = action->property("commandId").toUInt()) {
+            CommandUI ui(id);
+            view->RouteUpdate(ui);
+            action->setEnabled(ui.enabled);
+        }
+    }
+}
+
 // The main frame and its tabs. What they do not offer yet (the task pane's pages, the layouts,
 // the context menus, the list's folder watcher) answers "nothing done".
 class FrameImageWndHost : public ImageWndHost {
@@ -101,7 +114,16 @@ public:
             },
             Qt::QueuedConnection);
     }
-    void ShowContextMenu(QWidget*, QPoint, bool) override {}
+    void ShowContextMenu(QWidget* window, QPoint globalPoint, bool onSelection) override {
+        auto* image = qobject_cast<CImageWnd*>(window);
+        CWorkView* view = AncestorOf<CWorkView>(window);
+        if (!image || !view)
+            return;
+        QMenu* menu = image->CreateContextMenu(onSelection);
+        UpdateCommandStates(view, menu);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(globalPoint);
+    }
 
     CItemFile* FindListItemByName(QWidget* window, const QString& name) override {
         CShellListCtrl* list = FileListOf(window);
@@ -163,6 +185,14 @@ public:
     LRESULT SendToMainFrame(UINT code, WPARAM wParam, LPARAM lParam) override {
         return g_pMainFrame ? SendMessage(g_pMainFrame, code, wParam, lParam) : 0;
     }
+    bool ShowFilmstripItem(QWidget* window, int move) override {
+        CWorkView* view = AncestorOf<CWorkView>(window);
+        return view && view->ShowFilmstripItem(move);
+    }
+    void ToggleFullScreen() override {
+        if (g_pMainFrame)
+            g_pMainFrame->ToggleFullScreen();
+    }
     void AddToFilmstrip(CItemFile* item) override {
         AppServices* services = GetAppServices();
         if (auto* strip =
@@ -205,6 +235,10 @@ LRESULT ImageWndHost::SendToMainFrame(UINT, WPARAM, LPARAM) {
     return 0;
 }
 void ImageWndHost::AddToFilmstrip(CItemFile*) {}
+bool ImageWndHost::ShowFilmstripItem(QWidget*, int) {
+    return false;
+}
+void ImageWndHost::ToggleFullScreen() {}
 void ImageWndHost::ShowMarkPicker(CImageWnd*, bool, QPoint) {}
 
 ImageWndHost* GetImageWndHost() {

@@ -87,6 +87,11 @@ public:
     virtual LRESULT SendToMainFrame(UINT code, WPARAM wParam, LPARAM lParam);
     // CFilmstripBar::AddItem of the main frame's film strip.
     virtual void AddToFilmstrip(CItemFile* item);
+    // CWorkView::ShowFilmstripItem with a film-strip move (CFilmstripListCtrl::kMoveNext ...);
+    // false without a strip, without an item that way, or when the window declined it.
+    virtual bool ShowFilmstripItem(QWidget* window, int move);
+    // The main frame's full-screen mode switches on or off.
+    virtual void ToggleFullScreen();
     // The rating (or colour) picker of the rating and colour popup at a global point; a pick calls
     // the window's SetRating (SetColorLabel) with the cell's index + 1, or 0 for the clear cell.
     virtual void ShowMarkPicker(CImageWnd* window, bool colour, QPoint globalPoint);

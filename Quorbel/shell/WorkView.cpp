@@ -138,6 +138,8 @@ bool CWorkView::SetMode(int mode) {
     if ((mode == 2 && !CreateImageWnd(true)) || (mode == 1 && !CreateShellWnd(true)))
         return false;
     ApplyModeToFrame(mode);
+    if (mode != 2 && m_pImageWnd)
+        m_pImageWnd->StopSlideShow();
     switch (mode) {
     case 2:
         if (m_pShellWnd)

@@ -5,13 +5,11 @@
 #include <algorithm>
 
 #include "QBCommon/Process.h"
-#include "QBUtils/Settings.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/image/CFilmstripListCtrl.h"
 #include "Quorbel/image/CImageWnd.h"
-#include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
 #include "platform/image/CxImage.h"
@@ -194,9 +192,5 @@ void CWorkView::ToggleSlideShow() {
     CImageWnd* window = ImageTarget();
     if (!window)
         return;
-    const bool start = !window->IsSlideShowRunning();
-    window->SetSlideShowTimer(start ? qMax(1, theSettings.m_nSlideDelay) * 1000 : 0);
-    // Full screen comes and goes with the slide show only when the settings ask for it.
-    if (theSettings.m_nSlideFullScreen && g_pMainFrame && g_pMainFrame->IsFullScreenMode() != start)
-        g_pMainFrame->ToggleFullScreen();
+    window->SetSlideShow(!window->IsSlideShowRunning());
 }

@@ -95,6 +95,41 @@ public:
         return 1;
     }
     void AddToFilmstrip(CItemFile* item) override { stripItems.append(item); }
+    // A film strip of stripCount pictures at stripPosition (-1 for no strip): the moves it was
+    // asked for are kept; a move past either end fails.
+    bool ShowFilmstripItem(QWidget*, int move) override {
+        stripMoves.append(move);
+        if (stripPosition < 0 || stripCount == 0)
+            return false;
+        int next = stripPosition;
+        switch (move) {
+        case 1:
+            next = stripPosition - 1;
+            break;
+        case 2:
+            next = stripPosition + 1;
+            break;
+        case 3:
+            next = 0;
+            break;
+        case 4:
+            next = stripCount - 1;
+            break;
+        case 5:
+            next = randomPick;
+            break;
+        default:
+            break;
+        }
+        if (next < 0 || next >= stripCount)
+            return false;
+        stripPosition = next;
+        return true;
+    }
+    void ToggleFullScreen() override {
+        fullScreen = !fullScreen;
+        ++fullScreenSwitches;
+    }
     void ShowMarkPicker(CImageWnd*, bool colour, QPoint at) override { pickers.append({colour, at}); }
 
     struct Sent {
@@ -135,6 +170,11 @@ public:
     QList<Sent> frameMessages;
     QList<CItemFile*> stripItems;
     QList<QPair<bool, QPoint>> pickers;
+    int stripCount = 0;
+    int stripPosition = -1;
+    int randomPick = 0;
+    QList<int> stripMoves;
+    int fullScreenSwitches = 0;
 };
 
 // A picture of one colour.

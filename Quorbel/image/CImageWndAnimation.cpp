@@ -1,0 +1,65 @@
+// GIF animation in the picture window. The window decodes the frames into a picture of its own and
+// shows them in turn by pointing its shown picture at the current frame: the item's picture, which
+// workers may read and which is saved, is never written. A picture with edits stays still (its
+// edits are not in the file's frames).
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/image/CImageWnd.h"
+#include "platform/image/CxImage.h"
+#include "platform/image/ImageFormats.h"
+
+namespace {
+
+// The delay before the first frame is shown.
+constexpr int kFirstTickMs = 200;
+// A frame without a delay still shows for a moment.
+constexpr int kShortestDelayMs = 10;
+
+} // namespace
+
+void CImageWnd::StartAnimation() {
+    StopAnimation(false);
+    if (!IsValidPicture(m_pImage) || m_pImage->GetNumFrames() <= 1 ||
+        m_pImage->GetType() != CXIMAGE_FORMAT_GIF || m_strPath.isEmpty() || CanUndo())
+        return;
+    auto frames = std::make_unique<CxImage>();
+    frames->SetRetreiveAllFrames(true);
+    if (!frames->Load(m_strPath, CXIMAGE_FORMAT_GIF) || frames->Frames().size() < 2)
+        return;
+    m_pAnimation = std::move(frames);
+    m_pAnimationSource = m_pImage;
+    // The first tick shows frame 0.
+    m_nAnimationFrame = int(m_pAnimation->Frames().size()) - 1;
+    m_animationTimer.start(kFirstTickMs);
+}
+
+void CImageWnd::StopAnimation(bool closing) {
+    m_animationTimer.stop();
+    if (!m_pAnimation)
+        return;
+    // The frames go: the item's picture is shown again while the window keeps it.
+    if (m_pImage == m_pAnimation->GetFrame(m_nAnimationFrame)) {
+        CxImage* current = !closing && m_pItem ? m_pItem->GetCurrentImage() : nullptr;
+        m_pImage = IsValidPicture(current) ? current : nullptr;
+    }
+    m_pAnimation.reset();
+    m_pAnimationSource = nullptr;
+    m_nAnimationFrame = -1;
+}
+
+void CImageWnd::OnAnimationTimer() {
+    if (!m_pAnimation || !IsValidPicture(m_pImage))
+        return;
+    // Another picture shown meanwhile (undo, the compare views) ends the animation. The source is
+    // only compared: the item may have replaced it.
+    if (m_pImage != m_pAnimationSource && m_pImage != m_pAnimation->GetFrame(m_nAnimationFrame)) {
+        StopAnimation(true);
+        return;
+    }
+    const int count = int(m_pAnimation->Frames().size());
+    m_nAnimationFrame = (m_nAnimationFrame + 1) % count;
+    CxImage* frame = m_pAnimation->GetFrame(m_nAnimationFrame);
+    m_pImage = frame;
+    // Each frame stays for its own delay (kept in milliseconds).
+    m_animationTimer.start(qMax(kShortestDelayMs, frame->GetFrameDelay()));
+    RecalcLayout(true, true, false);
+}
