@@ -92,6 +92,11 @@ public:
     virtual bool OpenImageTab(const ITEMIDLIST*) { return false; }
     // CMainFrame::ShowTaskPane: the task pane on its rename panel (a rename of several files).
     virtual void ShowTaskPane() {}
+    // CMainFrame::OnImageFromClipboard: the clipboard's picture in a new image tab; false when
+    // nothing opened.
+    virtual bool OnImageFromClipboard() { return false; }
+    // CMainFrame::AddFavorite: the path as a favourite; false without a favourites tree.
+    virtual bool AddFavorite(const QString&) { return false; }
 
     // --- The resource manager's kind icons (ids in Quorbel/catalogue/KindIcons.h), loaded once
     // at start-up and kept until exit; the folder sources return them and never destroy them.
