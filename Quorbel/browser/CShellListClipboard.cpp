@@ -242,7 +242,7 @@ bool CShellListCtrl::MakeClipboardImageName(const QString& folder, QString& name
 
 void CShellListCtrl::PasteTextAsFile() {
     const QMimeData* data = ClipboardData();
-    if (!data || !data->hasText())
+    if (!HasClipboardText(data))
         return;
     // An older copy goes first, so that the temporary file keeps its own name.
     const QString folder = QBTempPath();

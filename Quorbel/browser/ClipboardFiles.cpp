@@ -4,6 +4,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QtEndian>
+#include <algorithm>
 
 namespace {
 
@@ -19,7 +20,8 @@ QString LocalPathOf(const QByteArray& line) {
     const QString host = url.host();
     if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
         return QString();
-    const QString path = url.toLocalFile();
+    // Qt gives a host's path as a network path, "//localhost/...": the path alone is ours.
+    const QString path = url.path(QUrl::FullyDecoded);
     if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1String("//")) || path.contains(QChar(0)))
         return QString();
     return QDir::cleanPath(path);
@@ -69,6 +71,14 @@ QStringList ReadClipboardFiles(const QMimeData* data) {
 bool HasClipboardFiles(const QMimeData* data) {
     return data && (data->hasFormat(QLatin1String(kUriListFormat)) ||
                     data->hasFormat(QLatin1String(kGnomeCopiedFilesFormat)));
+}
+
+bool HasClipboardText(const QMimeData* data) {
+    if (!data)
+        return false;
+    const QStringList formats = data->formats();
+    return std::any_of(formats.begin(), formats.end(),
+                       [](const QString& format) { return format.startsWith(QLatin1String("text/plain")); });
 }
 
 bool ReadClipboardCut(const QMimeData* data) {

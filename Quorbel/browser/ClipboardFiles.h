@@ -28,6 +28,9 @@ QByteArray MakeFileUrlList(const QStringList& paths);
 QStringList ReadClipboardFiles(const QMimeData* data);
 // Whether the data offers a file list at all (the format, not what it holds).
 bool HasClipboardFiles(const QMimeData* data);
+// Whether the data offers plain text of its own; a file list alone, which Qt also reads as text,
+// does not count.
+bool HasClipboardText(const QMimeData* data);
 // Whether the files were cut: the program's own mark first, then the copied-files format's first
 // line, then the cut selection mark.
 bool ReadClipboardCut(const QMimeData* data);

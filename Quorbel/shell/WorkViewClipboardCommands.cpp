@@ -45,8 +45,7 @@ bool ClipboardHasImage() {
 }
 
 bool ClipboardHasText() {
-    const QMimeData* data = ClipboardData();
-    return data && data->hasText();
+    return HasClipboardText(ClipboardData());
 }
 
 int SelectedCount(const CShellListCtrl* list) {

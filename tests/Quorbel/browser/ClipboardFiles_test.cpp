@@ -79,6 +79,14 @@ TEST(ClipboardFileMarks, TheProgramsOwnMarkIsReadFirstThenTheCopiedFilesThenTheC
     EXPECT_EQ(ReadClipboardFiles(&data), QStringList{"/a.jpg"});
     EXPECT_TRUE(HasClipboardFiles(&data));
     EXPECT_FALSE(HasClipboardFiles(nullptr));
+
+    // Qt reads a file list as text too; only text of its own counts for a text paste.
+    QMimeData files;
+    files.setData(kUriListFormat, MakeFileUrlList({"/a.jpg"}));
+    ASSERT_TRUE(files.hasText());
+    EXPECT_FALSE(HasClipboardText(&files));
+    files.setText("words");
+    EXPECT_TRUE(HasClipboardText(&files));
 }
 
 } // namespace

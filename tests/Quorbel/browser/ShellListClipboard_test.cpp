@@ -329,6 +329,8 @@ TEST_F(ShellListClipboard, CopyColumnsPadsEveryCellToTheLongestOfItsColumnPlusEi
     list->SetColumnProfile(profile);
     ASSERT_TRUE(list->BrowsePath(folder));
     ASSERT_TRUE(list->LoadColumns());
+    // The facts the thumbnail pass reads.
+    ASSERT_TRUE(list->FindItemByName("wide.jpg")->EnsureImageSize());
     Select({"notes.txt", "wide.jpg"});
     list->CopyColumnsToClipboard();
     int nameWidth = 0;
@@ -397,8 +399,8 @@ TEST_F(ShellListClipboard, APasteIntoTheWatchedFolderIsNotReadBackAndTheWatchGoe
     WatchedList second;
     ASSERT_TRUE(pasting.BrowsePath(folder));
     ASSERT_TRUE(second.BrowsePath(folder));
-    ASSERT_TRUE(RunEventsUntil([&] { return pasting.HasFolderWatchThread() && second.HasFolderWatchThread(); },
-                               5000));
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return pasting.HasFolderWatchThread() && second.HasFolderWatchThread(); }, 5000));
     RunEventsUntil([] { return false; }, 100);
     PutFiles(kUriListFormat, MakeFileUrlList({In(other, "a.jpg")}));
     pasting.Paste();

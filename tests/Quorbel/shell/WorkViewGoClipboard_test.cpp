@@ -180,7 +180,7 @@ TEST_F(GoClipboardTest, TheSelectionOpensInNewTabsAndTheCurrentFolderBecomesAFav
     ASSERT_EQ(Tabs().size(), before + 3);
     QStringList shown;
     for (qsizetype i = before; i < Tabs().size(); ++i) {
-        CWorkView* view = ViewOf(Tabs()[i]);
+        CWorkView* view = Tabs()[i]->GetActiveView();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->GetMode(), 2);
         shown << view->GetImageWnd()->GetImagePath();
@@ -194,7 +194,7 @@ TEST_F(GoClipboardTest, TheSelectionOpensInNewTabsAndTheCurrentFolderBecomesAFav
     Run(32797);
     ASSERT_EQ(Tabs().size(), before + 5);
     for (qsizetype i = before + 3; i < Tabs().size(); ++i) {
-        CWorkView* view = ViewOf(Tabs()[i]);
+        CWorkView* view = Tabs()[i]->GetActiveView();
         EXPECT_EQ(view->GetMode(), 1);
         EXPECT_EQ(view->GetFileList()->GetViewMode(), CShellListCtrl::kDetails);
     }
@@ -236,7 +236,8 @@ TEST_F(GoClipboardTest, CopyImageOfANonPictureLeavesTheClipboardEmpty) {
     Clipboard()->setText("kept");
     Run(32811);
     EXPECT_TRUE(Clipboard()->text().isEmpty());
-    EXPECT_FALSE(Clipboard()->mimeData()->hasImage());
+    const QMimeData* emptied = Clipboard()->mimeData();
+    EXPECT_TRUE(!emptied || !emptied->hasImage());
     Select({"p.jpg"});
     EXPECT_TRUE(Enabled(32811));
     Run(32811);
