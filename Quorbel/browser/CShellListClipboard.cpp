@@ -21,6 +21,7 @@
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/browser/ClipboardFiles.h"
+#include "Quorbel/browser/ListDisplayText.h"
 #include "Quorbel/browser/WaitCursor.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
@@ -79,33 +80,9 @@ QString FileNameWithoutExtension(const QString& name) {
     return dot > 0 ? name.left(dot) : name;
 }
 
-// The text a column key gives an item; empty for keys without one.
-QString ColumnCellText(CItemFile* item, int key) {
-    switch (key) {
-    case 1:
-        return item->GetDisplayName();
-    case 2:
-        return item->GetSizeText();
-    case 3:
-        return item->GetTypeName();
-    case 4:
-        return item->GetModifiedText();
-    case 5:
-        return item->GetCreatedText();
-    case 1003:
-        return item->IsImage() ? QString::number(item->GetBpp()) : QString();
-    case 1004:
-        return item->IsImage() ? QStringLiteral("%1 x %2").arg(item->GetWidth()).arg(item->GetHeight())
-                               : QString();
-    case 1005:
-        return item->IsImage() ? QStringLiteral("%1 x %2 x %3")
-                                     .arg(item->GetWidth())
-                                     .arg(item->GetHeight())
-                                     .arg(item->GetBpp())
-                               : QString();
-    default:
-        return QString();
-    }
+// The columns whose cells are copied; the others copy empty cells.
+bool IsCopiedColumn(int key) {
+    return (key >= 1 && key <= 5) || (key >= 1003 && key <= 1005);
 }
 
 } // namespace
@@ -333,10 +310,11 @@ void CShellListCtrl::CopyColumnsToClipboard() {
     }
     QStringList lines(items.size());
     for (int column : columns) {
+        const int key = GetColumnKey(column);
         QStringList cells;
         qsizetype longest = 0;
         for (CItemFile* item : items) {
-            cells << ColumnCellText(item, GetColumnKey(column));
+            cells << (IsCopiedColumn(key) ? ItemDisplayText(item, key) : QString());
             longest = std::max(longest, cells.last().size());
         }
         for (qsizetype i = 0; i < items.size(); ++i)
