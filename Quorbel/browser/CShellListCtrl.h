@@ -49,6 +49,7 @@ class ListCellDrawer;
 class QAbstractItemView;
 class QItemSelection;
 class QItemSelectionModel;
+class QMimeData;
 class QModelIndex;
 class QPainter;
 class QStackedLayout;
@@ -271,8 +272,37 @@ public:
     // In image mode, deletes the picture shown and shows the next picture of the film strip (the
     // one before after the last); false when nothing was deleted.
     bool DeleteViewedImage(bool toTrash);
-    // Whether Delete has something to delete: a selected item.
+
+    // --- Clipboard (CShellListClipboard.cpp) ---
+    // Cut or Copy of the selected files (stacks give their members) as a CCopyCutDataSource on the
+    // clipboard; false, the clipboard unchanged, when nothing is selected.
+    bool CopyToClipboard(bool cut);
+    // The selection's URL list as new data the caller owns; null when nothing is selected. Every
+    // kind of source gives the same data; the point of a drag is not part of it.
+    QMimeData* FillDataSource() const;
+    QMimeData* MakeDropFilesSource(const QPoint& point) const;
+    // A clipboard picture becomes a picture file of a name the user confirms (in image mode a new
+    // picture tab instead); else the clipboard's files are copied, or moved after a cut, into the
+    // folder shown.
+    void Paste();
+    void PasteTextAsFile();
+    // Links to the clipboard's files; the clipboard folders' trees without their files.
+    void PasteLink();
+    void PasteFolderStructure();
+    // A free name in folder for a new text file or picture: the language's base name, then with
+    // " (2)" .. " (98)"; false (name empty) when all are taken.
+    bool MakeClipboardTextName(const QString& folder, QString& name) const;
+    bool MakeClipboardImageName(const QString& folder, QString& name) const;
+    // At least one selected item whose folder lets it be moved, copied or deleted.
+    bool CanCut() const;
+    bool CanCopy() const;
     bool CanDelete() const;
+    // Texts of the selected items to the clipboard, one line an item (a stack by its cover): names
+    // or full paths; the header's columns in display order, each padded to its longest cell + 8;
+    // the content of a text file.
+    void CopyNamesToClipboard(bool fullPaths, bool withExtension);
+    void CopyColumnsToClipboard();
+    void CopyContentToClipboard();
 
     // --- Folder watch (CShellListWatch.cpp) ---
     // Watches the folder (the folder shown when path is empty) for changes other programs make;
@@ -638,6 +668,10 @@ private:
     bool RenameExistingFile(const QString& existing, const QString& newPath);
     void RegisterCopies(const QStringList& sources, const QStringList& targets);
     void SelectNewItems(const QStringList& targets);
+    // CShellListClipboard.cpp.
+    bool CanTransferSelected(quint32 capability) const;
+    void PasteClipboardImage();
+    void SelectCreatedPaths(const QStringList& paths);
 
     CShellListModel* m_pModel;
     QItemSelectionModel* m_pSelection;

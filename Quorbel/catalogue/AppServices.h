@@ -92,6 +92,11 @@ public:
     virtual bool OpenImageTab(const ITEMIDLIST*) { return false; }
     // CMainFrame::ShowTaskPane: the task pane on its rename panel (a rename of several files).
     virtual void ShowTaskPane() {}
+    // CMainFrame::OnImageFromClipboard: the clipboard's picture in a new image tab; false when
+    // nothing opened.
+    virtual bool OnImageFromClipboard() { return false; }
+    // CMainFrame::AddFavorite: the path as a favourite; false without a favourites tree.
+    virtual bool AddFavorite(const QString&) { return false; }
 
     // --- What the preview pane asks of the main frame, user-interface thread only. ---
     // The program's start-up has finished (the first tab and the layout are in place).

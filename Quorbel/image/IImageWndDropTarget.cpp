@@ -1,8 +1,8 @@
 #include "Quorbel/image/IImageWndDropTarget.h"
 
 #include <QMimeData>
-#include <QUrl>
 
+#include "Quorbel/browser/ClipboardFiles.h"
 #include "Quorbel/image/CImageWnd.h"
 
 quint32 IImageWndDropTarget::DragEnter(const QMimeData*, quint32 keyState, QPoint) {
@@ -25,11 +25,5 @@ quint32 IImageWndDropTarget::Drop(const QMimeData* data, quint32, QPoint) {
 }
 
 QStringList IImageWndDropTarget::DroppedFiles(const QMimeData* data) {
-    QStringList files;
-    if (!data || !data->hasUrls())
-        return files;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            files.append(url.toLocalFile());
-    return files;
+    return ReadClipboardFiles(data);
 }

@@ -123,8 +123,10 @@ void CDlgOption::OnPositionChanged(int position) {
     setDefaultSuffix(DefaultExtension(FormatAtPosition(position)));
 }
 
-bool CQuorbelApp::DoSaveAsDialog(QString& path, int& format, QWidget* parent) {
+bool CQuorbelApp::DoSaveAsDialog(QString& path, int& format, QWidget* parent, const QString& title) {
     CDlgOption dialog(path, format, parent);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
     if (RunModalDialog(&dialog) != QDialog::Accepted)
         return false;
     const QStringList files = dialog.selectedFiles();

@@ -285,6 +285,33 @@ const QHash<UINT, const char*>& CommandTexts() {
         {33482, "&Purple\tAlt + 5"},
         {33483, "&Uncolored\tAlt + 0"},
         {57665, "E&xit"},
+        // Going elsewhere, new tabs of the selection and the clipboard.
+        {32857, "&Up one Level"},
+        {32858, "&Back\tAlt+Left"},
+        {32859, "&Forward\tAlt+Right"},
+        {32860, "&Root"},
+        {33090, "&Find Target"},
+        {32861, "&Desktop"},
+        {32862, "My &Computer"},
+        {33091, "M&y Documents"},
+        {33608, "My &Pictures"},
+        {33114, "Add to &Favorites..."},
+        {33333, "Selected &Images"},
+        {32797, "&Selected Folders"},
+        {32798, "Selected &Linkers"},
+        {33335, "&Image on Clipboard"},
+        {32811, "Copy &Image"},
+        {32816, "Copy &Thumbnail"},
+        {32812, "Copy &Names only"},
+        {33304, "Copy Names without &Extension"},
+        {32813, "Copy Full &Pathnames"},
+        {32814, "Copy &Columns"},
+        {32815, "Copy C&ontent"},
+        {33336, "Paste &Text as File"},
+        {32817, "Paste &Link"},
+        {32818, "Paste &Folder Structure"},
+        {33049, "Copy Names"},
+        {32885, "Copy Full Path"},
     };
     return texts;
 }
@@ -380,9 +407,9 @@ const std::vector<MenuItem>& StackPopup() {
 }
 
 const std::vector<MenuItem>& TabMenu() {
-    static const std::vector<MenuItem> items = {Cmd(32799), kSeparator, Cmd(32792), Cmd(32795),
-                                                kSeparator, Cmd(32800), Cmd(32801), Cmd(32802),
-                                                Cmd(32803), kSeparator, Cmd(32886), Cmd(32887)};
+    static const std::vector<MenuItem> items = {Cmd(32799), kSeparator, Cmd(32792), Cmd(32795), kSeparator,
+                                                Cmd(32800), Cmd(32801), Cmd(32802), Cmd(32803), kSeparator,
+                                                Cmd(32886), Cmd(32887), kSeparator, Cmd(33049), Cmd(32885)};
     return items;
 }
 
@@ -437,6 +464,9 @@ std::vector<MenuItem> MainMenu(int menuId) {
                         Cmd(57635),
                         Cmd(57634),
                         Cmd(57637),
+                        Popup("Copy &Special", {Cmd(32811), Cmd(32816), kSeparator, Cmd(32812), Cmd(33304),
+                                                Cmd(32813), Cmd(32814), Cmd(32815)}),
+                        Popup("Paste S&pecial", {Cmd(33336), Cmd(32817), Cmd(32818)}),
                         Cmd(32807),
                         Cmd(32808),
                         Cmd(32907),
@@ -454,6 +484,8 @@ std::vector<MenuItem> MainMenu(int menuId) {
                         Popup("Thumbnails S&ize", ThumbnailSizes()), Popup("S&ort By", SortPopup()),
                         Popup("Filter By", FilterPopup()), Popup("S&tack", StackPopup()), kSeparator,
                         Cmd(32915), Cmd(32833)}),
+        Popup("&Go", {Cmd(32858), Cmd(32859), Cmd(32857), Cmd(32860), Cmd(33090), kSeparator, Cmd(32861),
+                      Cmd(32862), Cmd(33091), Cmd(33608), kSeparator, Cmd(33114)}),
     };
     std::vector<MenuItem> picture = PictureCommands();
     if (menuId == 130) {
@@ -472,8 +504,8 @@ std::vector<MenuItem> MainMenu(int menuId) {
     menu.push_back(Popup("&Image", std::move(picture)));
     menu.push_back(Popup(
         "T&abs", {Cmd(32976),
-                  Popup("&New Tab",
-                        {Cmd(32792), Cmd(32791), Cmd(32793), Cmd(33607), kSeparator, Cmd(32795), Cmd(32796)}),
+                  Popup("&New Tab", {Cmd(32792), Cmd(32791), Cmd(32793), Cmd(33607), kSeparator, Cmd(32795),
+                                     Cmd(32796), kSeparator, Cmd(33333), Cmd(32797), Cmd(32798), Cmd(33335)}),
                   Cmd(33334), Popup("&History", History()), kSeparator, Cmd(32799), Cmd(32800), Cmd(32801),
                   Cmd(32802), Cmd(32803), kSeparator, Cmd(32886), Cmd(32887)}));
     menu.push_back(Popup("&Layout", {Cmd(32984), Cmd(32985), Cmd(32986), Cmd(32987), Cmd(32988)}));

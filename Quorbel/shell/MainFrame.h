@@ -165,6 +165,11 @@ public:
     CChildFrame* OpenImageObject(std::unique_ptr<CxImage> picture);
     // A scanned picture: opened as a decoded picture, its tab titled "Acquired n".
     CChildFrame* OnTwainReceive(std::unique_ptr<CxImage> picture);
+    // "&Image on Clipboard" and the image-mode paste: the clipboard's picture, decoded into a new
+    // picture, in a new image tab; false (nothing opened) without a picture that decodes.
+    bool OnImageFromClipboard() override;
+    // No favourites tree yet: nothing is added.
+    bool AddFavorite(const QString&) override { return false; }
 
     // Asks a tab to close and takes it off the tab bar once closed; false when it refused.
     bool CloseTab(CChildFrame* tab);

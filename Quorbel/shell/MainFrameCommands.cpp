@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -23,6 +24,7 @@
 #include "Quorbel/shell/FrameMenus.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
+#include "platform/image/CxImage.h"
 #include "platform/shell/ShellIcons.h"
 
 namespace {
@@ -215,6 +217,25 @@ void CMainFrame::MapNewTabCommands() {
             const QMimeData* data = QGuiApplication::clipboard()->mimeData();
             ui.Enable(data && data->hasText());
         });
+    for (UINT id : {33335u, 33123u})
+        MapCommand(
+            id, [this](UINT) { OnImageFromClipboard(); },
+            [](CommandUI& ui) {
+                const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+                ui.Enable(data && data->hasImage());
+            });
+}
+
+bool CMainFrame::OnImageFromClipboard() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasImage())
+        return false;
+    // Data that does not decode gives a null picture, which no tab is opened for.
+    const QImage image = qvariant_cast<QImage>(data->imageData());
+    if (image.isNull())
+        return false;
+    auto picture = std::make_unique<CxImage>(image);
+    return picture->IsValid() && OpenImageObject(std::move(picture)) != nullptr;
 }
 
 void CMainFrame::OpenClipboardPaths() {

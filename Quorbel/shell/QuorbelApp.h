@@ -131,8 +131,9 @@ public:
     QString GetLastFolder(bool save) const;
     void WriteLastFolder(bool save, const QString& folder);
     // The Save As dialog of pictures: path and format (an ImageFormatTable id, 0 for none) go in
-    // and take the choice; false when the user did not save.
-    bool DoSaveAsDialog(QString& path, int& format, QWidget* parent = nullptr);
+    // and take the choice; a title replaces the dialog's caption. False when the user did not save.
+    bool DoSaveAsDialog(QString& path, int& format, QWidget* parent = nullptr,
+                        const QString& title = QString());
     bool GetSaveShow() const;
     int GetSaveOpt() const;
     void WriteSaveShow(bool show);

@@ -80,6 +80,8 @@ CWorkView::CWorkView(int mode, CShellListCtrl* list, QWidget* parent)
     CreateImageWnd(mode == 2);
     m_nMode = mode >= 0 && mode <= 2 ? mode : 0;
     MapSelectCommands();
+    MapGoCommands();
+    MapClipboardCommands();
     MapViewCommands();
     MapOpenCommands();
     MapFileCommands();

@@ -129,6 +129,8 @@ public:
     virtual LPITEMIDLIST GetCurrentFolderPidl() const;
     virtual LPITEMIDLIST GetCurrentPidl() const;
     virtual QString GetCurrentPath() const;
+    // The text to the clipboard; false (the clipboard untouched) for an empty text.
+    bool SetClipboardText(const QString& text);
 
     // Whether the tab may close: in image mode a picture with unsaved changes asks whether to
     // save them; Cancel keeps the tab (false).
@@ -273,6 +275,23 @@ private:
     void MapSelectCommands();
     // WorkViewFileCommands.cpp: New Folder, Rename and the two deletes.
     void MapFileCommands();
+    // WorkViewGoCommands.cpp: Up, Back, Forward and their history entries, Root, Find Target, the
+    // well-known folders, the selection in new tabs and Add to Favorites.
+    void MapGoCommands();
+    void MapSpecialFolderCommands();
+    void MapNewTabCommands();
+    // One image tab per selected picture; one browse tab per selected folder, in the list's mode.
+    void OpenSelectedImagesInTabs();
+    void OpenSelectedFoldersInTabs();
+    // The selected folders, else the folder shown.
+    void AddSelectionToFavorites();
+    // WorkViewClipboardCommands.cpp: Cut, Copy, Paste, Copy Special, Paste Special and the tab
+    // menu's name copies.
+    void MapClipboardCommands();
+    void MapCopySpecialCommands();
+    void MapPasteSpecialCommands();
+    // The current path, or for a location without one (a catalogue folder) its display name.
+    QString GetCurrentDisplayText() const;
     // Viewing in the tab, in full screen and in the viewer program, and editing.
     void MapViewingCommands();
     void EditSelectedPicture();

@@ -45,19 +45,17 @@ void CWorkView::MapViewCommands() {
     MapUpdate(33453, [this](CommandUI& ui) { EnableIfHasImage(ui); });
     MapUpdate(32852, [this](CommandUI& ui) { ui.Enable(m_nMode == 1 && GetFileList()); });
     MapUpdate(32899, [this](CommandUI& ui) { ui.Enable(m_nMode == 1); });
-    // Panels, adjustments, "Copy Names", the wallpaper's Restore and the file-list drop-downs are
-    // always offered; their handlers sit further down the chain.
+    // Panels, adjustments, the wallpaper's Restore and the file-list drop-downs are always offered;
+    // their handlers sit further down the chain.
     for (UINT id : {33187u, 33188u, 32874u, 33299u, 32876u, 33132u, 33133u, 33135u, 33713u, 33196u, 33289u,
-                    33290u, 33291u, 326u,   33226u, 33049u, 33102u, 32978u, 32826u, 32828u, 32822u, 33050u})
+                    33290u, 33291u, 326u,   33226u, 33102u, 32978u, 32826u, 32828u, 32822u, 33050u})
         MapUpdate(id, [](CommandUI& ui) { ui.Enable(); });
     // Commands that only concern the list act on it in either mode, so they ask for the list only.
     auto listOnly = [this](CommandUI& ui) { ui.Enable(GetFileList() != nullptr); };
     // Left as the menu finds it, so that it is enabled whenever a target handles it.
     MapUpdate(33626, [](CommandUI&) {});
-    const struct { UINT first, last; } ranges[] = {{35301, 35400}, {35401, 35500}, {35801, 35900}};
-    for (const auto& range : ranges)
-        MapCommandRange(
-            range.first, range.last, [](UINT) {}, listOnly);
+    MapCommandRange(
+        35801, 35900, [](UINT) {}, listOnly);
     MapImageCommands();
     MapSaveCommands();
     MapEditHistoryCommands();
