@@ -3,7 +3,9 @@
 // against plain Qt drawing the same pictures (or texts) at the same places with QPainter alone.
 // And a mouse move over the Thumbnails page (160 x 120): the hot entry found under the pointer and
 // its old and new cells painted again, against a plain Qt icon-mode list view with the same grid
-// lighting its hovered item.
+// lighting its hovered item. ASan debug build, load average 28, median of 3: 40.9 us a move
+// (21 us CPU, a hot change on a quarter of the moves, no model fetch) against plain Qt's 15.4 us
+// (goal: under 1 ms).
 #include <QHeaderView>
 #include <QHoverEvent>
 #include <QImage>
