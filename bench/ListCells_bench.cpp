@@ -1,9 +1,18 @@
 // The file list's cells: a full repaint of a 1920 x 1080 Thumbnails viewport with every thumbnail
 // ready and marks on (160 x 120 and 48 x 36), and a Details page of 60 rows and 11 columns, each
 // against plain Qt drawing the same pictures (or texts) at the same places with QPainter alone.
+// And a mouse move over the Thumbnails page (160 x 120): the hot entry found under the pointer and
+// its old and new cells painted again, against a plain Qt icon-mode list view with the same grid
+// lighting its hovered item. ASan debug build, load average 28, median of 3: 40.9 us a move
+// (21 us CPU, a hot change on a quarter of the moves, no model fetch) against plain Qt's 15.4 us
+// (goal: under 1 ms).
 #include <QHeaderView>
+#include <QHoverEvent>
 #include <QImage>
+#include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStringListModel>
 #include <benchmark/benchmark.h>
 
 #include "Quorbel/browser/CShellListCtrl.h"
@@ -179,5 +188,76 @@ void BM_PlainQtDetailsPage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlainQtDetailsPage)->Unit(benchmark::kMillisecond);
+
+// A walk over the page: along every other row of cells in steps of a sixth of a cell, so the hot
+// entry changes about every third move and falls to none between cells.
+QList<QPoint> Walk(const QSize& page, const QSize& pitch) {
+    QList<QPoint> points;
+    for (int y = pitch.height() / 2; y < page.height(); y += pitch.height() * 2)
+        for (int x = 0; x < page.width(); x += qMax(1, pitch.width() / 6))
+            points.append(QPoint(x, y));
+    return points;
+}
+
+void Flush(QWidget* window) {
+    QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+}
+
+void BM_ThumbnailsHoverMove(benchmark::State& state) {
+    CellsBench bench(QSize(160, 120), CShellListCtrl::kThumbnails);
+    QWidget* viewport = bench.list->GridView()->viewport();
+    const QSize pitch(bench.list->GetFirstItemBounds().width() + bench.list->GetHorizontalPitch(),
+                      bench.list->GetFirstItemBounds().height() + bench.list->GetVerticalPitch());
+    const QList<QPoint> walk = Walk(viewport->size(), pitch);
+    Flush(bench.list.get());
+    const qint64 fetches =
+        static_cast<const CShellListModel*>(bench.list->GridView()->model())->GetFetchCount();
+    qsizetype step = 0;
+    int changes = 0;
+    for (auto _ : state) {
+        const QPoint at = walk[step++ % walk.size()];
+        const int hot = bench.list->GetHotItem();
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+        QCoreApplication::sendEvent(viewport, &move);
+        changes += bench.list->GetHotItem() != hot;
+        Flush(bench.list.get());
+    }
+    state.counters["hot_changes_per_move"] = double(changes) / double(state.iterations());
+    state.counters["model_fetches"] = double(
+        static_cast<const CShellListModel*>(bench.list->GridView()->model())->GetFetchCount() - fetches);
+}
+BENCHMARK(BM_ThumbnailsHoverMove)->Unit(benchmark::kMicrosecond);
+
+// Plain Qt: an icon-mode list view of the same grid and names lights its hovered item.
+void BM_PlainQtHoverMove(benchmark::State& state) {
+    CellsBench bench(QSize(160, 120), CShellListCtrl::kThumbnails);
+    const QSize pitch(bench.list->GetFirstItemBounds().width() + bench.list->GetHorizontalPitch(),
+                      bench.list->GetFirstItemBounds().height() + bench.list->GetVerticalPitch());
+    QStringList names;
+    for (int i = 0; i < bench.list->GetItemCount(); ++i)
+        names.append(bench.list->GetItemAt(i)->GetDisplayName());
+    QStringListModel model(names);
+    QListView view;
+    view.setViewMode(QListView::IconMode);
+    view.setUniformItemSizes(true);
+    view.setGridSize(pitch);
+    view.setIconSize(QSize(160, 120));
+    view.setMouseTracking(true);
+    view.setModel(&model);
+    view.resize(kFrame);
+    view.show();
+    Flush(&view);
+    const QList<QPoint> walk = Walk(view.viewport()->size(), pitch);
+    qsizetype step = 0;
+    QPoint last;
+    for (auto _ : state) {
+        const QPoint at = walk[step++ % walk.size()];
+        QHoverEvent hover(QEvent::HoverMove, at, view.viewport()->mapToGlobal(at), last);
+        QCoreApplication::sendEvent(view.viewport(), &hover);
+        last = at;
+        Flush(&view);
+    }
+}
+BENCHMARK(BM_PlainQtHoverMove)->Unit(benchmark::kMicrosecond);
 
 } // namespace

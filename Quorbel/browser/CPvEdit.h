@@ -25,6 +25,7 @@ public:
     bool IsCancelled() const { return m_bCancelled; }
     void ClearCancelled() { m_bCancelled = false; }
     int GetItemIndex() const { return m_nItemIndex; }
+    bool IsCentred() const { return m_bCentred; }
     QRect GetEditRect() const { return m_editRect; }
 
 signals:

@@ -9,34 +9,28 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/shell/ResourceManager.h"
+#include "Quorbel/taskpane/CDBSetWnd.h"
 
-namespace {
+CRatingWnd::CRatingWnd(CShellListCtrl* list, QWidget* popup) : CRatingWnd(list, nullptr, popup, 482) {}
 
-// The picture window's rating of its picture, until the window keeps catalogue marks itself.
-void SetPictureRating(CImageWnd* window, int rating) {
-    if (CItemFile* item = window->GetCurrentItem()) {
-        item->SetRating(rating);
-        window->update();
-    }
-}
+CRatingWnd::CRatingWnd(CImageWnd* window, QWidget* popup) : CRatingWnd(nullptr, window, popup, 482) {}
 
-} // namespace
-
-CRatingWnd::CRatingWnd(CShellListCtrl* list, QWidget* popup) : QWidget(popup), m_pList(list) {
-    Init();
-}
-
-CRatingWnd::CRatingWnd(CImageWnd* window, QWidget* popup) : QWidget(popup), m_pImageWnd(window) {
-    Init();
-}
-
-void CRatingWnd::Init() {
+CRatingWnd::CRatingWnd(CShellListCtrl* list, CImageWnd* window, QWidget* popup, int stripResource)
+    : QWidget(popup), m_pList(list), m_pImageWnd(window) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    const QImage strip = g_oResourceManager.m_bmpRating.isNull() ? ResourceManager::LoadBitmap(482)
-                                                                 : g_oResourceManager.m_bmpRating;
+    const QImage& shared =
+        stripResource == 482 ? g_oResourceManager.m_bmpRating : g_oResourceManager.m_bmpColor;
+    const QImage strip = shared.isNull() ? ResourceManager::LoadBitmap(stripResource) : shared;
     for (int i = 1; i <= kCells; ++i)
         m_cells.append(ResourceManager::StripCell(strip, i));
+}
+
+void CRatingWnd::ReportValue(int value) {
+    if (m_pList)
+        m_pList->SetItemRating(m_pItem, value);
+    else if (m_pImageWnd)
+        m_pImageWnd->SetRating(value);
 }
 
 int CRatingWnd::HitTest(const QPoint& point) {
@@ -77,6 +71,10 @@ void CRatingWnd::leaveEvent(QEvent*) {
 void CRatingWnd::ClosePopup() {
     if (mouseGrabber() == this)
         releaseMouse();
+    if (auto* popup = qobject_cast<CDBSetWnd*>(parentWidget())) {
+        popup->ClosePopup();
+        return;
+    }
     QWidget* owner = m_pList ? static_cast<QWidget*>(m_pList) : m_pImageWnd;
     if (owner)
         owner->setFocus();
@@ -87,15 +85,11 @@ void CRatingWnd::ClosePopup() {
 }
 
 void CRatingWnd::mousePressEvent(QMouseEvent* event) {
+    // A click outside the cells (the picker holds the mouse) only closes the popup.
     ClosePopup();
     const int cell = HitTest(event->position().toPoint());
-    if (cell < 0)
-        return;
-    const int rating = RatingOfCell(cell);
-    if (m_pList)
-        m_pList->SetItemRating(m_nItemIndex, rating);
-    else if (m_pImageWnd)
-        SetPictureRating(m_pImageWnd, rating);
+    if (cell >= 0)
+        ReportValue(RatingOfCell(cell));
 }
 
 void CRatingWnd::keyPressEvent(QKeyEvent* event) {
@@ -104,4 +98,11 @@ void CRatingWnd::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void CRatingWnd::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    SetHoverCell(-1);
+    if (isVisible())
+        ClosePopup();
 }

@@ -18,6 +18,7 @@
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/image/CProcessManager.h"
 #include "Quorbel/image/CThumbManager.h"
+#include "Quorbel/taskpane/CDBSetWnd.h"
 #include "platform/image/CxImage.h"
 #include "platform/shell/ShellIcons.h"
 
@@ -58,14 +59,17 @@ CShellListCtrl::CShellListCtrl(QWidget* parent)
     m_pViews->setCurrentWidget(m_pGrid);
     RebuildImageLists();
     ApplyColorScheme();
+    // The list's own mouse handling sees only what the gesture trackers, installed after it and
+    // so asked first, leave.
+    m_pGrid->viewport()->installEventFilter(this);
+    m_pReport->viewport()->installEventFilter(this);
     // Right-button gestures over either view, with the browser's gesture list.
     const bool gestures = theSettings.m_nRMouseGesture[CSettings::GESTURE_BROWSER] != 0;
     for (QAbstractScrollArea* view :
          {static_cast<QAbstractScrollArea*>(m_pGrid), static_cast<QAbstractScrollArea*>(m_pReport)})
         new CMouseGestureFilter(gestures, &theSettings.m_gestureList[CSettings::GESTURE_BROWSER], view);
     ConnectOpenGestures();
-    m_pGrid->viewport()->installEventFilter(this);
-    m_pReport->viewport()->installEventFilter(this);
+    m_pDBSetWnd = new CDBSetWnd(this, this);
     if (!LoadColumns())
         SetDefaultColumns();
     QHeaderView* header = m_pReport->header();
@@ -290,6 +294,7 @@ void CShellListCtrl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     CalcItemLayout();
     m_pGrid->updateGeometries();
-    if (m_bFullClient)
+    // Not while a folder is being loaded.
+    if (m_bFullClient && !m_bRetrieving)
         FitThumbnailsToClient(true);
 }

@@ -33,6 +33,7 @@
 #include "platform/shell/ItemIdList.h"
 
 class CChildFrame;
+class CDBSetWnd;
 class CFileReplaceDlg;
 class CFolderWatcher;
 class CImageWnd;
@@ -46,6 +47,7 @@ class CShellReportView;
 class CThumbManager;
 class CWorkView;
 class ListCellDrawer;
+class ThumbCellDrawer;
 class QAbstractItemView;
 class QItemSelection;
 class QItemSelectionModel;
@@ -143,12 +145,23 @@ public:
     // The size of a cell of the thumbnail image list and the icon spacing in force.
     QSize GetCellSize() const { return m_cellSize; }
     QSize GetIconSpacing() const { return m_iconSpacing; }
-    // The bounds of item 0 and the pitches that CalcItemLayout measured.
+    // The layout cache (CShellListViewModes.cpp): entry 0's bounds (content coordinates), icon
+    // and label, the entries per row and the gaps between two entries of a row and between two
+    // rows, measured on the views' own cells. With no entries CalcItemLayout keeps the cache.
     void CalcItemLayout();
+    void ResetItemLayout();
+    bool IsItemLayoutValid() const { return m_bLayoutMeasured; }
     QRect GetFirstItemBounds() const { return m_firstBounds; }
     int GetItemsPerRow() const { return m_nItemsPerRow; }
     int GetVerticalPitch() const { return m_nPitchY; }
     int GetHorizontalPitch() const { return m_nPitchX; }
+    // An entry's rectangle in the shown view's viewport from the cache: part 0 the bounds, 1 the
+    // icon, 2 the label. False for a negative index or one past the position after the last.
+    bool GetItemRectFast(int index, int part, QRect& rect) const;
+    // The first entry of the first row in view (0 without a layout).
+    int GetFirstVisibleIndex();
+    // The shown view's scroll origin in content coordinates.
+    QPoint GetViewOrigin() const;
     // The cell of an item in content coordinates (the grid view's; report rows come from the tree).
     QRect ItemRect(int index) const;
     // The size of the image list the control lays out by in the current mode.
@@ -202,13 +215,65 @@ public:
     void SetColumnProfile(const QString& file) { m_strColumnProfile = file; }
     // The header shows the records' widths and order (when it shows the set).
     void ApplyColumnsToHeader();
-    // --- In-place rename ---
-    // Opens the rename box over the item's label with its file name (the second of the list's two
-    // boxes); the end of the edit goes to OnEndLabelEdit.
+    // --- In-place rename (CShellListLabelEdit.cpp) ---
+    // Every request to edit an entry's name (F2, the rename command, a click on a selected
+    // entry's label) goes to OnBeginLabelEdit; the views' own editing is never used.
     void EditLabel(int position);
+    // Opens the rename box (made on first use, centred unless that first use was in List, Details
+    // or Thumbnails + Details) over the entry's label with its file name; false when the entry
+    // cannot be renamed.
+    bool OnBeginLabelEdit(int position);
     CPvEdit* GetLabelEdit() const { return m_pLabelEdits[1]; }
-    // The end of an in-place edit: a null text (cancelled) renames nothing.
+    // The end of an in-place edit: an empty or null text (cancelled) renames nothing.
     void OnEndLabelEdit(int position, const QString& text);
+    bool IsEditingLabel() const { return m_bEditingLabel; }
+    int GetEditedIndex() const { return m_nEditedIndex; }
+    // The rename box's rectangle for a view mode from the entry's label and bounds; offset is the
+    // label offset, nameWidth the display name's width in the list font (List).
+    static QRect LabelEditRect(int mode, const QRect& label, const QRect& bounds, int offset, int nameWidth);
+    int GetLabelOffset() const { return m_nLabelOffset; }
+
+    // --- Mouse and cell parts (CShellListClick.cpp, CShellListHover.cpp) ---
+    // The cell part codes of CItemFile::HitTestPart.
+    enum CellPartCode {
+        kCodeNone = 0,
+        kCodeCell = 1,
+        kCodePicture = 2,
+        kCodeLabel = 3,
+        kCodeNextPage = 5,
+        kCodePreviousPage = 6,
+        kCodeFormatBadge = 7,
+        kCodeTagged = 8,
+        kCodeRating = 9,
+        kCodeColor = 10,
+        kCodeEdited = 11,
+        kCodeTags = 12,
+        kCodeCategories = 13,
+        kCodeOrientation = 14,
+        kCodeGps = 15,
+    };
+    // A left press on the shown view's viewport (its coordinates): true when a cell part or a
+    // Shift range took it, so that the view's own handling (selection, focus, drag) does not run.
+    bool OnLButtonDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, const QPoint& point);
+    // A move the gesture tracker left to the list: the hot entry is the one whose icon or label is
+    // under the point.
+    void OnMouseMove(const QPoint& point);
+    // The entry whose icon or label holds the point of the shown view's viewport; -1 for none.
+    int HitTestIconOrLabel(const QPoint& point) const;
+    int GetSelectionAnchor() const { return m_nSelectionAnchor; }
+    // A selected entry acts on the whole selection (CShellListMarks.cpp), any other on its item
+    // alone with one catalogue call. Item may be a stack's member; its entry is the stack's.
+    void ToggleItemTagged(CItemFile* item);
+    void SetItemRating(CItemFile* item, int rating);
+    void SetItemColorLabel(CItemFile* item, int color);
+    // Asks, then turns the clicked file, or the selected files when it is selected, upright by
+    // their EXIF orientation (CShellListExifRotate.cpp).
+    void RotateFilesByExif(CItemFile* item);
+    // The rating and colour-label popup, made with the list.
+    CDBSetWnd* GetDBSetWnd() const { return m_pDBSetWnd; }
+    // The main frame's task pane, shown when hidden, on a panel (TaskPanelId) unless it shows that
+    // panel already; nothing without a task pane window.
+    virtual void SwitchTaskPanel(int panelId);
     // Whether the selection changed since the flag was last cleared.
     bool IsSelectionChanged() const { return m_bSelectionChanged; }
     void ClearSelectionChanged() { m_bSelectionChanged = false; }
@@ -216,8 +281,6 @@ public:
     // --- Selection ---
     QItemSelectionModel* GetSelectionModel() const { return m_pSelection; }
     QList<int> GetSelectedPositions() const;
-    // The rating of the item at the position, or of every selected item when that one is selected.
-    void SetItemRating(int position, int rating);
     // Whether the item at the position is selected (its first column: the grid selects no other).
     bool IsPositionSelected(int position) const;
     int GetFocusedPosition() const;
@@ -607,6 +670,9 @@ protected:
     // After a move in image mode: the neighbour picture (null: none) is selected and shown, or the
     // picture window closes its picture (CShellListCopy.cpp).
     virtual void ShowNeighbourAfterMove(CItemFile* neighbour);
+    // The lossless turn upright by the EXIF orientation, through the tab's work view: of the
+    // selected writable pictures (item null) or of the item alone.
+    virtual void ApplyExifRotation(CItemFile* item);
 
 private:
     struct HistoryEntry;
@@ -678,7 +744,7 @@ private:
     CShellGridView* m_pGrid;
     CShellReportView* m_pReport;
     QStackedLayout* m_pViews;
-    std::unique_ptr<ListCellDrawer> m_pCellDrawer;
+    std::unique_ptr<ThumbCellDrawer> m_pCellDrawer;
     ListCellDrawer* m_pDrawer;
 
     CItemFolder* m_pSource = nullptr;
@@ -709,6 +775,12 @@ private:
     QString m_strColumnProfile;
     bool m_bApplyingColumns = false;
     CPvEdit* m_pLabelEdits[2] = {nullptr, nullptr};
+    bool m_bEditingLabel = false;
+    int m_nEditedIndex = -1;
+    int m_nLabelOffset = 6;
+    CDBSetWnd* m_pDBSetWnd = nullptr;
+    // A press a cell part took: its release is not the view's either.
+    bool m_bPressTaken = false;
     bool m_bClickInProgress = false;
     bool m_bSelectionDuringClick = false;
 
@@ -726,10 +798,13 @@ private:
     std::unique_ptr<CThumbManager> m_pThumbManager;
 
     QRect m_firstBounds;
+    QRect m_firstIcon;
+    QRect m_firstLabel;
     int m_nItemsPerRow = 0;
     int m_nPitchX = 0;
     int m_nPitchY = 0;
     bool m_bLayoutMeasured = false;
+    bool m_bMeasuringLayout = false;
 
     QFont m_normalFont;
     QFont m_boldFont;

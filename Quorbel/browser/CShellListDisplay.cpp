@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QMouseEvent>
 
-#include "Quorbel/browser/CPvEdit.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/browser/ListDisplayText.h"
@@ -158,49 +157,6 @@ QString CShellListCtrl::GetSubItemText(int index, int subItem) {
     return ItemDisplayText(item, key);
 }
 
-void CShellListCtrl::SetItemRating(int position, int rating) {
-    const QList<int> targets = IsPositionSelected(position) ? GetSelectedPositions() : QList<int>{position};
-    for (int target : targets) {
-        if (CItemFile* item = GetItemAt(target)) {
-            item->SetRating(rating);
-            OnItemUpdated(target);
-        }
-    }
-}
-
-// --- In-place rename ---
-
-void CShellListCtrl::EditLabel(int position) {
-    CItemFile* item = GetItemAt(position);
-    if (!item)
-        return;
-    EnsureVisible(position);
-    CPvEdit*& edit = m_pLabelEdits[1];
-    if (!edit) {
-        const bool centred = m_nViewMode != kList && m_nViewMode != kDetails &&
-                             m_nViewMode != kThumbnailsDetails && m_nViewMode != kTiles &&
-                             m_nViewMode != kThumbnailsTiles;
-        edit = new CPvEdit(this, centred);
-        connect(edit, &CPvEdit::editEnded, this, &CShellListCtrl::OnEndLabelEdit);
-    }
-    edit->ClearCancelled();
-    // Over the label the last paint stored, else the lower part of the cell.
-    QBRect label;
-    item->GetPartRect(2, label);
-    QWidget* viewport = static_cast<QAbstractScrollArea*>(ActiveView())->viewport();
-    QRect place = label.IsRectEmpty() ? ItemRect(position).translated(-m_pGrid->Origin()) : label.ToQRect();
-    if (label.IsRectEmpty() && ActiveView() == m_pReport)
-        place = m_pReport->RowBounds(position);
-    edit->StartEdit(position, place.translated(viewport->mapTo(this, QPoint(0, 0))), item->GetFileName());
-}
-
-void CShellListCtrl::OnEndLabelEdit(int position, const QString& text) {
-    if (text.isNull() || !GetItemAt(position))
-        return;
-    RenameItem(position, text);
-    ActiveView()->setFocus();
-}
-
 // --- Hot item ---
 
 void CShellListCtrl::SetHotItem(int index) {
@@ -225,16 +181,22 @@ bool CShellListCtrl::eventFilter(QObject* watched, QEvent* event) {
                               : watched == m_pReport->viewport() ? static_cast<QAbstractItemView*>(m_pReport)
                                                                  : nullptr;
     if (view) {
-        if (event->type() == QEvent::MouseMove) {
-            const QModelIndex under = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-            SetHotItem(under.isValid() ? under.row() : -1);
-        } else if (event->type() == QEvent::Leave) {
+        const QEvent::Type type = event->type();
+        auto* mouse = type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
+                              type == QEvent::MouseButtonRelease
+                          ? static_cast<QMouseEvent*>(event)
+                          : nullptr;
+        if (type == QEvent::MouseMove) {
+            OnMouseMove(mouse->position().toPoint());
+        } else if (type == QEvent::Leave) {
             SetHotItem(-1);
-        } else if (event->type() == QEvent::MouseButtonPress &&
-                   static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_bClickInProgress = true;
-            m_bSelectionDuringClick = false;
-        } else if (event->type() == QEvent::MouseButtonRelease && m_bClickInProgress) {
+        } else if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            if (OnLButtonDown(mouse->buttons(), mouse->modifiers(), mouse->position().toPoint()))
+                return true;
+        } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&
+                   std::exchange(m_bPressTaken, false)) {
+            return true;
+        } else if (type == QEvent::MouseButtonRelease && m_bClickInProgress) {
             // The status texts and the task pane follow once for the whole click.
             m_bClickInProgress = false;
             if (std::exchange(m_bSelectionDuringClick, false))

@@ -49,3 +49,44 @@ bool CShellListCtrl::SetColorLabelSelected(int colour) {
     ShowMarksChanged(*this, files);
     return true;
 }
+
+// --- One item's marks (a click on a cell's mark or a choice of its picker) ---
+
+void CShellListCtrl::ToggleItemTagged(CItemFile* item) {
+    if (!item)
+        return;
+    if (IsPositionSelected(item->GetPosition())) {
+        ToggleTagSelected();
+        return;
+    }
+    item->SetTagged(item->GetTagged() ? 0 : 1);
+    RedrawPosition(item->GetPosition());
+    if (CDBManager2* catalogue = CDBManager2::GetInstance())
+        catalogue->SaveItemTagged(item);
+}
+
+void CShellListCtrl::SetItemRating(CItemFile* item, int rating) {
+    if (!item)
+        return;
+    if (IsPositionSelected(item->GetPosition())) {
+        SetRatingSelected(rating);
+        return;
+    }
+    item->SetRating(rating);
+    RedrawPosition(item->GetPosition());
+    if (CDBManager2* catalogue = CDBManager2::GetInstance())
+        catalogue->SetItemsRating(rating, {item});
+}
+
+void CShellListCtrl::SetItemColorLabel(CItemFile* item, int color) {
+    if (!item)
+        return;
+    if (IsPositionSelected(item->GetPosition())) {
+        SetColorLabelSelected(color);
+        return;
+    }
+    item->SetColor(color);
+    RedrawPosition(item->GetPosition());
+    if (CDBManager2* catalogue = CDBManager2::GetInstance())
+        catalogue->SetItemsColor(color, {item});
+}

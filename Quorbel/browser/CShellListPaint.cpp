@@ -8,6 +8,7 @@
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/browser/ListCellDrawer.h"
+#include "Quorbel/browser/ThumbCellDrawer.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 
 void CShellListCtrl::SetCellDrawer(ListCellDrawer* drawer) {
@@ -45,8 +46,8 @@ bool CShellListCtrl::PaintGrid(QPainter& painter, const QRect& paintRect, const 
     // The far edge of the paint, exclusive.
     const int farEdge = strip ? paintRect.left() + paintRect.width() : paintRect.top() + paintRect.height();
     int last = count - 1;
-    for (int i = first; i < count; ++i) {
-        const QRect bounds = ItemRect(i).translated(-origin);
+    QRect bounds;
+    for (int i = first; i < count && GetItemRectFast(i, 0, bounds); ++i) {
         const bool hot = i == m_nHotItem;
         switch (m_nViewMode) {
         case kIcons:

@@ -6,12 +6,14 @@
 // computed from its index and this geometry, so nothing is kept per item.
 #include <QAbstractScrollArea>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStackedLayout>
 
 #include "QBUtils/Settings.h"
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
+#include "Quorbel/browser/ThumbCellDrawer.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/image/CThumbManager.h"
@@ -149,25 +151,86 @@ QRect CShellListCtrl::ItemRect(int index) const {
     return QRect(QPoint(column * pitch.width(), row * pitch.height()) + margin, bounds);
 }
 
+// --- Layout cache ---
+
+void CShellListCtrl::ResetItemLayout() {
+    m_firstBounds = m_firstIcon = m_firstLabel = QRect();
+    m_nItemsPerRow = 0;
+    m_nPitchX = 0;
+    m_nPitchY = 0;
+    m_bMeasuringLayout = false;
+    m_bLayoutMeasured = false;
+}
+
+QPoint CShellListCtrl::GetViewOrigin() const {
+    if (ActiveView() != m_pReport)
+        return m_pGrid->Origin();
+    const int scrolled = m_pReport->verticalScrollBar()->value();
+    return QPoint(m_pReport->header()->offset(),
+                  m_pReport->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                      ? scrolled * m_pReport->RowHeight()
+                      : scrolled);
+}
+
 void CShellListCtrl::CalcItemLayout() {
     const int count = GetItemCount();
     if (count == 0)
         return;
-    QSize bounds;
-    QSize pitch;
-    ModeGeometry(bounds, pitch);
-    m_firstBounds = IsReportMode(m_nViewMode) ? m_pReport->RowBounds(0) : ItemRect(0);
-    if (m_nViewMode == kFilestrip)
-        m_nItemsPerRow = count;
-    else if (m_nViewMode == kList || IsReportMode(m_nViewMode))
-        m_nItemsPerRow = RowsPerColumn() > 1 || IsReportMode(m_nViewMode) ? 1 : count;
-    else
-        m_nItemsPerRow = qMin(count, qMax(1, m_pGrid->viewport()->width() / pitch.width()));
-    // The pitches are kept as the gaps after a cell, so that a cell's size plus its pitch is the
-    // distance from one row (or column) to the next, as the painters step.
-    m_nPitchX = pitch.width() - bounds.width();
-    m_nPitchY = pitch.height() - bounds.height();
+    // A gap that cannot be measured stays 0.
+    ResetItemLayout();
+    m_bMeasuringLayout = true;
+    const bool report = IsReportMode(m_nViewMode) && m_pReport->model() == m_pModel;
+    const QPoint origin = report ? GetViewOrigin() : QPoint();
+    // The views' own cells, in content coordinates.
+    auto cell = [&](int index) {
+        return report ? m_pReport->RowBounds(index).translated(origin) : ItemRect(index);
+    };
+    m_firstBounds = cell(0);
+    const CellParts parts = m_pCellDrawer->MeasureFirstItem();
+    m_firstIcon = parts.icon.translated(m_firstBounds.topLeft());
+    m_firstLabel = parts.label.translated(m_firstBounds.topLeft());
+    m_nItemsPerRow = 1;
+    while (m_nItemsPerRow < count && cell(m_nItemsPerRow).top() == m_firstBounds.top())
+        ++m_nItemsPerRow;
+    // The entry right of entry 0: List fills a column before the next.
+    const int right = m_nViewMode == kList ? RowsPerColumn() : 1;
+    if (right < count)
+        m_nPitchX = cell(right).left() - (m_firstBounds.left() + m_firstBounds.width());
+    if (count > m_nItemsPerRow)
+        m_nPitchY = cell(m_nItemsPerRow).top() - (m_firstBounds.top() + m_firstBounds.height());
+    m_bMeasuringLayout = false;
     m_bLayoutMeasured = true;
+}
+
+bool CShellListCtrl::GetItemRectFast(int index, int part, QRect& rect) const {
+    // The position just after the last entry is computed like the others.
+    if (index < 0 || index > GetItemCount())
+        return false;
+    QRect bounds;
+    if (m_nViewMode == kList) {
+        // List flows by columns, which entries per row do not describe.
+        bounds = ItemRect(index);
+    } else {
+        const int perRow = qMax(1, m_nItemsPerRow);
+        bounds = m_firstBounds.translated(index % perRow * (m_firstBounds.width() + m_nPitchX),
+                                          index / perRow * (m_firstBounds.height() + m_nPitchY));
+    }
+    bounds.translate(-GetViewOrigin());
+    // Icon and label keep their places in the cell as in entry 0's.
+    const QPoint shift = bounds.topLeft() - m_firstBounds.topLeft();
+    rect = part == 1 ? m_firstIcon.translated(shift) : part == 2 ? m_firstLabel.translated(shift) : bounds;
+    return true;
+}
+
+int CShellListCtrl::GetFirstVisibleIndex() {
+    int pitch = m_firstBounds.height() + m_nPitchY;
+    if (pitch == 0) {
+        CalcItemLayout();
+        pitch = m_firstBounds.height() + m_nPitchY;
+    }
+    if (pitch <= 0)
+        return 0;
+    return qMax(0, GetViewOrigin().y() / pitch * m_nItemsPerRow);
 }
 
 // --- Modes ---

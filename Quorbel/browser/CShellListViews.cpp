@@ -124,6 +124,11 @@ void CShellGridView::resizeEvent(QResizeEvent* event) {
     updateGeometries();
 }
 
+void CShellGridView::scrollContentsBy(int dx, int dy) {
+    QAbstractItemView::scrollContentsBy(dx, dy);
+    viewport()->update();
+}
+
 void CShellGridView::scrollTo(const QModelIndex& index, ScrollHint) {
     if (!index.isValid())
         return;
@@ -328,4 +333,9 @@ void CShellReportView::paintEvent(QPaintEvent* event) {
     }
     m_pList->ShadeSortedColumn(painter);
     m_pList->PaintReport(painter, event->rect());
+}
+
+void CShellReportView::scrollContentsBy(int dx, int dy) {
+    QTreeView::scrollContentsBy(dx, dy);
+    viewport()->update();
 }

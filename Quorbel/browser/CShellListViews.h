@@ -58,6 +58,9 @@ protected:
     QRegion visualRegionForSelection(const QItemSelection& selection) const override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The whole viewport is painted again: the cells' part rectangles, which the clicks hit, are
+    // stored as painted, and a scrolled copy would keep them where the cells were.
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     // The content size of the whole layout.
@@ -81,6 +84,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     CShellListCtrl* m_pList;

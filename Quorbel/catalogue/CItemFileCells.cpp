@@ -8,7 +8,8 @@
 
 namespace {
 
-// Part indexes in the order they are tested; the rating stars (index 3) split into two codes.
+// Part indexes in the order they are tested; the stack's page switcher (index 3) splits into two
+// codes.
 constexpr int kHitOrder[] = {2, 7, 3, 6, 8, 9, 10, 11, 12, 13, 14, 1, 0};
 constexpr int kRatingPart = 3;
 
@@ -34,8 +35,11 @@ int CItemFile::HitTestPart(const QPoint& point) const {
         const QBRect& rect = m_partRects[index];
         if (!rect.PtInRect(point.x(), point.y()))
             continue;
-        if (index == kRatingPart)
-            return point.x() > (rect.left + rect.right) / 2 ? 5 : 6;
+        if (index == kRatingPart) {
+            // Exactly on the middle of the switcher is neither half.
+            const int middle = (rect.left + rect.right) / 2;
+            return point.x() > middle ? 5 : point.x() < middle ? 6 : 0;
+        }
         return index + 1;
     }
     return 0;

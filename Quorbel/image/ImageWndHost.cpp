@@ -1,6 +1,5 @@
 #include "Quorbel/image/ImageWndHost.h"
 
-#include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
 
@@ -10,11 +9,13 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CFilmstripListCtrl.h"
 #include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/ChildFrame.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/taskpane/CDBSetWnd.h"
 
 namespace {
 
@@ -30,27 +31,22 @@ CShellListCtrl* FileListOf(QWidget* window) {
     return view ? view->GetFileList() : nullptr;
 }
 
-// The picker until the task pane's rating and colour popup exists: a menu of the six cells.
-void ShowPickerMenu(CImageWnd* window, bool colour, QPoint globalPoint) {
-    static const char* const ratings[] = {"1", "2", "3", "4", "5"};
-    static const char* const colours[] = {"Red", "Green", "Blue", "Yellow", "Purple"};
-    auto* menu = new QMenu(window);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<CImageWnd> target = window;
-    for (int cell = 0; cell < 6; ++cell) {
-        const QString text =
-            cell == 5 ? QStringLiteral("Clear") : QLatin1String(colour ? colours[cell] : ratings[cell]);
-        const int value = cell == 5 ? 0 : cell + 1;
-        menu->addAction(text, [target, colour, value] {
-            if (!target)
-                return;
-            if (colour)
-                target->SetColorLabel(value);
-            else
-                target->SetRating(value);
-        });
+// The window's rating and colour popup, a hidden child of the status bar (of the window without
+// one), made on first use and gone with the window.
+void ShowMarkPopup(CImageWnd* window, bool colour, QPoint globalPoint, QWidget* bar) {
+    static const char* const kPopup = "qbMarkPopup";
+    QWidget* parent = bar ? bar : window;
+    auto* popup = qobject_cast<CDBSetWnd*>(window->property(kPopup).value<QObject*>());
+    if (!popup || popup->parentWidget() != parent) {
+        popup = new CDBSetWnd(window, parent);
+        QObject::connect(window, &QObject::destroyed, popup, &QObject::deleteLater);
+        window->setProperty(kPopup, QVariant::fromValue<QObject*>(popup));
     }
-    menu->popup(globalPoint);
+    const QPoint at = parent->mapFromGlobal(globalPoint);
+    if (colour)
+        popup->ShowColorPicker(window->GetCurrentItem(), at);
+    else
+        popup->ShowRatingPicker(window->GetCurrentItem(), at);
 }
 
 // Enables each command of a menu as the work view's command route says.
@@ -200,7 +196,7 @@ public:
             strip->AddItem(item);
     }
     void ShowMarkPicker(CImageWnd* window, bool colour, QPoint globalPoint) override {
-        ShowPickerMenu(window, colour, globalPoint);
+        ShowMarkPopup(window, colour, globalPoint, StatusBar());
     }
 };
 

@@ -76,6 +76,22 @@ public:
     void SetPropertiesTab(int tab) { m_nPropertiesTab = tab; }
     void ShowActivePanel() { ++m_nShowActivePanel; }
     int ShowActivePanelCount() const { return m_nShowActivePanel; }
+    // The TaskPanelId of the page on show (1 and 2 the two tabs of Properties), and the page of a
+    // panel selected with its panel shown. Until the panels are built only the Properties tabs and
+    // the picture panels, whose pages are their numbers, are told apart.
+    int GetActivePanelId() const {
+        if (m_nActivePage == kPropertiesPage)
+            return m_nPropertiesTab == 1 ? 2 : 1;
+        return m_nActivePage > kEditImagePage ? m_nActivePage : 3;
+    }
+    void ShowPanel(int panelId) {
+        const int page = panelId == 1 || panelId == 2 ? int(kPropertiesPage) : panelId;
+        if (m_nActivePage != page)
+            SetActivePage(page);
+        if (page == kPropertiesPage)
+            m_nPropertiesTab = panelId == 2 ? 1 : 0;
+        ShowActivePanel();
+    }
 
 private:
     int m_nActivePage = kNoPage;

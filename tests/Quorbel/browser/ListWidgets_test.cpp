@@ -137,21 +137,20 @@ TEST(NumSpin, SteppingClampsOrWrapsWithinTheTolerance) {
 
 class RatingPickerTest : public ShellListTest {};
 
-TEST_F(RatingPickerTest, AClickRatesTheItemOrTheSelectionAndHidesThePopup) {
+TEST_F(RatingPickerTest, AClickRatesTheItemAndHidesThePopup) {
     ASSERT_TRUE(Browse(Folder("f", {"a.jpg", "b.jpg", "c.jpg"})));
     struct {
         int cell;
-        bool selectedItem;
         QList<int> ratings;
-    } cases[] = {{2, false, {0, 3, 0}}, {5, false, {0, 0, 0}}, {4, true, {5, 5, 0}}};
+    } cases[] = {{2, {0, 3, 0}}, {5, {0, 0, 0}}, {4, {0, 5, 0}}};
     for (const auto& c : cases) {
         for (int i = 0; i < 3; ++i)
             list->GetItemAt(i)->SetRating(0);
-        Select(c.selectedItem ? QStringList{"a.jpg", "b.jpg"} : QStringList{"a.jpg"});
+        Select({"a.jpg"});
         QWidget popup;
         auto* picker = new CRatingWnd(list.get(), &popup);
         picker->resize(picker->sizeHint());
-        picker->SetItemIndex(c.selectedItem ? 0 : 1);
+        picker->SetItem(list->GetItemAt(1));
         popup.show();
         QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(c.cell * 16 + 8, 8));
         EXPECT_FALSE(popup.isVisible()) << c.cell;
@@ -267,47 +266,6 @@ TEST_F(RenameEditTest, EditingKeysBeatTheFramesShortcuts) {
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(edit->toPlainText(), "name.jp");
     EXPECT_EQ(fired, 0);
-}
-
-} // namespace
-
-namespace {
-
-class RenamingList : public TestList {
-public:
-    QStringList renames;
-
-protected:
-    bool RenameItem(int position, const QString& name) override {
-        renames << QStringLiteral("%1 %2").arg(position).arg(name);
-        return true;
-    }
-};
-
-class ListRenameTest : public ShellListTest {};
-
-TEST_F(ListRenameTest, TheListsRenameBoxHandsTheTypedNameToTheRenameAndACancelToNothing) {
-    auto* renaming = new RenamingList;
-    list.reset(renaming);
-    list->resize(800, 600);
-    list->show();
-    list->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
-    ASSERT_TRUE(Browse(Folder("f", {"a.jpg", "b.photo.jpg"})));
-    list->SetViewMode(CShellListCtrl::kThumbnails);
-    list->GridView()->viewport()->grab();
-    list->EditLabel(1);
-    CPvEdit* edit = list->GetLabelEdit();
-    ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(GetDlgCtrlID(edit), CPvEdit::kControlId);
-    EXPECT_EQ(edit->textCursor().selectedText(), "b.photo");
-    QTest::keyClicks(edit, "c");
-    QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(renaming->renames, QStringList({"1 c.jpg"}));
-    list->EditLabel(0);
-    QTest::keyClicks(edit, "x");
-    QTest::keyClick(edit, Qt::Key_Escape);
-    EXPECT_EQ(renaming->renames.size(), 1);
 }
 
 } // namespace

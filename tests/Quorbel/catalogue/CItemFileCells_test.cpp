@@ -20,10 +20,11 @@ std::unique_ptr<CItemFile> Rated(int rating) {
 
 } // namespace
 
-TEST(ItemCellsTest, TheRatingPartSplitsAtItsMiddleColumn) {
+TEST(ItemCellsTest, TheStackSwitcherSplitsAtItsMiddleColumnWhichIsNeitherHalf) {
     CItemFile item;
     item.SetPartRect(kRatingPart, QBRect(10, 0, 21, 10));
-    EXPECT_EQ(item.HitTestPart(QPoint(15, 5)), 6);
+    EXPECT_EQ(item.HitTestPart(QPoint(15, 5)), 0);
+    EXPECT_EQ(item.HitTestPart(QPoint(14, 5)), 6);
     EXPECT_EQ(item.HitTestPart(QPoint(16, 5)), 5);
     EXPECT_EQ(item.HitTestPart(QPoint(10, 0)), 6);
     EXPECT_EQ(item.HitTestPart(QPoint(21, 5)), 0) << "the right edge is outside";

@@ -11,6 +11,7 @@
 #include "Quorbel/browser/CBreadcrumbMenuButton.h"
 #include "Quorbel/shell/DockingPanes.h"
 #include "Quorbel/shell/FrameMessages.h"
+#include "Quorbel/taskpane/TaskPanelId.h"
 #include "TabFixture.h"
 #include "platform/StringTable.h"
 
@@ -188,6 +189,26 @@ TEST_F(FrameCommandsTest, PanelCommandsBringUpTheirPanelOrHideThePane) {
     EXPECT_FALSE(pane->isHidden());
     frame->ShowTaskPane();
     EXPECT_TRUE(pane->isHidden());
+}
+
+TEST_F(FrameCommandsTest, ACellBadgeShowsItsPropertiesTabAndLeavesAPaneOnItAlone) {
+    MakeDir("p");
+    ASSERT_TRUE(frame->OpenFolderPath(Path("p"), true, 0, 0));
+    CShellListCtrl* list = ActiveView()->GetFileList();
+    auto* pane = static_cast<CTaskPane*>(frame->PaneById(137));
+    pane->hide();
+    const int shown = pane->ShowActivePanelCount();
+    list->SwitchTaskPanel(TASK_PANEL_ORGANIZE);
+    EXPECT_FALSE(pane->isHidden());
+    EXPECT_EQ(pane->ActivePage(), CTaskPane::kPropertiesPage);
+    EXPECT_EQ(pane->PropertiesTab(), 1);
+    EXPECT_EQ(pane->GetActivePanelId(), TASK_PANEL_ORGANIZE);
+    list->SwitchTaskPanel(TASK_PANEL_ORGANIZE);
+    EXPECT_FALSE(pane->isHidden()) << "the panel on show: nothing, not hidden";
+    EXPECT_EQ(pane->ShowActivePanelCount(), shown + 1);
+    list->SwitchTaskPanel(TASK_PANEL_PROPERTIES);
+    EXPECT_EQ(pane->PropertiesTab(), 0);
+    EXPECT_EQ(pane->ShowActivePanelCount(), shown + 2);
 }
 
 TEST_F(FrameCommandsTest, ImageModeChangesTheToolbarAndFullScreenItems) {
