@@ -229,16 +229,11 @@ bool CShellListCtrl::eventFilter(QObject* watched, QEvent* event) {
             const QModelIndex under = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
             SetHotItem(under.isValid() ? under.row() : -1);
         } else if (event->type() == QEvent::Leave) {
-            SetHotItem(-1);
+            OnMouseLeave();
         } else if (event->type() == QEvent::MouseButtonPress &&
                    static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             m_bClickInProgress = true;
             m_bSelectionDuringClick = false;
-        } else if (event->type() == QEvent::MouseButtonRelease && m_bClickInProgress) {
-            // The status texts and the task pane follow once for the whole click.
-            m_bClickInProgress = false;
-            if (std::exchange(m_bSelectionDuringClick, false))
-                emit selectionTextsChanged();
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -48,6 +48,8 @@ public:
     QPoint Origin() const;
     // Scroll ranges from the list's layout.
     void updateGeometries() override;
+    // Typed letters go to the list's type-ahead (CShellListFind.cpp).
+    void keyboardSearch(const QString& search) override;
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -58,6 +60,7 @@ protected:
     QRegion visualRegionForSelection(const QItemSelection& selection) const override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // The content size of the whole layout.
@@ -78,9 +81,12 @@ public:
     // The bounds of a row over every column, in viewport coordinates.
     QRect RowBounds(int row) const;
     int RowHeight() const;
+    void keyboardSearch(const QString& search) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The end of a left click reaches the list after the view has handled it (CShellListInput.cpp).
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     CShellListCtrl* m_pList;
