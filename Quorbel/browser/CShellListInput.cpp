@@ -22,7 +22,9 @@ constexpr int kMaxThumbWidth = 500;
 // Watches both views and their viewports for the list.
 class ListInputFilter : public QObject {
 public:
-    explicit ListInputFilter(CShellListCtrl* list) : QObject(list), m_pList(list) {}
+    explicit ListInputFilter(CShellListCtrl* list) : QObject(list), m_pList(list) {
+        setObjectName(QStringLiteral("ListInputFilter"));
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -113,6 +115,8 @@ void CShellListCtrl::OnClick() {
 }
 
 void CShellListCtrl::OnDestroy() {
+    // The views go after the list's own part and still have events to filter.
+    delete findChild<QObject*>(QStringLiteral("ListInputFilter"), Qt::FindDirectChildrenOnly);
     // The pass reads the source on its own thread: it ends before the source goes.
     if (m_pThumbManager) {
         m_pThumbManager->StopJob();
