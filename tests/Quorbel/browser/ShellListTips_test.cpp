@@ -117,6 +117,10 @@ struct TipCase {
     QString expected;
 };
 
+void PrintTo(const TipCase& tipCase, std::ostream* os) {
+    *os << tipCase.name;
+}
+
 class TooltipTextTest : public ShellListTipsTest, public ::testing::WithParamInterface<TipCase> {};
 
 TEST_P(TooltipTextTest, LinesFollowTheKindOfItem) {
