@@ -70,6 +70,8 @@ CShellListCtrl::CShellListCtrl(QWidget* parent)
         new CMouseGestureFilter(gestures, &theSettings.m_gestureList[CSettings::GESTURE_BROWSER], view);
     ConnectOpenGestures();
     m_pDBSetWnd = new CDBSetWnd(this, this);
+    InstallInputFilter();
+    MapListCommands();
     if (!LoadColumns())
         SetDefaultColumns();
     QHeaderView* header = m_pReport->header();
@@ -86,6 +88,7 @@ CShellListCtrl::CShellListCtrl(QWidget* parent)
 }
 
 CShellListCtrl::~CShellListCtrl() {
+    OnDestroy();
     // Nothing may be posted to a list that is going.
     m_pWatcher.reset();
     // The views outlive this part of the list and would ask the model, which asks the list.
@@ -93,14 +96,29 @@ CShellListCtrl::~CShellListCtrl() {
     disconnect(m_pSelection, nullptr, this, nullptr);
     m_pReport->setModel(nullptr);
     m_pGrid->setModel(nullptr);
-    // The pass reads the source on its own thread: it ends before the source goes.
-    m_pThumbManager.reset();
     DeleteSource();
     ClearHistory();
     ClearColumns();
 }
 
 void CShellListCtrl::ApplyColorScheme() {
+    DrawObjects& draw = m_draw;
+    draw.outerBound = ColorOf(theSettings.m_crOuterBound);
+    draw.hiliOuterBound = ColorOf(theSettings.m_crHiliOuterBound);
+    draw.hoverOuterBound = ColorOf(theSettings.m_crHoverOuterBound);
+    draw.hiliBackground = ColorOf(theSettings.m_crHiliBackground);
+    draw.innerBound = ColorOf(theSettings.m_crInnerBound);
+    draw.infoText = ColorOf(theSettings.m_crInfoText);
+    draw.mark = ColorOf(theSettings.m_crMark);
+    draw.outerBoundPen = QPen(draw.outerBound, 1);
+    draw.outerBoundPen2 = QPen(draw.outerBound, 2);
+    draw.hiliOuterBoundPen = QPen(draw.hiliOuterBound, 1);
+    draw.hiliOuterBoundBrush = QBrush(draw.hiliOuterBound);
+    draw.hoverOuterBoundPen = QPen(draw.hoverOuterBound, 1);
+    draw.hiliBackgroundBrush = QBrush(draw.hiliBackground);
+    draw.innerBoundPen = QPen(draw.innerBound, 1);
+    draw.markPen2 = QPen(draw.mark, 2);
+    draw.markPen = QPen(draw.mark, 1);
     QPalette palette = m_pGrid->viewport()->palette();
     palette.setColor(QPalette::Base, ColorOf(theSettings.m_crBackground));
     palette.setColor(QPalette::Window, ColorOf(theSettings.m_crBackground));
@@ -109,6 +127,7 @@ void CShellListCtrl::ApplyColorScheme() {
          {static_cast<QAbstractItemView*>(m_pGrid), static_cast<QAbstractItemView*>(m_pReport)}) {
         view->setPalette(palette);
         view->viewport()->setPalette(palette);
+        view->viewport()->update();
     }
 }
 

@@ -15,10 +15,13 @@
 // change of the source (browse, reload, rescan, sort) and before it deletes it.
 //
 // User-interface thread only.
+#include <QBrush>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QHash>
 #include <QList>
+#include <QPen>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -29,6 +32,7 @@
 
 #include "Quorbel/browser/ListColumns.h"
 #include "Quorbel/catalogue/ItemOwner.h"
+#include "platform/Commands.h"
 #include "platform/WinTypes.h"
 #include "platform/shell/ItemIdList.h"
 
@@ -52,6 +56,7 @@ class QAbstractItemView;
 class QItemSelection;
 class QItemSelectionModel;
 class QMimeData;
+class QMenu;
 class QModelIndex;
 class QPainter;
 class QStackedLayout;
@@ -59,7 +64,7 @@ struct SelectionCatalogInfo;
 struct SelectionFileInfo;
 struct ShellLocation;
 
-class CShellListCtrl : public QWidget, public ItemOwner {
+class CShellListCtrl : public QWidget, public ItemOwner, public CommandTarget {
     Q_OBJECT
 public:
     // The list's view modes (0: none yet).
@@ -615,6 +620,64 @@ public:
     // ascending order, which the select-by-type menu and its commands both use.
     virtual QStringList BuildExtensionList();
 
+    // --- Context menus, column toggles and refresh commands (CShellListContextMenu.cpp) ---
+    // The menu of a right click (at in global coordinates) or of the menu key (at (-1, -1)) over
+    // one of the list's windows: the header's column list, the program's menu of the empty area
+    // or of the item under the pointer, or with Ctrl or from the keyboard the shell's menu of the
+    // selection. The modifiers of the request add to the keyboard's.
+    void OnContextMenu(QWidget* window, const QPoint& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Shows the column of the key at the right end (150 pixels) when hidden, hides it when shown,
+    // and saves the column layout.
+    void ToggleColumn(int key);
+    bool HasColumn(int key) const;
+    // Tests: called with each of the list's popups (menu 311 or 314 and its popup index) in place
+    // of showing it; the entry it answers (null: none) is chosen.
+    using PopupHook = std::function<QAction*(int menuId, int popup, QMenu* menu)>;
+    static void SetPopupHook(PopupHook hook);
+
+    // --- Tooltips (CShellListTooltip.cpp) ---
+    // The tool under a point of the active view's viewport: the item's position + 1 with its
+    // bounds there, or -1 off the items.
+    int OnToolHitTest(const QPoint& point, QRect* bounds) const;
+    // The text of tool id for the tooltip from; false unless from is the application's tooltip and
+    // id is not 0.
+    bool OnTooltipText(QObject* from, int id, QString& text);
+    // The tip's lines for the item at the position, joined by line feeds; empty without an item.
+    QString BuildTooltipText(int position);
+
+    // --- Type-ahead (CShellListFind.cpp) ---
+    struct FindInfo {
+        bool string = true; // a search by the start of a name; nothing else is answered
+        QString text;
+        int start = 0;
+    };
+    // The first position from the start (0 past the end) whose file name starts with the text
+    // without regard to case, wrapping once; -1 for none.
+    int OnFindItem(const FindInfo& find) const;
+    // A view's typed text: added to the prefix typed within the keyboard interval, the match
+    // focused, selected and shown; nothing moves without a match.
+    void OnKeyboardSearch(const QString& text);
+
+    // --- Pointer handlers (CShellListInput.cpp) ---
+    // Ctrl and the wheel change the thumbnail width by 10 (16 to 500); true when taken.
+    bool OnMouseWheel(Qt::KeyboardModifiers modifiers, int delta);
+    void OnMouseLeave();
+    void OnCancelMode();
+    void OnLButtonUp();
+    // The end of a click: a selection changed while the button was down is reported once.
+    void OnClick();
+    // Stops and deletes the thumbnail manager.
+    void OnDestroy();
+
+    // The drawing colours and objects of the cells, from the settings' colour scheme.
+    struct DrawObjects {
+        QColor outerBound, hiliOuterBound, hoverOuterBound, hiliBackground, innerBound, infoText, mark;
+        QPen outerBoundPen, outerBoundPen2, hiliOuterBoundPen, hoverOuterBoundPen, innerBoundPen, markPen2,
+            markPen;
+        QBrush hiliOuterBoundBrush, hiliBackgroundBrush;
+    };
+    const DrawObjects& GetDrawObjects() const { return m_draw; }
+
     // The views (for tests and the tab's layout).
     CShellGridView* GridView() const { return m_pGrid; }
     CShellReportView* ReportView() const { return m_pReport; }
@@ -637,6 +700,8 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    // Right clicks the views and the header leave to the list, and the menu key.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     // The hot item follows the mouse over either view.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -728,6 +793,18 @@ private:
     void CopyHeaderIntoColumns();
     void OnHeaderSectionResized();
     void OnHeaderSectionMoved();
+    // CShellListContextMenu.cpp.
+    void MapListCommands();
+    void ShowHeaderMenu(const QPoint& at);
+    void ShowItemMenu(const QPoint& at);
+    void ShowShellMenu(const QPoint& at);
+    QMenu* LoadItemPopup(int index, QWidget* parent);
+    void ShowPopup(int menuId, int index, QMenu* menu, const QPoint& at);
+    void ReloadFolderAndTreeNode();
+    // CShellListInput.cpp: the wheel, tooltips, Shift+F10 and window deactivation over the views.
+    void InstallInputFilter();
+    // The bounds of an item in the active view's viewport.
+    QRect ViewItemBounds(int position) const;
     // CShellListCopy.cpp.
     bool TransferFile(const QString& source, const QString& target, bool move, bool replace);
     bool DuplicateInPlace(const QString& source, QString& target);
@@ -812,6 +889,10 @@ private:
 
     QStringList m_extensions;
     QHash<QString, QString> m_extensionTypes;
+    DrawObjects m_draw;
+    // The type-ahead's prefix and when its last letter came.
+    QString m_strTypedPrefix;
+    QElapsedTimer m_typedTime;
     std::unique_ptr<CFolderWatcher> m_pWatcher;
     QStringList m_pastedSources;
     QStringList m_pastedTargets;

@@ -189,18 +189,13 @@ bool CShellListCtrl::eventFilter(QObject* watched, QEvent* event) {
         if (type == QEvent::MouseMove) {
             OnMouseMove(mouse->position().toPoint());
         } else if (type == QEvent::Leave) {
-            SetHotItem(-1);
+            OnMouseLeave();
         } else if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             if (OnLButtonDown(mouse->buttons(), mouse->modifiers(), mouse->position().toPoint()))
                 return true;
         } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&
                    std::exchange(m_bPressTaken, false)) {
             return true;
-        } else if (type == QEvent::MouseButtonRelease && m_bClickInProgress) {
-            // The status texts and the task pane follow once for the whole click.
-            m_bClickInProgress = false;
-            if (std::exchange(m_bSelectionDuringClick, false))
-                emit selectionTextsChanged();
         }
     }
     return QWidget::eventFilter(watched, event);

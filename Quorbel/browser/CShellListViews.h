@@ -48,6 +48,8 @@ public:
     QPoint Origin() const;
     // Scroll ranges from the list's layout.
     void updateGeometries() override;
+    // Typed letters go to the list's type-ahead (CShellListFind.cpp).
+    void keyboardSearch(const QString& search) override;
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -61,6 +63,7 @@ protected:
     // The whole viewport is painted again: the cells' part rectangles, which the clicks hit, are
     // stored as painted, and a scrolled copy would keep them where the cells were.
     void scrollContentsBy(int dx, int dy) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // The content size of the whole layout.
@@ -81,10 +84,13 @@ public:
     // The bounds of a row over every column, in viewport coordinates.
     QRect RowBounds(int row) const;
     int RowHeight() const;
+    void keyboardSearch(const QString& search) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // The end of a left click reaches the list after the view has handled it (CShellListInput.cpp).
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     CShellListCtrl* m_pList;

@@ -224,10 +224,11 @@ void ThumbCellDrawer::DrawFrame(QPainter& painter, const QRect& rect, bool hot, 
     if (!selected && !hot)
         return;
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(Color(hot ? theSettings.m_crHoverOuterBound : theSettings.m_crHiliOuterBound));
+    painter.setPen(hot ? m_pList->GetDrawObjects().hoverOuterBoundPen
+                       : m_pList->GetDrawObjects().hiliOuterBoundPen);
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
     if (selected && fill)
-        painter.fillRect(rect.adjusted(2, 2, -1, -1), Color(theSettings.m_crHiliBackground));
+        painter.fillRect(rect.adjusted(2, 2, -1, -1), m_pList->GetDrawObjects().hiliBackgroundBrush);
 }
 
 void ThumbCellDrawer::DrawMark(QPainter& painter, const QVector<QPixmap>& strip, int cell,
@@ -315,7 +316,7 @@ QRect ThumbCellDrawer::DrawPictureArea(QPainter& painter, CItemFile* item, bool 
             DrawMark(painter, m_stack, 0, navigator);
             DrawText(painter, QRect(area.left() + 4, Bottom(area) - 16, 32, 18),
                      int(Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine), StackText(item),
-                     m_pList->NormalFont(), Color(theSettings.m_crInfoText));
+                     m_pList->NormalFont(), m_pList->GetDrawObjects().infoText);
         }
     }
     return reference;
@@ -338,7 +339,7 @@ void ThumbCellDrawer::DrawSinglePicture(QPainter& painter, CItemFile* item, cons
                                        QRect(mat.left(), fitted.top(), 4, fitted.height()),
                                        QRect(fitted.right() + 1, fitted.top(), 4, fitted.height())})
                 painter.fillRect(strip, Qt::white);
-            painter.setPen(Color(theSettings.m_crInnerBound));
+            painter.setPen(m_pList->GetDrawObjects().innerBoundPen);
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(mat.adjusted(0, 0, -1, -1));
             reference = mat.adjusted(-2, -2, 0, 0);
@@ -360,7 +361,7 @@ void ThumbCellDrawer::DrawSinglePicture(QPainter& painter, CItemFile* item, cons
     if (!folderLike) {
         reference = area.adjusted(12, 4, -12, -4);
         painter.fillRect(reference, Qt::white);
-        painter.setPen(Color(theSettings.m_crInnerBound));
+        painter.setPen(m_pList->GetDrawObjects().innerBoundPen);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(reference.adjusted(0, 0, -1, -1));
     } else {
@@ -553,7 +554,7 @@ void ThumbCellDrawer::DrawInfoLine(QPainter& painter, CItemFile* item, const QRe
     if (text.isEmpty())
         return;
     DrawText(painter, line, int(Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine), text,
-             m_pList->NormalFont(), Color(theSettings.m_crInfoText));
+             m_pList->NormalFont(), m_pList->GetDrawObjects().infoText);
 }
 
 // --- Format colours ---
@@ -630,7 +631,7 @@ void ThumbCellDrawer::DrawTileText(QPainter& painter, CItemFile* item, const QRe
     const QFont& font = m_pList->NormalFont();
     const int line = QFontMetrics(font).height();
     const QColor nameColor = Color(selected ? theSettings.m_crHiliText : theSettings.m_crText);
-    const QColor infoColor = Color(theSettings.m_crInfoText);
+    const QColor infoColor = m_pList->GetDrawObjects().infoText;
     const int wrap = int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
     const QString name = item->GetDisplayName();
     if (item->IsFolder()) {
@@ -679,12 +680,12 @@ void ThumbCellDrawer::DrawTile(QPainter& painter, int index, bool hot, const QRe
         const QRect cell = bounds.adjusted(7, 2, -7, -2);
         StorePart(item, kPartCell, cell);
         if (state.selected || hot) {
-            painter.setPen(Color(theSettings.m_crHiliOuterBound));
+            painter.setPen(m_pList->GetDrawObjects().hiliOuterBoundPen);
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(cell.adjusted(0, 0, -1, -1));
         }
         if (state.selected)
-            painter.fillRect(cell.adjusted(2, 2, -1, -1), Color(theSettings.m_crHiliBackground));
+            painter.fillRect(cell.adjusted(2, 2, -1, -1), m_pList->GetDrawObjects().hiliBackgroundBrush);
         const QRect icon = parts.icon.translated(bounds.topLeft()).adjusted(7, 2, -7, -2);
         DrawPictureArea(painter, item, hot, icon.adjusted(6, 6, -6, -6));
     } else {
@@ -701,7 +702,7 @@ void ThumbCellDrawer::DrawTile(QPainter& painter, int index, bool hot, const QRe
         else
             DrawShellIcon(painter, item, icon, size);
         if (hot) {
-            painter.setPen(Color(theSettings.m_crHoverOuterBound));
+            painter.setPen(m_pList->GetDrawObjects().hoverOuterBoundPen);
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(bounds.adjusted(0, 0, -1, -1));
         }

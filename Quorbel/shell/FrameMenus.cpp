@@ -526,6 +526,239 @@ void FillMenu(QMenu* menu, const std::vector<MenuItem>& items, const FrameAction
     }
 }
 
+// The file list's menus. Their entries keep the texts of the menu, which can differ from the
+// command's text elsewhere.
+MenuItem Txt(UINT id, const char* text) {
+    return MenuItem{id, text};
+}
+
+// Menu 311: the header's column check list; the commands go to the list itself.
+const std::vector<MenuItem>& HeaderColumnsPopup() {
+    static const std::vector<MenuItem> items = {Txt(32780, "Name"),
+                                                Txt(32781, "Size"),
+                                                Txt(32782, "File Type"),
+                                                Txt(32783, "Modified Date"),
+                                                Txt(32784, "Created Date"),
+                                                Txt(33502, "Accessed Date"),
+                                                Txt(33503, "File Location"),
+                                                Txt(33504, "Hidden"),
+                                                Txt(33505, "Read-Only"),
+                                                Txt(33506, "Extension"),
+                                                kSeparator,
+                                                Txt(33528, "Stack"),
+                                                Txt(33507, "Caption"),
+                                                Txt(33508, "Notes"),
+                                                Txt(33509, "Author"),
+                                                Txt(33510, "Tagged"),
+                                                Txt(33511, "Rating"),
+                                                Txt(33512, "Color"),
+                                                Txt(33513, "Tags"),
+                                                kSeparator,
+                                                Txt(32788, "Image Type"),
+                                                Txt(32785, "Image BPP"),
+                                                Txt(33529, "Image Width"),
+                                                Txt(33530, "Image Height"),
+                                                Txt(32787, "Image Dimensions"),
+                                                Txt(32789, "Image Properties"),
+                                                Txt(33531, "Number of Pages"),
+                                                kSeparator,
+                                                Txt(33514, "Make"),
+                                                Txt(33515, "Model"),
+                                                Txt(33532, "Original Date"),
+                                                Txt(33518, "Shutter Speed"),
+                                                Txt(33517, "Aperture"),
+                                                Txt(33519, "ISO"),
+                                                Txt(33520, "Focal Length"),
+                                                Txt(33521, "Exposure Program"),
+                                                Txt(33524, "Exposure Bias"),
+                                                Txt(33522, "Metering Mode"),
+                                                Txt(33523, "White Balance"),
+                                                Txt(33525, "Flash"),
+                                                Txt(33526, "Orientation"),
+                                                Txt(33527, "Lens")};
+    return items;
+}
+
+MenuItem ShellOpenPopup() {
+    return Popup("Shell Open", {Txt(33110, "Open"), Txt(33111, "Edit")});
+}
+
+MenuItem CopySpecialPopup() {
+    return Popup("Cop&y Special",
+                 {Txt(32811, "Copy &Image Data"), Txt(32812, "Copy &Names only"),
+                  Txt(33304, "Copy Names without &Extension"), Txt(32813, "Copy Full &Pathnames"),
+                  Txt(32814, "Copy &Columns"), Txt(32815, "Copy C&ontent"), Txt(32816, "Copy &Thumbnail")});
+}
+
+MenuItem ViewPluginPopup() {
+    return Popup("View &Plugin",
+                 {Txt(33450, "&Image View"), Txt(33314, "&Text View"), Txt(33312, "&Hex View"),
+                  Txt(33449, "&IE ActiveX"), Txt(33448, "&Office ActiveX"), kSeparator,
+                  Txt(33313, "&Default"), Txt(33447, "&None")});
+}
+
+std::vector<MenuItem> CutCopyDeleteRename(bool paste) {
+    std::vector<MenuItem> items = {Txt(57635, "Cu&t\tCtrl+X"), Txt(57634, "&Copy\tCtrl+C")};
+    if (paste)
+        items.push_back(Txt(57637, "&Paste\tCtrl+V"));
+    items.insert(items.end(), {Txt(32807, "&Delete\tDEL"), Txt(32808, "Rena&me\tF2")});
+    return items;
+}
+
+// The end of the item popups.
+std::vector<MenuItem> ShellAndProperties() {
+    return {Txt(33119, "&Explorer..."), Txt(33137, "Shell Properties..."), kSeparator,
+            Txt(32806, "P&roperties...")};
+}
+
+std::vector<MenuItem> Joined(std::initializer_list<std::vector<MenuItem>> parts) {
+    std::vector<MenuItem> items;
+    for (const std::vector<MenuItem>& part : parts)
+        items.insert(items.end(), part.begin(), part.end());
+    return items;
+}
+
+std::vector<MenuItem> EmptyAreaPopup() {
+    const MenuItem sortBy = Popup(
+        "S&ort By", {Txt(32844, "&Name"),
+                     Txt(32846, "&Size"),
+                     Txt(32845, "&Type"),
+                     Txt(32847, "&Modified Date"),
+                     Popup("&File Properties", {Txt(32848, "&Accessed Date"), Txt(32849, "&Created Date"),
+                                                Txt(33603, "File &Location"), Txt(33604, "&Hidden"),
+                                                Txt(33605, "&Read-Only"), Txt(33606, "&Extension")}),
+                     kSeparator,
+                     Txt(33582, "&Stack"),
+                     Txt(33586, "&Tagged"),
+                     Txt(33587, "&Rating"),
+                     Txt(33588, "&Color"),
+                     Popup("&Metadata", {Txt(33583, "&Caption"), Txt(33584, "&Notes"), Txt(33585, "&Author"),
+                                         Txt(33589, "&Tags")}),
+                     kSeparator,
+                     Txt(33601, "Image &Type"),
+                     Txt(32850, "Image &Dimensions"),
+                     Txt(32877, "Image &Properties"),
+                     Popup("&Image Attributes", {Txt(32851, "Image &BPP"), Txt(33599, "Image &Width"),
+                                                 Txt(33600, "Image &Height"), Txt(0, "Number of &Pages")}),
+                     kSeparator,
+                     Txt(33579, "&Make"),
+                     Txt(33580, "M&odel"),
+                     Txt(33581, "&Original Date"),
+                     Txt(33576, "&Shutter Speed"),
+                     Txt(33577, "&Aperture"),
+                     Txt(33578, "&ISO"),
+                     Popup("&EXIF", {Txt(33591, "&Focal Length"), Txt(33592, "Exposure &Program"),
+                                     Txt(33593, "Exposure &Bias"), Txt(33594, "&Metering Mode"),
+                                     Txt(33595, "&White Balance"), Txt(33596, "&Flash"),
+                                     Txt(33597, "&Orientation"), Txt(33598, "&Lens")}),
+                     kSeparator,
+                     Txt(32853, "&Ascending"),
+                     Txt(32854, "&Descending")});
+    const MenuItem filterBy =
+        Popup("Filter By", {Txt(32902, "Show All"),
+                            kSeparator,
+                            Txt(33083, "Images"),
+                            Txt(33084, "Videos"),
+                            Txt(33085, "Sounds"),
+                            Txt(33346, "Archives"),
+                            kSeparator,
+                            Txt(33493, "&Tagged"),
+                            Txt(33494, "U&ntagged"),
+                            kSeparator,
+                            Txt(33485, "All &Rated"),
+                            Txt(33486, "Rating &1"),
+                            Txt(33487, "Rating &2"),
+                            Txt(33489, "Rating &3"),
+                            Txt(33490, "Rating &4"),
+                            Txt(33491, "Rating &5"),
+                            Txt(33492, "&Unrated"),
+                            kSeparator,
+                            Txt(33495, "All &Colored"),
+                            Txt(33497, "&Red"),
+                            Txt(33498, "&Green"),
+                            Txt(33499, "&Blue"),
+                            Txt(33500, "&Yellow"),
+                            Txt(33501, "&Purple"),
+                            Txt(33496, "Unc&olored"),
+                            kSeparator,
+                            Popup("Auto Filter", {Txt(33613, "&All"), Txt(33086, "Auto Filter")}),
+                            kSeparator,
+                            Txt(32903, "Filter Config...")});
+    return Joined({{Txt(32907, "New &Folder"), kSeparator,
+                    Popup("&View Mode",
+                          {Txt(32834, "&Thumbnails"), Txt(32836, "Thumbnails + D&etails"),
+                           Txt(32838, "Thumbnails + Ti&les"), Txt(32839, "&Filestrip"), Txt(32840, "&Tiles"),
+                           Txt(32841, "&Icons"), Txt(32842, "&List"), Txt(32843, "&Details")}),
+                    sortBy, filterBy, kSeparator, Txt(57637, "&Paste\tCtrl+V"),
+                    Popup("Past&e Special", {Txt(33336, "Paste &Text as File"), Txt(32817, "Paste &Link"),
+                                             Txt(32818, "Paste &Folder Structure")}),
+                    kSeparator, Txt(33113, "Searc&h..."), kSeparator, Txt(32833, "&Refresh\tF5"), kSeparator},
+                   ShellAndProperties()});
+}
+
+std::vector<MenuItem> PicturesPopup() {
+    return Joined({{Txt(32913, "&View"), Txt(33454, "View in &New Tab"), Txt(32914, "View in Fullscreen"),
+                    kSeparator, Txt(32982, "&Edit"), Txt(33706, "Restore to &Original"),
+                    Txt(33707, "Commit Chan&ges"), ShellOpenPopup(), Txt(33142, "Find Target"), kSeparator,
+                    Txt(33705, "&Slide Show..."), kSeparator, Txt(33458, "Ta&g\t\\"),
+                    Popup("Set Rati&ng",
+                          {Txt(33460, "Rating &1\tCtrl+1"), Txt(33461, "Rating &2\tCtrl+2"),
+                           Txt(33462, "Rating &3\tCtrl+3"), Txt(33463, "Rating &4\tCtrl+4"),
+                           Txt(33464, "Rating &5\tCtrl+5"), kSeparator, Txt(33465, "&Clear Rating\tCtrl+0")}),
+                    Popup("Set &Color Label",
+                          {Txt(33478, "&Red\tAlt + 1"), Txt(33479, "&Green\tAlt + 2"),
+                           Txt(33480, "&Blue\tAlt + 3"), Txt(33481, "&Yellow\tAlt + 4"),
+                           Txt(33482, "&Purple\tAlt + 5"), kSeparator, Txt(33483, "&Uncolored\tAlt + 0")}),
+                    kSeparator},
+                   CutCopyDeleteRename(false),
+                   {kSeparator, CopySpecialPopup(), Txt(32809, "C&opy to Folder...\tAlt+C"),
+                    Txt(32810, "Mo&ve to Folder...\tAlt+M"), kSeparator, Txt(57607, "&Print...\tCtrl+P"),
+                    kSeparator, Txt(33187, "&Rotate and Flip..."),
+                    Popup("JPEG Lossless &Transformations",
+                          {Txt(33615, "Rotate 90 &Left"), Txt(33616, "Rotate 90 &Right"),
+                           Txt(33617, "Rotate 1&80"), Txt(33618, "Rotate based on &EXIF"), kSeparator,
+                           Txt(33619, "Flip &Horizontal"), Txt(33620, "Flip &Vertical")}),
+                    Txt(33299, "&Export..."), kSeparator, Txt(32876, "R&esize Images..."),
+                    Popup("Set as Wallpaper", {Txt(33099, "Centered"), Txt(33100, "Tiled"),
+                                               Txt(33101, "Fit to Desktop"), Txt(33102, "Restore")}),
+                    kSeparator, ViewPluginPopup(), kSeparator},
+                   ShellAndProperties()});
+}
+
+std::vector<MenuItem> FilesPopup() {
+    return Joined({{ShellOpenPopup(), Txt(33142, "Find Target"), kSeparator},
+                   CutCopyDeleteRename(false),
+                   {kSeparator, CopySpecialPopup(), kSeparator, Txt(32809, "C&opy to Folder...\tAlt+C"),
+                    Txt(32810, "Mo&ve to Folder...\tAlt+M"), kSeparator, ViewPluginPopup(), kSeparator},
+                   ShellAndProperties()});
+}
+
+std::vector<MenuItem> FolderPopup() {
+    return Joined({{Txt(33122, "&Browse"), Txt(33452, "Open in &New Tab"), Txt(33142, "Find Target"),
+                    kSeparator, Txt(33114, "Add to &Favorites..."), kSeparator},
+                   CutCopyDeleteRename(true),
+                   {kSeparator, CopySpecialPopup(), kSeparator, Txt(32809, "C&opy to Folder...\tAlt+C"),
+                    Txt(32810, "Mo&ve to Folder...\tAlt+M"), kSeparator},
+                   ShellAndProperties()});
+}
+
+std::vector<MenuItem> LinkerPopup() {
+    return {
+        Popup("Find Target", {Txt(33139, "Current Tab"), Txt(33140, "New Tab"), Txt(33141, "Explorer...")}),
+        Txt(33142, "Find Target")};
+}
+
+void FillEntryMenu(QMenu* menu, const std::vector<MenuItem>& items, const FrameEntryFor& entry) {
+    for (const MenuItem& item : items) {
+        if (!item.items.empty())
+            FillEntryMenu(menu->addMenu(QString::fromUtf8(item.text)), item.items, entry);
+        else if (item.id == 0 && !item.text)
+            menu->addSeparator();
+        else
+            menu->addAction(entry(item.id, QString::fromUtf8(item.text), menu));
+    }
+}
+
 } // namespace
 
 QString FrameCommandText(UINT id) {
@@ -567,5 +800,28 @@ QMenu* CreatePopupMenu(int menuId, int index, const FrameActionFor& action, QWid
         return nullptr;
     auto* menu = new QMenu(parent);
     FillMenu(menu, *items, action);
+    return menu;
+}
+
+QMenu* CreateListPopupMenu(int menuId, int index, const FrameEntryFor& entry, QWidget* parent) {
+    std::vector<MenuItem> items;
+    if (menuId == 311 && index == 0)
+        items = HeaderColumnsPopup();
+    else if (menuId == 314 && index == 0)
+        items = EmptyAreaPopup();
+    else if (menuId == 314 && index == 1)
+        items = PicturesPopup();
+    else if (menuId == 314 && index == 2)
+        items = FilesPopup();
+    else if (menuId == 314 && index == 3)
+        items = FolderPopup();
+    else if (menuId == 314 && index == 7)
+        items = LinkerPopup();
+    if (items.empty())
+        return nullptr;
+    static const char* const titles[] = {"List", "Images", "Files", "Folder", "", "", "", "Linker"};
+    auto* menu = new QMenu(parent);
+    menu->setTitle(QString::fromLatin1(menuId == 311 ? "HeaderCtrl" : titles[index]));
+    FillEntryMenu(menu, items, entry);
     return menu;
 }

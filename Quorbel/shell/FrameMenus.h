@@ -22,5 +22,12 @@ void FillMenuBar(QMenuBar* bar, int menuId, const FrameActionFor& action);
 // and pane toggles) or 398 (application look); null for another menu or index.
 QMenu* CreatePopupMenu(int menuId, int index, const FrameActionFor& action, QWidget* parent);
 
+// Makes a menu entry of the command with the menu's own text (id 0: an entry without a command).
+using FrameEntryFor = std::function<QAction*(UINT id, const QString& text, QMenu* menu)>;
+// Popup `index` of the file list's menus 311 (the header's columns, popup 0) and 314 (item menus:
+// 0 the empty area, 1 pictures, 2 other files, 3 folders, 7 a shortcut's target), titled by its
+// name in the menu ("HeaderCtrl", "List", "Images", ...); null for another menu or index.
+QMenu* CreateListPopupMenu(int menuId, int index, const FrameEntryFor& entry, QWidget* parent);
+
 // The English menu text of a command ("" when it has none).
 QString FrameCommandText(UINT id);

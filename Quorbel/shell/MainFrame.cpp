@@ -39,6 +39,7 @@
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/ResourceManager.h"
 #include "Quorbel/shell/SingleInstance.h"
+#include "Quorbel/ui/CQBTooltipCtrl.h"
 #include "platform/Controls.h"
 
 CMainFrame* g_pMainFrame = nullptr;
@@ -190,6 +191,8 @@ int CMainFrame::OnCreate() {
     ArrangeDockingPanes();
     SelectStatusBarForActiveTab();
     MapFrameCommands();
+    // The application's tooltip, which the file lists' item tips use.
+    CQBTooltipCtrl::SetThreadTooltip(new CQBTooltipCtrl(this));
     LoadClosedTabs();
     WatchMounts();
     m_timerToolBars.start();

@@ -60,6 +60,19 @@ void CWorkView::MapViewCommands() {
     MapSaveCommands();
     MapEditHistoryCommands();
     MapMarkCommands();
+    // The list's own refresh commands run on the list of a browsing tab.
+    for (UINT id : {32833u, 33146u, 32901u})
+        MapCommand(
+            id,
+            [this](UINT command) {
+                if (CShellListCtrl* list = ListTarget())
+                    list->RouteCommand(command);
+            },
+            [this](CommandUI& ui) {
+                CShellListCtrl* list = ListTarget();
+                if (!list || !list->RouteUpdate(ui))
+                    ui.Enable(false);
+            });
 }
 
 CImageWnd* CWorkView::ImageTarget() const {

@@ -13,6 +13,11 @@ std::function<int(QMenu*)>& TrackHook() {
     return hook;
 }
 
+QPoint& TrackPoint() {
+    static QPoint point;
+    return point;
+}
+
 } // namespace
 
 ShellContextMenu::ShellContextMenu(const QStringList& paths, QWidget* owner)
@@ -54,6 +59,7 @@ int ShellContextMenu::TrackPopupMenu(const QPoint& at, int firstCommand) {
     // The owner may go while the menu is open, and its menu with it.
     QPointer<QMenu> popup = new QMenu(m_pOwner);
     int chosen = 0;
+    TrackPoint() = at;
     if (QueryContextMenu(popup, firstCommand) > 0) {
         if (TrackHook()) {
             chosen = TrackHook()(popup);
@@ -68,4 +74,8 @@ int ShellContextMenu::TrackPopupMenu(const QPoint& at, int firstCommand) {
 
 void ShellContextMenu::SetTrackHook(std::function<int(QMenu*)> hook) {
     TrackHook() = std::move(hook);
+}
+
+QPoint ShellContextMenu::LastTrackPoint() {
+    return TrackPoint();
 }

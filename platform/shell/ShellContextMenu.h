@@ -36,6 +36,8 @@ public:
     int TrackPopupMenu(const QPoint& at, int firstCommand = 1);
     // Chooses in place of the user in tests: given the filled popup, the number to return.
     static void SetTrackHook(std::function<int(QMenu*)> hook);
+    // Where the last menu was tracked (global coordinates), for the tests.
+    static QPoint LastTrackPoint();
 
     const QList<Verb>& Verbs() const { return m_verbs; }
 
