@@ -1,5 +1,6 @@
 #include "Quorbel/image/ImageWndHost.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
 
