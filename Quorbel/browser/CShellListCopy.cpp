@@ -494,9 +494,14 @@ bool CShellListCtrl::CopyMoveItemsTo(const QList<CItemFile*>& items, const QStri
                 if (CImageWnd* window = view->GetImageWnd())
                     window->CloseImage(false);
         }
+        // The frame's film strip holds the list's items: it lets go of them before they are
+        // freed and comes back on the neighbour shown next.
+        const std::optional<QString> strip = ReleaseFilmstrip();
         StopThumbnails();
         m_pSource->RemoveItems(removed);
         ResetItemCountAndSelect({}, false, true);
+        if (strip)
+            RefillFilmstrip(neighbour ? neighbour->GetFileName() : QString());
         if (imageMode)
             ShowNeighbourAfterMove(neighbour);
     }

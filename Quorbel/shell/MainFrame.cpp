@@ -21,6 +21,7 @@
 
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
+#include "Quorbel/browser/CDiskRibbonStatusBarPane.h"
 #include "Quorbel/browser/CPreviewBar.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/ItemPictureServices.h"
@@ -595,7 +596,7 @@ bool CMainFrame::CreateBrowserStatusBar() {
     m_pBrowserStatusBar = bar;
     bar->setObjectName(QStringLiteral("BrowserStatusBar"));
     SetDlgCtrlID(bar, AFX_IDW_STATUS_BAR);
-    bar->AddElement(32888, StatusPane(QString()), StatusText("ID_STATUSBAR_DISK", "Disk Information"));
+    bar->AddElement(32888, new CDiskRibbonStatusBarPane, StatusText("ID_STATUSBAR_DISK", "Disk Information"));
     bar->AddElement(32889, StatusPane(QString()), StatusText("ID_STATUSBAR_FOLDER", "Folder Information"));
     auto* selection = StatusPane(QString());
     selection->setPixmap(

@@ -110,6 +110,15 @@ bool CWorkView::CreateShellWnd(bool visible) {
         else
             g_pMainFrame->RestorePreviewPane();
     });
+    CShellListCtrl* list = m_pShellWnd->GetListCtrl();
+    // A selection change of the browsing list rewrites the status texts and tells the task pane.
+    connect(list, &CShellListCtrl::selectionTextsChanged, this, [this, list] {
+        if (m_nMode != 1)
+            return;
+        UpdateStatusBar();
+        list->NotifyTaskPane();
+    });
+    connect(list, &CShellListCtrl::stripShowItem, m_pShellWnd, &CShellWnd::ShowStripItem);
     m_pShellWnd->setGeometry(rect());
     m_pShellWnd->setVisible(visible);
     return true;
@@ -663,6 +672,11 @@ void CWorkView::UpdateStatusBar() {
     if (m_pImageWnd && m_pImageWnd->isVisible()) {
         m_pImageWnd->UpdateStatusBar();
         UpdateFilmstripPosition();
+    } else if (m_nMode == 1 && m_pShellWnd && g_pMainFrame) {
+        // The browser bar is the frame's, shared by the tabs: only the active one writes it.
+        const CChildFrame* tab = TabOf(this);
+        if (!tab || tab == g_pMainFrame->GetActiveChildFrame())
+            m_pShellWnd->UpdateStatusBar(g_pMainFrame->BrowserStatusBar());
     }
 }
 

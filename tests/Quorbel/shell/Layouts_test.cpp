@@ -6,7 +6,9 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTest>
 #include <QToolBar>
+#include <algorithm>
 
 #include "Quorbel/browser/CBreadcrumbBar.h"
 #include "Quorbel/shell/CQBCaptionBar.h"
@@ -120,6 +122,53 @@ TEST_F(LayoutsTest, ResetLayoutRestoresAClosedPaneAndEveryTabsBars) {
         EXPECT_FALSE(tab->FileListToolBar()->isHidden());
     }
     EXPECT_EQ(frame->CurrentLayoutMode(), kBrowser);
+}
+
+// On an X server with two screens side by side (run by ctest as QuorbelOnTwoScreens; skipped
+// elsewhere): full screen takes the screen holding most of the window, leaving it gives back the
+// window where it was.
+class TwoScreensFullScreenTest : public LayoutsTest {
+protected:
+    void SetUp() override {
+        LayoutsTest::SetUp();
+        if (QGuiApplication::platformName() != "xcb" || QGuiApplication::screens().size() < 2)
+            GTEST_SKIP() << "needs Qt on X11 with two screens";
+    }
+    // The window manager's part is the server's here: geometry changes arrive as events.
+    bool Settles(const QRect& geometry) const {
+        return QTest::qWaitFor([&] { return frame->geometry() == geometry; }, 3000);
+    }
+};
+
+TEST_F(TwoScreensFullScreenTest, FullScreenCoversTheScreenHoldingMostOfTheWindowAndComesBackExactly) {
+    QList<QScreen*> screens = QGuiApplication::screens();
+    std::sort(screens.begin(), screens.end(),
+              [](QScreen* a, QScreen* b) { return a->geometry().x() < b->geometry().x(); });
+    ASSERT_EQ(screens[0]->geometry().right() + 1, screens[1]->geometry().x()) << "side by side";
+    const int seam = screens[1]->geometry().x();
+    // 300 pixels on one side of the seam and 600 on the other.
+    const struct {
+        QRect window;
+        QScreen* covered;
+    } cases[] = {{QRect(seam - 600, 100, 900, 600), screens[0]},
+                 {QRect(seam - 300, 120, 900, 600), screens[1]}};
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    ASSERT_TRUE(frame->OpenFolderPath(MakeDir("photos"), true, 0, 0));
+    for (const auto& c : cases) {
+        frame->setGeometry(c.window);
+        ASSERT_TRUE(Settles(c.window));
+        const QByteArray state = frame->saveState();
+
+        frame->ToggleFullScreen();
+        EXPECT_TRUE(Settles(c.covered->geometry())) << c.covered->name().toStdString();
+        EXPECT_EQ(frame->screen(), c.covered);
+
+        frame->ToggleFullScreen();
+        EXPECT_TRUE(Settles(c.window));
+        EXPECT_EQ(frame->saveState(), state);
+        EXPECT_FALSE(frame->statusBar()->isHidden());
+    }
 }
 
 // The real views: opening pictures switches the layout once.

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QSlider>
 
+#include "Quorbel/browser/CFileReplaceDlg.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
@@ -128,6 +129,33 @@ TEST_F(WorkViewFilmstripTest, AClosedTabsListTakesItsItemsOutOfTheStrip) {
 TEST_F(WorkViewFilmstripTest, WithoutAFilmstripMoveNothingMoves) {
     CWorkView view(2);
     EXPECT_FALSE(view.ShowFilmstripItem(CFilmstripListCtrl::kMoveNext));
+}
+
+// Move To in image mode: the shown picture leaves, the strip holds only what is left and the
+// window shows the next picture, or the one before after the last.
+TEST_F(WorkViewFilmstripTest, MovingTheShownPictureAwayShowsItsNeighbourInTheStrip) {
+    const QString away = MakeDir("away");
+    const struct {
+        const char* next;
+        int count;
+        const char* position;
+    } moves[] = {{"c.jpg", 2, "2 / 2"}, {"a.jpg", 1, "1 / 1"}};
+    ASSERT_TRUE(frame->ViewPictureFile(pictures[1], true));
+    for (const auto& c : moves) {
+        const QString name = Shown();
+        ASSERT_TRUE(View()->CopyOrMoveToFolder(away, true, kChoiceNone)) << name.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(away + "/" + name));
+        EXPECT_EQ(Shown(), c.next) << name.toStdString();
+        EXPECT_EQ(Strip()->GetItemCount(), c.count);
+        EXPECT_EQ(Position(), c.position);
+        ASSERT_GE(Strip()->GetSelectedIndex(), 0);
+        EXPECT_EQ(View()->GetImageWnd()->GetCurrentItem(), Strip()->GetItemAt(Strip()->GetSelectedIndex()))
+            << "the window shows the list's own item";
+    }
+    // The last picture leaves an empty window and strip.
+    ASSERT_TRUE(View()->CopyOrMoveToFolder(away, true, kChoiceNone));
+    EXPECT_FALSE(View()->GetImageWnd()->HasImage());
+    EXPECT_EQ(Strip()->GetItemCount(), 0);
 }
 
 } // namespace
