@@ -80,6 +80,7 @@ CWorkView::CWorkView(int mode, CShellListCtrl* list, QWidget* parent)
     CreateImageWnd(mode == 2);
     m_nMode = mode >= 0 && mode <= 2 ? mode : 0;
     MapSelectCommands();
+    MapStackCommands();
     MapViewCommands();
     MapOpenCommands();
     MapFileCommands();

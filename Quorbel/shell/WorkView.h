@@ -271,6 +271,8 @@ private:
     void MapOpenCommands();
     // WorkViewSelectCommands.cpp: the selection commands of the list, ahead of the shared map.
     void MapSelectCommands();
+    // WorkViewStackCommands.cpp: stacking and unstacking the list's items.
+    void MapStackCommands();
     // WorkViewFileCommands.cpp: New Folder, Rename and the two deletes.
     void MapFileCommands();
     // Viewing in the tab, in full screen and in the viewer program, and editing.

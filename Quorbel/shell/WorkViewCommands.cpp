@@ -54,7 +54,7 @@ void CWorkView::MapViewCommands() {
     auto listOnly = [this](CommandUI& ui) { ui.Enable(GetFileList() != nullptr); };
     // Left as the menu finds it, so that it is enabled whenever a target handles it.
     MapUpdate(33626, [](CommandUI&) {});
-    const struct { UINT first, last; } ranges[] = {{35301, 35400}, {35401, 35500}, {35801, 35900}};
+    const struct { UINT first, last; } ranges[] = {{35301, 35400}, {35401, 35500}};
     for (const auto& range : ranges)
         MapCommandRange(
             range.first, range.last, [](UINT) {}, listOnly);
@@ -123,19 +123,6 @@ void CWorkView::EnableIfSingleImage(CommandUI& ui) const {
     } else {
         ui.Enable(WindowHasImage());
     }
-}
-
-void CWorkView::EnableIfCanStack(CommandUI& ui) const {
-    // Stacks need the list's item source, which the list has not yet.
-    ui.Enable(false);
-}
-
-void CWorkView::EnableIfCanStackAll(CommandUI& ui) const {
-    ui.Enable(false);
-}
-
-void CWorkView::EnableIfCanUnstack(CommandUI& ui) const {
-    ui.Enable(false);
 }
 
 void CWorkView::EnableIfSingleLink(CommandUI& ui) const {
