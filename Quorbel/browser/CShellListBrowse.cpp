@@ -58,7 +58,7 @@ bool CShellListCtrl::PrepareToLeaveFolder() {
                 worker->WaitIdle();
             break;
         }
-    return QuerySaveChanges() != 3;
+    return PromptSaveChanges() != 3;
 }
 
 int CShellListCtrl::WorkViewMode() const {

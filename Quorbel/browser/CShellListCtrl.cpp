@@ -17,6 +17,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/image/CProcessManager.h"
+#include "Quorbel/image/CSaveManager.h"
 #include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/taskpane/CDBSetWnd.h"
 #include "platform/image/CxImage.h"
@@ -287,6 +288,8 @@ LRESULT CShellListCtrl::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
     case UM_RELOAD_COLUMNS:
         SaveColumns();
         return 0;
+    case UM_SAVE_DONE:
+        return OnSaveDone(reinterpret_cast<QStringList*>(wParam));
     case UM_SET_ITEM_WORK_IMAGE:
         if (item)
             item->SetCurrentImage(picture, true);

@@ -502,6 +502,61 @@ public:
     virtual bool SetRatingSelected(int rating);
     virtual bool SetColorLabelSelected(int colour);
 
+    // --- Stacks (CShellListStacks.cpp) ---
+    // Each gathers in list order and makes one stack of what it gathered, which ends selected;
+    // the All-by commands make one stack per group and select those. True when a stack was made.
+    // Only sources that keep stacks (catalogue folders) make any; elsewhere nothing changes and
+    // the thumbnail pass goes on.
+    virtual bool StackSelected();
+    bool StackAll();
+    bool StackAllFiles();
+    bool StackAllFolders();
+    bool StackAllImages();
+    bool StackAllStacks();
+    bool StackTagged();
+    bool StackByRating(int rating);
+    bool StackByColorLabel(int colour);
+    // Ratings (labels) 0 to 5, each value a group.
+    bool StackAllByRating();
+    bool StackAllByColorLabel();
+    // The files (no folders) of the extension, without case; true for any non-empty extension,
+    // whether or not a stack was made.
+    bool StackByExtension(const QString& extension);
+    // A group per extension in the order first met, the folders a group of their own when there
+    // are at least two.
+    bool StackAllByExtension();
+    // Every selected stack dissolved, or its current page taken out; the freed items and the
+    // other selected ones end selected.
+    virtual bool UnstackSelected();
+    virtual bool UnstackSelectedCurrentPage();
+
+    // --- Saving the pictures' edits (CShellListSave.cpp) ---
+    // The question before the folder is left: 2 nothing to save or the edits discarded, 0 (Save)
+    // or 1 (Save As) when that save ran and succeeded, 3 cancelled or a save failed, and then the
+    // folder must not be left.
+    virtual int PromptSaveChanges();
+    // Each picture over its own file (a backup made before the first save), or through the Save As
+    // dialog when its file cannot be written; stops at the first failure. Files written into the
+    // list's folder end selected.
+    bool SaveItemsInPlace(const QList<CItemFile*>& items);
+    // Under names the user chooses: several pictures in one multi-page TIFF when asked for, else
+    // the first under the chosen name and each further one asked for.
+    bool SaveItemsAs(const QList<CItemFile*>& items);
+    // One picture to target, asking for a name when there is none (null or empty) or the format
+    // cannot be written. A failed save deletes nothing: the writers replace a file only once the
+    // new one is complete.
+    bool SaveItem(CItemFile* item, const QString* target);
+    // Writes the picture with its edits; with refresh the item is that file from now on.
+    bool SaveItemPicture(CItemFile* item, const QString& path, bool refresh);
+    // The item's edits are in its file: history dropped, facts read again, the views told.
+    void OnItemSaved(CItemFile* item);
+    // The folders whose watches pause around a save: the list's own folder for a folder source,
+    // else the folder of each item once.
+    bool CollectWatchPaths(const QList<CItemFile*>& items, QStringList& paths);
+    // UM_SAVE_DONE: the save worker's written paths (owned here); those in the list's folder end
+    // selected.
+    LRESULT OnSaveDone(QStringList* paths);
+
     // --- Location ---
     // The folder path or virtual path shown ("" before the first browse).
     const QString& GetCurrentPath() const { return m_strPath; }
@@ -705,9 +760,6 @@ protected:
     // The hot item follows the mouse over either view.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // Offers to save edited pictures; 3 means the folder must not be left. Nothing is edited
-    // until the picture commands keep edits here, so nothing is asked.
-    virtual int QuerySaveChanges() { return 0; }
     // The thumbnail pass over the source, and its stop; every change of the source stops it.
     virtual void StopThumbnailJob();
     virtual void PostThumbnailPass();
@@ -815,6 +867,13 @@ private:
     bool CanTransferSelected(quint32 capability) const;
     void PasteClipboardImage();
     void SelectCreatedPaths(const QStringList& paths);
+    // CShellListStacks.cpp.
+    bool GatherItems(QList<CItemFile*>& items, const std::function<bool(CItemFile*)>& test) const;
+    bool StackGathered(const QList<CItemFile*>& items);
+    bool StackGroups(const QList<QList<CItemFile*>>& groups);
+    bool UnstackSelection(bool currentPage);
+    // CShellListSave.cpp: the files written by this list's own save that ends (the new paths).
+    void SelectSavedFiles(const QStringList& paths);
 
     CShellListModel* m_pModel;
     QItemSelectionModel* m_pSelection;
@@ -898,4 +957,6 @@ private:
     QStringList m_pastedTargets;
     // Set when renaming an existing file failed: the operation ends.
     bool m_bCopyFailed = false;
+    // The files the running save wrote.
+    QStringList m_newPaths;
 };

@@ -200,6 +200,32 @@ const QHash<UINT, const char*>& CommandTexts() {
         {33548, "&Uncolored"},
         {32823, "C&lear Selection"},
         {32824, "I&nvert Selection"},
+        {32819, "&Select All\tCtrl+A"},
+        // Stacks.
+        {33466, "&Stack\tF7"},
+        {33469, "Unstack &All Pages\tF8"},
+        {33468, "Unstack &Current Page"},
+        {33549, "Stack &All"},
+        {33550, "Stack All &Files"},
+        {33551, "Stack All F&olders"},
+        {33552, "Stack All &Images"},
+        {33553, "Stack All &Stacks"},
+        {33554, "Stack &Tagged"},
+        {33557, "Rating &1"},
+        {33558, "Rating &2"},
+        {33559, "Rating &3"},
+        {33560, "Rating &4"},
+        {33561, "Rating &5"},
+        {33562, "&Unrated"},
+        {33563, "&Red"},
+        {33564, "&Green"},
+        {33565, "&Blue"},
+        {33566, "&Yellow"},
+        {33567, "&Purple"},
+        {33568, "&Uncolored"},
+        {33569, "&All"},
+        {33570, "&All"},
+        {33484, "&All"},
         {33711, "Quick Rotate Left"},
         {33712, "Quick Rotate Right"},
         // The picture commands of the work view.
@@ -374,6 +400,7 @@ const std::vector<MenuItem>& ZoomPopup() {
 
 const std::vector<MenuItem>& SelectPopup() {
     static const std::vector<MenuItem> items = {
+        Cmd(32819),
         Cmd(32820),
         Cmd(32821),
         Cmd(33337),
@@ -402,7 +429,23 @@ const std::vector<MenuItem>& SortPopup() {
 }
 
 const std::vector<MenuItem>& StackPopup() {
-    static const std::vector<MenuItem> items = {Cmd(33582), kSeparator, Popup("Auto Stack", {Cmd(33474)})};
+    static const std::vector<MenuItem> items = {
+        Cmd(33466),
+        Cmd(33469),
+        Cmd(33468),
+        kSeparator,
+        Cmd(33549),
+        Cmd(33550),
+        Cmd(33551),
+        Cmd(33552),
+        Cmd(33553),
+        Cmd(33554),
+        kSeparator,
+        Popup("Stack by &Rating", {Cmd(33569), kSeparator, Cmd(33557), Cmd(33558), Cmd(33559), Cmd(33560),
+                                   Cmd(33561), Cmd(33562)}),
+        Popup("Stack by &Color Label", {Cmd(33570), kSeparator, Cmd(33563), Cmd(33564), Cmd(33565),
+                                        Cmd(33566), Cmd(33567), Cmd(33568)}),
+        Popup("Auto Stack", {Cmd(33484), Cmd(33474)})};
     return items;
 }
 

@@ -82,6 +82,7 @@ CWorkView::CWorkView(int mode, CShellListCtrl* list, QWidget* parent)
     MapSelectCommands();
     MapGoCommands();
     MapClipboardCommands();
+    MapStackCommands();
     MapViewCommands();
     MapOpenCommands();
     MapFileCommands();

@@ -273,6 +273,8 @@ private:
     void MapOpenCommands();
     // WorkViewSelectCommands.cpp: the selection commands of the list, ahead of the shared map.
     void MapSelectCommands();
+    // WorkViewStackCommands.cpp: stacking and unstacking the list's items.
+    void MapStackCommands();
     // WorkViewFileCommands.cpp: New Folder, Rename and the two deletes.
     void MapFileCommands();
     // WorkViewGoCommands.cpp: Up, Back, Forward and their history entries, Root, Find Target, the

@@ -50,12 +50,8 @@ void CWorkView::MapViewCommands() {
     for (UINT id : {33187u, 33188u, 32874u, 33299u, 32876u, 33132u, 33133u, 33135u, 33713u, 33196u, 33289u,
                     33290u, 33291u, 326u,   33226u, 33102u, 32978u, 32826u, 32828u, 32822u, 33050u})
         MapUpdate(id, [](CommandUI& ui) { ui.Enable(); });
-    // Commands that only concern the list act on it in either mode, so they ask for the list only.
-    auto listOnly = [this](CommandUI& ui) { ui.Enable(GetFileList() != nullptr); };
     // Left as the menu finds it, so that it is enabled whenever a target handles it.
     MapUpdate(33626, [](CommandUI&) {});
-    MapCommandRange(
-        35801, 35900, [](UINT) {}, listOnly);
     MapImageCommands();
     MapSaveCommands();
     MapEditHistoryCommands();
@@ -134,19 +130,6 @@ void CWorkView::EnableIfSingleImage(CommandUI& ui) const {
     } else {
         ui.Enable(WindowHasImage());
     }
-}
-
-void CWorkView::EnableIfCanStack(CommandUI& ui) const {
-    // Stacks need the list's item source, which the list has not yet.
-    ui.Enable(false);
-}
-
-void CWorkView::EnableIfCanStackAll(CommandUI& ui) const {
-    ui.Enable(false);
-}
-
-void CWorkView::EnableIfCanUnstack(CommandUI& ui) const {
-    ui.Enable(false);
 }
 
 void CWorkView::EnableIfSingleLink(CommandUI& ui) const {

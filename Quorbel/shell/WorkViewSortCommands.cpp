@@ -31,7 +31,14 @@ int SortKeyOfCommand(UINT id) {
 }
 
 void CWorkView::MapSortCommands() {
-    auto listOnly = [this](CommandUI& ui) { ui.Enable(GetFileList() != nullptr); };
+    // Offered in browse mode only, the key in force marked.
+    auto keyInForce = [this](CommandUI& ui) {
+        const CShellListCtrl* list = ListTarget();
+        ui.Enable(list != nullptr);
+        const int key = SortKeyOfCommand(ui.id);
+        ui.SetCheck(list && list->GetItemSource() && key > 0 &&
+                    list->GetItemSource()->GetSortColumn() == key);
+    };
     auto sortByKey = [this](UINT id) {
         CShellListCtrl* list = GetFileList();
         const int key = SortKeyOfCommand(id);
@@ -39,14 +46,21 @@ void CWorkView::MapSortCommands() {
             list->SortByColumn(key, true);
     };
     for (const auto& command : kSortCommands)
-        MapCommand(command.id, sortByKey, listOnly);
-    MapCommandRange(kSortByKeyFirst, kSortByKeyLast, sortByKey, listOnly);
+        MapCommand(command.id, sortByKey, keyInForce);
+    MapCommandRange(kSortByKeyFirst, kSortByKeyLast, sortByKey, keyInForce);
     auto sortAgain = [this](UINT id) {
         CShellListCtrl* list = GetFileList();
         CItemFolder* source = list ? list->GetItemSource() : nullptr;
         if (source && source->GetSortColumn() > 0)
             list->SortByColumn(source->GetSortColumn(), id == kSortAscending);
     };
-    MapCommand(kSortAscending, sortAgain, listOnly);
-    MapCommand(kSortDescending, sortAgain, listOnly);
+    auto directionInForce = [this](CommandUI& ui) {
+        const CShellListCtrl* list = ListTarget();
+        CItemFolder* source = list ? list->GetItemSource() : nullptr;
+        const bool sorted = source && source->GetSortColumn() > 0;
+        ui.Enable(sorted);
+        ui.SetCheck(sorted && source->IsAscending() == (ui.id == kSortAscending));
+    };
+    MapCommand(kSortAscending, sortAgain, directionInForce);
+    MapCommand(kSortDescending, sortAgain, directionInForce);
 }

@@ -175,10 +175,14 @@ class TestList : public CShellListCtrl {
 public:
     ~TestList() override { m_reading.reset(); }
     bool refuseLeave = false;
+    // The list's own save question instead of the answer "nothing to save".
+    bool realPrompt = false;
     int workViewMode = 1;
+    int PromptSaveChanges() override {
+        return refuseLeave ? 3 : realPrompt ? CShellListCtrl::PromptSaveChanges() : 0;
+    }
 
 protected:
-    int QuerySaveChanges() override { return refuseLeave ? 3 : 0; }
     void StopThumbnailJob() override {
         if (m_reading)
             g_listCalls << "StopJob";

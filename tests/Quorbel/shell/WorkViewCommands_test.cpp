@@ -64,7 +64,7 @@ TEST_F(WorkViewCommandsTest, InBrowseModeThePredicatesAskTheSelection) {
         {"has file", &CWorkView::EnableIfHasFile, true, true, true, false},
         {"single link", &CWorkView::EnableIfSingleLink, false, false, true, false},
         {"stack", &CWorkView::EnableIfCanStack, false, false, false, false},
-        {"stack all", &CWorkView::EnableIfCanStackAll, false, false, false, false},
+        {"stack all", &CWorkView::EnableIfCanStackAll, true, true, true, true},
         {"unstack", &CWorkView::EnableIfCanUnstack, false, false, false, false},
     };
     for (const Expected& c : cases) {

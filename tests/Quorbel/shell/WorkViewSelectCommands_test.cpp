@@ -75,7 +75,7 @@ TEST_F(WorkViewSelectCommandsTest, FileTypeEntriesFollowTheAscendingList) {
 
 TEST_F(WorkViewSelectCommandsTest, InImageModeTheyStillActOnTheList) {
     ASSERT_TRUE(view.OnOpenView(2, dir.filePath("a.jpg")));
-    EXPECT_TRUE(Enabled(32823));
+    EXPECT_FALSE(Enabled(32823)) << "in image mode it clears the picture's selection, and there is none";
     ASSERT_TRUE(view.RouteCommand(32820));
     EXPECT_EQ(Selected(), QStringList({"a.jpg", "b.png", "notes.txt"}));
 }

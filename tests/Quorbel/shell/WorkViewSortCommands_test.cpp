@@ -1,6 +1,8 @@
 // The work view's Sort By commands on the tab's list: the menu's table of keys, the key range and
 // the two direction commands.
 #include <QFile>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,6 +35,11 @@ protected:
         CommandUI ui(id);
         view.RouteUpdate(ui);
         return ui.enabled;
+    }
+    bool Checked(UINT id) {
+        CommandUI ui(id);
+        view.RouteUpdate(ui);
+        return ui.checked;
     }
 
     QTemporaryDir dir;
@@ -97,6 +104,48 @@ TEST_F(WorkViewSortCommandsTest, WithoutAKeyInForceTheDirectionCommandsDoNothing
         EXPECT_EQ(Names(), before) << id;
         EXPECT_EQ(Source()->GetSortColumn(), 0) << id;
     }
+}
+
+TEST_F(WorkViewSortCommandsTest, TheMarksShowTheKeyAndDirectionInForce) {
+    constexpr UINT kByName = 32844, kBySize = 32846;
+    view.GetFileList()->SortByColumn(1, false);
+    EXPECT_TRUE(Checked(kByName));
+    EXPECT_FALSE(Checked(kBySize));
+    EXPECT_TRUE(Checked(kSortByKeyFirst + 1));
+    EXPECT_FALSE(Checked(kSortAscending));
+    EXPECT_TRUE(Checked(kSortDescending));
+    // A key command sorts ascending, also by the key in force.
+    ASSERT_TRUE(view.RouteCommand(kByName));
+    EXPECT_EQ(Names(), QStringList({"a.txt", "b.txt", "c.txt"}));
+    EXPECT_TRUE(Checked(kSortAscending));
+    EXPECT_FALSE(Checked(kSortDescending));
+    Source()->SetSortKey(0);
+    EXPECT_FALSE(Checked(kByName));
+    EXPECT_FALSE(Enabled(kSortAscending));
+    EXPECT_FALSE(Enabled(kSortDescending));
+}
+
+TEST_F(WorkViewSortCommandsTest, TheSelectionSurvivesASort) {
+    CShellListCtrl* list = view.GetFileList();
+    view.GetFileList()->SortByColumn(1, true);
+    QItemSelectionModel* selection = list->GetSelectionModel();
+    selection->select(selection->model()->index(0, 0), QItemSelectionModel::Select); // a.txt
+    selection->select(selection->model()->index(1, 0), QItemSelectionModel::Select); // b.txt
+    ASSERT_TRUE(view.RouteCommand(kSortDescending));
+    ASSERT_EQ(Names(), QStringList({"c.txt", "b.txt", "a.txt"}));
+    EXPECT_EQ(list->GetSelectedPositions(), QList<int>({1, 2}));
+}
+
+TEST_F(WorkViewSortCommandsTest, InImageModeEveryEntryIsDisabled) {
+    QFile picture(dir.filePath("p.png"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    QImage(4, 4, QImage::Format_RGB32).save(&picture, "PNG");
+    picture.close();
+    view.GetFileList()->SortByColumn(1, true);
+    ASSERT_TRUE(view.OnOpenView(2, dir.filePath("p.png")));
+    ASSERT_EQ(view.GetMode(), 2);
+    for (UINT id : {32844u, 32846u, 33598u, kSortByKeyFirst + 1, kSortAscending, kSortDescending})
+        EXPECT_FALSE(Enabled(id)) << id;
 }
 
 } // namespace
