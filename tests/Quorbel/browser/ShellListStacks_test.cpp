@@ -13,6 +13,10 @@ struct StackCase {
     bool answer; // in a location that keeps no stacks
 };
 
+void PrintTo(const StackCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // Every stack command of the list.
 const StackCase kCommands[] = {
     {"Selected", [](CShellListCtrl& l) { return l.StackSelected(); }, false},
