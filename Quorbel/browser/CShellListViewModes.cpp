@@ -192,9 +192,10 @@ void CShellListCtrl::CalcItemLayout() {
     m_nItemsPerRow = 1;
     while (m_nItemsPerRow < count && cell(m_nItemsPerRow).top() == m_firstBounds.top())
         ++m_nItemsPerRow;
-    // The entry right of entry 0: List fills a column before the next.
+    // The entry right of entry 0: List fills a column before the next. A list one column wide
+    // has none, and the next entry below would give a gap of minus a cell.
     const int right = m_nViewMode == kList ? RowsPerColumn() : 1;
-    if (right < count)
+    if (right < count && cell(right).left() > m_firstBounds.left())
         m_nPitchX = cell(right).left() - (m_firstBounds.left() + m_firstBounds.width());
     if (count > m_nItemsPerRow)
         m_nPitchY = cell(m_nItemsPerRow).top() - (m_firstBounds.top() + m_firstBounds.height());

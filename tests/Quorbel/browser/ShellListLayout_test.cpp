@@ -58,6 +58,16 @@ TEST_F(ShellListLayout, EveryEntryOfAThreeRowGridAndThePlaceAfterTheLastComeFrom
     EXPECT_EQ(list->GetVerticalPitch(), ViewRect(row).top() - (ViewRect(0).top() + ViewRect(0).height()));
 }
 
+// A list narrower than two cells has no entry right of entry 0: the gap measured to the entry
+// below was minus a cell, and no click found any entry.
+TEST_F(ShellListLayout, AListOneColumnWideFindsEveryEntryUnderThePointer) {
+    ShowGrid(CShellListCtrl::kThumbnails, 4, QSize(260, 900));
+    ASSERT_EQ(list->GetItemsPerRow(), 1);
+    EXPECT_EQ(list->GetHorizontalPitch(), 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(list->GridView()->indexAt(ViewRect(i).center()).row(), i) << i;
+}
+
 TEST_F(ShellListLayout, IconAndLabelKeepTheirPlacesInEveryCell) {
     for (int mode : {int(CShellListCtrl::kThumbnails), int(CShellListCtrl::kTiles),
                      int(CShellListCtrl::kIcons), int(CShellListCtrl::kThumbnailsTiles)}) {
