@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include "Quorbel/browser/CMouseGesture.h"
+#include "Quorbel/image/CDrawTool.h"
 #include "Quorbel/image/CFilmstripListCtrl.h"
 #include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/image/CursorTable.h"
@@ -257,8 +258,11 @@ void CImageWnd::OnLButtonUp(UINT flags, QPoint point) {
     const QPoint content = ClientToDoc(point);
     const bool inSelection = m_selection.m_position.PtInRect(content.x(), content.y());
     if (m_nInteractionMode == kModeSelect) {
+        // Only a click zooms: a drag that moved or resized the selection ends inside it too, and
+        // zooming then would take away the selection just placed.
+        const bool clicked = point == CDrawTool::Shared().down;
         OnToolLButtonUp(flags, point);
-        if (inSelection && !m_bCropOverlay && !m_bTextOverlay && !m_bEllipticSelection)
+        if (clicked && inSelection && !m_bCropOverlay && !m_bTextOverlay && !m_bEllipticSelection)
             ZoomToSelection();
     } else if (m_nInteractionMode == kModeHand && !HasDragScrolled() && !m_bZoomedOnPress) {
         if (inSelection)
