@@ -1,6 +1,7 @@
 #include "Quorbel/browser/CPreviewBar.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 
 #include "Quorbel/browser/CPreviewWnd.h"
@@ -24,7 +25,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        m_pHost->setGeometry(rect().adjusted(1, 1, -1, -1));
+        if (m_pHost)
+            m_pHost->setGeometry(rect().adjusted(1, 1, -1, -1));
     }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
@@ -33,7 +35,8 @@ protected:
     }
 
 private:
-    CPreviewWnd* m_pHost;
+    // The pane deletes the host before the frame.
+    QPointer<CPreviewWnd> m_pHost;
 };
 
 } // namespace
@@ -46,11 +49,24 @@ CPreviewBar::CPreviewBar(UINT id, const QString& caption, QWidget* parent)
     for (const PreviewKindCommand& command : kPreviewKindCommands) {
         const int kind = command.kind;
         MapCommand(
-            command.id, [this, kind](UINT) { SendMessage(m_pHost, UM_PREVIEW_SET_KIND, WPARAM(kind)); },
+            command.id,
+            [this, kind](UINT) {
+                if (m_pHost)
+                    SendMessage(m_pHost, UM_PREVIEW_SET_KIND, WPARAM(kind));
+            },
             [this, kind](CommandUI& ui) {
-                SendMessage(m_pHost, UM_PREVIEW_UPDATE_KIND, WPARAM(kind), LPARAM(&ui));
+                if (m_pHost)
+                    SendMessage(m_pHost, UM_PREVIEW_UPDATE_KIND, WPARAM(kind), LPARAM(&ui));
+                else
+                    ui.Enable(false);
             });
     }
+}
+
+CPreviewBar::~CPreviewBar() {
+    // The host's picture window waits for its worker, processing events meanwhile: it goes while
+    // the pane and its frame are whole, before Qt deletes the children of a widget being torn down.
+    delete std::exchange(m_pHost, nullptr);
 }
 
 bool CPreviewBar::event(QEvent* event) {
@@ -68,6 +84,10 @@ LRESULT CPreviewBar::OnMessage(UINT code, WPARAM, LPARAM lParam) {
 }
 
 void CPreviewBar::OnPreviewItem(CItemFile* copy) {
+    if (!m_pHost) {
+        delete copy;
+        return;
+    }
     if (!m_bFetchOnShow && !isVisible()) {
         delete copy;
         if (m_pHost->IsShowing())

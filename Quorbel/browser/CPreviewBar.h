@@ -15,6 +15,7 @@ class CPreviewBar : public CQBDockablePane, public MessageReceiver {
     Q_OBJECT
 public:
     CPreviewBar(UINT id, const QString& caption, QWidget* parent = nullptr);
+    ~CPreviewBar() override;
 
     CPreviewWnd* GetHost() const { return m_pHost; }
     // Takes the copy (null empties the preview).

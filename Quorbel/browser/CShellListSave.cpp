@@ -72,8 +72,14 @@ bool CShellListCtrl::SaveItemsInPlace(const QList<CItemFile*>& items) {
     for (CItemFile* item : items) {
         const QString path = item->GetTargetPath();
         const bool writable = !item->IsReadOnly() && IsWritableImageFormat(GetItemImageType(item));
-        // The backup keeps the file as it was before the first save; later saves keep it.
-        const bool backedUp = writable && !item->GetImageEdited() && BackupFile(path);
+        // The backup keeps the file as it was before the first save; later saves keep it. An
+        // original that cannot be backed up is never written over.
+        const bool needsBackup = writable && !item->GetImageEdited();
+        const bool backedUp = needsBackup && BackupFile(path);
+        if (needsBackup && !backedUp) {
+            result = false;
+            break;
+        }
         const QString target = writable ? path : QString();
         result = SaveItem(item, &target);
         if (result && backedUp) {

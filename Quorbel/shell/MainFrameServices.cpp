@@ -54,9 +54,9 @@ void CMainFrame::HandPaneCopy(PaneCopy& pending, QDockWidget* pane, UINT code, C
 }
 
 void CMainFrame::UpdatePreviewPane(CItemFile* item) {
-    if (!m_pPreviewBar)
+    CPreviewWnd* host = m_pPreviewBar ? m_pPreviewBar->GetHost() : nullptr;
+    if (!host)
         return;
-    CPreviewWnd* host = m_pPreviewBar->GetHost();
     CItemFile* copy = nullptr;
     if (item && host->GetPreviewKind(item, false) == kPreviewImage)
         copy = item->CreateScaledCopy(host->GetImageZoom(item));

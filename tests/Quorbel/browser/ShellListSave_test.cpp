@@ -196,6 +196,18 @@ TEST_F(ShellListSaveTest, AFailedWriteStopsTheSaveAndRemovesItsFreshBackup) {
     EXPECT_TRUE(Item("c.jpg")->CanUndo());
 }
 
+TEST_F(ShellListSaveTest, AnOriginalThatCannotBeBackedUpIsNotWrittenOver) {
+    Pictures({"a.jpg"});
+    CItemFile* item = Item("a.jpg");
+    Edit(item);
+    // A file where the backup folder would go: no backup can be made.
+    ASSERT_TRUE(fixtures::WriteFile(Path(GetBackupDir()), "not a folder"));
+    EXPECT_FALSE(list->SaveItemsInPlace({item}));
+    EXPECT_TRUE(Unchanged("a.jpg"));
+    EXPECT_EQ(item->GetImageEdited(), 0);
+    EXPECT_TRUE(item->CanUndo()) << "the edits are kept to be saved later";
+}
+
 TEST_F(ShellListSaveTest, AFileThatCannotBeOverwrittenIsSavedAs) {
     Pictures({"locked.jpg"});
     CItemFile* item = Item("locked.jpg");

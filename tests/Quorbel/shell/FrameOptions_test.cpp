@@ -5,6 +5,7 @@
 
 #include "QBUtils/Settings.h"
 #include "Quorbel/browser/CMouseGesture.h"
+#include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/image/CImageWnd.h"
 #include "TabFixture.h"
@@ -24,6 +25,11 @@ class FrameOptionsTest : public TabFixture {
 protected:
     void SetUp() override {
         TabFixture::SetUp();
+        // A right click that draws no gesture gets the list's menu: recorded, never shown.
+        CShellListCtrl::SetPopupHook([this](int menuId, int popup, QMenu*) {
+            menus << qMakePair(menuId, popup);
+            return nullptr;
+        });
         frame->SetAppCommandTarget(&target);
         frame->show();
         CGestureList& gestures = theSettings.m_gestureList[CSettings::GESTURE_BROWSER];
@@ -35,6 +41,7 @@ protected:
         ASSERT_EQ(Tabs().size(), 2);
     }
     void TearDown() override {
+        CShellListCtrl::SetPopupHook(nullptr);
         theSettings.m_gestureList[CSettings::GESTURE_BROWSER].Clean();
         for (int context : {CSettings::GESTURE_BROWSER, CSettings::GESTURE_VIEWER}) {
             theSettings.m_nRMouseGesture[context] = 1;
@@ -74,6 +81,7 @@ protected:
     }
 
     OptionsRecordingTarget target;
+    QList<QPair<int, int>> menus;
 };
 
 TEST_F(FrameOptionsTest, GesturesOverTheFileListRunTheirCommands) {
@@ -82,6 +90,8 @@ TEST_F(FrameOptionsTest, GesturesOverTheFileListRunTheirCommands) {
     Draw({{60, 60}, {68, 60}});
     Draw({{60, 60}, {60, 80}});
     EXPECT_EQ(target.commands, (QList<UINT>{45001, 45002}));
+    // The short move is a right click and gets the list's menu; a stroke with no command gets none.
+    EXPECT_EQ(menus, (QList<QPair<int, int>>{{314, 0}}));
 }
 
 TEST_F(FrameOptionsTest, ConfirmedMouseOptionsReachEveryTabsTrackers) {
