@@ -1,6 +1,11 @@
 // The catalogue marks of the picture the window shows, written to its catalogue row.
+#include <QCursor>
+#include <QTest>
+
 #include "../catalogue/AssignmentFixture.h"
 #include "ImageWndFixture.h"
+#include "Quorbel/shell/MainFrame.h"
+#include "Quorbel/taskpane/CDBSetWnd.h"
 
 using namespace imagewnd;
 
@@ -48,6 +53,42 @@ TEST_F(ImageWndMarks, RatingColourAndTaggedGoToTheCatalogueRow) {
     EXPECT_EQ(window->ToggleTagged(), 1);
     EXPECT_EQ(item->GetTagged(), 0);
     EXPECT_EQ(host.panelRefreshes, refreshes + 4) << "the task pane's page follows each mark";
+}
+
+// The frame's own host opens the popup on the viewer status bar, beside the pointer; its picker
+// writes the pick to the row, Escape only closes it.
+TEST_F(ImageWndMarks, TheStatusBarPopupRatesTheShownPicture) {
+    CMainFrame frame;
+    frame.SetHistoryFile(m_dir.filePath("history.ini"));
+    ASSERT_TRUE(frame.LoadFrame());
+    frame.resize(1200, 800);
+    frame.SelectStatusBarForMode(2);
+    frame.show();
+    SetImageWndHost(nullptr);
+    CItemFile* item = Shown();
+    CQBRibbonStatusBar* bar = frame.ViewerStatusBar();
+    QCursor::setPos(bar->mapToGlobal(QPoint(100, 10)));
+
+    ASSERT_TRUE(window->ShowRatingPopup());
+    auto* popup = bar->findChild<CDBSetWnd*>("DBSetWnd");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->geometry(), QRect(QPoint(108, 2), CDBSetWnd::kSize));
+    CRatingWnd* picker = popup->RatingPicker();
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_FALSE(popup->ColorPicker()->isVisible());
+    QTest::mouseClick(picker, Qt::LeftButton, Qt::NoModifier, QPoint(2 * CRatingWnd::kCell + 8, 8));
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(item->GetRating(), 3);
+    EXPECT_EQ(FileValue("file_rating", item->GetFileId()), "3");
+
+    ASSERT_TRUE(window->ShowRatingPopup());
+    EXPECT_TRUE(popup->isVisible());
+    QTest::keyClick(picker, Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(item->GetRating(), 3);
+    EXPECT_EQ(FileValue("file_rating", item->GetFileId()), "3");
+    window.reset();
 }
 
 } // namespace
