@@ -3,13 +3,63 @@
 // test's folder, the language's error texts as short words, and message boxes answered by the
 // test and recorded.
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <memory>
 
 #include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/catalogue/CItemFileStack.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "ShellListFixture.h"
 #include "platform/MessageBox.h"
 #include "support/ScopedLanguage.h"
+
+// Virtual folders of the tests: virtual path -> its entries as full paths; an entry of several
+// paths is a stack of them. "TagId" paths are tag lists, others catalogue folders.
+inline QHash<QString, QList<QStringList>> g_pathSets;
+
+class PathSource : public CItemFolder {
+public:
+    PathSource(const QString& path, int kind, QObject* owner) : CItemFolder(owner), m_kind(kind) {
+        m_strPath = path;
+    }
+    QString GetFolderPath() override { return m_strPath; }
+    QString GetDisplayName() override { return m_strPath; }
+    QString GetTitle() override { return QString(); }
+    int GetKind() override { return m_kind; }
+    bool Load(quint32, const QString*) override {
+        for (const QStringList& entry : g_pathSets.value(m_strPath)) {
+            CItemFile* item = Item(entry.first());
+            if (entry.size() > 1) {
+                auto* stack = new CItemFileStack(item);
+                for (const QString& path : entry)
+                    stack->AddMember(path == entry.first() ? item : Item(path));
+                item = stack;
+            }
+            AddItem(item);
+        }
+        return true;
+    }
+
+private:
+    CItemFile* Item(const QString& path) {
+        const QFileInfo info(path);
+        CItemFile* item = CItemFileFromFolderAndName(info.path(), info.fileName());
+        item->SetOwner(m_owner);
+        return item;
+    }
+    int m_kind;
+};
+
+class PathFactory : public ListSourceFactory {
+public:
+    int OpenVirtualFolder(const QString& path, CItemFolder*& source, QObject* owner) override {
+        delete std::exchange(source, nullptr);
+        source = new PathSource(
+            path, path.startsWith("TagId") ? CItemFolder::kTag : CItemFolder::kCatalogueFolder, owner);
+        return 1;
+    }
+};
 
 class FileOperationsTest : public ShellListTest {
 public:

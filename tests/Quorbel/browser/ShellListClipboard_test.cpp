@@ -22,47 +22,6 @@
 
 namespace {
 
-// Virtual path -> its entries as full paths; an entry of several paths is a stack of them.
-inline QHash<QString, QList<QStringList>> g_tagSets;
-
-class TagSource : public CItemFolder {
-public:
-    TagSource(const QString& path, QObject* owner) : CItemFolder(owner) { m_strPath = path; }
-    QString GetFolderPath() override { return m_strPath; }
-    QString GetDisplayName() override { return m_strPath; }
-    QString GetTitle() override { return QString(); }
-    int GetKind() override { return kTag; }
-    bool Load(quint32, const QString*) override {
-        for (const QStringList& entry : g_tagSets.value(m_strPath)) {
-            CItemFile* item = Item(entry.first());
-            if (entry.size() > 1) {
-                auto* stack = new CItemFileStack(item);
-                for (const QString& path : entry)
-                    stack->AddMember(path == entry.first() ? item : Item(path));
-                item = stack;
-            }
-            AddItem(item);
-        }
-        return true;
-    }
-
-private:
-    CItemFile* Item(const QString& path) {
-        const QFileInfo info(path);
-        CItemFile* item = CItemFileFromFolderAndName(info.path(), info.fileName());
-        item->SetOwner(m_owner);
-        return item;
-    }
-};
-
-class TagFactory : public ListSourceFactory {
-public:
-    int OpenVirtualFolder(const QString& path, CItemFolder*& source, QObject* owner) override {
-        delete std::exchange(source, new TagSource(path, owner));
-        return 1;
-    }
-};
-
 class ClipboardServices : public RecordingServices {
 public:
     bool OnImageFromClipboard() override {
@@ -116,7 +75,7 @@ public:
             return int(QDialog::Accepted);
         });
         Clipboard()->clear();
-        g_tagSets.clear();
+        g_pathSets.clear();
         other = QDir(dir.path()).filePath("other");
         ASSERT_TRUE(QDir().mkpath(other));
     }
@@ -145,7 +104,7 @@ public:
 
     std::unique_ptr<ScopedLanguage> clipLanguage;
     ClipboardServices clipServices;
-    TagFactory tagFactory;
+    PathFactory tagFactory;
     QString other;
     QString saveAsPath;
     QStringList saveAsTitles;
@@ -180,7 +139,7 @@ TEST_F(ShellListClipboard, CopyFromATagListOffersTheSelectedFilesWithTheStackMem
     Touch("b.jpg");
     Touch("b.raw");
     Touch("c.jpg", other);
-    g_tagSets.insert(
+    g_pathSets.insert(
         "TagId:\\3",
         {{In(folder, "a.jpg")}, {In(folder, "b.jpg"), In(folder, "b.raw")}, {In(other, "c.jpg")}});
     ListSourceFactory::Install(&tagFactory);
@@ -378,7 +337,7 @@ TEST_F(ShellListClipboard, CopyNamesAndContentGiveTheSelectionsTexts) {
 TEST_F(ShellListClipboard, CutIsOfferedWhenOneSelectedItemMayBeMoved) {
     // A file gone from the disk has no shell identity: nothing may be done with it.
     Touch("b.jpg");
-    g_tagSets.insert("TagId:\\4", {{In(other, "gone.jpg")}, {In(folder, "b.jpg")}});
+    g_pathSets.insert("TagId:\\4", {{In(other, "gone.jpg")}, {In(folder, "b.jpg")}});
     ListSourceFactory::Install(&tagFactory);
     ASSERT_TRUE(list->BrowsePath("TagId:\\4"));
     EXPECT_FALSE(list->CanCut());

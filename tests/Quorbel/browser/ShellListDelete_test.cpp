@@ -14,52 +14,6 @@
 
 namespace {
 
-// Virtual path -> its entries as full paths; an entry of several paths is a stack of them.
-inline QHash<QString, QList<QStringList>> g_sets;
-
-class PathSource : public CItemFolder {
-public:
-    PathSource(const QString& path, int kind, QObject* owner) : CItemFolder(owner), m_kind(kind) {
-        m_strPath = path;
-    }
-    QString GetFolderPath() override { return m_strPath; }
-    QString GetDisplayName() override { return m_strPath; }
-    QString GetTitle() override { return QString(); }
-    int GetKind() override { return m_kind; }
-    bool Load(quint32, const QString*) override {
-        for (const QStringList& entry : g_sets.value(m_strPath)) {
-            CItemFile* item = Item(entry.first());
-            if (entry.size() > 1) {
-                auto* stack = new CItemFileStack(item);
-                for (const QString& path : entry)
-                    stack->AddMember(path == entry.first() ? item : Item(path));
-                item = stack;
-            }
-            AddItem(item);
-        }
-        return true;
-    }
-
-private:
-    CItemFile* Item(const QString& path) {
-        const QFileInfo info(path);
-        CItemFile* item = CItemFileFromFolderAndName(info.path(), info.fileName());
-        item->SetOwner(m_owner);
-        return item;
-    }
-    int m_kind;
-};
-
-class PathFactory : public ListSourceFactory {
-public:
-    int OpenVirtualFolder(const QString& path, CItemFolder*& source, QObject* owner) override {
-        delete std::exchange(source, nullptr);
-        source = new PathSource(
-            path, path.startsWith("TagId") ? CItemFolder::kTag : CItemFolder::kCatalogueFolder, owner);
-        return 1;
-    }
-};
-
 // The list of an image-mode tab: the picture window is faked, the frame's film strip is real.
 class ViewerList : public TestList {
 public:
@@ -90,7 +44,7 @@ public:
         FileOperationsTest::SetUp();
         m_oldData = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("xdg")));
-        g_sets.clear();
+        g_pathSets.clear();
     }
     void TearDown() override {
         SafeFile::SetRenameHook({});
@@ -108,7 +62,7 @@ public:
         return QDir(dir.filePath("xdg/Trash/files")).entryList(QDir::Files, QDir::Name);
     }
     bool ShowSet(const QString& path, const QList<QStringList>& entries) {
-        g_sets.insert(path, entries);
+        g_pathSets.insert(path, entries);
         ListSourceFactory::Install(&pathFactory);
         return list->BrowsePath(path);
     }
