@@ -33,9 +33,12 @@ QRect PartRect(CItemFile* item, int code) {
 bool CShellListCtrl::OnLButtonDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                                    const QPoint& point) {
     m_bPressTaken = false;
-    const auto ordinaryClick = [this] {
+    const bool secondClick = CancelLabelClick();
+    const auto ordinaryClick = [&] {
         m_bClickInProgress = true;
         m_bSelectionDuringClick = false;
+        if (!secondClick)
+            ArmLabelClick(modifiers, point);
         return false;
     };
     int index = -1;

@@ -70,6 +70,7 @@ CShellListCtrl::CShellListCtrl(QWidget* parent)
          {static_cast<QAbstractScrollArea*>(m_pGrid), static_cast<QAbstractScrollArea*>(m_pReport)})
         new CMouseGestureFilter(gestures, &theSettings.m_gestureList[CSettings::GESTURE_BROWSER], view);
     ConnectOpenGestures();
+    ConnectLabelClick();
     m_pDBSetWnd = new CDBSetWnd(this, this);
     InstallInputFilter();
     MapListCommands();

@@ -60,6 +60,7 @@ class QMenu;
 class QModelIndex;
 class QPainter;
 class QStackedLayout;
+class QTimer;
 struct SelectionCatalogInfo;
 struct SelectionFileInfo;
 struct ShellLocation;
@@ -237,6 +238,9 @@ public:
     // label offset, nameWidth the display name's width in the list font (List).
     static QRect LabelEditRect(int mode, const QRect& label, const QRect& bounds, int offset, int nameWidth);
     int GetLabelOffset() const { return m_nLabelOffset; }
+    // A plain click on the label of the only selected entry opens its rename once the double-click
+    // interval has passed without a second press, a drag or a change of the selection.
+    bool IsLabelClickPending() const { return m_nLabelClickIndex >= 0; }
 
     // --- Mouse and cell parts (CShellListClick.cpp, CShellListHover.cpp) ---
     // The cell part codes of CItemFile::HitTestPart.
@@ -870,6 +874,16 @@ private:
     // CShellListStacks.cpp.
     bool GatherItems(QList<CItemFile*>& items, const std::function<bool(CItemFile*)>& test) const;
     bool StackGathered(const QList<CItemFile*>& items);
+    // CShellListLabelEdit.cpp: the click on a selected label. A press arms it (nothing when it
+    // follows a label click still waiting: that is a double click), the release starts the wait.
+    void ConnectLabelClick();
+    void ArmLabelClick(Qt::KeyboardModifiers modifiers, const QPoint& point);
+    void OnLabelClickReleased();
+    void OnLabelClickMoved(const QPoint& point);
+    // False when no click was waiting for the interval to pass.
+    bool CancelLabelClick();
+    void OnLabelClickTimeout();
+    bool IsOnlySelected(int position) const;
     bool StackGroups(const QList<QList<CItemFile*>>& groups);
     bool UnstackSelection(bool currentPage);
     // CShellListSave.cpp: the files written by this list's own save that ends (the new paths).
@@ -914,6 +928,9 @@ private:
     bool m_bEditingLabel = false;
     int m_nEditedIndex = -1;
     int m_nLabelOffset = 6;
+    QTimer* m_pLabelClickTimer = nullptr;
+    int m_nLabelClickIndex = -1;
+    QPoint m_labelClickPoint;
     CDBSetWnd* m_pDBSetWnd = nullptr;
     // A press a cell part took: its release is not the view's either.
     bool m_bPressTaken = false;

@@ -38,5 +38,6 @@ int CShellListCtrl::HitTestIconOrLabel(const QPoint& point) const {
 }
 
 void CShellListCtrl::OnMouseMove(const QPoint& point) {
+    OnLabelClickMoved(point);
     SetHotItem(HitTestIconOrLabel(point));
 }

@@ -101,6 +101,7 @@ void CShellListCtrl::OnCancelMode() {
 
 void CShellListCtrl::OnLButtonUp() {
     m_bClickInProgress = false;
+    OnLabelClickReleased();
 }
 
 void CShellListCtrl::OnClick() {

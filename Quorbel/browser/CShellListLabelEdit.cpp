@@ -1,11 +1,19 @@
 // The in-place rename of the file list: one edit box of the list's own, placed over the entry's
 // label by view mode, holding the file name with the part before the extension selected. The
-// views' own editing is never used.
+// views' own editing is never used. A click on the label of the only selected entry opens it too,
+// but only once no second click has come within the double-click interval: a double click opens
+// the item instead.
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QFontMetrics>
+#include <QItemSelectionModel>
+#include <QTimer>
+#include <utility>
 
 #include "Quorbel/browser/CPvEdit.h"
 #include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/catalogue/CItemFile.h"
 
 void CShellListCtrl::EditLabel(int position) {
@@ -38,6 +46,7 @@ QRect CShellListCtrl::LabelEditRect(int mode, const QRect& label, const QRect& b
 }
 
 bool CShellListCtrl::OnBeginLabelEdit(int position) {
+    CancelLabelClick();
     CItemFile* item = GetItemAt(position);
     if (!item || !CanRename())
         return false;
@@ -71,4 +80,64 @@ void CShellListCtrl::OnEndLabelEdit(int position, const QString& text) {
     if (!text.isEmpty() && GetItemAt(position))
         RenameItem(position, text);
     ActiveView()->setFocus();
+}
+
+// --- A click on the selected label ---
+
+void CShellListCtrl::ConnectLabelClick() {
+    m_pLabelClickTimer = new QTimer(this);
+    m_pLabelClickTimer->setSingleShot(true);
+    connect(m_pLabelClickTimer, &QTimer::timeout, this, &CShellListCtrl::OnLabelClickTimeout);
+    // The report view's rows widen a selection of the first column only: no change for the user.
+    connect(m_pSelection, &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_nLabelClickIndex >= 0 && !IsOnlySelected(m_nLabelClickIndex))
+            CancelLabelClick();
+    });
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(m_pGrid), static_cast<QAbstractItemView*>(m_pReport)})
+        connect(view, &QAbstractItemView::doubleClicked, this, [this] { CancelLabelClick(); });
+}
+
+void CShellListCtrl::ArmLabelClick(Qt::KeyboardModifiers modifiers, const QPoint& point) {
+    m_nLabelClickIndex = -1;
+    if (modifiers != Qt::NoModifier || m_bEditingLabel)
+        return;
+    const int index = HitTestIconOrLabel(point);
+    QRect label;
+    if (index < 0 || !GetItemRectFast(index, 2, label) || !label.contains(point))
+        return;
+    // The press has not changed the selection yet: the entry was already the one selected.
+    if (!IsOnlySelected(index))
+        return;
+    m_nLabelClickIndex = index;
+    m_labelClickPoint = point;
+}
+
+void CShellListCtrl::OnLabelClickReleased() {
+    if (m_nLabelClickIndex >= 0)
+        m_pLabelClickTimer->start(QApplication::doubleClickInterval());
+}
+
+void CShellListCtrl::OnLabelClickMoved(const QPoint& point) {
+    // While the button is still down, a move that far is a drag.
+    if (m_nLabelClickIndex >= 0 && !m_pLabelClickTimer->isActive() &&
+        (point - m_labelClickPoint).manhattanLength() >= QApplication::startDragDistance())
+        m_nLabelClickIndex = -1;
+}
+
+bool CShellListCtrl::CancelLabelClick() {
+    m_nLabelClickIndex = -1;
+    const bool waiting = m_pLabelClickTimer->isActive();
+    m_pLabelClickTimer->stop();
+    return waiting;
+}
+
+void CShellListCtrl::OnLabelClickTimeout() {
+    const int index = std::exchange(m_nLabelClickIndex, -1);
+    if (index >= 0 && ActiveView()->isVisible() && IsOnlySelected(index))
+        OnBeginLabelEdit(index);
+}
+
+bool CShellListCtrl::IsOnlySelected(int position) const {
+    return IsPositionSelected(position) && GetSelectedPositions().size() == 1;
 }

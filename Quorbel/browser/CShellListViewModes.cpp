@@ -248,6 +248,9 @@ void CShellListCtrl::ApplyViewOfMode() {
     m_pViews->setCurrentWidget(report ? static_cast<QWidget*>(m_pReport) : m_pGrid);
     m_pGrid->setHorizontalScrollBarPolicy(
         m_nViewMode == kFilestrip || m_nViewMode == kList ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // The strip is one row: a list lower than its cells scrolls sideways only.
+    m_pGrid->setVerticalScrollBarPolicy(m_nViewMode == kFilestrip ? Qt::ScrollBarAlwaysOff
+                                                                  : Qt::ScrollBarAsNeeded);
     if (report)
         m_pReport->doItemsLayout();
     m_pGrid->updateGeometries();

@@ -155,21 +155,24 @@ std::pair<int, int> CShellGridView::CandidateRange(const QRect& content) const {
         return {0, -1};
     int first = 0;
     int last = count - 1;
+    // From entry 0's corner: a gap that could not be measured (a single row) is 0, so the pitch
+    // alone would put the lower part of the cells into a row that does not exist.
+    const QRect from = content.translated(-m_pList->GetFirstItemBounds().topLeft());
     switch (m_pList->GetViewMode()) {
     case CShellListCtrl::kFilestrip:
-        first = content.left() / pitch.width();
-        last = content.right() / pitch.width();
+        first = from.left() / pitch.width();
+        last = from.right() / pitch.width();
         break;
     case CShellListCtrl::kList: {
         const int rows = qMax(1, viewport()->height() / pitch.height());
-        first = content.left() / pitch.width() * rows;
-        last = (content.right() / pitch.width() + 1) * rows - 1;
+        first = from.left() / pitch.width() * rows;
+        last = (from.right() / pitch.width() + 1) * rows - 1;
         break;
     }
     default: {
         const int perRow = qMax(1, m_pList->GetItemsPerRow());
-        first = content.top() / pitch.height() * perRow;
-        last = (content.bottom() / pitch.height() + 1) * perRow - 1;
+        first = from.top() / pitch.height() * perRow;
+        last = (from.bottom() / pitch.height() + 1) * perRow - 1;
         break;
     }
     }

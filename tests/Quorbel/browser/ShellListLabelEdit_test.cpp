@@ -1,6 +1,7 @@
 // The file list's in-place rename over a real folder: where the box goes in each view mode, the
-// alignment it keeps from its first use, the selected name part, an empty text, and the folder
-// tree told of a renamed folder once.
+// alignment it keeps from its first use, the selected name part, an empty text, the folder tree
+// told of a renamed folder once, and the click on a selected label that opens the box unless it is
+// half of a double click.
 #include <QTest>
 #include <QTextBlock>
 
@@ -153,5 +154,107 @@ TEST_F(ShellListLabelEdit, ARenamedFolderIsToldToTheFolderTreeOnce) {
     EXPECT_EQ(tree.refreshes, 1);
     SetAppServices(&services);
 }
+
+// Clicks on the views, with the cells painted as the user sees them.
+class ShellListLabelClick : public ShellListLabelEdit {
+public:
+    void SetUp() override {
+        ShellListLabelEdit::SetUp();
+        list->SetViewMode(CShellListCtrl::kThumbnails);
+        Viewport()->grab();
+    }
+    QWidget* Viewport() const { return list->GridView()->viewport(); }
+    // Part 1 the picture, 2 the label.
+    QPoint PointOn(const QString& name, int part) {
+        QRect rect;
+        list->GetItemRectFast(PositionOf(name), part, rect);
+        return rect.center();
+    }
+    void Click(const QString& name, int part, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(Viewport(), Qt::LeftButton, modifiers, PointOn(name, part));
+    }
+    // As the system delivers one: press, release, press, double click, release.
+    void DoubleClick(const QString& name) {
+        const QPoint at = PointOn(name, 2);
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, at);
+        QTest::mousePress(Viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, at);
+    }
+    // Longer than the wait before a click opens the box.
+    static void WaitPastInterval() { QTest::qWait(QApplication::doubleClickInterval() + 200); }
+};
+
+TEST_F(ShellListLabelClick, AClickOnTheSelectedLabelOpensTheBoxOnceNoSecondClickCame) {
+    list->SelectItem(PositionOf("photo.2024.jpg"), true);
+    Click("photo.2024.jpg", 2);
+    EXPECT_TRUE(list->IsLabelClickPending());
+    EXPECT_FALSE(list->IsEditingLabel()) << "a second click may still come";
+    QTRY_VERIFY(list->IsEditingLabel());
+    CPvEdit* edit = list->GetLabelEdit();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_EQ(list->GetEditedIndex(), PositionOf("photo.2024.jpg"));
+    EXPECT_EQ(edit->textCursor().selectedText(), "photo.2024");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(OnDisk(), (QStringList{"album", "b.jpg", "photo.2024.jpg"}));
+}
+
+TEST_F(ShellListLabelClick, AClickOnAnUnselectedEntryOnlySelectsIt) {
+    list->SelectItem(PositionOf("photo.2024.jpg"), true);
+    Click("b.jpg", 2);
+    EXPECT_EQ(list->GetSelectedPositions(), QList<int>{PositionOf("b.jpg")});
+    EXPECT_FALSE(list->IsLabelClickPending());
+}
+
+TEST_F(ShellListLabelClick, NoBoxForThePictureAModifierASecondSelectedEntryOrADrag) {
+    list->SelectItem(PositionOf("b.jpg"), true);
+    Click("b.jpg", 1);
+    EXPECT_FALSE(list->IsLabelClickPending()) << "picture";
+    Click("b.jpg", 2, Qt::ShiftModifier);
+    EXPECT_FALSE(list->IsLabelClickPending()) << "Shift";
+    list->SelectItem(PositionOf("b.jpg"), true);
+    list->GetSelectionModel()->select(list->GridView()->model()->index(PositionOf("album"), 0),
+                                      QItemSelectionModel::Select);
+    Click("b.jpg", 2);
+    EXPECT_FALSE(list->IsLabelClickPending()) << "two selected";
+    list->SelectItem(PositionOf("b.jpg"), true);
+    const QPoint at = PointOn("b.jpg", 2);
+    QTest::mousePress(Viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(Viewport(), at + QPoint(QApplication::startDragDistance() + 1, 0));
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {},
+                        at + QPoint(QApplication::startDragDistance() + 1, 0));
+    EXPECT_FALSE(list->IsLabelClickPending()) << "drag";
+    WaitPastInterval();
+    EXPECT_FALSE(list->IsEditingLabel());
+}
+
+TEST_F(ShellListLabelClick, AClickWaitingForTheIntervalEndsWithAChangeOfTheSelection) {
+    list->SelectItem(PositionOf("b.jpg"), true);
+    Click("b.jpg", 2);
+    ASSERT_TRUE(list->IsLabelClickPending());
+    list->SelectItem(PositionOf("album"), true);
+    EXPECT_FALSE(list->IsLabelClickPending());
+    WaitPastInterval();
+    EXPECT_FALSE(list->IsEditingLabel());
+}
+
+// Selected or not before the first click, a double click on the label opens the item.
+class ShellListLabelDoubleClick : public ShellListLabelClick, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ShellListLabelDoubleClick, OpensTheItemAndNoBox) {
+    if (GetParam())
+        list->SelectItem(PositionOf("album"), true);
+    DoubleClick("album");
+    EXPECT_FALSE(list->IsLabelClickPending());
+    EXPECT_EQ(QDir(list->GetFolderPath()).dirName(), "album");
+    WaitPastInterval();
+    EXPECT_FALSE(list->IsEditingLabel());
+}
+
+INSTANTIATE_TEST_SUITE_P(Selection, ShellListLabelDoubleClick, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Selected" : "Unselected");
+                         });
 
 } // namespace

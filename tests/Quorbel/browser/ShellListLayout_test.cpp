@@ -68,6 +68,21 @@ TEST_F(ShellListLayout, AListOneColumnWideFindsEveryEntryUnderThePointer) {
         EXPECT_EQ(list->GridView()->indexAt(ViewRect(i).center()).row(), i) << i;
 }
 
+// A single row has no gap below it to measure: the lower part of its cells, where the labels are,
+// was taken for a second row and no click found an entry there.
+TEST_F(ShellListLayout, ASingleRowFindsItsEntriesDownToTheBottomOfTheirCells) {
+    for (int mode :
+         {int(CShellListCtrl::kThumbnails), int(CShellListCtrl::kIcons), int(CShellListCtrl::kTiles)}) {
+        ShowGrid(mode, 3, QSize(1000, 700));
+        ASSERT_EQ(list->GetItemsPerRow(), 3) << mode;
+        for (int i = 0; i < 3; ++i) {
+            const QRect cell = ViewRect(i);
+            for (const QPoint& at : {cell.topLeft(), cell.center(), cell.bottomRight()})
+                EXPECT_EQ(list->GridView()->indexAt(at).row(), i) << mode << " " << i;
+        }
+    }
+}
+
 TEST_F(ShellListLayout, IconAndLabelKeepTheirPlacesInEveryCell) {
     for (int mode : {int(CShellListCtrl::kThumbnails), int(CShellListCtrl::kTiles),
                      int(CShellListCtrl::kIcons), int(CShellListCtrl::kThumbnailsTiles)}) {
@@ -118,6 +133,17 @@ TEST_F(ShellListLayout, TheHotEntryIsTheOneWhoseIconOrLabelIsUnderTheMouse) {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(viewport, &leave);
     EXPECT_EQ(list->GetHotItem(), -1);
+}
+
+// The strip is one row running to the right: however low the list, it scrolls sideways only, and
+// the other modes get their vertical bar back.
+TEST_F(ShellListLayout, AFilestripLowerThanItsCellsShowsTheHorizontalBarOnly) {
+    ShowGrid(CShellListCtrl::kFilestrip, 30, QSize(800, 120));
+    ASSERT_LT(list->GridView()->viewport()->height(), list->GetFirstItemBounds().bottom());
+    EXPECT_FALSE(VerticalBar()->isVisible());
+    EXPECT_TRUE(list->GridView()->horizontalScrollBar()->isVisible());
+    list->SetViewMode(CShellListCtrl::kThumbnails);
+    EXPECT_TRUE(VerticalBar()->isVisible());
 }
 
 } // namespace
