@@ -12,7 +12,8 @@ CPvEdit::CPvEdit(CShellListCtrl* list, bool centred)
     setFont(list->NormalFont());
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The box grows with its text, so it never scrolls; a bar would only cover a one-line name.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::Box);
     document()->setDocumentMargin(1);
     hide();
@@ -50,8 +51,10 @@ void CPvEdit::StartEdit(int index, const QRect& rect, const QString& text) {
 
 void CPvEdit::FitHeight() {
     const QString text = toPlainText().isEmpty() ? QStringLiteral(" ") : toPlainText();
+    // Measured at the width the text wraps at, inside the frame and the document's margin.
+    const int inside = 2 * (frameWidth() + int(document()->documentMargin()));
     const QRect measured = QFontMetrics(font()).boundingRect(
-        QRect(0, 0, m_editRect.width(), 100000),
+        QRect(0, 0, qMax(1, m_editRect.width() - inside), 100000),
         int(Qt::AlignHCenter | Qt::TextWordWrap | Qt::TextExpandTabs), text);
     const int clientBottom = m_pList->rect().bottom() + 1;
     const int bottom = qMin(m_editRect.top() + kHeightMargin + measured.height(), clientBottom - 2);
