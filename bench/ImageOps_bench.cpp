@@ -16,6 +16,9 @@
 
 #include <QImage>
 
+#include <omp.h>
+
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -146,6 +149,136 @@ void BM_Memcpy(benchmark::State& state) {
     }
 }
 
+// The bytes of the 24 MP picture inverted in place by a plain loop over all threads: the most a
+// point operation can gain from threads on this machine's memory.
+void NegateBytes(std::vector<uchar>& bytes) {
+    const qint64 n = qint64(bytes.size());
+    uchar* p = bytes.data();
+#pragma omp parallel for simd schedule(static)
+    for (qint64 i = 0; i < n; ++i)
+        p[i] = uchar(~p[i]);
+}
+
+// The same amount copied from one buffer to another, one block of rows per thread.
+void CopyBytes(const QImage& source, std::vector<uchar>& target) {
+    const qint64 row = source.bytesPerLine();
+#pragma omp parallel for schedule(static)
+    for (int y = 0; y < source.height(); ++y)
+        std::memcpy(target.data() + row * y, source.constScanLine(y), size_t(row));
+}
+
+// Multiply-adds on floats held in the first-level cache, one row of 4096 per loop step: the most
+// that arithmetic-bound filters such as the resample's passes can gain from threads here.
+float MultiplyAdds(int rows) {
+    float total = 0.0f;
+#pragma omp parallel for schedule(static) reduction(+ : total)
+    for (int r = 0; r < rows; ++r) {
+        float row[4096];
+        for (int i = 0; i < 4096; ++i)
+            row[i] = float(i + r);
+        for (int pass = 0; pass < 64; ++pass) {
+#pragma omp simd
+            for (int i = 0; i < 4096; ++i)
+                row[i] = row[i] * 0.999f + 0.5f;
+        }
+        total += row[r % 4096];
+    }
+    return total;
+}
+
+// One dependent chain of multiply-adds per loop step: waits on each result, so two threads that
+// share a core's arithmetic units both run at full speed. Against MultiplyAdds it tells whether
+// the threads are cores of their own.
+float Chains(int rows) {
+    float total = 0.0f;
+#pragma omp parallel for schedule(static) reduction(+ : total)
+    for (int r = 0; r < rows; ++r) {
+        float x = float(r);
+        for (int i = 0; i < 50000; ++i)
+            x = x * 0.9999f + 0.1f;
+        total += x;
+    }
+    return total;
+}
+
+// Mean seconds of op over rounds calls on the given number of threads, after one call that warms
+// the buffers and the thread team.
+double MeanSeconds(const std::function<void()>& op, int threads, int rounds) {
+    omp_set_num_threads(threads);
+    op();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i)
+        op();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+}
+
+// The operation on one thread and on all of them (OMP_NUM_THREADS or every core), state.range(0)
+// calls each, with the speed-up and its goal of 0.6 x the thread count.
+void RunScaling(benchmark::State& state, const std::function<void()>& op) {
+    const int all = omp_get_max_threads();
+    const int rounds = int(state.range(0));
+    double one = 0.0, many = 0.0;
+    for (auto _ : state) {
+        one = MeanSeconds(op, 1, rounds);
+        many = MeanSeconds(op, all, rounds);
+    }
+    omp_set_num_threads(all);
+    state.counters["one_ms"] = one * 1000.0;
+    state.counters["all_ms"] = many * 1000.0;
+    state.counters["threads"] = all;
+    state.counters["speedup"] = one / many;
+    state.counters["goal"] = 0.6 * all;
+}
+
+void RunScalingOn(benchmark::State& state, const std::function<void(CxImage&)>& op) {
+    CxImage picture(Photo24());
+    picture.QImagePixels().bits();
+    RunScaling(state, [&] { op(picture); });
+}
+
+void BM_ScalingResample2Lanczos(benchmark::State& state) {
+    CxImage out;
+    RunScalingOn(state, [&](CxImage& p) { p.Resample2(2400, 1600, CxImage::IM_LANCZOS, CxImage::OM_REPEAT, &out); });
+}
+void BM_ScalingResample2Bicubic(benchmark::State& state) {
+    CxImage out;
+    RunScalingOn(state, [&](CxImage& p) { p.Resample2(2400, 1600, CxImage::IM_BICUBIC2, CxImage::OM_REPEAT, &out); });
+}
+void BM_ScalingGaussianBlur(benchmark::State& state) {
+    CxImage out;
+    RunScalingOn(state, [&](CxImage& p) { p.GaussianBlur(2.0f, &out); });
+}
+void BM_ScalingMedian(benchmark::State& state) {
+    RunScalingOn(state, [](CxImage& p) { p.Median(3); });
+}
+void BM_ScalingLight(benchmark::State& state) {
+    RunScalingOn(state, [](CxImage& p) { p.Light(3, 5); });
+}
+void BM_ScalingGamma(benchmark::State& state) {
+    RunScalingOn(state, [](CxImage& p) { p.Gamma(1.1f); });
+}
+void BM_ScalingShiftRGB(benchmark::State& state) {
+    RunScalingOn(state, [](CxImage& p) { p.ShiftRGB(3, -2, 1); });
+}
+void BM_ScalingNegative(benchmark::State& state) {
+    RunScalingOn(state, [](CxImage& p) { p.Negative(); });
+}
+void BM_ScalingNegateBytes(benchmark::State& state) {
+    std::vector<uchar> bytes(Photo24().constBits(), Photo24().constBits() + Photo24().sizeInBytes());
+    RunScaling(state, [&] { NegateBytes(bytes); });
+}
+void BM_ScalingMemcpy(benchmark::State& state) {
+    std::vector<uchar> target(size_t(Photo24().sizeInBytes()));
+    RunScaling(state, [&] { CopyBytes(Photo24(), target); });
+}
+
+void BM_ScalingMultiplyAdds(benchmark::State& state) {
+    RunScaling(state, [] { benchmark::DoNotOptimize(MultiplyAdds(3200)); });
+}
+void BM_ScalingChains(benchmark::State& state) {
+    RunScaling(state, [] { benchmark::DoNotOptimize(Chains(3200)); });
+}
+
 } // namespace
 
 BENCHMARK(BM_Resample2Lanczos)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -161,3 +294,15 @@ BENCHMARK(BM_Gamma)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShiftRGB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Negative)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScalingResample2Lanczos)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingResample2Bicubic)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingGaussianBlur)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingMedian)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingLight)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingGamma)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingShiftRGB)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingNegative)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingNegateBytes)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingMemcpy)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingMultiplyAdds)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingChains)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
