@@ -12,6 +12,38 @@
 // (4.1x; 5758 / 869 ms), Median 741 / 153 ms (4.8x; 5876 / 1136 ms), Light 3.08 / 0.61 ms (5.0x),
 // Gamma 3.12 / 0.59 ms (5.3x), ShiftRGB 5.04 / 1.11 ms (4.5x), Negative 7.47 / 1.72 ms (4.3x),
 // memcpy 4.8 ms.
+//
+// The Scaling benchmarks judge the thread goal in one run: each operation on 24 MP (the resample
+// 6000 x 4000 to 2400 x 1600) on one thread and then on all, after a warming call each, with the
+// speed-up and its goal (0.6 x threads) as counters, beside plain loops that show what the machine
+// gives: NegateBytes (the picture's bytes inverted in place) and Memcpy for memory, MultiplyAdds
+// (floats in the first-level cache) and Chains (dependent multiply-adds) for arithmetic.
+// 16-thread EPYC (virtual), release, whole machine under the exclusive lock, load 2.6 to 4.5, three
+// runs each; one thread / sixteen (speed-up), before -> after:
+//   Resample2 Lanczos 390-425 / 49-53 ms (7.7x-8.5x) -> 142-150 / 16.6-23.2 ms (6.3x-8.5x);
+//   bicubic 257-275 / 32-35 ms (7.6x-8.4x) -> 96-102 / 12.7-13.9 ms (7.3x-8.0x);
+//   GaussianBlur 965-1184 / 127-137 ms (7.4x-8.8x) -> 998-1114 / 115-127 ms (7.9x-8.9x);
+//   Median 518-558 / 61-65 ms (8.4x-8.6x) -> 487-552 / 48-56 ms (8.7x-10.8x);
+//   Light 4.8-5.2 / 0.84-1.25 ms (4.2x-5.7x) -> 4.7-6.2 / 1.06-1.41 ms (4.3x-4.9x), Gamma 4.3x-4.5x
+//   -> 4.2x-5.6x, ShiftRGB 5.0x-5.8x -> 3.9x-5.7x, Negative 6.5x-7.9x -> 5.0x-8.5x (0.9-1.7 ms);
+//   yardsticks: NegateBytes 4.7-5.2 / 0.85-1.6 ms (3.1x-5.9x), Memcpy 11-12 / 2.1-2.4 ms
+//   (4.7x-5.4x), MultiplyAdds 60-68 / 7.6-9.2 ms (7.3x-8.4x), Chains 262-280 / 18-20 ms
+//   (13.7x-14.9x), leaving out one run of each whose other half was disturbed.
+// Dependent chains gain 14x-15x but independent arithmetic only 7.3x-8.4x: the sixteen threads
+// behave as eight cores whose arithmetic units two threads share, so an arithmetic-bound filter
+// tops out near 8x, and memory gives a point operation what it gives NegateBytes (in the same runs
+// the four gained 3.9x-8.5x where NegateBytes gained 4.0x-5.9x). Every operation reaches its
+// yardstick; 9.6x is out of this machine's reach. Two earlier runs of the same code (load 3.7 to
+// 4.6): point operations 4.9x-7.8x against NegateBytes' 7.3x-7.7x, Resample2 Lanczos 9.3x, bicubic
+// 7.8x-8.3x, Median 8.8x-12.4x, GaussianBlur 8.6x-8.9x.
+// What changed: the resample's column pass sums 16 bytes at a time in registers across its taps
+// (it went through a float row in memory once per tap) and its kernel weights are computed on all
+// threads; new pictures of 32 MB and more take 2 MB pages (a fresh 24 MP picture written on 16
+// threads and freed: 20-25 ms in 4 KB pages, 4.4-5.6 ms in 2 MB pages, 1.1 ms rewriting an old
+// one); rows are written without QImage::scanLine's detach count, which every thread wrote.
+// 12 MP to 1600 x 1200, one thread (pinned, shared lock, load 3.1) / sixteen (exclusive): Lanczos
+// 196-204 / 25-27 ms -> 67.5-71.0 / 9.0-9.2 ms (GraphicsMagick 380-400 / 34-58 ms), bicubic
+// 133-136 / 11.7-19.4 ms -> 46.2-48.5 / 6.4-7.4 ms (GraphicsMagick 276-297 / 29-42 ms).
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -238,11 +270,13 @@ void RunScalingOn(benchmark::State& state, const std::function<void(CxImage&)>& 
 
 void BM_ScalingResample2Lanczos(benchmark::State& state) {
     CxImage out;
-    RunScalingOn(state, [&](CxImage& p) { p.Resample2(2400, 1600, CxImage::IM_LANCZOS, CxImage::OM_REPEAT, &out); });
+    RunScalingOn(state,
+                 [&](CxImage& p) { p.Resample2(2400, 1600, CxImage::IM_LANCZOS, CxImage::OM_REPEAT, &out); });
 }
 void BM_ScalingResample2Bicubic(benchmark::State& state) {
     CxImage out;
-    RunScalingOn(state, [&](CxImage& p) { p.Resample2(2400, 1600, CxImage::IM_BICUBIC2, CxImage::OM_REPEAT, &out); });
+    RunScalingOn(
+        state, [&](CxImage& p) { p.Resample2(2400, 1600, CxImage::IM_BICUBIC2, CxImage::OM_REPEAT, &out); });
 }
 void BM_ScalingGaussianBlur(benchmark::State& state) {
     CxImage out;

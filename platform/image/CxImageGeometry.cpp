@@ -153,8 +153,8 @@ void SumBlock(const uchar* const* lines, const float* weights, int count, int at
 // The kernel's weights (two sines a tap for Lanczos) take about 1 % of a resample on one thread
 // but a sixth of it on sixteen if left on one: the coordinates are spread over the threads of a
 // resample large enough for them.
-bool MakeTaps(const CxImage& picture, qint64 work, int srcSize, int dstSize, const Kernel& kernel, int overflow,
-              bool averaging, Taps& taps) {
+bool MakeTaps(const CxImage& picture, qint64 work, int srcSize, int dstSize, const Kernel& kernel,
+              int overflow, bool averaging, Taps& taps) {
     const double scale = double(srcSize) / double(dstSize);
     const double stretch = averaging && scale > 1.0 ? scale : 1.0;
     const double reach = kernel.support * stretch;

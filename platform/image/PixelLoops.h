@@ -99,8 +99,9 @@ inline QImage NewPicture(int width, int height, QImage::Format format) {
     if (!data)
         return QImage();
     madvise(data, size_t(rounded), MADV_HUGEPAGE);
-    QImage image(static_cast<uchar*>(data), width, height, bytesPerLine, format,
-                 [](void* memory) { std::free(memory); }, data);
+    QImage image(
+        static_cast<uchar*>(data), width, height, bytesPerLine, format,
+        [](void* memory) { std::free(memory); }, data);
     if (image.isNull())
         std::free(data);
     return image;
