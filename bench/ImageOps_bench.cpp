@@ -35,14 +35,18 @@
 // the four gained 3.9x-8.5x where NegateBytes gained 4.0x-5.9x). Every operation reaches its
 // yardstick; 9.6x is out of this machine's reach. Two earlier runs of the same code (load 3.7 to
 // 4.6): point operations 4.9x-7.8x against NegateBytes' 7.3x-7.7x, Resample2 Lanczos 9.3x, bicubic
-// 7.8x-8.3x, Median 8.8x-12.4x, GaussianBlur 8.6x-8.9x.
+// 7.8x-8.3x, Median 8.8x-12.4x, GaussianBlur 8.6x-8.9x. The quietest run (load 1.0 to 2.0), before
+// -> after: Resample2 Lanczos 8.1x -> 8.2x (404 / 49.7 -> 136 / 16.5 ms), bicubic 7.9x -> 6.0x,
+// GaussianBlur 7.8x -> 8.6x, Median 8.6x -> 10.1x (566 / 65.5 -> 540 / 53.7 ms), Light 4.2x ->
+// 6.9x, Gamma 4.8x -> 6.3x, ShiftRGB 7.3x -> 6.5x, Negative 8.7x -> 8.4x, with NegateBytes 5.9x,
+// Memcpy 4.0x-4.3x, MultiplyAdds 7.1x-8.0x, Chains 13.7x-14.7x.
 // What changed: the resample's column pass sums 16 bytes at a time in registers across its taps
 // (it went through a float row in memory once per tap) and its kernel weights are computed on all
 // threads; new pictures of 32 MB and more take 2 MB pages (a fresh 24 MP picture written on 16
 // threads and freed: 20-25 ms in 4 KB pages, 4.4-5.6 ms in 2 MB pages, 1.1 ms rewriting an old
 // one); rows are written without QImage::scanLine's detach count, which every thread wrote.
 // 12 MP to 1600 x 1200, one thread (pinned, shared lock, load 3.1) / sixteen (exclusive): Lanczos
-// 196-204 / 25-27 ms -> 67.5-71.0 / 9.0-9.2 ms (GraphicsMagick 380-400 / 34-58 ms), bicubic
+// 196-204 / 25-27 ms -> 67.5-71.0 / 8.6-9.2 ms (GraphicsMagick 380-400 / 34-58 ms), bicubic
 // 133-136 / 11.7-19.4 ms -> 46.2-48.5 / 6.4-7.4 ms (GraphicsMagick 276-297 / 29-42 ms).
 #include <benchmark/benchmark.h>
 
