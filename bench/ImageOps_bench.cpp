@@ -12,10 +12,49 @@
 // (4.1x; 5758 / 869 ms), Median 741 / 153 ms (4.8x; 5876 / 1136 ms), Light 3.08 / 0.61 ms (5.0x),
 // Gamma 3.12 / 0.59 ms (5.3x), ShiftRGB 5.04 / 1.11 ms (4.5x), Negative 7.47 / 1.72 ms (4.3x),
 // memcpy 4.8 ms.
+//
+// The Scaling benchmarks judge the thread goal in one run: each operation on 24 MP (the resample
+// 6000 x 4000 to 2400 x 1600) on one thread and then on all, after a warming call each, with the
+// speed-up and its goal (0.6 x threads) as counters, beside plain loops that show what the machine
+// gives: NegateBytes (the picture's bytes inverted in place) and Memcpy for memory, MultiplyAdds
+// (floats in the first-level cache) and Chains (dependent multiply-adds) for arithmetic.
+// 16-thread EPYC (virtual), release, whole machine under the exclusive lock, load 2.6 to 4.5, three
+// runs each; one thread / sixteen (speed-up), before -> after:
+//   Resample2 Lanczos 390-425 / 49-53 ms (7.7x-8.5x) -> 142-150 / 16.6-23.2 ms (6.3x-8.5x);
+//   bicubic 257-275 / 32-35 ms (7.6x-8.4x) -> 96-102 / 12.7-13.9 ms (7.3x-8.0x);
+//   GaussianBlur 965-1184 / 127-137 ms (7.4x-8.8x) -> 998-1114 / 115-127 ms (7.9x-8.9x);
+//   Median 518-558 / 61-65 ms (8.4x-8.6x) -> 487-552 / 48-56 ms (8.7x-10.8x);
+//   Light 4.8-5.2 / 0.84-1.25 ms (4.2x-5.7x) -> 4.7-6.2 / 1.06-1.41 ms (4.3x-4.9x), Gamma 4.3x-4.5x
+//   -> 4.2x-5.6x, ShiftRGB 5.0x-5.8x -> 3.9x-5.7x, Negative 6.5x-7.9x -> 5.0x-8.5x (0.9-1.7 ms);
+//   yardsticks: NegateBytes 4.7-5.2 / 0.85-1.6 ms (3.1x-5.9x), Memcpy 11-12 / 2.1-2.4 ms
+//   (4.7x-5.4x), MultiplyAdds 60-68 / 7.6-9.2 ms (7.3x-8.4x), Chains 262-280 / 18-20 ms
+//   (13.7x-14.9x), leaving out one run of each whose other half was disturbed.
+// Dependent chains gain 14x-15x but independent arithmetic only 7.3x-8.4x: the sixteen threads
+// behave as eight cores whose arithmetic units two threads share, so an arithmetic-bound filter
+// tops out near 8x, and memory gives a point operation what it gives NegateBytes (in the same runs
+// the four gained 3.9x-8.5x where NegateBytes gained 4.0x-5.9x). Every operation reaches its
+// yardstick; 9.6x is out of this machine's reach. Two earlier runs of the same code (load 3.7 to
+// 4.6): point operations 4.9x-7.8x against NegateBytes' 7.3x-7.7x, Resample2 Lanczos 9.3x, bicubic
+// 7.8x-8.3x, Median 8.8x-12.4x, GaussianBlur 8.6x-8.9x. The quietest run (load 1.0 to 2.0), before
+// -> after: Resample2 Lanczos 8.1x -> 8.2x (404 / 49.7 -> 136 / 16.5 ms), bicubic 7.9x -> 6.0x,
+// GaussianBlur 7.8x -> 8.6x, Median 8.6x -> 10.1x (566 / 65.5 -> 540 / 53.7 ms), Light 4.2x ->
+// 6.9x, Gamma 4.8x -> 6.3x, ShiftRGB 7.3x -> 6.5x, Negative 8.7x -> 8.4x, with NegateBytes 5.9x,
+// Memcpy 4.0x-4.3x, MultiplyAdds 7.1x-8.0x, Chains 13.7x-14.7x.
+// What changed: the resample's column pass sums 16 bytes at a time in registers across its taps
+// (it went through a float row in memory once per tap) and its kernel weights are computed on all
+// threads; new pictures of 32 MB and more take 2 MB pages (a fresh 24 MP picture written on 16
+// threads and freed: 20-25 ms in 4 KB pages, 4.4-5.6 ms in 2 MB pages, 1.1 ms rewriting an old
+// one); rows are written without QImage::scanLine's detach count, which every thread wrote.
+// 12 MP to 1600 x 1200, one thread (pinned, shared lock, load 3.1) / sixteen (exclusive): Lanczos
+// 196-204 / 25-27 ms -> 67.5-71.0 / 8.6-9.2 ms (GraphicsMagick 380-400 / 34-58 ms), bicubic
+// 133-136 / 11.7-19.4 ms -> 46.2-48.5 / 6.4-7.4 ms (GraphicsMagick 276-297 / 29-42 ms).
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 
+#include <omp.h>
+
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -146,6 +185,138 @@ void BM_Memcpy(benchmark::State& state) {
     }
 }
 
+// The bytes of the 24 MP picture inverted in place by a plain loop over all threads: the most a
+// point operation can gain from threads on this machine's memory.
+void NegateBytes(std::vector<uchar>& bytes) {
+    const qint64 n = qint64(bytes.size());
+    uchar* p = bytes.data();
+#pragma omp parallel for simd schedule(static)
+    for (qint64 i = 0; i < n; ++i)
+        p[i] = uchar(~p[i]);
+}
+
+// The same amount copied from one buffer to another, one block of rows per thread.
+void CopyBytes(const QImage& source, std::vector<uchar>& target) {
+    const qint64 row = source.bytesPerLine();
+#pragma omp parallel for schedule(static)
+    for (int y = 0; y < source.height(); ++y)
+        std::memcpy(target.data() + row * y, source.constScanLine(y), size_t(row));
+}
+
+// Multiply-adds on floats held in the first-level cache, one row of 4096 per loop step: the most
+// that arithmetic-bound filters such as the resample's passes can gain from threads here.
+float MultiplyAdds(int rows) {
+    float total = 0.0f;
+#pragma omp parallel for schedule(static) reduction(+ : total)
+    for (int r = 0; r < rows; ++r) {
+        float row[4096];
+        for (int i = 0; i < 4096; ++i)
+            row[i] = float(i + r);
+        for (int pass = 0; pass < 64; ++pass) {
+#pragma omp simd
+            for (int i = 0; i < 4096; ++i)
+                row[i] = row[i] * 0.999f + 0.5f;
+        }
+        total += row[r % 4096];
+    }
+    return total;
+}
+
+// One dependent chain of multiply-adds per loop step: waits on each result, so two threads that
+// share a core's arithmetic units both run at full speed. Against MultiplyAdds it tells whether
+// the threads are cores of their own.
+float Chains(int rows) {
+    float total = 0.0f;
+#pragma omp parallel for schedule(static) reduction(+ : total)
+    for (int r = 0; r < rows; ++r) {
+        float x = float(r);
+        for (int i = 0; i < 50000; ++i)
+            x = x * 0.9999f + 0.1f;
+        total += x;
+    }
+    return total;
+}
+
+// Mean seconds of op over rounds calls on the given number of threads, after one call that warms
+// the buffers and the thread team.
+double MeanSeconds(const std::function<void()>& op, int threads, int rounds) {
+    omp_set_num_threads(threads);
+    op();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i)
+        op();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+}
+
+// The operation on one thread and on all of them (OMP_NUM_THREADS or every core), state.range(0)
+// calls each, with the speed-up and its goal of 0.6 x the thread count.
+void RunScaling(benchmark::State& state, const std::function<void()>& op) {
+    const int all = omp_get_max_threads();
+    const int rounds = int(state.range(0));
+    double one = 0.0, many = 0.0;
+    for (auto _ : state) {
+        one = MeanSeconds(op, 1, rounds);
+        many = MeanSeconds(op, all, rounds);
+    }
+    omp_set_num_threads(all);
+    state.counters["one_ms"] = one * 1000.0;
+    state.counters["all_ms"] = many * 1000.0;
+    state.counters["threads"] = all;
+    state.counters["speedup"] = one / many;
+    state.counters["goal"] = 0.6 * all;
+}
+
+void RunScalingOn(benchmark::State& state, const std::function<void(CxImage&)>& op) {
+    CxImage picture(Photo24());
+    picture.QImagePixels().bits();
+    RunScaling(state, [&] { op(picture); });
+}
+
+void BM_ScalingResample2Lanczos(benchmark::State& state) {
+    CxImage out;
+    RunScalingOn(state,
+                 [&](CxImage& p) { p.Resample2(2400, 1600, CxImage::IM_LANCZOS, CxImage::OM_REPEAT, &out); });
+}
+void BM_ScalingResample2Bicubic(benchmark::State& state) {
+    CxImage out;
+    RunScalingOn(
+        state, [&](CxImage& p) { p.Resample2(2400, 1600, CxImage::IM_BICUBIC2, CxImage::OM_REPEAT, &out); });
+}
+void BM_ScalingGaussianBlur(benchmark::State& state) {
+    CxImage out;
+    RunScalingOn(state, [&](CxImage& p) { p.GaussianBlur(2.0f, &out); });
+}
+void BM_ScalingMedian(benchmark::State& state) {
+    RunScalingOn(state, [](CxImage& p) { p.Median(3); });
+}
+void BM_ScalingLight(benchmark::State& state) {
+    RunScalingOn(state, [](CxImage& p) { p.Light(3, 5); });
+}
+void BM_ScalingGamma(benchmark::State& state) {
+    RunScalingOn(state, [](CxImage& p) { p.Gamma(1.1f); });
+}
+void BM_ScalingShiftRGB(benchmark::State& state) {
+    RunScalingOn(state, [](CxImage& p) { p.ShiftRGB(3, -2, 1); });
+}
+void BM_ScalingNegative(benchmark::State& state) {
+    RunScalingOn(state, [](CxImage& p) { p.Negative(); });
+}
+void BM_ScalingNegateBytes(benchmark::State& state) {
+    std::vector<uchar> bytes(Photo24().constBits(), Photo24().constBits() + Photo24().sizeInBytes());
+    RunScaling(state, [&] { NegateBytes(bytes); });
+}
+void BM_ScalingMemcpy(benchmark::State& state) {
+    std::vector<uchar> target(size_t(Photo24().sizeInBytes()));
+    RunScaling(state, [&] { CopyBytes(Photo24(), target); });
+}
+
+void BM_ScalingMultiplyAdds(benchmark::State& state) {
+    RunScaling(state, [] { benchmark::DoNotOptimize(MultiplyAdds(3200)); });
+}
+void BM_ScalingChains(benchmark::State& state) {
+    RunScaling(state, [] { benchmark::DoNotOptimize(Chains(3200)); });
+}
+
 } // namespace
 
 BENCHMARK(BM_Resample2Lanczos)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -161,3 +332,15 @@ BENCHMARK(BM_Gamma)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShiftRGB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Negative)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScalingResample2Lanczos)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingResample2Bicubic)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingGaussianBlur)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingMedian)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingLight)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingGamma)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingShiftRGB)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingNegative)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingNegateBytes)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingMemcpy)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingMultiplyAdds)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingChains)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -127,33 +127,111 @@ struct Taps {
     int count = 0;
 };
 
-Taps MakeTaps(int srcSize, int dstSize, const Kernel& kernel, int overflow, bool averaging) {
+template <class T> T* Scratch(size_t size) {
+    thread_local std::vector<T> buffer;
+    if (buffer.size() < size)
+        buffer.resize(size);
+    return buffer.data();
+}
+
+constexpr int kSumBlock = 16;
+
+// Block of the column pass: out[i] is the sum of weights[k] x lines[k][at + i] over the taps k.
+template <int Block>
+void SumBlock(const uchar* const* lines, const float* weights, int count, int at, float* out) {
+    float s[Block] = {};
+    for (int k = 0; k < count; ++k) {
+        const uchar* line = lines[k] + at;
+        const float w = weights[k];
+        for (int i = 0; i < Block; ++i)
+            s[i] += w * float(line[i]);
+    }
+    for (int i = 0; i < Block; ++i)
+        out[i] = s[i];
+}
+
+// The kernel's weights (two sines a tap for Lanczos) take about 1 % of a resample on one thread
+// but a sixth of it on sixteen if left on one: the coordinates are spread over the threads of a
+// resample large enough for them.
+bool MakeTaps(const CxImage& picture, qint64 work, int srcSize, int dstSize, const Kernel& kernel,
+              int overflow, bool averaging, Taps& taps) {
     const double scale = double(srcSize) / double(dstSize);
     const double stretch = averaging && scale > 1.0 ? scale : 1.0;
     const double reach = kernel.support * stretch;
-    Taps taps;
     taps.count = std::max(1, int(std::ceil(reach * 2.0)) + 1);
-    taps.index.assign(size_t(dstSize) * size_t(taps.count), -1);
-    taps.weight.assign(size_t(dstSize) * size_t(taps.count), 0.0f);
-    for (int i = 0; i < dstSize; ++i) {
+    taps.index.resize(size_t(dstSize) * size_t(taps.count));
+    taps.weight.resize(size_t(dstSize) * size_t(taps.count));
+    const int count = taps.count;
+    return ForRows(picture, dstSize, work, [&](int i) {
         const double centre = (i + 0.5) * scale - 0.5;
         const int first = int(std::floor(centre - reach)) + 1;
         double sum = 0.0;
-        std::vector<double> w(size_t(taps.count));
-        for (int k = 0; k < taps.count; ++k) {
-            w[size_t(k)] = kernel.weight((first + k - centre) / stretch);
-            sum += w[size_t(k)];
+        double* w = Scratch<double>(size_t(count));
+        for (int k = 0; k < count; ++k) {
+            w[k] = kernel.weight((first + k - centre) / stretch);
+            sum += w[k];
         }
         if (sum == 0.0) { // a box narrower than the spacing: take the nearest pixel
-            w.assign(size_t(taps.count), 0.0);
-            w[size_t(std::clamp(int(std::lround(centre)) - first, 0, taps.count - 1))] = sum = 1.0;
+            std::fill(w, w + count, 0.0);
+            w[std::clamp(int(std::lround(centre)) - first, 0, count - 1)] = sum = 1.0;
         }
-        for (int k = 0; k < taps.count; ++k) {
-            taps.index[size_t(i) * size_t(taps.count) + size_t(k)] = Overflowed(first + k, srcSize, overflow);
-            taps.weight[size_t(i) * size_t(taps.count) + size_t(k)] = float(w[size_t(k)] / sum);
+        int* index = &taps.index[size_t(i) * size_t(count)];
+        float* weight = &taps.weight[size_t(i) * size_t(count)];
+        for (int k = 0; k < count; ++k) {
+            index[k] = Overflowed(first + k, srcSize, overflow);
+            weight[k] = float(w[k] / sum);
         }
+    });
+}
+
+// The column pass of output row y: the weighted sum of the row's source rows for each byte of the
+// source width, the taps added in their order and the fill colour's weight last. Sums are held 16
+// bytes at a time, so they stay in registers across the taps.
+void SumColumns(const QImage& src, const Taps& ys, int y, QRgb fill, float* acc, float* weights) {
+    const uchar** lines = Scratch<const uchar*>(size_t(ys.count));
+    int count = 0;
+    float fillWeight = 0.0f;
+    for (int k = 0; k < ys.count; ++k) {
+        const int sy = ys.index[size_t(y) * size_t(ys.count) + size_t(k)];
+        const float wk = ys.weight[size_t(y) * size_t(ys.count) + size_t(k)];
+        if (wk == 0.0f)
+            continue;
+        if (sy < 0) {
+            fillWeight += wk;
+            continue;
+        }
+        lines[count] = src.constScanLine(sy);
+        weights[count++] = wk;
     }
-    return taps;
+    const int n = src.width() * 4;
+    int i = 0;
+    for (; i + kSumBlock <= n; i += kSumBlock)
+        SumBlock<kSumBlock>(lines, weights, count, i, acc + i);
+    for (; i < n; ++i)
+        SumBlock<1>(lines, weights, count, i, acc + i);
+    const uchar* f = reinterpret_cast<const uchar*>(&fill);
+    if (fillWeight != 0.0f) {
+        for (i = 0; i < n; ++i)
+            acc[i] += fillWeight * float(f[i & 3]);
+    }
+    for (int c = 0; c < 4; ++c) // the pixel after the row, read by the row pass for the fill colour
+        acc[n + c] = float(f[c]);
+}
+
+// The row pass: each output pixel from its taps of the column sums.
+void SumRow(const float* acc, const Taps& xs, int sw, int width, uchar* o) {
+    for (int x = 0; x < width; ++x) {
+        float s[4] = {0, 0, 0, 0};
+        const int* idx = &xs.index[size_t(x) * size_t(xs.count)];
+        const float* wt = &xs.weight[size_t(x) * size_t(xs.count)];
+        for (int k = 0; k < xs.count; ++k) {
+            const float* p = acc + size_t(idx[k] < 0 ? sw : idx[k]) * 4;
+            for (int c = 0; c < 4; ++c)
+                s[c] += wt[k] * p[c];
+        }
+        for (int c = 0; c < 4; ++c)
+            o[x * 4 + c] = uchar(Clamp255(s[c]));
+    }
 }
 
 // The colour that an OM_COLOR, OM_BACKGROUND or OM_TRANSPARENT read gives.
@@ -161,13 +239,6 @@ QRgb FillColour(int overflow, const QRgb* fill) {
     if (overflow == CxImage::OM_TRANSPARENT || !fill)
         return 0;
     return *fill;
-}
-
-template <class T> T* Scratch(size_t size) {
-    thread_local std::vector<T> buffer;
-    if (buffer.size() < size)
-        buffer.resize(size);
-    return buffer.data();
 }
 
 // Interpolated colour at source position (fx, fy) (pixel centres at whole numbers).
@@ -247,51 +318,19 @@ bool CxImage::Resample2(int newWidth, int newHeight, int interpolation, int over
         return false;
     }
     const bool averaging = !disableAveraging;
-    const Taps xs = MakeTaps(src.width(), newWidth, kernel, overflow, averaging);
-    const Taps ys = MakeTaps(src.height(), newHeight, kernel, overflow, averaging);
+    const qint64 work = qint64(newWidth) * newHeight;
+    Taps xs, ys;
+    if (!MakeTaps(*this, work, src.width(), newWidth, kernel, overflow, averaging, xs) ||
+        !MakeTaps(*this, work, src.height(), newHeight, kernel, overflow, averaging, ys))
+        return false;
     const QRgb fill = FillColour(overflow, nullptr);
     const int sw = src.width();
     // Each output row: the column pass over the source rows into floats (one extra pixel holds the
     // fill colour), then the row pass.
-    const bool done = ForRows(*this, newHeight, qint64(newWidth) * newHeight, [&](int y) {
-        float* acc = Scratch<float>(size_t(sw + 1) * 4);
-        std::fill(acc, acc + size_t(sw + 1) * 4, 0.0f);
-        float fillWeight = 0.0f;
-        for (int k = 0; k < ys.count; ++k) {
-            const int sy = ys.index[size_t(y) * size_t(ys.count) + size_t(k)];
-            const float wk = ys.weight[size_t(y) * size_t(ys.count) + size_t(k)];
-            if (wk == 0.0f)
-                continue;
-            if (sy < 0) {
-                fillWeight += wk;
-                continue;
-            }
-            const uchar* line = src.constScanLine(sy);
-            for (int i = 0; i < sw * 4; ++i)
-                acc[i] += wk * float(line[i]);
-        }
-        if (fillWeight != 0.0f) {
-            const uchar* f = reinterpret_cast<const uchar*>(&fill);
-            for (int i = 0; i < sw * 4; ++i)
-                acc[i] += fillWeight * float(f[i & 3]);
-        }
-        float* fillPixel = acc + size_t(sw) * 4;
-        const uchar* f = reinterpret_cast<const uchar*>(&fill);
-        for (int c = 0; c < 4; ++c)
-            fillPixel[c] = float(f[c]);
-        uchar* o = result.scanLine(y);
-        for (int x = 0; x < newWidth; ++x) {
-            float s[4] = {0, 0, 0, 0};
-            const int* idx = &xs.index[size_t(x) * size_t(xs.count)];
-            const float* wt = &xs.weight[size_t(x) * size_t(xs.count)];
-            for (int k = 0; k < xs.count; ++k) {
-                const float* p = acc + size_t(idx[k] < 0 ? sw : idx[k]) * 4;
-                for (int c = 0; c < 4; ++c)
-                    s[c] += wt[k] * p[c];
-            }
-            for (int c = 0; c < 4; ++c)
-                o[x * 4 + c] = uchar(Clamp255(s[c]));
-        }
+    const bool done = ForRows(*this, newHeight, work, [&](int y) {
+        float* acc = Scratch<float>(size_t(sw + 1) * 4 + size_t(ys.count));
+        SumColumns(src, ys, y, fill, acc, acc + size_t(sw + 1) * 4);
+        SumRow(acc, xs, sw, newWidth, reinterpret_cast<uchar*>(Row(result, y)));
     });
     if (!done)
         return false;

@@ -9,10 +9,12 @@
 #include <QtGlobal>
 
 #include <omp.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/image/CxImage.h"
 
@@ -78,11 +80,37 @@ inline quint32 Hash(quint32 x, quint32 y, quint32 salt = 0) {
     return h;
 }
 
-// Detaches the pixels before threads write rows, so no row write copies the whole picture.
+// Pictures of at least this many bytes get their memory in 2 MB pages. The C library maps memory
+// of this size afresh for every picture, and the first writes to a new 24 MP picture would take
+// 24 000 page faults of 4 KB instead of 48, costing more than a point operation on the whole
+// picture and hardly running faster on more threads. Smaller pictures reuse freed memory.
+constexpr qsizetype kHugePage = qsizetype(2) << 20;
+constexpr qsizetype kHugePagePicture = qsizetype(32) << 20;
+
+// Uninitialised pixels, like QImage(width, height, format); null when memory runs out.
+inline QImage NewPicture(int width, int height, QImage::Format format) {
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const qsizetype bytesPerLine = ((qsizetype(width) * depth + 31) >> 5) << 2;
+    const qsizetype bytes = bytesPerLine * height;
+    if (width <= 0 || height <= 0 || bytes < kHugePagePicture)
+        return QImage(width, height, format);
+    const qsizetype rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* data = std::aligned_alloc(size_t(kHugePage), size_t(rounded));
+    if (!data)
+        return QImage();
+    madvise(data, size_t(rounded), MADV_HUGEPAGE);
+    QImage image(
+        static_cast<uchar*>(data), width, height, bytesPerLine, format,
+        [](void* memory) { std::free(memory); }, data);
+    if (image.isNull())
+        std::free(data);
+    return image;
+}
+
 // The output picture of an operation: the given size and format with the source's resolution;
 // null when memory runs out.
 inline QImage OutputPicture(const QImage& src, int width, int height, QImage::Format format) {
-    QImage out(width, height, format);
+    QImage out = NewPicture(width, height, format);
     if (!out.isNull()) {
         out.setDotsPerMeterX(src.dotsPerMeterX());
         out.setDotsPerMeterY(src.dotsPerMeterY());
@@ -90,6 +118,7 @@ inline QImage OutputPicture(const QImage& src, int width, int height, QImage::Fo
     return out;
 }
 
+// Detaches the pixels before threads write rows, so no row write copies the whole picture.
 inline void MakeWritable(QImage& image) {
     image.bits();
 }
@@ -98,8 +127,11 @@ inline const QRgb* Row(const QImage& image, int y) {
     return reinterpret_cast<const QRgb*>(image.constScanLine(y));
 }
 
+// A row to write. A detached picture (MakeWritable, or a new one) is written without
+// QImage::scanLine, which counts a detach per call in a field that every thread would write.
 inline QRgb* Row(QImage& image, int y) {
-    return reinterpret_cast<QRgb*>(image.scanLine(y));
+    uchar* line = image.isDetached() ? const_cast<uchar*>(image.constScanLine(y)) : image.scanLine(y);
+    return reinterpret_cast<QRgb*>(line);
 }
 
 } // namespace pixel
