@@ -69,9 +69,10 @@ struct ExifSortFields {
 class ItemNameMap {
 public:
     void Insert(const QString& key, CItemFile* item) {
-        if (!m_items.contains(key))
-            m_keys.append(key);
+        const qsizetype before = m_items.size();
         m_items.insert(key, item);
+        if (m_items.size() != before)
+            m_keys.append(key);
     }
     CItemFile* Value(const QString& key) const { return m_items.value(key); }
     bool Contains(const QString& key) const { return m_items.contains(key); }

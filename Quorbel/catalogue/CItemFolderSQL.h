@@ -136,6 +136,6 @@ protected:
 
     // Deletes the items of the name map that no row or listed item took, and empties it.
     void DeleteUnmatchedItems();
-    // Keys of the name map whose items a row took during the current load.
-    QSet<QString> m_matchedKeys;
+    // Items of the name map that a row took during the current load.
+    QSet<CItemFile*> m_matchedItems;
 };

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSet>
 #include <functional>
+#include <iterator>
 #include <sys/stat.h>
 
 #include "QBCommon/Paths.h"
@@ -104,23 +105,25 @@ bool CItemFolderSQL::AppendUnmatchedItems() {
     bool added = false;
     for (const QString& key : m_nameMap.Keys()) {
         CItemFile* item = m_nameMap.Value(key);
-        if (!item || m_matchedKeys.contains(key))
+        if (!item || m_matchedItems.contains(item))
             continue;
         item->RefreshFileStatus();
         AddItem(item);
         added = true;
     }
     m_nameMap.Clear();
-    m_matchedKeys.clear();
+    m_matchedItems.clear();
     return added;
 }
 
 void CItemFolderSQL::DeleteUnmatchedItems() {
-    for (const QString& key : m_nameMap.Keys())
-        if (!m_matchedKeys.contains(key))
-            delete m_nameMap.Value(key);
+    for (const QString& key : m_nameMap.Keys()) {
+        CItemFile* item = m_nameMap.Value(key);
+        if (!m_matchedItems.contains(item))
+            delete item;
+    }
     m_nameMap.Clear();
-    m_matchedKeys.clear();
+    m_matchedItems.clear();
 }
 
 bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
@@ -128,10 +131,13 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
     QList<ShellChild> children;
     if (!ReadChildren(children))
         return false;
+    // Only a claim asks which names the folder holds.
     QSet<QString> childNames;
-    childNames.reserve(children.size());
-    for (const ShellChild& child : children)
-        childNames.insert(child.name);
+    if (pass.claim) {
+        childNames.reserve(children.size());
+        for (const ShellChild& child : children)
+            childNames.insert(child.name);
+    }
 
     const bool hiddenOn = theSettings.m_nFilterHidden != 0;
     const bool sysHiddenOn = theSettings.m_nFilterSysHidden != 0;
@@ -233,10 +239,14 @@ void CItemFolderSQL::ReadRows(RowPass& pass) {
     if (!pass.orderedBySql && m_nSortKey != 0)
         orderClause.clear();
 
+    static const QString columns[] = {QStringLiteral("file_name"), QStringLiteral("file_id"),
+                                      QStringLiteral("file_dt_modified"), QStringLiteral("file_attr")};
+    enum { kName, kId, kModified, kAttributes };
     const QString folder = GetFolderPath();
     CppSQLite3Query row = m_pCatalogue->GetDB().ExecQuery(ListingSql(m_nFolderId, filterClause, orderClause));
     for (; !row.Eof(); row.NextRow()) {
-        const QString name = row.GetStringField(QStringLiteral("file_name"));
+        const QList<int>& at = row.FieldIndexes(columns, int(std::size(columns)));
+        const QString name = row.GetStringFieldAt(at[kName]);
         if (pass.match) {
             CItemFile* item = pass.match(name);
             if (!item) {
@@ -245,10 +255,10 @@ void CItemFolderSQL::ReadRows(RowPass& pass) {
                 // disk decides rather than the filtered names, which are upper-case and would
                 // also spare the row of a gone A.JPG beside a filtered a.jpg.
                 if (name.isEmpty() || !EntryExists(folder + u'/' + name))
-                    pass.removed.append(row.GetInt64Field(QStringLiteral("file_id")));
+                    pass.removed.append(row.GetInt64FieldAt(at[kId]));
                 continue;
             }
-            if (item->GetModifiedTime() != row.GetInt64Field(QStringLiteral("file_dt_modified"))) {
+            if (item->GetModifiedTime() != row.GetInt64FieldAt(at[kModified])) {
                 item->RefreshFileStatus();
                 ReadFileRowInto(item, row, true);
                 pass.changed.append(item);
@@ -260,14 +270,13 @@ void CItemFolderSQL::ReadRows(RowPass& pass) {
         }
         const QString path = folder + u'/' + name;
         if (pass.checkExistence && (name.isEmpty() || !EntryExists(path))) {
-            pass.removed.append(row.GetInt64Field(QStringLiteral("file_id")));
+            pass.removed.append(row.GetInt64FieldAt(at[kId]));
             continue;
         }
         if (!RowPassesFilter(row, pass.filter, pass.extension))
             continue;
         CItemFile* item = NewFolderSourceItem(row, this, folder, m_owner);
-        item->SetIconIndex(
-            ShellIconIndex(name, row.GetIntField(QStringLiteral("file_attr")) & CItemFile::kAttrDirectory));
+        item->SetIconIndex(ShellIconIndex(name, row.GetIntFieldAt(at[kAttributes]) & CItemFile::kAttrDirectory));
         PlaceRowItem(item, pass.groups, pass.idMap);
     }
 }
@@ -277,7 +286,7 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
         return false;
     AssertNoReaders();
     ApplyViewFilter(filter);
-    m_matchedKeys.clear();
+    m_matchedItems.clear();
     // Without rows no file meets a catalogue condition: the disk pass lists the folders only.
     if ((filter & kCatalogueFilter) && HasCatalogueWork())
         return LoadFromCatalogue(filter, extension, true);
@@ -290,8 +299,8 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
     } catch (const CppSQLite3Exception&) {
         return false;
     }
-    // The disk items by exact name, for the rows to find them.
-    QHash<QString, QString> keyByName;
+    // The disk items by exact name, for the rows to find them; null for an item without a key.
+    QHash<QString, CItemFile*> itemByName;
     DiskPass disk;
     disk.extension = extension;
     disk.take = [&](CItemFile* item) {
@@ -301,7 +310,7 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
         }
         const QString key = item->GetUniqueKey(m_nameMap.Map());
         m_nameMap.Insert(key, item);
-        keyByName.insert(item->GetFileName(), key);
+        itemByName.insert(item->GetFileName(), key.isEmpty() ? nullptr : item);
     };
     if (!EnumerateDisk(disk)) {
         DeleteUnmatchedItems();
@@ -338,28 +347,22 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
             rowNames.insert(names.GetStringField(QStringLiteral("file_name")));
     };
     rows.match = [&](const QString& name) -> CItemFile* {
-        auto free = [&](const QString& key) {
-            return m_nameMap.Contains(key) && !m_matchedKeys.contains(key);
-        };
-        // Every key of keyByName is in the name map, which keeps its items until the rows are read.
-        const auto exact = keyByName.constFind(name);
-        if (exact != keyByName.cend() && !exact->isEmpty() && !m_matchedKeys.contains(*exact)) {
-            m_matchedKeys.insert(*exact);
-            return m_nameMap.Value(*exact);
+        // Every item of itemByName is in the name map, which keeps its items until the rows are read.
+        const auto exact = itemByName.constFind(name);
+        if (exact != itemByName.cend() && *exact && !m_matchedItems.contains(*exact)) {
+            m_matchedItems.insert(*exact);
+            return *exact;
         }
         if (!caseMatchRead)
             readCaseMatch();
-        QString key;
         for (const QString& candidate : keysByUpperName.value(name.toUpper())) {
-            if (free(candidate) && !rowNames.contains(m_nameMap.Value(candidate)->GetFileName())) {
-                key = candidate;
-                break;
+            CItemFile* item = m_nameMap.Value(candidate);
+            if (item && !m_matchedItems.contains(item) && !rowNames.contains(item->GetFileName())) {
+                m_matchedItems.insert(item);
+                return item;
             }
         }
-        if (key.isEmpty())
-            return nullptr;
-        m_matchedKeys.insert(key);
-        return m_nameMap.Value(key);
+        return nullptr;
     };
     try {
         ReadRows(rows);
@@ -392,7 +395,7 @@ bool CItemFolderSQL::Rescan(quint32 filter, const QString* extension) {
         return false;
     AssertNoReaders();
     ApplyViewFilter(filter);
-    m_matchedKeys.clear();
+    m_matchedItems.clear();
     if ((filter & kCatalogueFilter) && HasCatalogueWork()) {
         // The rows decide what such a list shows: it is listed again from them.
         qDeleteAll(m_items);
