@@ -65,6 +65,42 @@ bool PassesTypeRule(quint32 filter, const QString& name, quint8 attributes) {
            ((filter & CItemFolder::kFilterArchive) && (attributes & kAttrArchive));
 }
 
+// The disk items' exact names by their place in the name map, for the rows to find their items.
+// Rows in stored order meet the items in turn, so the place after the last match is tried first
+// and the names are only hashed once that guess fails. The guess stands for the one item of its
+// name only while the names come strictly ascending, so none is there twice.
+class ExactNames {
+public:
+    // The next place's name; keyed false for an item without a key, which no row finds.
+    void Add(const QString& name, bool keyed) {
+        m_ascending = m_ascending && (m_names.isEmpty() || m_names.last() < name);
+        m_names.append(name);
+        m_keyed.append(keyed);
+    }
+    // The place of the last item named name, -1 for none or one without a key.
+    qsizetype Find(const QString& name) {
+        if (m_ascending && m_next < m_names.size() && m_names[m_next] == name)
+            return m_keyed[m_next] ? m_next : -1;
+        if (!m_hashed) {
+            m_hashed = true;
+            m_places.reserve(m_names.size());
+            for (qsizetype place = 0; place < m_names.size(); ++place)
+                m_places.insert(m_names[place], m_keyed[place] ? place : -1);
+        }
+        return m_places.value(name, -1);
+    }
+    // A row took the item of place: the next row is guessed to take the one after it.
+    void Taken(qsizetype place) { m_next = place + 1; }
+
+private:
+    QStringList m_names;
+    QList<bool> m_keyed;
+    bool m_ascending = true;
+    qsizetype m_next = 0;
+    QHash<QString, qsizetype> m_places;
+    bool m_hashed = false;
+};
+
 } // namespace
 
 // One enumeration of the disk. claim lets Rescan keep an item it already lists for a child;
@@ -85,7 +121,8 @@ struct CItemFolderSQL::RowPass {
     QList<CItemFile*> changed;
     QList<qint64> removed;
     ItemStackGroups groups;
-    ItemIdMap idMap;
+    // The listed items in row order: the stack parents that FormStacks looks up by file id.
+    QList<CItemFile*> placed;
     bool orderedBySql = false;
 };
 
@@ -103,27 +140,27 @@ void CItemFolderSQL::NoteFilteredName(const QString& path) {
 
 bool CItemFolderSQL::AppendUnmatchedItems() {
     bool added = false;
-    for (const QString& key : m_nameMap.Keys()) {
-        CItemFile* item = m_nameMap.Value(key);
-        if (!item || m_matchedItems.contains(item))
+    const QList<CItemFile*>& items = m_nameMap.Items();
+    for (qsizetype place = 0; place < items.size(); ++place) {
+        CItemFile* item = items[place];
+        if (!item || m_matched.value(place))
             continue;
         item->RefreshFileStatus();
         AddItem(item);
         added = true;
     }
     m_nameMap.Clear();
-    m_matchedItems.clear();
+    m_matched.clear();
     return added;
 }
 
 void CItemFolderSQL::DeleteUnmatchedItems() {
-    for (const QString& key : m_nameMap.Keys()) {
-        CItemFile* item = m_nameMap.Value(key);
-        if (!m_matchedItems.contains(item))
-            delete item;
-    }
+    const QList<CItemFile*>& items = m_nameMap.Items();
+    for (qsizetype place = 0; place < items.size(); ++place)
+        if (!m_matched.value(place))
+            delete items[place];
     m_nameMap.Clear();
-    m_matchedItems.clear();
+    m_matched.clear();
 }
 
 bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
@@ -211,7 +248,7 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
     return true;
 }
 
-void CItemFolderSQL::PlaceRowItem(CItemFile* item, ItemStackGroups& groups, ItemIdMap& idMap) {
+void CItemFolderSQL::PlaceRowItem(CItemFile* item, ItemStackGroups& groups, QList<CItemFile*>& placed) {
     if (item->GetParentId() != 0 && item->GetStackIndex() != -1) {
         auto& group = groups[item->GetParentId()];
         const QString key = QString::number(item->GetStackIndex());
@@ -223,7 +260,7 @@ void CItemFolderSQL::PlaceRowItem(CItemFile* item, ItemStackGroups& groups, Item
         // lost, and BuildStacks stores its links back as those of a lone row.
     }
     CItemFolder::AddItem(item);
-    idMap.insert(item->GetFileId(), item);
+    placed.append(item);
 }
 
 // The order clause: stored order, or the sort column's SQL form when it has one (rows ordered by
@@ -265,7 +302,7 @@ void CItemFolderSQL::ReadRows(RowPass& pass) {
             } else {
                 ReadFileRowInto(item, row, false);
             }
-            PlaceRowItem(item, pass.groups, pass.idMap);
+            PlaceRowItem(item, pass.groups, pass.placed);
             continue;
         }
         const QString path = folder + u'/' + name;
@@ -277,7 +314,7 @@ void CItemFolderSQL::ReadRows(RowPass& pass) {
             continue;
         CItemFile* item = NewFolderSourceItem(row, this, folder, m_owner);
         item->SetIconIndex(ShellIconIndex(name, row.GetIntFieldAt(at[kAttributes]) & CItemFile::kAttrDirectory));
-        PlaceRowItem(item, pass.groups, pass.idMap);
+        PlaceRowItem(item, pass.groups, pass.placed);
     }
 }
 
@@ -286,7 +323,7 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
         return false;
     AssertNoReaders();
     ApplyViewFilter(filter);
-    m_matchedItems.clear();
+    m_matched.clear();
     // Without rows no file meets a catalogue condition: the disk pass lists the folders only.
     if ((filter & kCatalogueFilter) && HasCatalogueWork())
         return LoadFromCatalogue(filter, extension, true);
@@ -299,8 +336,7 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
     } catch (const CppSQLite3Exception&) {
         return false;
     }
-    // The disk items by exact name, for the rows to find them; null for an item without a key.
-    QHash<QString, CItemFile*> itemByName;
+    ExactNames exactNames;
     DiskPass disk;
     disk.extension = extension;
     disk.take = [&](CItemFile* item) {
@@ -310,7 +346,7 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
         }
         const QString key = item->GetUniqueKey(m_nameMap.Map());
         m_nameMap.Insert(key, item);
-        itemByName.insert(item->GetFileName(), key.isEmpty() ? nullptr : item);
+        exactNames.Add(item->GetFileName(), !key.isEmpty());
     };
     if (!EnumerateDisk(disk)) {
         DeleteUnmatchedItems();
@@ -327,41 +363,42 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
         return true;
     }
 
+    const QList<CItemFile*>& diskItems = m_nameMap.Items();
+    m_matched = QList<bool>(diskItems.size(), false);
     RowPass rows;
     rows.filter = filter;
     rows.extension = extension;
     // What a match without case needs, read when a row first has no free exact match (a rename
     // in case outside the program): the disk items by upper-case name in listing order, and
     // every row's exact name, so that such a match never takes a file that a row names exactly.
-    QHash<QString, QStringList> keysByUpperName;
+    QHash<QString, QList<qsizetype>> placesByUpperName;
     QSet<QString> rowNames;
     bool caseMatchRead = false;
     auto readCaseMatch = [&] {
         caseMatchRead = true;
-        for (const QString& key : m_nameMap.Keys())
-            keysByUpperName[m_nameMap.Value(key)->GetFileName().toUpper()].append(key);
+        for (qsizetype place = 0; place < diskItems.size(); ++place)
+            placesByUpperName[diskItems[place]->GetFileName().toUpper()].append(place);
         CppSQLite3Query names = m_pCatalogue->GetDB().ExecQuery(
             QStringLiteral("SELECT file_name FROM qb_file WHERE file_folder_id=%1 AND file_index!=-1;")
                 .arg(m_nFolderId));
         for (; !names.Eof(); names.NextRow())
             rowNames.insert(names.GetStringField(QStringLiteral("file_name")));
     };
+    // The name map keeps its items until the rows are read.
+    auto take = [&](qsizetype place) {
+        m_matched[place] = true;
+        exactNames.Taken(place);
+        return diskItems[place];
+    };
     rows.match = [&](const QString& name) -> CItemFile* {
-        // Every item of itemByName is in the name map, which keeps its items until the rows are read.
-        const auto exact = itemByName.constFind(name);
-        if (exact != itemByName.cend() && *exact && !m_matchedItems.contains(*exact)) {
-            m_matchedItems.insert(*exact);
-            return *exact;
-        }
+        const qsizetype exact = exactNames.Find(name);
+        if (exact >= 0 && !m_matched[exact])
+            return take(exact);
         if (!caseMatchRead)
             readCaseMatch();
-        for (const QString& candidate : keysByUpperName.value(name.toUpper())) {
-            CItemFile* item = m_nameMap.Value(candidate);
-            if (item && !m_matchedItems.contains(item) && !rowNames.contains(item->GetFileName())) {
-                m_matchedItems.insert(item);
-                return item;
-            }
-        }
+        for (const qsizetype candidate : placesByUpperName.value(name.toUpper()))
+            if (!m_matched[candidate] && !rowNames.contains(diskItems[candidate]->GetFileName()))
+                return take(candidate);
         return nullptr;
     };
     try {
@@ -395,7 +432,7 @@ bool CItemFolderSQL::Rescan(quint32 filter, const QString* extension) {
         return false;
     AssertNoReaders();
     ApplyViewFilter(filter);
-    m_matchedItems.clear();
+    m_matched.clear();
     if ((filter & kCatalogueFilter) && HasCatalogueWork()) {
         // The rows decide what such a list shows: it is listed again from them.
         qDeleteAll(m_items);
@@ -522,7 +559,12 @@ bool CItemFolderSQL::LoadFromCatalogue(quint32 filter, const QString* extension,
 
 QList<CItemFile*> CItemFolderSQL::FormStacks(RowPass& rows) {
     QList<CItemFile*> links;
-    BuildStacks(rows.groups, rows.idMap, links);
+    if (rows.groups.IsEmpty())
+        return links;
+    ItemIdMap idMap;
+    for (CItemFile* item : std::as_const(rows.placed))
+        idMap.insert(item->GetFileId(), item);
+    BuildStacks(rows.groups, idMap, links);
     return links;
 }
 
