@@ -68,24 +68,26 @@ bool PassesTypeRule(quint32 filter, const QString& name, quint8 attributes) {
 // The disk items' exact names by their place in the name map, for the rows to find their items.
 // Rows in stored order meet the items in turn, so the place after the last match is tried first
 // and the names are only hashed once that guess fails. The guess stands for the one item of its
-// name only while the names come strictly ascending, so none is there twice.
+// name only while the names come strictly ascending, so none is there twice. The names are kept
+// end to end, so that the guesses read them in the order they were stored.
 class ExactNames {
 public:
     // The next place's name; keyed false for an item without a key, which no row finds.
     void Add(const QString& name, bool keyed) {
-        m_ascending = m_ascending && (m_names.isEmpty() || m_names.last() < name);
-        m_names.append(name);
+        m_ascending = m_ascending && (m_ends.isEmpty() || NameAt(m_ends.size() - 1) < name);
+        m_chars.append(name);
+        m_ends.append(m_chars.size());
         m_keyed.append(keyed);
     }
     // The place of the last item named name, -1 for none or one without a key.
     qsizetype Find(const QString& name) {
-        if (m_ascending && m_next < m_names.size() && m_names[m_next] == name)
+        if (m_ascending && m_next < m_ends.size() && NameAt(m_next) == name)
             return m_keyed[m_next] ? m_next : -1;
         if (!m_hashed) {
             m_hashed = true;
-            m_places.reserve(m_names.size());
-            for (qsizetype place = 0; place < m_names.size(); ++place)
-                m_places.insert(m_names[place], m_keyed[place] ? place : -1);
+            m_places.reserve(m_ends.size());
+            for (qsizetype place = 0; place < m_ends.size(); ++place)
+                m_places.insert(NameAt(place).toString(), m_keyed[place] ? place : -1);
         }
         return m_places.value(name, -1);
     }
@@ -93,7 +95,13 @@ public:
     void Taken(qsizetype place) { m_next = place + 1; }
 
 private:
-    QStringList m_names;
+    QStringView NameAt(qsizetype place) const {
+        const qsizetype start = place ? m_ends[place - 1] : 0;
+        return QStringView(m_chars).sliced(start, m_ends[place] - start);
+    }
+
+    QString m_chars;
+    QList<qsizetype> m_ends;
     QList<bool> m_keyed;
     bool m_ascending = true;
     qsizetype m_next = 0;

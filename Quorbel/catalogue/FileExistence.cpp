@@ -29,7 +29,12 @@ int FileExistence::Add(const QString& folder, const QString& path) {
     const qsizetype start = folder.size() + (folder.endsWith(u'/') ? 0 : 1);
     m_asked.append({path, QFile::encodeName(path.mid(start))});
     const int number = int(m_asked.size() - 1);
-    m_byFolder[folder].append(number);
+    // Rows come folder by folder, mostly: the folder's list is only looked up when it changes.
+    if (!m_lastFolder || m_lastFolderName != folder) {
+        m_lastFolder = &m_byFolder[folder];
+        m_lastFolderName = folder;
+    }
+    m_lastFolder->append(number);
     return number;
 }
 
