@@ -191,7 +191,7 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
     const bool listedNames = ChildPathsAreItemPaths();
     for (const ShellChild& child : children) {
         QString path;
-        const OwnedItemList relativeOwner = ChildListAndPath(child, path);
+        OwnedItemList relativeOwner = ChildListAndPath(child, path);
         if (!relativeOwner)
             continue;
         LPITEMIDLIST relative = relativeOwner.get();
@@ -234,7 +234,7 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
             NoteFilteredName(path);
             continue;
         }
-        ShellLocation* location = MakeShellLocation(absolute, parent);
+        ShellLocation* location = MakeShellLocation(absoluteOwner.release(), relativeOwner.release(), parent);
         if (!location)
             continue;
         CItemFile* item = NewFolderSourceItem(this, location, m_owner);
