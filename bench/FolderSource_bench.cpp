@@ -33,7 +33,10 @@
 // 788 against 626 ms). Rating:\3 3.1x and 3.1x before, 2.8x and 3.2x after; TagId:\N 3.1x and
 // 3.1x before, 2.6x and 2.8x after (the SQL's own step is a third of the load; reading 25
 // columns, each call taking the connection's lock, and asking the disk for 20,000 files are
-// most of the rest).
+// most of the rest). Two more rounds on a slower machine (the walk a third slower, load 3.0 to
+// 3.6): second visit 3.4x and 4.9x, 3.4x and 4.6x before; 3.0x and 3.3x, 2.7x and 3.6x after,
+// again no slower than the first visit at 100,000 (1,031 against 1,040 ms, 868 against 876 ms;
+// before 1,488 against 979 ms, 1,118 against 802 ms); the other figures within the runs' spread.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
