@@ -17,6 +17,10 @@
 // with 2.0 KB and then 1.7 KB per item (-O2, machine shared with several builds); the old and the
 // new program run one after the other on a machine at twice its cores' load: 2.6x to 3.7x before,
 // 2.0x to 2.9x after, the walk itself taking up to twice as long as on the quieter machine.
+// Before and since the name map enters a key with one lookup and a child's location takes the
+// lists the walk made for it (release, old and new program one after the other pinned to three
+// cores, load 3.4 to 5.3, two rounds each): 1.8x and 1.9x, 1.7x and 2.2x before; 1.7x and 1.8x,
+// 1.8x and 1.7x after; 1.70 and 1.71 KB per item before, 1.71 and 1.72 KB after.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <malloc.h>

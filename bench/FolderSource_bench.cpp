@@ -22,7 +22,21 @@
 // of them on a busier machine (a quarter of it is SQLite inserting the rows); second visit 3.9x
 // and 4.6x, then 2.7x and 3.7x; Rating:\3 6.0x, then 3.0x; TagId:\N 5.9x, then 3.0x. Old and new
 // program one after the other on a machine at twice its cores' load: Rating:\3 5.5x and 2.6x,
-// TagId:\N 5.4x and 2.9x.
+// TagId:\N 5.4x and 2.9x. Before and since a row's numbers are read without asking their type, a
+// second visit tries each row's file at the place after the last one matched (hashing the names
+// only when that guess fails) and a child's location takes the lists the walk made for it:
+// release, old and new program one after the other pinned to three cores, load 3.4 to 5.3, two
+// rounds each. First visit 3.2x and 3.6x, 2.9x and 3.2x before; 3.1x and 3.9x, 2.9x and 3.2x
+// after (SQLite's inserts alone take about as long as the walk at 100,000). Second visit 3.1x
+// and 3.6x, 3.2x and 3.9x before; 2.8x and 3.0x, 2.5x and 2.9x after, and now quicker than the
+// first visit at 100,000 (695 against 806 ms, 625 against 651 ms; before 792 against 759 ms,
+// 788 against 626 ms). Rating:\3 3.1x and 3.1x before, 2.8x and 3.2x after; TagId:\N 3.1x and
+// 3.1x before, 2.6x and 2.8x after (the SQL's own step is a third of the load; reading 25
+// columns, each call taking the connection's lock, and asking the disk for 20,000 files are
+// most of the rest). Two more rounds on a slower machine (the walk a third slower, load 3.0 to
+// 3.6): second visit 3.4x and 4.9x, 3.4x and 4.6x before; 3.0x and 3.3x, 2.7x and 3.6x after,
+// again no slower than the first visit at 100,000 (1,031 against 1,040 ms, 868 against 876 ms;
+// before 1,488 against 979 ms, 1,118 against 802 ms); the other figures within the runs' spread.
 #include <QApplication>
 #include <QDir>
 #include <QFile>

@@ -52,6 +52,18 @@ const QString* FileColumns() {
     return names;
 }
 
+// The assignment row's columns that ReadMapRow reads, by their place in MapColumns::names.
+enum MapColumn { kMapParentId, kMapIndex, kMapStackIndex, kMapItemType, kMapId, kMapColumnCount };
+
+// The names of one kind of assignment row, "<prefix>_parent_id" and so on.
+struct MapColumns {
+    explicit MapColumns(const QString& prefix)
+        : names{prefix + QStringLiteral("_parent_id"), prefix + QStringLiteral("_index"),
+                prefix + QStringLiteral("_stack_index"), prefix + QStringLiteral("_item_type"),
+                prefix + QStringLiteral("_id")} {}
+    const QString names[kMapColumnCount];
+};
+
 } // namespace
 
 CItemFileSQL::CItemFileSQL(CItemFolderSQL* source, ShellLocation* location, QObject* owner) {
@@ -131,22 +143,25 @@ qint64 CItemFileSQL::SetFileFolderId(qint64 id) {
     return m_fileFolderId = id;
 }
 
-void CItemFileSQL::ReadMapRow(CppSQLite3Query& query, const QString& prefix, qint64& mapId) {
-    m_parentId = query.GetInt64Field(prefix + QStringLiteral("_parent_id"));
-    m_position = query.GetIntField(prefix + QStringLiteral("_index"), -1);
-    m_stackIndex = query.GetIntField(prefix + QStringLiteral("_stack_index"), -1);
-    m_itemType = query.GetIntField(prefix + QStringLiteral("_item_type"));
-    mapId = query.GetInt64Field(prefix + QStringLiteral("_id"));
+void CItemFileSQL::ReadMapRow(CppSQLite3Query& query, const QString* columns, qint64& mapId) {
+    const QList<int>& at = query.FieldIndexes(columns, kMapColumnCount);
+    m_parentId = query.GetInt64FieldAt(at[kMapParentId]);
+    m_position = query.GetIntFieldAt(at[kMapIndex], -1);
+    m_stackIndex = query.GetIntFieldAt(at[kMapStackIndex], -1);
+    m_itemType = query.GetIntFieldAt(at[kMapItemType]);
+    mapId = query.GetInt64FieldAt(at[kMapId]);
 }
 
 CItemFileCategory::CItemFileCategory(CppSQLite3Query& query, CItemFolderSQL* source, const QString& folder,
                                      QObject* owner)
     : CItemFileSQL(query, source, folder, owner) {
-    ReadMapRow(query, QStringLiteral("mapcategory"), m_mapId);
+    static const MapColumns columns(QStringLiteral("mapcategory"));
+    ReadMapRow(query, columns.names, m_mapId);
 }
 
 CItemFileTag::CItemFileTag(CppSQLite3Query& query, CItemFolderSQL* source, const QString& folder,
                            QObject* owner)
     : CItemFileSQL(query, source, folder, owner) {
-    ReadMapRow(query, QStringLiteral("maptag"), m_mapId);
+    static const MapColumns columns(QStringLiteral("maptag"));
+    ReadMapRow(query, columns.names, m_mapId);
 }

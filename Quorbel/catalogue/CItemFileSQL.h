@@ -30,8 +30,9 @@ public:
 
 protected:
     // The map row's parent id, position, stack index and item type replace the file row's; the
-    // columns are named "<prefix>_parent_id" and so on.
-    void ReadMapRow(CppSQLite3Query& query, const QString& prefix, qint64& mapId);
+    // columns are named "<prefix>_parent_id" and so on, columns is the static table of those names
+    // for the prefix (CppSQLite3Query::FieldIndexes).
+    void ReadMapRow(CppSQLite3Query& query, const QString* columns, qint64& mapId);
 
 private:
     qint64 m_fileFolderId = 0;

@@ -69,9 +69,14 @@ struct ExifSortFields {
 class ItemNameMap {
 public:
     void Insert(const QString& key, CItemFile* item) {
-        if (!m_items.contains(key))
-            m_keys.append(key);
+        const qsizetype before = m_items.size();
         m_items.insert(key, item);
+        if (m_items.size() != before) {
+            m_keys.append(key);
+            m_values.append(item);
+        } else {
+            m_values[m_keys.indexOf(key)] = item;
+        }
     }
     CItemFile* Value(const QString& key) const { return m_items.value(key); }
     bool Contains(const QString& key) const { return m_items.contains(key); }
@@ -79,15 +84,19 @@ public:
     void Clear() {
         m_items.clear();
         m_keys.clear();
+        m_values.clear();
     }
     // In insertion order.
     const QStringList& Keys() const { return m_keys; }
+    // The item of each key, in the order of Keys.
+    const QList<CItemFile*>& Items() const { return m_values; }
     // The keys handed out so far, for CItemFile::GetUniqueKey.
     const ItemKeyMap* Map() const { return &m_items; }
 
 private:
     ItemKeyMap m_items;
     QStringList m_keys;
+    QList<CItemFile*> m_values;
 };
 
 // The range of positions that a removal changed: first = the lowest changed position, second =

@@ -165,7 +165,7 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
 
     for (const ShellChild& child : children) {
         QString path;
-        const OwnedItemList relativeOwner = ChildListAndPath(child, path);
+        OwnedItemList relativeOwner = ChildListAndPath(child, path);
         if (!relativeOwner)
             continue;
         LPITEMIDLIST relative = relativeOwner.get();
@@ -201,7 +201,8 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
                     continue;
             }
         }
-        ShellLocation* location = MakeShellLocation(absolute, parent);
+        // The location takes both lists; absolute lives on in it, with the item.
+        ShellLocation* location = MakeShellLocation(absoluteOwner.release(), relativeOwner.release(), parent);
         if (!location)
             continue;
         CItemFile* item = CItemFileFromShellLocation(GetFolderSource(), location, m_owner);

@@ -122,7 +122,8 @@ protected:
     void ReadRows(RowPass& pass);
     // Forms the stacks of the rows read; the items whose links must be stored again.
     QList<CItemFile*> FormStacks(RowPass& pass);
-    void PlaceRowItem(CItemFile* item, ItemStackGroups& groups, ItemIdMap& idMap);
+    // Lists the row's item, or keeps it for its stack; placed gets the listed ones.
+    void PlaceRowItem(CItemFile* item, ItemStackGroups& groups, QList<CItemFile*>& placed);
     // Stores what a removal changed: stack links, removed marks, and in manual order the
     // positions of the items that moved up.
     void StoreRemoval(const QList<CItemFile*>& changed, const ItemRange& range, const QList<qint64>& ids);
@@ -136,6 +137,7 @@ protected:
 
     // Deletes the items of the name map that no row or listed item took, and empties it.
     void DeleteUnmatchedItems();
-    // Keys of the name map whose items a row took during the current load.
-    QSet<QString> m_matchedKeys;
+    // Whether a row took the name map's item of that place (ItemNameMap::Items) during the
+    // current load; no entry for none.
+    QList<bool> m_matched;
 };

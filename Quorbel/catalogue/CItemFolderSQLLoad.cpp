@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSet>
 #include <functional>
+#include <iterator>
 #include <sys/stat.h>
 
 #include "QBCommon/Paths.h"
@@ -64,6 +65,50 @@ bool PassesTypeRule(quint32 filter, const QString& name, quint8 attributes) {
            ((filter & CItemFolder::kFilterArchive) && (attributes & kAttrArchive));
 }
 
+// The disk items' exact names by their place in the name map, for the rows to find their items.
+// Rows in stored order meet the items in turn, so the place after the last match is tried first
+// and the names are only hashed once that guess fails. The guess stands for the one item of its
+// name only while the names come strictly ascending, so none is there twice. The names are kept
+// end to end, so that the guesses read them in the order they were stored.
+class ExactNames {
+public:
+    // The next place's name; keyed false for an item without a key, which no row finds.
+    void Add(const QString& name, bool keyed) {
+        m_ascending = m_ascending && (m_ends.isEmpty() || NameAt(m_ends.size() - 1) < name);
+        m_chars.append(name);
+        m_ends.append(m_chars.size());
+        m_keyed.append(keyed);
+    }
+    // The place of the last item named name, -1 for none or one without a key.
+    qsizetype Find(const QString& name) {
+        if (m_ascending && m_next < m_ends.size() && NameAt(m_next) == name)
+            return m_keyed[m_next] ? m_next : -1;
+        if (!m_hashed) {
+            m_hashed = true;
+            m_places.reserve(m_ends.size());
+            for (qsizetype place = 0; place < m_ends.size(); ++place)
+                m_places.insert(NameAt(place).toString(), m_keyed[place] ? place : -1);
+        }
+        return m_places.value(name, -1);
+    }
+    // A row took the item of place: the next row is guessed to take the one after it.
+    void Taken(qsizetype place) { m_next = place + 1; }
+
+private:
+    QStringView NameAt(qsizetype place) const {
+        const qsizetype start = place ? m_ends[place - 1] : 0;
+        return QStringView(m_chars).sliced(start, m_ends[place] - start);
+    }
+
+    QString m_chars;
+    QList<qsizetype> m_ends;
+    QList<bool> m_keyed;
+    bool m_ascending = true;
+    qsizetype m_next = 0;
+    QHash<QString, qsizetype> m_places;
+    bool m_hashed = false;
+};
+
 } // namespace
 
 // One enumeration of the disk. claim lets Rescan keep an item it already lists for a child;
@@ -84,7 +129,8 @@ struct CItemFolderSQL::RowPass {
     QList<CItemFile*> changed;
     QList<qint64> removed;
     ItemStackGroups groups;
-    ItemIdMap idMap;
+    // The listed items in row order: the stack parents that FormStacks looks up by file id.
+    QList<CItemFile*> placed;
     bool orderedBySql = false;
 };
 
@@ -102,25 +148,27 @@ void CItemFolderSQL::NoteFilteredName(const QString& path) {
 
 bool CItemFolderSQL::AppendUnmatchedItems() {
     bool added = false;
-    for (const QString& key : m_nameMap.Keys()) {
-        CItemFile* item = m_nameMap.Value(key);
-        if (!item || m_matchedKeys.contains(key))
+    const QList<CItemFile*>& items = m_nameMap.Items();
+    for (qsizetype place = 0; place < items.size(); ++place) {
+        CItemFile* item = items[place];
+        if (!item || m_matched.value(place))
             continue;
         item->RefreshFileStatus();
         AddItem(item);
         added = true;
     }
     m_nameMap.Clear();
-    m_matchedKeys.clear();
+    m_matched.clear();
     return added;
 }
 
 void CItemFolderSQL::DeleteUnmatchedItems() {
-    for (const QString& key : m_nameMap.Keys())
-        if (!m_matchedKeys.contains(key))
-            delete m_nameMap.Value(key);
+    const QList<CItemFile*>& items = m_nameMap.Items();
+    for (qsizetype place = 0; place < items.size(); ++place)
+        if (!m_matched.value(place))
+            delete items[place];
     m_nameMap.Clear();
-    m_matchedKeys.clear();
+    m_matched.clear();
 }
 
 bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
@@ -128,10 +176,13 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
     QList<ShellChild> children;
     if (!ReadChildren(children))
         return false;
+    // Only a claim asks which names the folder holds.
     QSet<QString> childNames;
-    childNames.reserve(children.size());
-    for (const ShellChild& child : children)
-        childNames.insert(child.name);
+    if (pass.claim) {
+        childNames.reserve(children.size());
+        for (const ShellChild& child : children)
+            childNames.insert(child.name);
+    }
 
     const bool hiddenOn = theSettings.m_nFilterHidden != 0;
     const bool sysHiddenOn = theSettings.m_nFilterSysHidden != 0;
@@ -140,7 +191,7 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
     const bool listedNames = ChildPathsAreItemPaths();
     for (const ShellChild& child : children) {
         QString path;
-        const OwnedItemList relativeOwner = ChildListAndPath(child, path);
+        OwnedItemList relativeOwner = ChildListAndPath(child, path);
         if (!relativeOwner)
             continue;
         LPITEMIDLIST relative = relativeOwner.get();
@@ -183,7 +234,7 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
             NoteFilteredName(path);
             continue;
         }
-        ShellLocation* location = MakeShellLocation(absolute, parent);
+        ShellLocation* location = MakeShellLocation(absoluteOwner.release(), relativeOwner.release(), parent);
         if (!location)
             continue;
         CItemFile* item = NewFolderSourceItem(this, location, m_owner);
@@ -205,7 +256,7 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
     return true;
 }
 
-void CItemFolderSQL::PlaceRowItem(CItemFile* item, ItemStackGroups& groups, ItemIdMap& idMap) {
+void CItemFolderSQL::PlaceRowItem(CItemFile* item, ItemStackGroups& groups, QList<CItemFile*>& placed) {
     if (item->GetParentId() != 0 && item->GetStackIndex() != -1) {
         auto& group = groups[item->GetParentId()];
         const QString key = QString::number(item->GetStackIndex());
@@ -217,7 +268,7 @@ void CItemFolderSQL::PlaceRowItem(CItemFile* item, ItemStackGroups& groups, Item
         // lost, and BuildStacks stores its links back as those of a lone row.
     }
     CItemFolder::AddItem(item);
-    idMap.insert(item->GetFileId(), item);
+    placed.append(item);
 }
 
 // The order clause: stored order, or the sort column's SQL form when it has one (rows ordered by
@@ -233,10 +284,14 @@ void CItemFolderSQL::ReadRows(RowPass& pass) {
     if (!pass.orderedBySql && m_nSortKey != 0)
         orderClause.clear();
 
+    static const QString columns[] = {QStringLiteral("file_name"), QStringLiteral("file_id"),
+                                      QStringLiteral("file_dt_modified"), QStringLiteral("file_attr")};
+    enum { kName, kId, kModified, kAttributes };
     const QString folder = GetFolderPath();
     CppSQLite3Query row = m_pCatalogue->GetDB().ExecQuery(ListingSql(m_nFolderId, filterClause, orderClause));
     for (; !row.Eof(); row.NextRow()) {
-        const QString name = row.GetStringField(QStringLiteral("file_name"));
+        const QList<int>& at = row.FieldIndexes(columns, int(std::size(columns)));
+        const QString name = row.GetStringFieldAt(at[kName]);
         if (pass.match) {
             CItemFile* item = pass.match(name);
             if (!item) {
@@ -245,30 +300,29 @@ void CItemFolderSQL::ReadRows(RowPass& pass) {
                 // disk decides rather than the filtered names, which are upper-case and would
                 // also spare the row of a gone A.JPG beside a filtered a.jpg.
                 if (name.isEmpty() || !EntryExists(folder + u'/' + name))
-                    pass.removed.append(row.GetInt64Field(QStringLiteral("file_id")));
+                    pass.removed.append(row.GetInt64FieldAt(at[kId]));
                 continue;
             }
-            if (item->GetModifiedTime() != row.GetInt64Field(QStringLiteral("file_dt_modified"))) {
+            if (item->GetModifiedTime() != row.GetInt64FieldAt(at[kModified])) {
                 item->RefreshFileStatus();
                 ReadFileRowInto(item, row, true);
                 pass.changed.append(item);
             } else {
                 ReadFileRowInto(item, row, false);
             }
-            PlaceRowItem(item, pass.groups, pass.idMap);
+            PlaceRowItem(item, pass.groups, pass.placed);
             continue;
         }
         const QString path = folder + u'/' + name;
         if (pass.checkExistence && (name.isEmpty() || !EntryExists(path))) {
-            pass.removed.append(row.GetInt64Field(QStringLiteral("file_id")));
+            pass.removed.append(row.GetInt64FieldAt(at[kId]));
             continue;
         }
         if (!RowPassesFilter(row, pass.filter, pass.extension))
             continue;
         CItemFile* item = NewFolderSourceItem(row, this, folder, m_owner);
-        item->SetIconIndex(
-            ShellIconIndex(name, row.GetIntField(QStringLiteral("file_attr")) & CItemFile::kAttrDirectory));
-        PlaceRowItem(item, pass.groups, pass.idMap);
+        item->SetIconIndex(ShellIconIndex(name, row.GetIntFieldAt(at[kAttributes]) & CItemFile::kAttrDirectory));
+        PlaceRowItem(item, pass.groups, pass.placed);
     }
 }
 
@@ -277,7 +331,7 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
         return false;
     AssertNoReaders();
     ApplyViewFilter(filter);
-    m_matchedKeys.clear();
+    m_matched.clear();
     // Without rows no file meets a catalogue condition: the disk pass lists the folders only.
     if ((filter & kCatalogueFilter) && HasCatalogueWork())
         return LoadFromCatalogue(filter, extension, true);
@@ -290,8 +344,7 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
     } catch (const CppSQLite3Exception&) {
         return false;
     }
-    // The disk items by exact name, for the rows to find them.
-    QHash<QString, QString> keyByName;
+    ExactNames exactNames;
     DiskPass disk;
     disk.extension = extension;
     disk.take = [&](CItemFile* item) {
@@ -301,7 +354,7 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
         }
         const QString key = item->GetUniqueKey(m_nameMap.Map());
         m_nameMap.Insert(key, item);
-        keyByName.insert(item->GetFileName(), key);
+        exactNames.Add(item->GetFileName(), !key.isEmpty());
     };
     if (!EnumerateDisk(disk)) {
         DeleteUnmatchedItems();
@@ -318,48 +371,43 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
         return true;
     }
 
+    const QList<CItemFile*>& diskItems = m_nameMap.Items();
+    m_matched = QList<bool>(diskItems.size(), false);
     RowPass rows;
     rows.filter = filter;
     rows.extension = extension;
     // What a match without case needs, read when a row first has no free exact match (a rename
     // in case outside the program): the disk items by upper-case name in listing order, and
     // every row's exact name, so that such a match never takes a file that a row names exactly.
-    QHash<QString, QStringList> keysByUpperName;
+    QHash<QString, QList<qsizetype>> placesByUpperName;
     QSet<QString> rowNames;
     bool caseMatchRead = false;
     auto readCaseMatch = [&] {
         caseMatchRead = true;
-        for (const QString& key : m_nameMap.Keys())
-            keysByUpperName[m_nameMap.Value(key)->GetFileName().toUpper()].append(key);
+        for (qsizetype place = 0; place < diskItems.size(); ++place)
+            placesByUpperName[diskItems[place]->GetFileName().toUpper()].append(place);
         CppSQLite3Query names = m_pCatalogue->GetDB().ExecQuery(
             QStringLiteral("SELECT file_name FROM qb_file WHERE file_folder_id=%1 AND file_index!=-1;")
                 .arg(m_nFolderId));
         for (; !names.Eof(); names.NextRow())
             rowNames.insert(names.GetStringField(QStringLiteral("file_name")));
     };
+    // The name map keeps its items until the rows are read.
+    auto take = [&](qsizetype place) {
+        m_matched[place] = true;
+        exactNames.Taken(place);
+        return diskItems[place];
+    };
     rows.match = [&](const QString& name) -> CItemFile* {
-        auto free = [&](const QString& key) {
-            return m_nameMap.Contains(key) && !m_matchedKeys.contains(key);
-        };
-        // Every key of keyByName is in the name map, which keeps its items until the rows are read.
-        const auto exact = keyByName.constFind(name);
-        if (exact != keyByName.cend() && !exact->isEmpty() && !m_matchedKeys.contains(*exact)) {
-            m_matchedKeys.insert(*exact);
-            return m_nameMap.Value(*exact);
-        }
+        const qsizetype exact = exactNames.Find(name);
+        if (exact >= 0 && !m_matched[exact])
+            return take(exact);
         if (!caseMatchRead)
             readCaseMatch();
-        QString key;
-        for (const QString& candidate : keysByUpperName.value(name.toUpper())) {
-            if (free(candidate) && !rowNames.contains(m_nameMap.Value(candidate)->GetFileName())) {
-                key = candidate;
-                break;
-            }
-        }
-        if (key.isEmpty())
-            return nullptr;
-        m_matchedKeys.insert(key);
-        return m_nameMap.Value(key);
+        for (const qsizetype candidate : placesByUpperName.value(name.toUpper()))
+            if (!m_matched[candidate] && !rowNames.contains(diskItems[candidate]->GetFileName()))
+                return take(candidate);
+        return nullptr;
     };
     try {
         ReadRows(rows);
@@ -392,7 +440,7 @@ bool CItemFolderSQL::Rescan(quint32 filter, const QString* extension) {
         return false;
     AssertNoReaders();
     ApplyViewFilter(filter);
-    m_matchedKeys.clear();
+    m_matched.clear();
     if ((filter & kCatalogueFilter) && HasCatalogueWork()) {
         // The rows decide what such a list shows: it is listed again from them.
         qDeleteAll(m_items);
@@ -519,7 +567,12 @@ bool CItemFolderSQL::LoadFromCatalogue(quint32 filter, const QString* extension,
 
 QList<CItemFile*> CItemFolderSQL::FormStacks(RowPass& rows) {
     QList<CItemFile*> links;
-    BuildStacks(rows.groups, rows.idMap, links);
+    if (rows.groups.IsEmpty())
+        return links;
+    ItemIdMap idMap;
+    for (CItemFile* item : std::as_const(rows.placed))
+        idMap.insert(item->GetFileId(), item);
+    BuildStacks(rows.groups, idMap, links);
     return links;
 }
 

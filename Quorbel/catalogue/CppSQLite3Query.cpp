@@ -114,10 +114,13 @@ const QList<int>& CppSQLite3Query::FieldIndexes(const QString* names, int count)
     return *table;
 }
 
+// SQLite reads NULL as 0 and as no text, so the type is only asked when that is not the answer:
+// every call into a row takes the connection's lock.
 int CppSQLite3Query::GetIntFieldAt(int index, int nullValue) const {
     if (index < 0)
         ThrowMissingField();
-    if (GetFieldType(index) == SQLITE_NULL)
+    CheckIndex(index);
+    if (nullValue != 0 && sqlite3_column_type(m_pVM, index) == SQLITE_NULL)
         return nullValue;
     return sqlite3_column_int(m_pVM, index);
 }
@@ -125,17 +128,17 @@ int CppSQLite3Query::GetIntFieldAt(int index, int nullValue) const {
 qint64 CppSQLite3Query::GetInt64FieldAt(int index) const {
     if (index < 0)
         ThrowMissingField();
-    if (GetFieldType(index) == SQLITE_NULL)
-        return 0;
+    CheckIndex(index);
     return sqlite3_column_int64(m_pVM, index);
 }
 
 QString CppSQLite3Query::GetStringFieldAt(int index) const {
     if (index < 0)
         ThrowMissingField();
-    if (GetFieldType(index) == SQLITE_NULL)
-        return QStringLiteral("");
-    return GetFieldText(index);
+    CheckIndex(index);
+    if (const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(m_pVM, index)))
+        return QString::fromUtf16(text, sqlite3_column_bytes16(m_pVM, index) / 2);
+    return sqlite3_column_type(m_pVM, index) == SQLITE_NULL ? QStringLiteral("") : QString();
 }
 
 int CppSQLite3Query::GetFieldType(int index) const {

@@ -1,6 +1,7 @@
 #include "Quorbel/catalogue/FileExistence.h"
 
 #include <QFile>
+#include <algorithm>
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
@@ -27,9 +28,15 @@ bool IsEntryName(const QByteArray& name, qsizetype folderBytes) {
 
 int FileExistence::Add(const QString& folder, const QString& path) {
     const qsizetype start = folder.size() + (folder.endsWith(u'/') ? 0 : 1);
-    m_asked.append({path, QFile::encodeName(path.mid(start))});
+    // QFile::encodeName's conversion, of the name in place.
+    m_asked.append({path, QStringView(path).sliced(std::min(start, path.size())).toLocal8Bit()});
     const int number = int(m_asked.size() - 1);
-    m_byFolder[folder].append(number);
+    // Rows come folder by folder, mostly: the folder's list is only looked up when it changes.
+    if (!m_lastFolder || m_lastFolderName != folder) {
+        m_lastFolder = &m_byFolder[folder];
+        m_lastFolderName = folder;
+    }
+    m_lastFolder->append(number);
     return number;
 }
 

@@ -30,5 +30,8 @@ private:
 
     QList<Asked> m_asked;
     QHash<QString, QList<int>> m_byFolder;
+    // The list of the folder last asked about, valid until another folder is added.
+    QList<int>* m_lastFolder = nullptr;
+    QString m_lastFolderName;
     QList<bool> m_exists;
 };

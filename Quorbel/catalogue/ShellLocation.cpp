@@ -40,6 +40,24 @@ ShellLocation* MakeShellLocation(LPCITEMIDLIST absolute, std::shared_ptr<const S
     return location;
 }
 
+ShellLocation* MakeShellLocation(LPITEMIDLIST absolute, LPITEMIDLIST relative,
+                                 std::shared_ptr<const ShellFolder> parent) {
+    // A list of more than one item is no child's own: the record takes absolute's last item then.
+    const auto* bytes = reinterpret_cast<const quint8*>(relative);
+    const bool oneItem = relative && ReadItemSize(bytes) != 0 && ReadItemSize(bytes + ReadItemSize(bytes)) == 0;
+    if (!absolute || !parent || !oneItem) {
+        g_oShellHelper.FreeITEMID(relative);
+        ShellLocation* location = MakeShellLocation(absolute, std::move(parent));
+        g_oShellHelper.FreeITEMID(absolute);
+        return location;
+    }
+    auto* location = new ShellLocation;
+    location->parentFolder = std::move(parent);
+    location->absolute = absolute;
+    location->relative = relative;
+    return location;
+}
+
 ShellLocation* CopyShellLocation(const ShellLocation* location) {
     if (!location)
         return nullptr;

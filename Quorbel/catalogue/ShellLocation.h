@@ -29,6 +29,10 @@ ShellLocation* MakeShellLocation(LPCITEMIDLIST absolute);
 // one-item list): a folder listing binds its folder once for every child. Null for a null list
 // or parent.
 ShellLocation* MakeShellLocation(LPCITEMIDLIST absolute, std::shared_ptr<const ShellFolder> parent);
+// The same record made of the lists a listing has for a child, taken over: absolute, and
+// relative, the child's own item (the last of absolute). Null, both freed, as the one above.
+ShellLocation* MakeShellLocation(LPITEMIDLIST absolute, LPITEMIDLIST relative,
+                                 std::shared_ptr<const ShellFolder> parent);
 // A copy sharing the parent folder; null for null.
 ShellLocation* CopyShellLocation(const ShellLocation* location);
 // Frees the lists, lets go of the parent folder and deletes the record; null is ignored.

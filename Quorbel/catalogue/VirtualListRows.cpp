@@ -11,8 +11,10 @@ QString FolderPathCache::Folder(qint64 folderId) {
 }
 
 void FolderPathCache::RowPath(CppSQLite3Query& row, QString& folder, QString& path) {
-    folder = Folder(row.GetInt64Field(QStringLiteral("file_folder_id")));
-    const QString name = row.GetStringField(QStringLiteral("file_name"));
+    static const QString columns[] = {QStringLiteral("file_folder_id"), QStringLiteral("file_name")};
+    const QList<int>& at = row.FieldIndexes(columns, 2);
+    folder = Folder(row.GetInt64FieldAt(at[0]));
+    const QString name = row.GetStringFieldAt(at[1]);
     path = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 

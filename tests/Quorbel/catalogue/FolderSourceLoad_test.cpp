@@ -409,3 +409,28 @@ TEST_F(FolderSourceLoad, ListedItemsCarryWhatTheirFilesRead) {
     }
     EXPECT_EQ(Value("SELECT count(*) FROM qb_file;"), "3");
 }
+
+// A stored order that leaves the listing's order now and then: every row still finds its own
+// file, with its marks, and nothing is written.
+TEST_F(FolderSourceLoad, RowsInAnOrderOfTheirOwnFindTheirFiles) {
+    const QStringList names = {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg"};
+    for (const QString& name : names)
+        Picture(name);
+    Load();
+    Sql("UPDATE qb_file SET file_index=CASE file_name WHEN 'd.jpg' THEN 0 WHEN 'e.jpg' THEN 1 WHEN 'a.jpg' "
+        "THEN 2 WHEN 'f.jpg' THEN 3 WHEN 'b.jpg' THEN 4 ELSE 5 END;");
+    Sql("UPDATE qb_file SET file_rating=file_id % 5, file_caption=file_name;");
+    const QString before = Dump();
+    for (int run = 0; run < 2; ++run) {
+        CItemFolderSQL* folder = Load();
+        EXPECT_EQ(Names(folder), QStringList({"d.jpg", "e.jpg", "a.jpg", "f.jpg", "b.jpg", "c.jpg"})) << run;
+        for (int position = 0; position < folder->GetCount(); ++position) {
+            CItemFile* item = folder->GetItemAt(position);
+            const QString name = item->GetFileName();
+            EXPECT_EQ(item->GetFileId(), RowValue(name, "file_id").toLongLong()) << name.toStdString();
+            EXPECT_EQ(item->GetRating(), RowValue(name, "file_rating").toInt()) << name.toStdString();
+            EXPECT_EQ(item->GetCaption(), name);
+        }
+        EXPECT_EQ(Dump(), before) << run;
+    }
+}
