@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "BenchApplication.h"
+#include "ThumbnailPassBench.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/image/CThumbManager.h"
@@ -33,26 +34,6 @@
 #include "tests/support/ImageFixtures.h"
 
 namespace {
-
-// Smooth colour fields with fine noise, so the encoder sees camera-like detail.
-QImage Photo(int w, int h, int seed) {
-    QImage image(w, h, QImage::Format_RGB32);
-    quint32 state = 2463534242u + quint32(seed) * 7919u;
-    for (int y = 0; y < h; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const int noise = int(state & 31) - 16;
-            const int r = ((x + seed * 50) * 255 / w + noise) & 255;
-            const int g = (y * 255 / h + noise / 2) & 255;
-            const int b = (((x / 64 + y / 64) & 1) * 120 + 60 + noise) & 255;
-            line[x] = qRgb(r, g, b);
-        }
-    }
-    return image;
-}
 
 struct Photos {
     QTemporaryDir dir;
@@ -90,6 +71,27 @@ Photos& TestPhotos() {
     return *photos;
 }
 
+// The yardsticks' figures of this run, for the ratios the measured benchmarks report beside them
+// (zero when the filter left the yardstick out).
+struct Yardsticks {
+    double bareOneCore = 0;  // thumbnails per second
+    double pass = 0;         // thumbnails per second
+    double visible48 = 0;    // seconds for 48 photos
+};
+
+Yardsticks& ThisRun() {
+    static Yardsticks yardsticks;
+    return yardsticks;
+}
+
+double Ratio(double value, double yardstick) {
+    return yardstick > 0 ? value / yardstick : 0;
+}
+
+double Seconds(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
 // What the thumbnail pass does for a JPEG: reduced upright decode into a reused picture, then a
 // shrink to the cell.
 bool MakeThumbnail(const QString& path, CxImage& work) {
@@ -105,11 +107,14 @@ void BM_ThumbnailsOneCore(benchmark::State& state) {
     Photos& photos = TestPhotos();
     CxImage work;
     qint64 done = 0;
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state) {
         for (const QString& path : photos.paths)
             done += MakeThumbnail(path, work);
     }
     state.counters["thumbs/s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+    state.counters["ofBare"] = Ratio(double(done) / Seconds(timer), ThisRun().bareOneCore);
 }
 
 void BM_ThumbnailsAllCores(benchmark::State& state) {
@@ -202,51 +207,27 @@ qint64 YardstickLoop(const std::vector<QString>& paths) {
 void BM_PassYardstick(benchmark::State& state) {
     Photos& photos = TestPhotos();
     qint64 done = 0;
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state)
         done += YardstickLoop(photos.withoutThumbnail);
+    ThisRun().pass = double(done) / Seconds(timer);
     state.counters["thumbs/s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
     state.counters["threads"] = omp_get_max_threads();
 }
 
-// A catalogue in a temporary folder, made afresh for each measured pass so the thumbnail database
-// starts empty.
-class PassCatalogue {
-public:
-    PassCatalogue() {
-        theApp.SetUpPaths(m_dir.path(), m_dir.path(), "Halvenor", "Quorbel", "1.0");
-        CDBManager2::Initialize();
-    }
-    ~PassCatalogue() { CDBManager2::DeleteInstance(); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-std::unique_ptr<CItemFolder> PassFolder(const std::vector<QString>& paths, int count) {
-    auto source = std::make_unique<CItemFolder>(nullptr);
-    for (int i = 0; i < count; ++i) {
-        const QString& path = paths[size_t(i) % paths.size()];
-        CItemFile* item = CItemFileFromPath(path, nullptr);
-        item->RefreshFileStatus();
-        item->SetFileId(i + 1);
-        source->AddItem(item);
-    }
-    return source;
-}
-
-void WaitIdle(CThumbManager& manager) {
-    while (!manager.GetThread()->Done().WaitFor(2))
-        QCoreApplication::processEvents();
-}
-
-// One pass over fresh items of the paths, timed from its start until the worker is idle; called
-// and left with the timing paused. Returns how many items got a thumbnail.
-qint64 TimedPass(benchmark::State& state, const std::vector<QString>& paths) {
+// One pass over fresh items of the paths, timed from its start until the worker is idle (the
+// seconds added to seconds); called and left with the timing paused. Returns how many items got
+// a thumbnail.
+qint64 TimedPass(benchmark::State& state, const std::vector<QString>& paths, double& seconds) {
     auto source = PassFolder(paths, int(paths.size()));
     CThumbManager manager;
     state.ResumeTiming();
+    QElapsedTimer timer;
+    timer.start();
     manager.LoadThumbnails(source.get());
     WaitIdle(manager);
+    seconds += Seconds(timer);
     state.PauseTiming();
     qint64 done = 0;
     for (int i = 0; i < source->GetCount(); ++i)
@@ -255,30 +236,36 @@ qint64 TimedPass(benchmark::State& state, const std::vector<QString>& paths) {
     return done;
 }
 
-// The whole pass over the photos: rows written and committed in a fresh database.
-void RunPassBench(benchmark::State& state, const std::vector<QString>& paths) {
+// The whole pass over the photos: rows written and committed in a fresh database. The rate's
+// ratio to the pass yardstick's is reported as ratioName.
+void RunPassBench(benchmark::State& state, const std::vector<QString>& paths, const char* ratioName) {
     BenchApplication();
     qint64 done = 0;
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto catalogue = std::make_unique<PassCatalogue>();
-        done += TimedPass(state, paths);
+        done += TimedPass(state, paths, seconds);
         catalogue.reset();
         state.ResumeTiming();
     }
     state.counters["thumbs/s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
     state.counters["threads"] = omp_get_max_threads();
+    state.counters[ratioName] = Ratio(double(done) / seconds, ThisRun().pass);
 }
 
+// Goal: at least 0.9 of the yardstick's rate.
 void BM_PassWithoutExif(benchmark::State& state) {
-    RunPassBench(state, TestPhotos().withoutThumbnail);
+    RunPassBench(state, TestPhotos().withoutThumbnail, "ofYardstick");
 }
 
+// Goal: at least 10 times the yardstick's rate.
 void BM_PassWithExif(benchmark::State& state) {
-    RunPassBench(state, TestPhotos().withThumbnail);
+    RunPassBench(state, TestPhotos().withThumbnail, "xYardstick");
 }
 
 // A pass over valid rows as a new process meets them: fresh items, the rows already written.
+// Goal: at least 50 times the yardstick's rate.
 void BM_PassOverValidRows(benchmark::State& state) {
     BenchApplication();
     const std::vector<QString>& paths = TestPhotos().withThumbnail;
@@ -290,18 +277,23 @@ void BM_PassOverValidRows(benchmark::State& state) {
         WaitIdle(manager);
     }
     qint64 done = 0;
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        done += TimedPass(state, paths);
+        done += TimedPass(state, paths, seconds);
         state.ResumeTiming();
     }
     state.counters["thumbs/s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+    state.counters["threads"] = omp_get_max_threads();
+    state.counters["xYardstick"] = Ratio(double(done) / seconds, ThisRun().pass);
 }
 
 // The 48 visible cells in the middle of a 2,000-item folder, against the yardstick's 48 photos.
+// Goal: at most 1.2 times the yardstick's time.
 void BM_VisibleCellsOf2000(benchmark::State& state) {
     BenchApplication();
     const std::vector<QString>& paths = TestPhotos().withoutThumbnail;
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto catalogue = std::make_unique<PassCatalogue>();
@@ -309,6 +301,8 @@ void BM_VisibleCellsOf2000(benchmark::State& state) {
         source->SetVisibleRange(976, 1023);
         CThumbManager manager;
         state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
         manager.LoadThumbnails(source.get());
         for (bool filled = false; !filled;) {
             QCoreApplication::processEvents();
@@ -316,27 +310,36 @@ void BM_VisibleCellsOf2000(benchmark::State& state) {
             for (int i = 976; i <= 1023 && filled; ++i)
                 filled = source->GetItemAt(i)->GetThumbnailImage() != nullptr;
         }
+        seconds += Seconds(timer);
         state.PauseTiming();
         manager.StopJob();
         source.reset();
         catalogue.reset();
         state.ResumeTiming();
     }
+    const double iterations = double(qMax<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["xYardstickTime"] = Ratio(seconds / iterations, ThisRun().visible48);
 }
 
 void BM_VisibleYardstick48(benchmark::State& state) {
     const std::vector<QString>& paths = TestPhotos().withoutThumbnail;
     const std::vector<QString> first(paths.begin(), paths.begin() + std::min<size_t>(48, paths.size()));
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state)
         benchmark::DoNotOptimize(YardstickLoop(first));
+    ThisRun().visible48 = Seconds(timer) / double(qMax<benchmark::IterationCount>(1, state.iterations()));
 }
 
 void BM_BareTurboJpegEighthOneCore(benchmark::State& state) {
     Photos& photos = TestPhotos();
     std::vector<unsigned char> buffer;
     qint64 done = 0;
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state)
         BareDecodeLoop(photos.bytes, buffer, done);
+    ThisRun().bareOneCore = double(done) / Seconds(timer);
     state.counters["thumbs/s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
 }
 

@@ -13,6 +13,7 @@
 #include "Quorbel/catalogue/CppSQLite3Statement.h"
 
 struct sqlite3;
+struct sqlite3_mutex;
 struct sqlite3_stmt;
 
 class CppSQLite3DB {
@@ -54,6 +55,21 @@ public:
     void SetStatementTrace(std::function<void(const QString&)> trace);
     // Whether the open file can only be read (no write permission on the file).
     bool IsReadOnly() const;
+
+    // The connection's own lock, which every call on it takes. A thread that holds it around a
+    // run of calls takes it once for them all, so threads sharing the connection meet once per
+    // run instead of once per call. It nests; Release gives it back before the end of the scope.
+    class Hold {
+    public:
+        explicit Hold(const CppSQLite3DB& db);
+        ~Hold() { Release(); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        void Release();
+
+    private:
+        sqlite3_mutex* m_mutex;
+    };
 
 private:
     void CheckDB() const;

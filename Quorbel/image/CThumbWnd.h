@@ -166,7 +166,7 @@ private:
                    const std::function<bool()>& skip = {});
     // LoadItemThumbnail up to the write: true when the item's row is to be written.
     bool PrepareItemThumbnail(CItemFile* item, PassStatements& sql);
-    void ReadThumbnailRow(CItemFile* item, CppSQLite3Statement& select);
+    void ReadThumbnailRow(CItemFile* item, CppSQLite3Statement& select, const CppSQLite3DB& db);
     void StoreThumbnail(CItemFile* item, PassStatements& sql);
     // The picture bytes of a dirty thumbnail's row (BMP for a folder, else JPEG; empty when it
     // cannot be encoded); false when there is no row to write.

@@ -388,7 +388,7 @@ bool CThumbWnd::PrepareItemThumbnail(CItemFile* item, PassStatements& sql) {
     // would be found again by every uncatalogued item.
     const bool cached = TakesPartInCache(item);
     if (cached && sql.Connection())
-        ReadThumbnailRow(item, sql.Select());
+        ReadThumbnailRow(item, sql.Select(), *sql.Connection());
     if (Cancelled())
         return false;
     if (!item->GetThumbnailImage())
@@ -396,19 +396,27 @@ bool CThumbWnd::PrepareItemThumbnail(CItemFile* item, PassStatements& sql) {
     return cached;
 }
 
-void CThumbWnd::ReadThumbnailRow(CItemFile* item, CppSQLite3Statement& select) {
+void CThumbWnd::ReadThumbnailRow(CItemFile* item, CppSQLite3Statement& select, const CppSQLite3DB& db) {
     try {
         ResetAfterUse reset(select);
+        // The team shares the connection: the look-up takes its lock once, not once per call.
+        CppSQLite3DB::Hold hold(db);
         select.BindInt64(1, item->GetFileId());
         CppSQLite3Query row = select.ExecQuery();
         if (row.Eof()) {
+            hold.Release();
             if (m_sizeChanged)
                 item->PutThumbnail(nullptr, false);
             return;
         }
-        item->SetThumbId(row.GetInt64Field(QStringLiteral("thumb_id")));
+        const qint64 id = row.GetInt64Field(QStringLiteral("thumb_id"));
         const qint64 stored = row.GetInt64Field(QStringLiteral("thumb_dt"));
         const int width = Field(row, "thumb_width"), height = Field(row, "thumb_height");
+        // The blob stays valid until this thread's statement runs again.
+        int bytes = 0;
+        const void* data = row.GetBlobField(row.FieldIndex(QStringLiteral("thumb_data")), bytes);
+        hold.Release();
+        item->SetThumbId(id);
         const qint64 onDisk = item->ReadModifiedTime();
         const bool valid =
             stored == onDisk && (width == m_thumbSize.width() || height == m_thumbSize.height());
@@ -425,9 +433,6 @@ void CThumbWnd::ReadThumbnailRow(CItemFile* item, CppSQLite3Statement& select) {
             }
             return;
         }
-        int bytes = 0;
-        const int dataField = row.FieldIndex(QStringLiteral("thumb_data"));
-        const void* data = row.GetBlobField(dataField, bytes);
         if (!data || bytes <= 0)
             return;
         const bool folder = item->IsFolder();
@@ -443,8 +448,10 @@ void CThumbWnd::ReadThumbnailRow(CItemFile* item, CppSQLite3Statement& select) {
             picture->SetTransIndex(0);
             picture->SetTransColor(qRgb(255, 255, 255));
         }
-        if (item->IsImage())
+        if (item->IsImage()) {
+            CppSQLite3DB::Hold again(db);
             item->ReadThumbRow(row);
+        }
         CxImage* shown = picture.release();
         if (item->HasEditHistory() && !WorkImageCarriesEdits(item)) {
             shown = item->RebaseEditHistory(shown, 0);
