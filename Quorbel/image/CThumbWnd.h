@@ -157,12 +157,13 @@ private:
     // loading on are about to be loaded.
     bool MakeRoom(CItemFolder* source, PassBudget& budget, qint64 nearest, qint64 needed, int loading);
     // Loads the positions begin to end (members: how many of a stack, 0 all) as far as the budget
-    // lets them.
-    void LoadPositions(CItemFolder* source, PassStatements& sql, int begin, int end, int members,
+    // lets them, until skip answers true; the first position not served (end when all were).
+    int LoadPositions(CItemFolder* source, PassStatements& sql, int begin, int end, int members,
                        PassBudget& budget, const std::function<bool()>& skip = {});
-    // Prepares the items and encodes their rows' pictures on the team, skipping those for which
-    // skip answers true, then writes their rows in their order on this thread.
-    void LoadBlock(const std::vector<CItemFile*>& visits, PassStatements& sql,
+    // Prepares the items and encodes their rows' pictures on the team until skip answers true,
+    // then writes the rows of those served in their order on this thread; how many, from the
+    // first, were served.
+    size_t LoadBlock(const std::vector<CItemFile*>& visits, PassStatements& sql,
                    const std::function<bool()>& skip = {});
     // LoadItemThumbnail up to the write: true when the item's row is to be written.
     bool PrepareItemThumbnail(CItemFile* item, PassStatements& sql);

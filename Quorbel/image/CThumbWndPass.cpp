@@ -30,9 +30,13 @@ namespace {
 
 // The members a stack cell shows.
 constexpr int kVisibleMembers = 3;
-// Positions per team thread in one block of the ordered sweep: small, so that a scroll is served
-// after a short wait, and large enough to keep the team busy.
-constexpr int kBlockPerThread = 2;
+// Positions per team thread in one block of the ordered sweep. A scroll ends a block early, so a
+// block need not be small for a scroll to be served soon, and each block ends in a wait for its
+// slowest thumbnail: long blocks keep the team busier. The blocks start short and double, so the
+// first rows are written soon and a pass stopped early leaves them; near the memory budget they
+// stay short, as making room never drops a thumbnail of the block being loaded.
+constexpr int kShortBlockPerThread = 2;
+constexpr int kLongBlockPerThread = 8;
 
 const char* const kSelectRow = "SELECT * FROM qb_thumb WHERE thumb_file_id=?;";
 const char* const kInsertRow =
@@ -242,8 +246,9 @@ void CThumbWnd::ThumbnailPass() {
 bool CThumbWnd::RunPassOn(CItemFolder* source, PassStatements& sql, int count, PassBudget& budget) {
     std::pair<int, int> seen = source->GetVisibleRange();
     bool visibleDone = false;
-    const int block = qMax(1, omp_get_max_threads() * kBlockPerThread);
-    for (int start = 0; start < count && !Cancelled(); start += block) {
+    const int threads = qMax(1, omp_get_max_threads());
+    int perThread = kShortBlockPerThread;
+    for (int start = 0; start < count && !Cancelled();) {
         if (const auto now = source->GetVisibleRange(); now != seen) {
             seen = now;
             visibleDone = false;
@@ -255,16 +260,22 @@ bool CThumbWnd::RunPassOn(CItemFolder* source, PassStatements& sql, int count, P
             if (Cancelled())
                 break;
         }
-        LoadPositions(source, sql, start, qMin(count, start + block), 0, budget);
+        const bool roomy = budget.held + qint64(threads) * kLongBlockPerThread * budget.boxBytes <= budget.limit;
+        const int block = threads * (roomy ? perThread : kShortBlockPerThread);
+        perThread = qMin(kLongBlockPerThread, 2 * perThread);
+        // A scroll ends the block: the new range is served and the sweep goes on from there.
+        start = LoadPositions(source, sql, start, qMin(count, start + block), 0, budget,
+                              [&] { return source->GetVisibleRange() != seen; });
     }
     return !budget.dropped;
 }
 
-void CThumbWnd::LoadPositions(CItemFolder* source, PassStatements& sql, int begin, int end, int members,
-                              PassBudget& budget, const std::function<bool()>& skip) {
+int CThumbWnd::LoadPositions(CItemFolder* source, PassStatements& sql, int begin, int end, int members,
+                             PassBudget& budget, const std::function<bool()>& skip) {
     const qint64 before = HeldBytes(source, begin, end);
     qint64 reserved = 0;
     std::vector<CItemFile*> visits;
+    std::vector<int> positions; // of each visit
     for (int position = begin; position < end; ++position) {
         CItemFile* item = source->GetItemAt(position);
         // A position that has to make a thumbnail and does not fit beside those nearer the
@@ -278,9 +289,11 @@ void CThumbWnd::LoadPositions(CItemFolder* source, PassStatements& sql, int begi
             reserved += budget.boxBytes;
         }
         AppendVisits(item, members, visits);
+        positions.resize(visits.size(), position);
     }
-    LoadBlock(visits, sql, skip);
+    const size_t served = LoadBlock(visits, sql, skip);
     budget.held += HeldBytes(source, begin, end) - before;
+    return served < visits.size() ? positions[served] : end;
 }
 
 void CThumbWnd::RunVisibleStep(CItemFolder* source, PassStatements& sql, std::pair<int, int> range,
@@ -342,23 +355,35 @@ bool CThumbWnd::MakeRoom(CItemFolder* source, PassBudget& budget, qint64 nearest
     return budget.held + needed <= budget.limit;
 }
 
-void CThumbWnd::LoadBlock(const std::vector<CItemFile*>& visits, PassStatements& sql,
-                          const std::function<bool()>& skip) {
+size_t CThumbWnd::LoadBlock(const std::vector<CItemFile*>& visits, PassStatements& sql,
+                            const std::function<bool()>& skip) {
     const int n = int(visits.size());
     std::vector<char> store(visits.size(), 0);
     std::vector<QByteArray> rows(visits.size());
+    // The first visit skipped: the visits are handed out in order, but a thread may start one
+    // after another thread has skipped an earlier one.
+    std::atomic<int> skipped{n};
     // The team encodes the rows' pictures too; only the statements wait for the worker thread.
 #pragma omp parallel for schedule(dynamic, 1)
     for (int i = 0; i < n; ++i) {
-        if (Cancelled() || (skip && skip()))
+        if (Cancelled() || i >= skipped.load())
             continue;
+        if (skip && skip()) {
+            for (int first = skipped.load(); i < first && !skipped.compare_exchange_weak(first, i);) {
+            }
+            continue;
+        }
         CItemFile* item = visits[size_t(i)];
         store[size_t(i)] = PrepareItemThumbnail(item, sql) && EncodeThumbnail(item, rows[size_t(i)]) ? 1 : 0;
     }
-    for (int i = 0; i < n && !Cancelled(); ++i) {
+    // A thumbnail made after the first skipped visit keeps its row dirty, to be written when its
+    // position is served again, so the rows stay in the order of the visits.
+    const int served = skipped.load();
+    for (int i = 0; i < served && !Cancelled(); ++i) {
         if (store[size_t(i)])
             WriteEncodedThumbnail(visits[size_t(i)], sql, rows[size_t(i)]);
     }
+    return size_t(served);
 }
 
 bool CThumbWnd::LoadItemThumbnail(CItemFile* item, CppSQLite3DB* db) {
