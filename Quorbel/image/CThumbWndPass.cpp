@@ -424,7 +424,11 @@ bool CThumbWnd::PrepareItemThumbnail(CItemFile* item, PassStatements& sql) {
 void CThumbWnd::ReadThumbnailRow(CItemFile* item, CppSQLite3Statement& select, const CppSQLite3DB& db) {
     try {
         ResetAfterUse reset(select);
+        const qint64 onDisk = item->ReadModifiedTime();
+        const bool image = item->IsImage();
         // The team shares the connection: the look-up takes its lock once, not once per call.
+        // The picture facts of a valid row are read with it; they were written from the same
+        // file at the same time, whether or not its thumbnail decodes.
         CppSQLite3DB::Hold hold(db);
         select.BindInt64(1, item->GetFileId());
         CppSQLite3Query row = select.ExecQuery();
@@ -437,14 +441,15 @@ void CThumbWnd::ReadThumbnailRow(CItemFile* item, CppSQLite3Statement& select, c
         const qint64 id = row.GetInt64Field(QStringLiteral("thumb_id"));
         const qint64 stored = row.GetInt64Field(QStringLiteral("thumb_dt"));
         const int width = Field(row, "thumb_width"), height = Field(row, "thumb_height");
-        // The blob stays valid until this thread's statement runs again.
-        int bytes = 0;
-        const void* data = row.GetBlobField(row.FieldIndex(QStringLiteral("thumb_data")), bytes);
-        hold.Release();
-        item->SetThumbId(id);
-        const qint64 onDisk = item->ReadModifiedTime();
         const bool valid =
             stored == onDisk && (width == m_thumbSize.width() || height == m_thumbSize.height());
+        // The blob stays valid until this thread's statement runs again.
+        int bytes = 0;
+        const void* data = valid ? row.GetBlobField(row.FieldIndex(QStringLiteral("thumb_data")), bytes) : nullptr;
+        if (valid && data && bytes > 0 && image)
+            item->ReadThumbRow(row);
+        hold.Release();
+        item->SetThumbId(id);
         if (!valid) {
             item->PutThumbnail(nullptr, false);
             item->SetThumbnailDirty(1);
@@ -472,10 +477,6 @@ void CThumbWnd::ReadThumbnailRow(CItemFile* item, CppSQLite3Statement& select, c
         if (folder) {
             picture->SetTransIndex(0);
             picture->SetTransColor(qRgb(255, 255, 255));
-        }
-        if (item->IsImage()) {
-            CppSQLite3DB::Hold again(db);
-            item->ReadThumbRow(row);
         }
         CxImage* shown = picture.release();
         if (item->HasEditHistory() && !WorkImageCarriesEdits(item)) {
