@@ -13,12 +13,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <omp.h>
 #include <turbojpeg.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "BenchApplication.h"
@@ -43,9 +46,20 @@ struct Photos {
     std::vector<QByteArray> bytes; // the files in memory, for the bare decode loop
 };
 
+// Removes a folder when the program ends, without Qt, whose exit routines may have run by then.
+struct RemovedAtExit {
+    std::string path;
+    ~RemovedAtExit() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// Made once and never destroyed; their folder (some 1.7 GB) is removed at exit.
 Photos& TestPhotos() {
     static Photos* photos = [] {
         auto* p = new Photos;
+        static RemovedAtExit removal{QFile::encodeName(p->dir.path()).toStdString()};
         const int count = qEnvironmentVariableIntValue("QB_BENCH_PHOTOS") > 0
                               ? qEnvironmentVariableIntValue("QB_BENCH_PHOTOS")
                               : 400;
@@ -304,8 +318,11 @@ void BM_VisibleCellsOf2000(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         manager.LoadThumbnails(source.get());
+        // The user-interface thread looks in short sleeps, as an idle list leaves its core to the
+        // team; spinning would take a core from the thumbnails it waits for.
         for (bool filled = false; !filled;) {
             QCoreApplication::processEvents();
+            QThread::usleep(100);
             filled = true;
             for (int i = 976; i <= 1023 && filled; ++i)
                 filled = source->GetItemAt(i)->GetThumbnailImage() != nullptr;

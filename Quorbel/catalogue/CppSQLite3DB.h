@@ -5,7 +5,8 @@
 // (CompileStatement and the Bind* calls); no name or text is ever pasted into SQL. Every failure
 // throws CppSQLite3Exception, except the result codes that ExecUpdate returns, which callers
 // must check. A connection with its statements and queries is used by one thread at a time; the
-// catalogue lock and the thumbnail pool see to that.
+// catalogue lock and the thumbnail pool see to that. The one exception is a thumbnail pass, whose
+// team shares its connection (opened serialised), each thread with statements of its own.
 #include <QString>
 #include <functional>
 
