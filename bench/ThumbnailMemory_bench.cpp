@@ -8,6 +8,11 @@
 // decodes run too. QB_BENCH_SCROLL_ITEMS sets the count (default 100000), QB_BENCH_BUDGET_MB the
 // budget (default: the setting's 512 MB). One iteration; run it alone:
 //   OMP_NUM_THREADS=3 build/release/bench/ThumbnailMemory_bench
+//
+// Release, 3 threads on 3 pinned cores, load 4 to 12, the full run: 100,000 items, 2,084
+// screens, none left unfilled; the listed folder 184 MB, the budget 512 MB, peak 788 MB (before
+// the sweep's blocks grew) and 776 MB (after), under the limit of 952 MB; 10.3 and 8.8 screens
+// a second.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,8 +28,8 @@
 
 #include "BenchApplication.h"
 #include "QBUtils/Settings.h"
-#include "ThumbnailPassBench.h"
 #include "Quorbel/image/CThumbWnd.h"
+#include "ThumbnailPassBench.h"
 #include "tests/support/ImageFixtures.h"
 
 namespace {
@@ -65,8 +70,9 @@ std::vector<QString> LinkedPhotos(const QTemporaryDir& dir, int count) {
         const QByteArray jpeg = fixtures::EncodeJpeg(Photo(4000, 3000, i), 0, 90);
         for (int plain = 0; plain < 2; ++plain) {
             const QString path = dir.filePath(QStringLiteral("original%1-%2.jpg").arg(i).arg(plain));
-            fixtures::WriteFile(path, fixtures::WithExif(jpeg, fixtures::ExifSegment(1, QSize(4000, 3000),
-                                                                                     plain ? QByteArray() : thumb)));
+            fixtures::WriteFile(
+                path, fixtures::WithExif(
+                          jpeg, fixtures::ExifSegment(1, QSize(4000, 3000), plain ? QByteArray() : thumb)));
             originals[size_t(2 * i + plain)] = path;
         }
     }
@@ -115,11 +121,13 @@ void BM_ScrollHundredThousand(benchmark::State& state) {
     const std::vector<QString> links = LinkedPhotos(dir, count);
     PassCatalogue catalogue;
     // The budget is read from a settings file of the benchmark's own.
-    theSettings.SetSettings(dir.filePath(QStringLiteral("settings.ini")), dir.filePath(QStringLiteral("default.ini")));
+    theSettings.SetSettings(dir.filePath(QStringLiteral("settings.ini")),
+                            dir.filePath(QStringLiteral("default.ini")));
     if (const int budget = qEnvironmentVariableIntValue("QB_BENCH_BUDGET_MB"); budget > 0)
         theSettings.WriteSetting(QStringLiteral("Thumbnails"), QStringLiteral("MemoryBudget"), budget);
     const qint64 budgetBytes =
-        qint64(theSettings.GetSetting(QStringLiteral("Thumbnails"), QStringLiteral("MemoryBudget"), 512)) * kMegabyte;
+        qint64(theSettings.GetSetting(QStringLiteral("Thumbnails"), QStringLiteral("MemoryBudget"), 512)) *
+        kMegabyte;
     for (auto _ : state) {
         auto source = PassFolder(links, int(links.size()));
         const qint64 listed = StatusBytes("VmRSS");

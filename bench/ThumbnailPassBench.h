@@ -70,4 +70,3 @@ inline void WaitIdle(CThumbManager& manager) {
     while (!manager.GetThread()->Done().WaitFor(2))
         QCoreApplication::processEvents();
 }
-

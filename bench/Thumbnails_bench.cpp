@@ -8,7 +8,20 @@
 // The photos are made at start in a private temporary folder: QB_BENCH_PHOTOS of them (default
 // 400), 4000 x 3000, textured, quality 90, every other one with a 160 x 120 EXIF thumbnail. Run
 // once as it is (all cores) and once with OMP_NUM_THREADS=1: the yardstick runs in the same
-// process with the same OpenMP team.
+// process with the same OpenMP team. The pass benchmarks report their ratio to the yardstick of
+// the same run (ofYardstick, xYardstick, xYardstickTime) when the filter keeps the yardstick.
+//
+// Release, 16 threads, machine quiet but for other programs (load about 5), 200 photos of each
+// kind. Before the pass compiled its statements once, encoded on the team, took the shared
+// connection's lock once per look-up and grew its blocks: without EXIF thumbnails 225/s against
+// the yardstick's 292.6/s (0.77); with them 2503/s (8.6x); over valid rows 5790/s (19.8x); the 48
+// visible cells 185 ms against 163 ms (1.13x). After, two runs each: without 269.6/s against
+// 300.2/s (0.90) and 290.0/s against 308.9/s (0.94); with 7070/s (23.6x) and 6491/s (21.0x);
+// over valid rows 16806/s (53.2x) and 16159/s (53.5x, load 2.3); the visible cells 175 ms
+// against 165 ms (1.07x) and 175 ms against 144 ms (1.22x). A third run beside other programs
+// (load 14): 252.2/s against 303.7/s (0.83), 6816/s (22.5x), 14807/s (48.8x), 169 ms against
+// 154 ms (1.10x). One core (pinned): the pass 26.0/s against the yardstick's 23.9/s (1.09x, load
+// 6) and 21.6/s against 22.9/s (0.94, load 15).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,13 +38,13 @@
 #include <vector>
 
 #include "BenchApplication.h"
-#include "ThumbnailPassBench.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/CThumbThread.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "ThumbnailPassBench.h"
 #include "platform/image/CxImageJPG.h"
 #include "platform/image/JpegCodec.h"
 #include "tests/support/ImageFixtures.h"
@@ -88,9 +101,9 @@ Photos& TestPhotos() {
 // The yardsticks' figures of this run, for the ratios the measured benchmarks report beside them
 // (zero when the filter left the yardstick out).
 struct Yardsticks {
-    double bareOneCore = 0;  // thumbnails per second
-    double pass = 0;         // thumbnails per second
-    double visible48 = 0;    // seconds for 48 photos
+    double bareOneCore = 0; // thumbnails per second
+    double pass = 0;        // thumbnails per second
+    double visible48 = 0;   // seconds for 48 photos
 };
 
 Yardsticks& ThisRun() {

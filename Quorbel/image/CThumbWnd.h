@@ -147,7 +147,8 @@ private:
     // The pass's steps (CThumbWndPass.cpp).
     // The sweep; false when it ends with thumbnails dropped or left out for the memory budget.
     bool RunPassOn(CItemFolder* source, PassStatements& sql, int count, PassBudget& budget);
-    void RunVisibleStep(CItemFolder* source, PassStatements& sql, std::pair<int, int> range, PassBudget& budget);
+    void RunVisibleStep(CItemFolder* source, PassStatements& sql, std::pair<int, int> range,
+                        PassBudget& budget);
     // After a sweep that had to drop thumbnails: serves each new visible range until stopped,
     // holding the database only while it serves one.
     void WatchVisibleRange(CItemFolder* source, PassStatements& sql, std::pair<int, int> seen,
@@ -159,12 +160,12 @@ private:
     // Loads the positions begin to end (members: how many of a stack, 0 all) as far as the budget
     // lets them, until skip answers true; the first position not served (end when all were).
     int LoadPositions(CItemFolder* source, PassStatements& sql, int begin, int end, int members,
-                       PassBudget& budget, const std::function<bool()>& skip = {});
+                      PassBudget& budget, const std::function<bool()>& skip = {});
     // Prepares the items and encodes their rows' pictures on the team until skip answers true,
     // then writes the rows of those served in their order on this thread; how many, from the
     // first, were served.
     size_t LoadBlock(const std::vector<CItemFile*>& visits, PassStatements& sql,
-                   const std::function<bool()>& skip = {});
+                     const std::function<bool()>& skip = {});
     // LoadItemThumbnail up to the write: true when the item's row is to be written.
     bool PrepareItemThumbnail(CItemFile* item, PassStatements& sql);
     void ReadThumbnailRow(CItemFile* item, CppSQLite3Statement& select, const CppSQLite3DB& db);

@@ -260,7 +260,8 @@ bool CThumbWnd::RunPassOn(CItemFolder* source, PassStatements& sql, int count, P
             if (Cancelled())
                 break;
         }
-        const bool roomy = budget.held + qint64(threads) * kLongBlockPerThread * budget.boxBytes <= budget.limit;
+        const bool roomy =
+            budget.held + qint64(threads) * kLongBlockPerThread * budget.boxBytes <= budget.limit;
         const int block = threads * (roomy ? perThread : kShortBlockPerThread);
         perThread = qMin(kLongBlockPerThread, 2 * perThread);
         // A scroll ends the block: the new range is served and the sweep goes on from there.
@@ -445,7 +446,8 @@ void CThumbWnd::ReadThumbnailRow(CItemFile* item, CppSQLite3Statement& select, c
             stored == onDisk && (width == m_thumbSize.width() || height == m_thumbSize.height());
         // The blob stays valid until this thread's statement runs again.
         int bytes = 0;
-        const void* data = valid ? row.GetBlobField(row.FieldIndex(QStringLiteral("thumb_data")), bytes) : nullptr;
+        const void* data =
+            valid ? row.GetBlobField(row.FieldIndex(QStringLiteral("thumb_data")), bytes) : nullptr;
         if (valid && data && bytes > 0 && image)
             item->ReadThumbRow(row);
         hold.Release();
