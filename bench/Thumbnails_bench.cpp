@@ -8,17 +8,33 @@
 // The photos are made at start in a private temporary folder: QB_BENCH_PHOTOS of them (default
 // 400), 4000 x 3000, textured, quality 90, every other one with a 160 x 120 EXIF thumbnail. Run
 // once as it is (all cores) and once with OMP_NUM_THREADS=1: the yardstick runs in the same
-// process with the same OpenMP team.
+// process with the same OpenMP team. The pass benchmarks report their ratio to the yardstick of
+// the same run (ofYardstick, xYardstick, xYardstickTime) when the filter keeps the yardstick.
+//
+// Release, 16 threads, machine quiet but for other programs (load about 5), 200 photos of each
+// kind. Before the pass compiled its statements once, encoded on the team, took the shared
+// connection's lock once per look-up and grew its blocks: without EXIF thumbnails 225/s against
+// the yardstick's 292.6/s (0.77); with them 2503/s (8.6x); over valid rows 5790/s (19.8x); the 48
+// visible cells 185 ms against 163 ms (1.13x). After, two runs each: without 269.6/s against
+// 300.2/s (0.90) and 290.0/s against 308.9/s (0.94); with 7070/s (23.6x) and 6491/s (21.0x);
+// over valid rows 16806/s (53.2x) and 16159/s (53.5x, load 2.3); the visible cells 175 ms
+// against 165 ms (1.07x) and 175 ms against 144 ms (1.22x). A third run beside other programs
+// (load 14): 252.2/s against 303.7/s (0.83), 6816/s (22.5x), 14807/s (48.8x), 169 ms against
+// 154 ms (1.10x). One core (pinned): the pass 26.0/s against the yardstick's 23.9/s (1.09x, load
+// 6) and 21.6/s against 22.9/s (0.94, load 15).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <omp.h>
 #include <turbojpeg.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "BenchApplication.h"
@@ -28,31 +44,12 @@
 #include "Quorbel/image/CThumbThread.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "ThumbnailPassBench.h"
 #include "platform/image/CxImageJPG.h"
 #include "platform/image/JpegCodec.h"
 #include "tests/support/ImageFixtures.h"
 
 namespace {
-
-// Smooth colour fields with fine noise, so the encoder sees camera-like detail.
-QImage Photo(int w, int h, int seed) {
-    QImage image(w, h, QImage::Format_RGB32);
-    quint32 state = 2463534242u + quint32(seed) * 7919u;
-    for (int y = 0; y < h; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const int noise = int(state & 31) - 16;
-            const int r = ((x + seed * 50) * 255 / w + noise) & 255;
-            const int g = (y * 255 / h + noise / 2) & 255;
-            const int b = (((x / 64 + y / 64) & 1) * 120 + 60 + noise) & 255;
-            line[x] = qRgb(r, g, b);
-        }
-    }
-    return image;
-}
 
 struct Photos {
     QTemporaryDir dir;
@@ -62,9 +59,20 @@ struct Photos {
     std::vector<QByteArray> bytes; // the files in memory, for the bare decode loop
 };
 
+// Removes a folder when the program ends, without Qt, whose exit routines may have run by then.
+struct RemovedAtExit {
+    std::string path;
+    ~RemovedAtExit() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// Made once and never destroyed; their folder (some 1.7 GB) is removed at exit.
 Photos& TestPhotos() {
     static Photos* photos = [] {
         auto* p = new Photos;
+        static RemovedAtExit removal{QFile::encodeName(p->dir.path()).toStdString()};
         const int count = qEnvironmentVariableIntValue("QB_BENCH_PHOTOS") > 0
                               ? qEnvironmentVariableIntValue("QB_BENCH_PHOTOS")
                               : 400;
@@ -90,6 +98,27 @@ Photos& TestPhotos() {
     return *photos;
 }
 
+// The yardsticks' figures of this run, for the ratios the measured benchmarks report beside them
+// (zero when the filter left the yardstick out).
+struct Yardsticks {
+    double bareOneCore = 0; // thumbnails per second
+    double pass = 0;        // thumbnails per second
+    double visible48 = 0;   // seconds for 48 photos
+};
+
+Yardsticks& ThisRun() {
+    static Yardsticks yardsticks;
+    return yardsticks;
+}
+
+double Ratio(double value, double yardstick) {
+    return yardstick > 0 ? value / yardstick : 0;
+}
+
+double Seconds(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
 // What the thumbnail pass does for a JPEG: reduced upright decode into a reused picture, then a
 // shrink to the cell.
 bool MakeThumbnail(const QString& path, CxImage& work) {
@@ -105,11 +134,14 @@ void BM_ThumbnailsOneCore(benchmark::State& state) {
     Photos& photos = TestPhotos();
     CxImage work;
     qint64 done = 0;
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state) {
         for (const QString& path : photos.paths)
             done += MakeThumbnail(path, work);
     }
     state.counters["thumbs/s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+    state.counters["ofBare"] = Ratio(double(done) / Seconds(timer), ThisRun().bareOneCore);
 }
 
 void BM_ThumbnailsAllCores(benchmark::State& state) {
@@ -202,51 +234,27 @@ qint64 YardstickLoop(const std::vector<QString>& paths) {
 void BM_PassYardstick(benchmark::State& state) {
     Photos& photos = TestPhotos();
     qint64 done = 0;
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state)
         done += YardstickLoop(photos.withoutThumbnail);
+    ThisRun().pass = double(done) / Seconds(timer);
     state.counters["thumbs/s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
     state.counters["threads"] = omp_get_max_threads();
 }
 
-// A catalogue in a temporary folder, made afresh for each measured pass so the thumbnail database
-// starts empty.
-class PassCatalogue {
-public:
-    PassCatalogue() {
-        theApp.SetUpPaths(m_dir.path(), m_dir.path(), "Halvenor", "Quorbel", "1.0");
-        CDBManager2::Initialize();
-    }
-    ~PassCatalogue() { CDBManager2::DeleteInstance(); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-std::unique_ptr<CItemFolder> PassFolder(const std::vector<QString>& paths, int count) {
-    auto source = std::make_unique<CItemFolder>(nullptr);
-    for (int i = 0; i < count; ++i) {
-        const QString& path = paths[size_t(i) % paths.size()];
-        CItemFile* item = CItemFileFromPath(path, nullptr);
-        item->RefreshFileStatus();
-        item->SetFileId(i + 1);
-        source->AddItem(item);
-    }
-    return source;
-}
-
-void WaitIdle(CThumbManager& manager) {
-    while (!manager.GetThread()->Done().WaitFor(2))
-        QCoreApplication::processEvents();
-}
-
-// One pass over fresh items of the paths, timed from its start until the worker is idle; called
-// and left with the timing paused. Returns how many items got a thumbnail.
-qint64 TimedPass(benchmark::State& state, const std::vector<QString>& paths) {
+// One pass over fresh items of the paths, timed from its start until the worker is idle (the
+// seconds added to seconds); called and left with the timing paused. Returns how many items got
+// a thumbnail.
+qint64 TimedPass(benchmark::State& state, const std::vector<QString>& paths, double& seconds) {
     auto source = PassFolder(paths, int(paths.size()));
     CThumbManager manager;
     state.ResumeTiming();
+    QElapsedTimer timer;
+    timer.start();
     manager.LoadThumbnails(source.get());
     WaitIdle(manager);
+    seconds += Seconds(timer);
     state.PauseTiming();
     qint64 done = 0;
     for (int i = 0; i < source->GetCount(); ++i)
@@ -255,30 +263,36 @@ qint64 TimedPass(benchmark::State& state, const std::vector<QString>& paths) {
     return done;
 }
 
-// The whole pass over the photos: rows written and committed in a fresh database.
-void RunPassBench(benchmark::State& state, const std::vector<QString>& paths) {
+// The whole pass over the photos: rows written and committed in a fresh database. The rate's
+// ratio to the pass yardstick's is reported as ratioName.
+void RunPassBench(benchmark::State& state, const std::vector<QString>& paths, const char* ratioName) {
     BenchApplication();
     qint64 done = 0;
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto catalogue = std::make_unique<PassCatalogue>();
-        done += TimedPass(state, paths);
+        done += TimedPass(state, paths, seconds);
         catalogue.reset();
         state.ResumeTiming();
     }
     state.counters["thumbs/s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
     state.counters["threads"] = omp_get_max_threads();
+    state.counters[ratioName] = Ratio(double(done) / seconds, ThisRun().pass);
 }
 
+// Goal: at least 0.9 of the yardstick's rate.
 void BM_PassWithoutExif(benchmark::State& state) {
-    RunPassBench(state, TestPhotos().withoutThumbnail);
+    RunPassBench(state, TestPhotos().withoutThumbnail, "ofYardstick");
 }
 
+// Goal: at least 10 times the yardstick's rate.
 void BM_PassWithExif(benchmark::State& state) {
-    RunPassBench(state, TestPhotos().withThumbnail);
+    RunPassBench(state, TestPhotos().withThumbnail, "xYardstick");
 }
 
 // A pass over valid rows as a new process meets them: fresh items, the rows already written.
+// Goal: at least 50 times the yardstick's rate.
 void BM_PassOverValidRows(benchmark::State& state) {
     BenchApplication();
     const std::vector<QString>& paths = TestPhotos().withThumbnail;
@@ -290,18 +304,23 @@ void BM_PassOverValidRows(benchmark::State& state) {
         WaitIdle(manager);
     }
     qint64 done = 0;
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        done += TimedPass(state, paths);
+        done += TimedPass(state, paths, seconds);
         state.ResumeTiming();
     }
     state.counters["thumbs/s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+    state.counters["threads"] = omp_get_max_threads();
+    state.counters["xYardstick"] = Ratio(double(done) / seconds, ThisRun().pass);
 }
 
 // The 48 visible cells in the middle of a 2,000-item folder, against the yardstick's 48 photos.
+// Goal: at most 1.2 times the yardstick's time.
 void BM_VisibleCellsOf2000(benchmark::State& state) {
     BenchApplication();
     const std::vector<QString>& paths = TestPhotos().withoutThumbnail;
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto catalogue = std::make_unique<PassCatalogue>();
@@ -309,34 +328,48 @@ void BM_VisibleCellsOf2000(benchmark::State& state) {
         source->SetVisibleRange(976, 1023);
         CThumbManager manager;
         state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
         manager.LoadThumbnails(source.get());
+        // The user-interface thread looks in short sleeps, as an idle list leaves its core to the
+        // team; spinning would take a core from the thumbnails it waits for.
         for (bool filled = false; !filled;) {
             QCoreApplication::processEvents();
+            QThread::usleep(100);
             filled = true;
             for (int i = 976; i <= 1023 && filled; ++i)
                 filled = source->GetItemAt(i)->GetThumbnailImage() != nullptr;
         }
+        seconds += Seconds(timer);
         state.PauseTiming();
         manager.StopJob();
         source.reset();
         catalogue.reset();
         state.ResumeTiming();
     }
+    const double iterations = double(qMax<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["xYardstickTime"] = Ratio(seconds / iterations, ThisRun().visible48);
 }
 
 void BM_VisibleYardstick48(benchmark::State& state) {
     const std::vector<QString>& paths = TestPhotos().withoutThumbnail;
     const std::vector<QString> first(paths.begin(), paths.begin() + std::min<size_t>(48, paths.size()));
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state)
         benchmark::DoNotOptimize(YardstickLoop(first));
+    ThisRun().visible48 = Seconds(timer) / double(qMax<benchmark::IterationCount>(1, state.iterations()));
 }
 
 void BM_BareTurboJpegEighthOneCore(benchmark::State& state) {
     Photos& photos = TestPhotos();
     std::vector<unsigned char> buffer;
     qint64 done = 0;
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state)
         BareDecodeLoop(photos.bytes, buffer, done);
+    ThisRun().bareOneCore = double(done) / Seconds(timer);
     state.counters["thumbs/s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 #include <sqlite3.h>
+#include <utility>
 
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 
@@ -27,6 +28,22 @@ void CppSQLite3DB::Open(const QString& file) {
         throw m_pDB ? SqliteError(m_pDB, rc) : CppSQLite3Exception(rc, QString());
     }
     sqlite3_busy_timeout(m_pDB, m_nBusyTimeoutMs);
+}
+
+CppSQLite3DB::Hold::Hold(const CppSQLite3DB& db) : m_mutex(db.m_pDB ? sqlite3_db_mutex(db.m_pDB) : nullptr) {
+    // Holds last microseconds: a thread that asks again for a while takes the lock as soon as it
+    // is free, where one that sleeps at once waits for the scheduler to wake it, which takes
+    // longer than the hold and makes every other thread wait behind it.
+    constexpr int kTries = 2000;
+    for (int tries = 0; m_mutex && tries < kTries; ++tries) {
+        if (sqlite3_mutex_try(m_mutex) == SQLITE_OK)
+            return;
+    }
+    sqlite3_mutex_enter(m_mutex);
+}
+
+void CppSQLite3DB::Hold::Release() {
+    sqlite3_mutex_leave(std::exchange(m_mutex, nullptr));
 }
 
 void CppSQLite3DB::SetBusyTimeout(int milliseconds) {

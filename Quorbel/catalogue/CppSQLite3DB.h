@@ -5,7 +5,8 @@
 // (CompileStatement and the Bind* calls); no name or text is ever pasted into SQL. Every failure
 // throws CppSQLite3Exception, except the result codes that ExecUpdate returns, which callers
 // must check. A connection with its statements and queries is used by one thread at a time; the
-// catalogue lock and the thumbnail pool see to that.
+// catalogue lock and the thumbnail pool see to that. The one exception is a thumbnail pass, whose
+// team shares its connection (opened serialised), each thread with statements of its own.
 #include <QString>
 #include <functional>
 
@@ -13,6 +14,7 @@
 #include "Quorbel/catalogue/CppSQLite3Statement.h"
 
 struct sqlite3;
+struct sqlite3_mutex;
 struct sqlite3_stmt;
 
 class CppSQLite3DB {
@@ -54,6 +56,21 @@ public:
     void SetStatementTrace(std::function<void(const QString&)> trace);
     // Whether the open file can only be read (no write permission on the file).
     bool IsReadOnly() const;
+
+    // The connection's own lock, which every call on it takes. A thread that holds it around a
+    // run of calls takes it once for them all, so threads sharing the connection meet once per
+    // run instead of once per call. It nests; Release gives it back before the end of the scope.
+    class Hold {
+    public:
+        explicit Hold(const CppSQLite3DB& db);
+        ~Hold() { Release(); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        void Release();
+
+    private:
+        sqlite3_mutex* m_mutex;
+    };
 
 private:
     void CheckDB() const;

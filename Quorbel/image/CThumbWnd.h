@@ -35,6 +35,7 @@
 class CItemFile;
 class CItemFolder;
 class CppSQLite3DB;
+class CppSQLite3Statement;
 class CThumbManager;
 class CThumbThread;
 class CxImage;
@@ -130,6 +131,8 @@ public:
 
     // What a pass keeps of the list's decoded thumbnails against its memory budget.
     struct PassBudget;
+    // The statements a pass compiles once on its connection.
+    class PassStatements;
 
     // Tests: the fast reduced JPEG decode fails, so the chain goes on to the next reader.
     static void SetFastDecodeFailsForTest(bool fails);
@@ -143,28 +146,36 @@ private:
     void EndJob();
     // The pass's steps (CThumbWndPass.cpp).
     // The sweep; false when it ends with thumbnails dropped or left out for the memory budget.
-    bool RunPassOn(CItemFolder* source, CppSQLite3DB* db, int count, PassBudget& budget);
-    void RunVisibleStep(CItemFolder* source, CppSQLite3DB* db, std::pair<int, int> range, PassBudget& budget);
+    bool RunPassOn(CItemFolder* source, PassStatements& sql, int count, PassBudget& budget);
+    void RunVisibleStep(CItemFolder* source, PassStatements& sql, std::pair<int, int> range,
+                        PassBudget& budget);
     // After a sweep that had to drop thumbnails: serves each new visible range until stopped,
     // holding the database only while it serves one.
-    void WatchVisibleRange(CItemFolder* source, CppSQLite3DB* db, std::pair<int, int> seen,
+    void WatchVisibleRange(CItemFolder* source, PassStatements& sql, std::pair<int, int> seen,
                            PassBudget& budget);
     // Drops the thumbnails farthest from the visible range, never a visible one nor one as near as
     // nearest, until needed more bytes fit the budget; false when they do not. The positions from
     // loading on are about to be loaded.
     bool MakeRoom(CItemFolder* source, PassBudget& budget, qint64 nearest, qint64 needed, int loading);
     // Loads the positions begin to end (members: how many of a stack, 0 all) as far as the budget
-    // lets them.
-    void LoadPositions(CItemFolder* source, CppSQLite3DB* db, int begin, int end, int members,
-                       PassBudget& budget, const std::function<bool()>& skip = {});
-    // Prepares the items on the team, skipping those for which skip answers true, then writes
-    // their rows in their order on this thread.
-    void LoadBlock(const std::vector<CItemFile*>& visits, CppSQLite3DB* db,
-                   const std::function<bool()>& skip = {});
+    // lets them, until skip answers true; the first position not served (end when all were).
+    int LoadPositions(CItemFolder* source, PassStatements& sql, int begin, int end, int members,
+                      PassBudget& budget, const std::function<bool()>& skip = {});
+    // Prepares the items and encodes their rows' pictures on the team until skip answers true,
+    // then writes the rows of those served in their order on this thread; how many, from the
+    // first, were served.
+    size_t LoadBlock(const std::vector<CItemFile*>& visits, PassStatements& sql,
+                     const std::function<bool()>& skip = {});
     // LoadItemThumbnail up to the write: true when the item's row is to be written.
-    bool PrepareItemThumbnail(CItemFile* item, CppSQLite3DB* db);
-    void ReadThumbnailRow(CItemFile* item, CppSQLite3DB* db);
-    void WriteThumbnailRow(CItemFile* item, CppSQLite3DB* db, const QByteArray& data);
+    bool PrepareItemThumbnail(CItemFile* item, PassStatements& sql);
+    void ReadThumbnailRow(CItemFile* item, CppSQLite3Statement& select, const CppSQLite3DB& db);
+    void StoreThumbnail(CItemFile* item, PassStatements& sql);
+    // The picture bytes of a dirty thumbnail's row (BMP for a folder, else JPEG; empty when it
+    // cannot be encoded); false when there is no row to write.
+    bool EncodeThumbnail(CItemFile* item, QByteArray& data);
+    // Writes the row of encoded bytes (none when empty) and marks the thumbnail written.
+    void WriteEncodedThumbnail(CItemFile* item, PassStatements& sql, const QByteArray& data);
+    void WriteThumbnailRow(CItemFile* item, PassStatements& sql, const QByteArray& data);
     // The folder's samples in listing order, handed to take until it answers false.
     bool ForEachFolderSample(const QString& path,
                              const std::function<bool(std::unique_ptr<CItemFile>)>& take);

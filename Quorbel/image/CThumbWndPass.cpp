@@ -4,7 +4,7 @@
 // so that a pass uses every core. The team reads rows and makes thumbnails in parallel; the rows
 // of each block are written afterwards on the worker thread in position order, so the database
 // sees the statements in the order a one-thread pass issues them. One connection and one
-// exclusive transaction serve the whole pass.
+// exclusive transaction serve the whole pass, and each statement is compiled once per pass.
 #include <QThread>
 
 #include <omp.h>
@@ -30,9 +30,13 @@ namespace {
 
 // The members a stack cell shows.
 constexpr int kVisibleMembers = 3;
-// Positions per team thread in one block of the ordered sweep: small, so that a scroll is served
-// after a short wait, and large enough to keep the team busy.
-constexpr int kBlockPerThread = 2;
+// Positions per team thread in one block of the ordered sweep. A scroll ends a block early, so a
+// block need not be small for a scroll to be served soon, and each block ends in a wait for its
+// slowest thumbnail: long blocks keep the team busier. The blocks start short and double, so the
+// first rows are written soon and a pass stopped early leaves them; near the memory budget they
+// stay short, as making room never drops a thumbnail of the block being loaded.
+constexpr int kShortBlockPerThread = 2;
+constexpr int kLongBlockPerThread = 8;
 
 const char* const kSelectRow = "SELECT * FROM qb_thumb WHERE thumb_file_id=?;";
 const char* const kInsertRow =
@@ -118,6 +122,55 @@ private:
 
 } // namespace
 
+// The statements of one pass on its connection, each compiled once: compiling one for every item
+// costs about as much as running it. A statement serves one thread at a time, so every team
+// thread has its own look-up; the writes run on the worker thread alone.
+class CThumbWnd::PassStatements {
+public:
+    explicit PassStatements(CppSQLite3DB* db) : m_db(db), m_selects(size_t(qMax(1, omp_get_max_threads()))) {}
+
+    CppSQLite3DB* Connection() const { return m_db; }
+    // The calling team thread's row look-up.
+    CppSQLite3Statement& Select() { return Compiled(m_selects[size_t(omp_get_thread_num())], kSelectRow); }
+    CppSQLite3Statement& Write(bool insert) {
+        return insert ? Compiled(m_insert, kInsertRow) : Compiled(m_update, kUpdateRow);
+    }
+
+private:
+    CppSQLite3Statement& Compiled(std::unique_ptr<CppSQLite3Statement>& slot, const char* sql) {
+        if (!slot)
+            slot = std::make_unique<CppSQLite3Statement>(m_db->CompileStatement(QString::fromLatin1(sql)));
+        return *slot;
+    }
+
+    CppSQLite3DB* m_db;
+    std::vector<std::unique_ptr<CppSQLite3Statement>> m_selects;
+    std::unique_ptr<CppSQLite3Statement> m_insert;
+    std::unique_ptr<CppSQLite3Statement> m_update;
+};
+
+namespace {
+
+// A reused look-up is reset after each row, so its next run starts afresh and it holds no read
+// of the database meanwhile.
+class ResetAfterUse {
+public:
+    explicit ResetAfterUse(CppSQLite3Statement& statement) : m_statement(statement) {}
+    ~ResetAfterUse() {
+        try {
+            m_statement.Reset();
+        } catch (const CppSQLite3Exception&) {
+        }
+    }
+    ResetAfterUse(const ResetAfterUse&) = delete;
+    ResetAfterUse& operator=(const ResetAfterUse&) = delete;
+
+private:
+    CppSQLite3Statement& m_statement;
+};
+
+} // namespace
+
 // The memory budget of the list's decoded thumbnails, kept by the pass: the thumbnails farthest
 // from the visible range go first when more must fit, never a visible one. Eviction walks in from
 // both ends of the list, which hold the positions farthest from the range.
@@ -174,47 +227,56 @@ void CThumbWnd::ThumbnailPass() {
         return;
     if (!Cancelled()) {
         ThumbDBWait wait(db, this);
+        PassStatements sql(db);
         PassBudget budget = StartBudget(source, m_thumbSize);
         bool complete = true;
         {
             CThumbDBMonitor monitor(db);
             if (!monitor.Failed() && !Cancelled())
-                complete = RunPassOn(source, db, count, budget);
+                complete = RunPassOn(source, sql, count, budget);
         }
         // From the range the sweep served last: a scroll after its last look is served next.
         if (!complete && !Cancelled())
-            WatchVisibleRange(source, db, budget.range, budget);
+            WatchVisibleRange(source, sql, budget.range, budget);
     }
     // The pass and the release find the database by the same size, hence the same pool.
     catalogue->ReleaseThumbConnection(m_thumbSize, db);
 }
 
-bool CThumbWnd::RunPassOn(CItemFolder* source, CppSQLite3DB* db, int count, PassBudget& budget) {
+bool CThumbWnd::RunPassOn(CItemFolder* source, PassStatements& sql, int count, PassBudget& budget) {
     std::pair<int, int> seen = source->GetVisibleRange();
     bool visibleDone = false;
-    const int block = qMax(1, omp_get_max_threads() * kBlockPerThread);
-    for (int start = 0; start < count && !Cancelled(); start += block) {
+    const int threads = qMax(1, omp_get_max_threads());
+    int perThread = kShortBlockPerThread;
+    for (int start = 0; start < count && !Cancelled();) {
         if (const auto now = source->GetVisibleRange(); now != seen) {
             seen = now;
             visibleDone = false;
         }
         if (!visibleDone) {
             budget.range = seen;
-            RunVisibleStep(source, db, seen, budget);
+            RunVisibleStep(source, sql, seen, budget);
             visibleDone = true;
             if (Cancelled())
                 break;
         }
-        LoadPositions(source, db, start, qMin(count, start + block), 0, budget);
+        const bool roomy =
+            budget.held + qint64(threads) * kLongBlockPerThread * budget.boxBytes <= budget.limit;
+        const int block = threads * (roomy ? perThread : kShortBlockPerThread);
+        perThread = qMin(kLongBlockPerThread, 2 * perThread);
+        // A scroll ends the block: the new range is served and the sweep goes on from there.
+        start = LoadPositions(source, sql, start, qMin(count, start + block), 0, budget,
+                              [&] { return source->GetVisibleRange() != seen; });
     }
     return !budget.dropped;
 }
 
-void CThumbWnd::LoadPositions(CItemFolder* source, CppSQLite3DB* db, int begin, int end, int members,
-                              PassBudget& budget, const std::function<bool()>& skip) {
+int CThumbWnd::LoadPositions(CItemFolder* source, PassStatements& sql, int begin, int end, int members,
+                             PassBudget& budget, const std::function<bool()>& skip) {
     const qint64 before = HeldBytes(source, begin, end);
     qint64 reserved = 0;
     std::vector<CItemFile*> visits;
+    std::vector<int> positions; // of each visit
     for (int position = begin; position < end; ++position) {
         CItemFile* item = source->GetItemAt(position);
         // A position that has to make a thumbnail and does not fit beside those nearer the
@@ -228,22 +290,24 @@ void CThumbWnd::LoadPositions(CItemFolder* source, CppSQLite3DB* db, int begin, 
             reserved += budget.boxBytes;
         }
         AppendVisits(item, members, visits);
+        positions.resize(visits.size(), position);
     }
-    LoadBlock(visits, db, skip);
+    const size_t served = LoadBlock(visits, sql, skip);
     budget.held += HeldBytes(source, begin, end) - before;
+    return served < visits.size() ? positions[served] : end;
 }
 
-void CThumbWnd::RunVisibleStep(CItemFolder* source, CppSQLite3DB* db, std::pair<int, int> range,
+void CThumbWnd::RunVisibleStep(CItemFolder* source, PassStatements& sql, std::pair<int, int> range,
                                PassBudget& budget) {
     const int first = range.first, last = qMin(range.second, source->GetCount() - 1);
     if (first < 0 || last < first)
         return;
     // A scroll during the step leaves the rest of the old range to the sweep.
-    LoadPositions(source, db, first, last + 1, kVisibleMembers, budget,
+    LoadPositions(source, sql, first, last + 1, kVisibleMembers, budget,
                   [&] { return source->GetVisibleRange() != range; });
 }
 
-void CThumbWnd::WatchVisibleRange(CItemFolder* source, CppSQLite3DB* db, std::pair<int, int> seen,
+void CThumbWnd::WatchVisibleRange(CItemFolder* source, PassStatements& sql, std::pair<int, int> seen,
                                   PassBudget& budget) {
     while (!Cancelled()) {
         const std::pair<int, int> now = source->GetVisibleRange();
@@ -253,9 +317,9 @@ void CThumbWnd::WatchVisibleRange(CItemFolder* source, CppSQLite3DB* db, std::pa
         }
         seen = now;
         budget.range = now;
-        CThumbDBMonitor monitor(db);
+        CThumbDBMonitor monitor(sql.Connection());
         if (!monitor.Failed() && !Cancelled())
-            RunVisibleStep(source, db, now, budget);
+            RunVisibleStep(source, sql, now, budget);
     }
 }
 
@@ -292,32 +356,48 @@ bool CThumbWnd::MakeRoom(CItemFolder* source, PassBudget& budget, qint64 nearest
     return budget.held + needed <= budget.limit;
 }
 
-void CThumbWnd::LoadBlock(const std::vector<CItemFile*>& visits, CppSQLite3DB* db,
-                          const std::function<bool()>& skip) {
-    std::vector<char> store(visits.size(), 0);
+size_t CThumbWnd::LoadBlock(const std::vector<CItemFile*>& visits, PassStatements& sql,
+                            const std::function<bool()>& skip) {
     const int n = int(visits.size());
+    std::vector<char> store(visits.size(), 0);
+    std::vector<QByteArray> rows(visits.size());
+    // The first visit skipped: the visits are handed out in order, but a thread may start one
+    // after another thread has skipped an earlier one.
+    std::atomic<int> skipped{n};
+    // The team encodes the rows' pictures too; only the statements wait for the worker thread.
 #pragma omp parallel for schedule(dynamic, 1)
     for (int i = 0; i < n; ++i) {
-        if (Cancelled() || (skip && skip()))
+        if (Cancelled() || i >= skipped.load())
             continue;
-        store[size_t(i)] = PrepareItemThumbnail(visits[size_t(i)], db) ? 1 : 0;
+        if (skip && skip()) {
+            for (int first = skipped.load(); i < first && !skipped.compare_exchange_weak(first, i);) {
+            }
+            continue;
+        }
+        CItemFile* item = visits[size_t(i)];
+        store[size_t(i)] = PrepareItemThumbnail(item, sql) && EncodeThumbnail(item, rows[size_t(i)]) ? 1 : 0;
     }
-    for (int i = 0; i < n && !Cancelled(); ++i) {
+    // A thumbnail made after the first skipped visit keeps its row dirty, to be written when its
+    // position is served again, so the rows stay in the order of the visits.
+    const int served = skipped.load();
+    for (int i = 0; i < served && !Cancelled(); ++i) {
         if (store[size_t(i)])
-            StoreThumbnail(visits[size_t(i)], db);
+            WriteEncodedThumbnail(visits[size_t(i)], sql, rows[size_t(i)]);
     }
+    return size_t(served);
 }
 
 bool CThumbWnd::LoadItemThumbnail(CItemFile* item, CppSQLite3DB* db) {
     if (Cancelled() || !item)
         return false;
-    if (!PrepareItemThumbnail(item, db))
+    PassStatements sql(db);
+    if (!PrepareItemThumbnail(item, sql))
         return !Cancelled();
-    StoreThumbnail(item, db);
+    StoreThumbnail(item, sql);
     return true;
 }
 
-bool CThumbWnd::PrepareItemThumbnail(CItemFile* item, CppSQLite3DB* db) {
+bool CThumbWnd::PrepareItemThumbnail(CItemFile* item, PassStatements& sql) {
     if (Cancelled() || !item)
         return false;
     // A fitting thumbnail that a stopped pass made but did not write is written now.
@@ -333,8 +413,8 @@ bool CThumbWnd::PrepareItemThumbnail(CItemFile* item, CppSQLite3DB* db) {
     // Items outside the cache are made from the file and never written: a row under file id 0
     // would be found again by every uncatalogued item.
     const bool cached = TakesPartInCache(item);
-    if (cached && db)
-        ReadThumbnailRow(item, db);
+    if (cached && sql.Connection())
+        ReadThumbnailRow(item, sql.Select(), *sql.Connection());
     if (Cancelled())
         return false;
     if (!item->GetThumbnailImage())
@@ -342,22 +422,36 @@ bool CThumbWnd::PrepareItemThumbnail(CItemFile* item, CppSQLite3DB* db) {
     return cached;
 }
 
-void CThumbWnd::ReadThumbnailRow(CItemFile* item, CppSQLite3DB* db) {
+void CThumbWnd::ReadThumbnailRow(CItemFile* item, CppSQLite3Statement& select, const CppSQLite3DB& db) {
     try {
-        CppSQLite3Statement select = db->CompileStatement(QString::fromLatin1(kSelectRow));
+        ResetAfterUse reset(select);
+        const qint64 onDisk = item->ReadModifiedTime();
+        const bool image = item->IsImage();
+        // The team shares the connection: the look-up takes its lock once, not once per call.
+        // The picture facts of a valid row are read with it; they were written from the same
+        // file at the same time, whether or not its thumbnail decodes.
+        CppSQLite3DB::Hold hold(db);
         select.BindInt64(1, item->GetFileId());
         CppSQLite3Query row = select.ExecQuery();
         if (row.Eof()) {
+            hold.Release();
             if (m_sizeChanged)
                 item->PutThumbnail(nullptr, false);
             return;
         }
-        item->SetThumbId(row.GetInt64Field(QStringLiteral("thumb_id")));
+        const qint64 id = row.GetInt64Field(QStringLiteral("thumb_id"));
         const qint64 stored = row.GetInt64Field(QStringLiteral("thumb_dt"));
         const int width = Field(row, "thumb_width"), height = Field(row, "thumb_height");
-        const qint64 onDisk = item->ReadModifiedTime();
         const bool valid =
             stored == onDisk && (width == m_thumbSize.width() || height == m_thumbSize.height());
+        // The blob stays valid until this thread's statement runs again.
+        int bytes = 0;
+        const void* data =
+            valid ? row.GetBlobField(row.FieldIndex(QStringLiteral("thumb_data")), bytes) : nullptr;
+        if (valid && data && bytes > 0 && image)
+            item->ReadThumbRow(row);
+        hold.Release();
+        item->SetThumbId(id);
         if (!valid) {
             item->PutThumbnail(nullptr, false);
             item->SetThumbnailDirty(1);
@@ -371,9 +465,6 @@ void CThumbWnd::ReadThumbnailRow(CItemFile* item, CppSQLite3DB* db) {
             }
             return;
         }
-        int bytes = 0;
-        const int dataField = row.FieldIndex(QStringLiteral("thumb_data"));
-        const void* data = row.GetBlobField(dataField, bytes);
         if (!data || bytes <= 0)
             return;
         const bool folder = item->IsFolder();
@@ -389,8 +480,6 @@ void CThumbWnd::ReadThumbnailRow(CItemFile* item, CppSQLite3DB* db) {
             picture->SetTransIndex(0);
             picture->SetTransColor(qRgb(255, 255, 255));
         }
-        if (item->IsImage())
-            item->ReadThumbRow(row);
         CxImage* shown = picture.release();
         if (item->HasEditHistory() && !WorkImageCarriesEdits(item)) {
             shown = item->RebaseEditHistory(shown, 0);
@@ -420,9 +509,19 @@ bool CThumbWnd::GenerateThumbnail(CItemFile* item, bool notify) {
 }
 
 void CThumbWnd::StoreThumbnail(CItemFile* item, CppSQLite3DB* db) {
-    if (Cancelled() || !item || !db || !item->IsThumbnailDirty() || !item->GetListImage())
-        return;
+    PassStatements sql(db);
+    StoreThumbnail(item, sql);
+}
+
+void CThumbWnd::StoreThumbnail(CItemFile* item, PassStatements& sql) {
     QByteArray data;
+    if (sql.Connection() && EncodeThumbnail(item, data))
+        WriteEncodedThumbnail(item, sql, data);
+}
+
+bool CThumbWnd::EncodeThumbnail(CItemFile* item, QByteArray& data) {
+    if (Cancelled() || !item || !item->IsThumbnailDirty() || !item->GetListImage())
+        return false;
     const bool folder = item->IsFolder();
     try {
         if (!item->GetListImage()->Encode(data, folder ? CXIMAGE_FORMAT_BMP : CXIMAGE_FORMAT_JPG))
@@ -430,19 +529,22 @@ void CThumbWnd::StoreThumbnail(CItemFile* item, CppSQLite3DB* db) {
     } catch (const std::exception&) {
         data.clear();
     }
+    return !Cancelled();
+}
+
+void CThumbWnd::WriteEncodedThumbnail(CItemFile* item, PassStatements& sql, const QByteArray& data) {
     if (Cancelled())
         return;
     if (!data.isEmpty())
-        WriteThumbnailRow(item, db, data);
+        WriteThumbnailRow(item, sql, data);
     item->SetThumbnailDirty(0);
 }
 
-void CThumbWnd::WriteThumbnailRow(CItemFile* item, CppSQLite3DB* db, const QByteArray& data) {
+void CThumbWnd::WriteThumbnailRow(CItemFile* item, PassStatements& sql, const QByteArray& data) {
     try {
         const CxImage* picture = item->GetListImage();
         const qint64 id = item->GetThumbId();
-        CppSQLite3Statement statement =
-            db->CompileStatement(QString::fromLatin1(id == 0 ? kInsertRow : kUpdateRow));
+        CppSQLite3Statement& statement = sql.Write(id == 0);
         // The insert's columns 3 to 18 but 13 and 14 are the update's 1 to 14.
         int column = 1;
         if (id == 0) {
@@ -471,8 +573,7 @@ void CThumbWnd::WriteThumbnailRow(CItemFile* item, CppSQLite3DB* db, const QByte
             statement.BindInt64(column++, id);
         statement.ExecUpdate();
         if (id == 0)
-            item->SetThumbId(db->LastRowId());
-        statement.Reset();
+            item->SetThumbId(sql.Connection()->LastRowId());
     } catch (const CppSQLite3Exception&) {
     }
 }

@@ -1,0 +1,163 @@
+// The memory of the thumbnail pass over a folder of 100,000 pictures scrolled from its start to
+// its end, one screen of 48 cells at a time, each screen waited for until every cell shows its
+// thumbnail. The pass keeps the decoded thumbnails within its budget, so the peak resident size
+// stays under the size of the listed folder plus the budget plus 256 MB.
+//
+// The folder holds hard links to 16 photos (4000 x 3000, quality 90, eight textures with and
+// without a 160 x 120 EXIF thumbnail): every tenth item is a photo without one, so the reduced
+// decodes run too. QB_BENCH_SCROLL_ITEMS sets the count (default 100000), QB_BENCH_BUDGET_MB the
+// budget (default: the setting's 512 MB). One iteration; run it alone:
+//   OMP_NUM_THREADS=3 build/release/bench/ThumbnailMemory_bench
+//
+// Release, 3 threads on 3 pinned cores, load 4 to 12, the full run: 100,000 items, 2,084
+// screens, none left unfilled; the listed folder 184 MB, the budget 512 MB, peak 788 MB (before
+// the sweep's blocks grew) and 776 MB (after), under the limit of 952 MB; 10.3 and 8.8 screens
+// a second.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+#include <omp.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+#include "BenchApplication.h"
+#include "QBUtils/Settings.h"
+#include "Quorbel/image/CThumbWnd.h"
+#include "ThumbnailPassBench.h"
+#include "tests/support/ImageFixtures.h"
+
+namespace {
+
+constexpr int kScreen = 48;
+constexpr int kTextures = 8;
+constexpr int kPlainEvery = 10;
+constexpr qint64 kMegabyte = 1024 * 1024;
+constexpr qint64 kSlackMegabytes = 256;
+constexpr int kScreenWaitMs = 60000;
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
+qint64 StatusBytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// The peak resident size counts from now on.
+void ResetPeakRss() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// Hard links in dir to the photos: the textures with their EXIF thumbnails, every tenth without.
+std::vector<QString> LinkedPhotos(const QTemporaryDir& dir, int count) {
+    const QByteArray thumb = fixtures::EncodeJpeg(Photo(160, 120, 1), 0, 90);
+    std::vector<QString> originals(2 * kTextures);
+#pragma omp parallel for
+    for (int i = 0; i < kTextures; ++i) {
+        const QByteArray jpeg = fixtures::EncodeJpeg(Photo(4000, 3000, i), 0, 90);
+        for (int plain = 0; plain < 2; ++plain) {
+            const QString path = dir.filePath(QStringLiteral("original%1-%2.jpg").arg(i).arg(plain));
+            fixtures::WriteFile(
+                path, fixtures::WithExif(
+                          jpeg, fixtures::ExifSegment(1, QSize(4000, 3000), plain ? QByteArray() : thumb)));
+            originals[size_t(2 * i + plain)] = path;
+        }
+    }
+    std::vector<QString> links;
+    links.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const int plain = i % kPlainEvery == 0 ? 1 : 0;
+        const QString& original = originals[size_t(2 * (i % kTextures) + plain)];
+        const QString link = dir.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 6, 10, QLatin1Char('0')));
+        if (::link(QFile::encodeName(original).constData(), QFile::encodeName(link).constData()) == 0)
+            links.push_back(link);
+    }
+    return links;
+}
+
+bool ScreenFilled(CItemFolder& source, int first, int last) {
+    for (int i = first; i <= last; ++i) {
+        if (!source.GetItemAt(i)->GetThumbnailImage())
+            return false;
+    }
+    return true;
+}
+
+// Shows the screen from first on and waits until each of its cells has its thumbnail; false when
+// that takes longer than a minute.
+bool ShowScreen(CItemFolder& source, int first) {
+    const int last = qMin(source.GetCount(), first + kScreen) - 1;
+    source.SetVisibleRange(first, last);
+    QElapsedTimer waited;
+    waited.start();
+    while (!ScreenFilled(source, first, last)) {
+        if (waited.hasExpired(kScreenWaitMs))
+            return false;
+        QCoreApplication::processEvents();
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+void BM_ScrollHundredThousand(benchmark::State& state) {
+    BenchApplication();
+    const int count = qEnvironmentVariableIntValue("QB_BENCH_SCROLL_ITEMS") > 0
+                          ? qEnvironmentVariableIntValue("QB_BENCH_SCROLL_ITEMS")
+                          : 100000;
+    QTemporaryDir dir;
+    const std::vector<QString> links = LinkedPhotos(dir, count);
+    PassCatalogue catalogue;
+    // The budget is read from a settings file of the benchmark's own.
+    theSettings.SetSettings(dir.filePath(QStringLiteral("settings.ini")),
+                            dir.filePath(QStringLiteral("default.ini")));
+    if (const int budget = qEnvironmentVariableIntValue("QB_BENCH_BUDGET_MB"); budget > 0)
+        theSettings.WriteSetting(QStringLiteral("Thumbnails"), QStringLiteral("MemoryBudget"), budget);
+    const qint64 budgetBytes =
+        qint64(theSettings.GetSetting(QStringLiteral("Thumbnails"), QStringLiteral("MemoryBudget"), 512)) *
+        kMegabyte;
+    for (auto _ : state) {
+        auto source = PassFolder(links, int(links.size()));
+        const qint64 listed = StatusBytes("VmRSS");
+        ResetPeakRss();
+        int unfilled = 0;
+        QElapsedTimer scrolling;
+        scrolling.start();
+        {
+            CThumbManager manager;
+            source->SetVisibleRange(0, kScreen - 1);
+            manager.LoadThumbnails(source.get());
+            for (int first = 0; first < source->GetCount(); first += kScreen)
+                unfilled += ShowScreen(*source, first) ? 0 : 1;
+            manager.StopJob();
+        }
+        theSettings.SetSettings(QString(), QString());
+        const qint64 peak = StatusBytes("VmHWM");
+        state.counters["items"] = double(source->GetCount());
+        state.counters["screens/s"] =
+            double((source->GetCount() + kScreen - 1) / kScreen) * 1000.0 / double(scrolling.elapsed());
+        state.counters["unfilled"] = unfilled;
+        state.counters["listedMB"] = double(listed) / kMegabyte;
+        state.counters["budgetMB"] = double(budgetBytes) / kMegabyte;
+        state.counters["peakMB"] = double(peak) / kMegabyte;
+        state.counters["limitMB"] = double(listed + budgetBytes) / kMegabyte + kSlackMegabytes;
+        state.counters["underLimit"] = peak < listed + budgetBytes + kSlackMegabytes * kMegabyte ? 1 : 0;
+        state.counters["threads"] = omp_get_max_threads();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ScrollHundredThousand)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
