@@ -48,7 +48,9 @@ QImage Photo(int w, int h, int seed) {
     return image;
 }
 
-// Counts the ends of jobs, as the main frame's progress object hears them.
+// Counts the ends of jobs, as the main frame's progress object hears them. The user-interface thread
+// sleeps until the worker posts to it, as in the program's event loop, so it takes no core from the
+// pixel operations' threads.
 class JobEnds : public AppServices {
 public:
     JobEnds() { SetAppServices(this); }
@@ -57,7 +59,7 @@ public:
     void SetFrameProgress(long value) override { ended += value == 101; }
     void WaitFor(int jobs) {
         while (ended < jobs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     int ended = 0;
 };

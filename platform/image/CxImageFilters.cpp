@@ -30,7 +30,7 @@ template <class RowFn> bool FilterRows(CxImage& picture, RowFn rowFn) {
     const QImage& selection = picture.GetSelection();
     const bool selected = picture.SelectionIsValid();
     const int w = src.width();
-    const bool done = ForRows(picture, src.height(), qint64(w) * src.height(), [&](int y) {
+    const bool done = ForRowBands(picture, src.height(), qint64(w) * src.height(), [&](int y) {
         QRgb* line = Row(out, y);
         rowFn(src, line, y);
         const QRgb* in = Row(src, y);
