@@ -177,14 +177,37 @@ struct PreviewPage {
     std::unique_ptr<CItemFile> item;
 };
 
+// Mean seconds of one call of run over at least a fifth of a second.
+template <class Run> double SecondsPerCall(Run&& run) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    int calls = 0;
+    do {
+        run();
+        ++calls;
+    } while (Clock::now() - start < std::chrono::milliseconds(200));
+    return std::chrono::duration<double>(Clock::now() - start).count() / calls;
+}
+
+// x_shrink: the time of the 22 previews against one QIShrink of the picture to 32 x 32 on this
+// thread, timed after them.
 void BM_EffectPreviews(benchmark::State& state) {
     BenchApplication();
     PreviewPage page(int(state.range(0)), int(state.range(1)));
     CEffectsManager manager(&page.buttons);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         manager.RequestPreviews(page.item.get());
         WaitForWorkerIdle(manager.GetThread()->Ready());
     }
+    const double previews =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+    const double shrink = SecondsPerCall([&] {
+        CxImage out;
+        page.item->GetCurrentImage()->QIShrink(32, 32, &out);
+        benchmark::DoNotOptimize(out);
+    });
+    state.counters["x_shrink"] = previews / shrink;
 }
 BENCHMARK(BM_EffectPreviews)
     ->Args({1920, 1080})
