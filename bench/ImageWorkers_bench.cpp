@@ -15,6 +15,25 @@
 // against 62 to 71 us: the two thread hand-offs of a job cost more than so small a shrink.
 // Release build on a quiet machine (load average 3): blur job of 20 pictures 2424 ms, at one
 // thread 9941 ms (4.1x); one picture 126 ms, at one thread 498 ms (3.95x).
+// 16 cores, release, alone on the machine (load average 5): blur job of 20 pictures 1326 ms, at one
+// thread 8815 ms (6.6x); one picture 70.3 ms, at one thread 460 ms (6.5x). In-place saves 142 ms
+// against 129 ms (1.10x). Previews of 1920 x 1080 3594 us against its QIShrink's 1124 us (3.2x);
+// of 160 x 120 2118 us against 54.6 us. The user-interface thread polled for the job's end without
+// sleeping and took a core from the team; four threads took two of the 20 pictures each, a second
+// round as long as the first; the rows went out in fixed shares, waiting for the slowest thread;
+// each preview was queued to its button on its own.
+// After the loop runs the 16 that fill the team one per thread and the other 4 one after another
+// on all threads, the filters hand out bands of rows, the 3 x 3 filter sums without clamping inside
+// the picture and divides through double (half the time at one thread), the convolutions add four
+// pixels at a time and count their taps toward the threads, and a job's previews go to the buttons
+// in one call (16 cores, exclusive, load average 2.6 to 4; the machine's figures vary twofold from
+// run to run): blur job of 20 pictures 430 and 546 ms, at one thread 4226 and 5597 ms (9.8x and
+// 10.3x; 755 ms with the old filter, which took twice the time per pixel); one picture 25.9 and
+// 32.4 ms, at one thread 285 and 204 ms (11.0x and 6.3x). In-place saves 145 and 160 ms against
+// 107 and 125 ms (1.36x and 1.28x; untouched here). Previews of 1920 x 1080 1662 to 2780 us
+// against 639 to 683 us (x_shrink 1.65 to 2.13 in the same runs); of 160 x 120 963 to 1134 us
+// against 45 to 54 us. The 22 previews themselves take about 500 us on the worker, adaptive
+// threshold (a box of 65 taps) and unsharp mask the most.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -200,8 +219,8 @@ void BM_EffectPreviews(benchmark::State& state) {
         manager.RequestPreviews(page.item.get());
         WaitForWorkerIdle(manager.GetThread()->Ready());
     }
-    const double previews =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+    const double previews = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                            double(state.iterations());
     const double shrink = SecondsPerCall([&] {
         CxImage out;
         page.item->GetCurrentImage()->QIShrink(32, 32, &out);

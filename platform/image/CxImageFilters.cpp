@@ -186,10 +186,6 @@ inline uchar Median3(uchar a, uchar b, uchar c) {
     return std::max(std::min(a, b), std::min(std::max(a, b), c));
 }
 
-} // namespace
-
-namespace {
-
 struct Sum3 {
     int c[3];
 };
@@ -197,7 +193,8 @@ struct Sum3 {
 // The kernel's weighted sum of the window around pixel x, channels 0..2; the window's columns are
 // clamped at the picture's edges only where Clamp says so. Size is the kernel's side, or 0 for
 // one given at run time.
-template <int Size, bool Clamp> Sum3 WindowSum(const uchar* const* rows, const int* kernel, int size, int x, int w) {
+template <int Size, bool Clamp>
+Sum3 WindowSum(const uchar* const* rows, const int* kernel, int size, int x, int w) {
     const int n = Size != 0 ? Size : size, r = n / 2;
     int s0 = 0, s1 = 0, s2 = 0;
     for (int ky = 0; ky < n; ++ky) {

@@ -47,7 +47,8 @@ template <class Body> bool ForRows(const CxImage& picture, int height, qint64 wo
 template <class Body> bool ForRowBands(const CxImage& picture, int height, qint64 work, Body&& body) {
     std::atomic<bool> stopped{false};
     const bool parallel = work >= kParallelPixels && !omp_in_parallel();
-    const int band = parallel ? std::clamp(height / (4 * omp_get_max_threads()), 1, kEscapeBand) : kEscapeBand;
+    const int band =
+        parallel ? std::clamp(height / (4 * omp_get_max_threads()), 1, kEscapeBand) : kEscapeBand;
     const int bands = (height + band - 1) / band;
 #pragma omp parallel for schedule(dynamic) if (parallel)
     for (int b = 0; b < bands; ++b) {
