@@ -22,18 +22,18 @@
 // sleeping and took a core from the team; four threads took two of the 20 pictures each, a second
 // round as long as the first; the rows went out in fixed shares, waiting for the slowest thread;
 // each preview was queued to its button on its own.
-// After the loop runs the 16 that fill the team one per thread and the other 4 one after another
-// on all threads, the filters hand out bands of rows, the 3 x 3 filter sums without clamping inside
+// After the loop runs the 16 that fill the team one per thread and the other 4 one after another on
+// all threads, the filters hand out bands of rows, the 3 x 3 filter sums without clamping inside
 // the picture and divides through double (half the time at one thread), the convolutions add four
 // pixels at a time and count their taps toward the threads, and a job's previews go to the buttons
-// in one call (16 cores, exclusive, load average 2.6 to 4; the machine's figures vary twofold from
-// run to run): blur job of 20 pictures 430 and 546 ms, at one thread 4226 and 5597 ms (9.8x and
-// 10.3x; 755 ms with the old filter, which took twice the time per pixel); one picture 25.9 and
-// 32.4 ms, at one thread 285 and 204 ms (11.0x and 6.3x). In-place saves 145 and 160 ms against
-// 107 and 125 ms (1.36x and 1.28x; untouched here). Previews of 1920 x 1080 1662 to 2780 us
-// against 639 to 683 us (x_shrink 1.65 to 2.13 in the same runs); of 160 x 120 963 to 1134 us
-// against 45 to 54 us. The 22 previews themselves take about 500 us on the worker, adaptive
-// threshold (a box of 65 taps) and unsharp mask the most.
+// in one call (16 cores, exclusive, load average 2.6 to 8; the machine's figures vary twofold from
+// run to run): blur job of 20 pictures 430, 546 and 522 ms, at one thread 4226, 5597 and 5135 ms
+// (9.8x, 10.3x and 9.8x; 755 ms with the old filter, which took twice the time per pixel); one
+// picture 25.9, 32.4 and 26.6 ms, at one thread 285, 204 and 185 ms (11.0x, 6.3x and 7.0x).
+// In-place saves 145 and 160 ms against 107 and 125 ms (1.36x and 1.28x; untouched here). Previews
+// of 1920 x 1080 1662 to 2780 us against 639 to 813 us (x_shrink 1.65 to 2.13 in the same runs); of
+// 160 x 120 963 to 1367 us against 45 to 54 us. The 22 previews themselves take about 500 us on the
+// worker, adaptive threshold (a box of 65 taps) and unsharp mask the most.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
