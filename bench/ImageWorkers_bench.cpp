@@ -15,6 +15,25 @@
 // against 62 to 71 us: the two thread hand-offs of a job cost more than so small a shrink.
 // Release build on a quiet machine (load average 3): blur job of 20 pictures 2424 ms, at one
 // thread 9941 ms (4.1x); one picture 126 ms, at one thread 498 ms (3.95x).
+// 16 cores, release, alone on the machine (load average 5): blur job of 20 pictures 1326 ms, at one
+// thread 8815 ms (6.6x); one picture 70.3 ms, at one thread 460 ms (6.5x). In-place saves 142 ms
+// against 129 ms (1.10x). Previews of 1920 x 1080 3594 us against its QIShrink's 1124 us (3.2x);
+// of 160 x 120 2118 us against 54.6 us. The user-interface thread polled for the job's end without
+// sleeping and took a core from the team; four threads took two of the 20 pictures each, a second
+// round as long as the first; the rows went out in fixed shares, waiting for the slowest thread;
+// each preview was queued to its button on its own.
+// After the loop runs the 16 that fill the team one per thread and the other 4 one after another on
+// all threads, the filters hand out bands of rows, the 3 x 3 filter sums without clamping inside
+// the picture and divides through double (half the time at one thread), the convolutions add four
+// pixels at a time and count their taps toward the threads, and a job's previews go to the buttons
+// in one call (16 cores, exclusive, load average 2.6 to 8; the machine's figures vary twofold from
+// run to run): blur job of 20 pictures 430, 546 and 522 ms, at one thread 4226, 5597 and 5135 ms
+// (9.8x, 10.3x and 9.8x; 755 ms with the old filter, which took twice the time per pixel); one
+// picture 25.9, 32.4 and 26.6 ms, at one thread 285, 204 and 185 ms (11.0x, 6.3x and 7.0x).
+// In-place saves 145 and 160 ms against 107 and 125 ms (1.36x and 1.28x; untouched here). Previews
+// of 1920 x 1080 1662 to 2780 us against 639 to 813 us (x_shrink 1.65 to 2.13 in the same runs); of
+// 160 x 120 963 to 1367 us against 45 to 54 us. The 22 previews themselves take about 500 us on the
+// worker, adaptive threshold (a box of 65 taps) and unsharp mask the most.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -48,7 +67,9 @@ QImage Photo(int w, int h, int seed) {
     return image;
 }
 
-// Counts the ends of jobs, as the main frame's progress object hears them.
+// Counts the ends of jobs, as the main frame's progress object hears them. The user-interface thread
+// sleeps until the worker posts to it, as in the program's event loop, so it takes no core from the
+// pixel operations' threads.
 class JobEnds : public AppServices {
 public:
     JobEnds() { SetAppServices(this); }
@@ -57,7 +78,7 @@ public:
     void SetFrameProgress(long value) override { ended += value == 101; }
     void WaitFor(int jobs) {
         while (ended < jobs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     int ended = 0;
 };
@@ -175,14 +196,37 @@ struct PreviewPage {
     std::unique_ptr<CItemFile> item;
 };
 
+// Mean seconds of one call of run over at least a fifth of a second.
+template <class Run> double SecondsPerCall(Run&& run) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    int calls = 0;
+    do {
+        run();
+        ++calls;
+    } while (Clock::now() - start < std::chrono::milliseconds(200));
+    return std::chrono::duration<double>(Clock::now() - start).count() / calls;
+}
+
+// x_shrink: the time of the 22 previews against one QIShrink of the picture to 32 x 32 on this
+// thread, timed after them.
 void BM_EffectPreviews(benchmark::State& state) {
     BenchApplication();
     PreviewPage page(int(state.range(0)), int(state.range(1)));
     CEffectsManager manager(&page.buttons);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         manager.RequestPreviews(page.item.get());
         WaitForWorkerIdle(manager.GetThread()->Ready());
     }
+    const double previews = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                            double(state.iterations());
+    const double shrink = SecondsPerCall([&] {
+        CxImage out;
+        page.item->GetCurrentImage()->QIShrink(32, 32, &out);
+        benchmark::DoNotOptimize(out);
+    });
+    state.counters["x_shrink"] = previews / shrink;
 }
 BENCHMARK(BM_EffectPreviews)
     ->Args({1920, 1080})

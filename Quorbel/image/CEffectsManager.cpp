@@ -1,5 +1,8 @@
 #include "Quorbel/image/CEffectsManager.h"
 
+#include <utility>
+#include <vector>
+
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/ItemPictureServices.h"
 #include "Quorbel/image/ImageCmdBuilders.h"
@@ -94,24 +97,32 @@ private:
         return decoded && decoded->IsValid() ? std::move(decoded) : nullptr;
     }
 
+    // The previews made before the job ends or stops, in the buttons' order.
+    using Previews = std::vector<std::pair<CToolBoxButton*, std::unique_ptr<CxImage>>>;
+
     void HandPreviewsToButtons() {
+        auto previews = std::make_shared<Previews>();
         for (CToolBoxButton* button : *m_buttons) {
             if (m_thread->IsCancelled())
-                return;
+                break;
             const UINT identifier = button ? button->GetCommandId() : 0;
             if (identifier != 0)
-                HandOver(button, BuildEffectPreview(m_source.get(), identifier));
+                previews->emplace_back(button, BuildEffectPreview(m_source.get(), identifier));
         }
+        HandOver(std::move(previews));
     }
 
-    // The buttons are the page's, on the user-interface thread: each preview is queued there, so
-    // the worker never waits for the page, and is dropped there once the manager has gone.
-    void HandOver(CToolBoxButton* button, CxImage* preview) {
-        QueueOnUiThread(
-            [alive = m_buttonsAlive, button, held = std::make_shared<std::unique_ptr<CxImage>>(preview)] {
-                if (alive->load())
-                    button->SetPreviewImage(held->release());
-            });
+    // The buttons are the page's, on the user-interface thread: the previews are queued there in
+    // one call, so the worker never waits for the page nor wakes it for each button, and are
+    // dropped there once the manager has gone.
+    void HandOver(std::shared_ptr<Previews> previews) {
+        QueueOnUiThread([alive = m_buttonsAlive, previews = std::move(previews)] {
+            for (auto& [button, preview] : *previews) {
+                if (!alive->load())
+                    return;
+                button->SetPreviewImage(preview.release());
+            }
+        });
     }
 
     const QList<CToolBoxButton*>* m_buttons;

@@ -5,9 +5,9 @@
 //
 // A request copies the item's current picture at once (the pixels are shared until written), so
 // the worker never reads a picture that a window may replace or paint; the worker shrinks the
-// copy to exactly 32 x 32, applies each button's effect to a copy of that and hands every preview
-// to its button, queued to the user-interface thread. An item without a current picture has its file
-// decoded to fit the preview size instead.
+// copy to exactly 32 x 32, applies each button's effect to a copy of that and, when the job ends
+// or stops, hands the previews made to their buttons in one call queued to the user-interface
+// thread. An item without a current picture has its file decoded to fit the preview size instead.
 //
 // Stop: a new request (and the destructor) raises the cancel flag and waits until the running
 // job is done; the job looks at the flag between buttons, so it ends after the button in work.

@@ -39,6 +39,19 @@ void RestartFolderWatch(const ImageCmd* command) {
     });
 }
 
+// Runs body(i) for the targets 0..count-1. As many as fill every thread of the team run one per
+// thread; those left over after the last full round run one after another, each leaving the team
+// to the pixel operation's own parallel rows, so no round runs with idle processors (20 pictures on
+// 16 threads take one round and four quick pictures, not two rounds).
+template <class Body> void ForEachTarget(int count, Body&& body) {
+    const int together = count - count % omp_get_max_threads();
+#pragma omp parallel for schedule(static) if (together > 1)
+    for (int i = 0; i < together; ++i)
+        body(i);
+    for (int i = together; i < count; ++i)
+        body(i);
+}
+
 class CProcessWnd : public JobWindow {
 public:
     explicit CProcessWnd(JobThread* thread) : JobWindow(thread) {}
@@ -64,15 +77,12 @@ private:
         PostFrameProgress(1);
         const Procedure procedure = ProcedureOf(code);
         const CancelQuery cancelled = [thread = m_thread] { return thread->IsCancelled(); };
-        const int count = int(targets->size());
-        // One target leaves the processors to the pixel operation's own parallel rows.
-#pragma omp parallel for schedule(static) if (count > 1)
-        for (int i = 0; i < count; ++i) {
+        ForEachTarget(int(targets->size()), [&](int i) {
             // ScaleImageCmdToImage writes the command's computed fields for its picture.
             std::unique_ptr<ImageCmd> copy = command->Clone();
             if (copy && (*targets)[i])
                 procedure((*targets)[i], copy.get(), cancelled);
-        }
+        });
         PostFrameProgress(101);
         PostItemsChangedToTaskPane();
         if (code == UM_PROCESS_FILES)

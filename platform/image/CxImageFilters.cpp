@@ -3,6 +3,7 @@
 // one when every row is done. The alpha channel is kept as it was.
 #include <array>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "platform/image/CxImage.h"
@@ -13,8 +14,10 @@ using namespace pixel;
 namespace {
 
 // Runs rowFn(src, out, y) for every row into a new picture, mixes by the selection, keeps alpha,
-// and replaces the picture's pixels. A grey palette picture comes back grey.
-template <class RowFn> bool FilterRows(CxImage& picture, RowFn rowFn) {
+// and replaces the picture's pixels. A grey palette picture comes back grey. cost is the work of
+// one pixel against that of a point operation, which decides how large a picture is worth the
+// threads.
+template <class RowFn> bool FilterRows(CxImage& picture, RowFn rowFn, qint64 cost = 1) {
     if (!picture.IsValid())
         return false;
     const bool grey = picture.GetBpp() <= 8 && picture.IsGrayScale() && picture.GetTransIndex() < 0 &&
@@ -30,7 +33,7 @@ template <class RowFn> bool FilterRows(CxImage& picture, RowFn rowFn) {
     const QImage& selection = picture.GetSelection();
     const bool selected = picture.SelectionIsValid();
     const int w = src.width();
-    const bool done = ForRows(picture, src.height(), qint64(w) * src.height(), [&](int y) {
+    const bool done = ForRowBands(picture, src.height(), qint64(w) * src.height() * cost, [&](int y) {
         QRgb* line = Row(out, y);
         rowFn(src, line, y);
         const QRgb* in = Row(src, y);
@@ -71,41 +74,75 @@ std::vector<float> GaussianKernel(float sigma) {
     return kernel;
 }
 
-// One output row of a separable convolution: the column pass into a padded float row, then the
-// row pass. kernel has an odd size; both passes use it.
-void ConvolveRow(const QImage& src, QRgb* out, int y, const std::vector<float>& kernel) {
-    const int r = int(kernel.size()) / 2, w = src.width(), h = src.height();
-    float* acc = Scratch<float>(size_t(w + 2 * r) * 4);
-    float* a = acc + size_t(r) * 4;
-    std::fill(a, a + size_t(w) * 4, 0.0f);
-    for (int k = -r; k <= r; ++k) {
-        const uchar* line = src.constScanLine(Clamped(y + k, h));
-        const float wk = kernel[size_t(k + r)];
-        for (int i = 0; i < w * 4; ++i)
-            a[i] += wk * float(line[i]);
-    }
-    for (int p = 1; p <= r; ++p) {
-        std::copy(a, a + 4, a - p * 4);
-        std::copy(a + size_t(w - 1) * 4, a + size_t(w) * 4, a + size_t(w - 1 + p) * 4);
-    }
-    uchar* o = reinterpret_cast<uchar*>(out);
-    for (int x = 0; x < w; ++x) {
-        float s[4] = {0, 0, 0, 0};
-        const float* base = a + size_t(x - r) * 4;
-        for (int k = 0; k <= 2 * r; ++k) {
-            const float wk = kernel[size_t(k)];
-            for (int c = 0; c < 4; ++c)
-                s[c] += wk * base[k * 4 + c];
-        }
-        for (int c = 0; c < 4; ++c)
-            o[x * 4 + c] = uchar(Clamp255(s[c]));
-    }
-}
-
 // Rows y-r..y+r of the picture, clamped at the edges.
 void WindowRows(const QImage& src, int y, int r, const uchar** rows) {
     for (int k = -r; k <= r; ++k)
         rows[k + r] = src.constScanLine(Clamped(y + k, src.height()));
+}
+
+// The passes below work on this many floats at a time (four pixels of four channels), enough
+// independent sums to keep the processor's adders busy; each sum still adds its terms one by one in
+// kernel order, so the result is that of a plain loop.
+constexpr int kLanes = 16;
+
+// sums[i] = the kernel's weighted sum of rows[k][i] over k, for i in 0..n-1 (n a multiple of 4).
+void ColumnSums(const uchar* const* rows, const std::vector<float>& kernel, int n, float* sums) {
+    const auto block = [&](int i, auto lanes) {
+        float s[lanes.value] = {};
+        for (size_t k = 0; k < kernel.size(); ++k) {
+            const uchar* line = rows[k] + i;
+#pragma GCC unroll 16
+            for (int l = 0; l < lanes.value; ++l)
+                s[l] += kernel[k] * float(line[l]);
+        }
+        std::copy(s, s + lanes.value, sums + i);
+    };
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes)
+        block(i, std::integral_constant<int, kLanes>());
+    for (; i < n; i += 4)
+        block(i, std::integral_constant<int, 4>());
+}
+
+// out[i] = the kernel's weighted sum of in[i + 4 k] over k, rounded to a byte, for i in 0..n-1.
+void RowSums(const float* in, const std::vector<float>& kernel, int n, uchar* out) {
+    const auto block = [&](int i, auto lanes) {
+        float s[lanes.value] = {};
+        for (size_t k = 0; k < kernel.size(); ++k) {
+            const float* from = in + i + k * 4;
+#pragma GCC unroll 16
+            for (int l = 0; l < lanes.value; ++l)
+                s[l] += kernel[k] * from[l];
+        }
+        for (int l = 0; l < lanes.value; ++l)
+            out[i + l] = uchar(Clamp255(s[l]));
+    };
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes)
+        block(i, std::integral_constant<int, kLanes>());
+    for (; i < n; i += 4)
+        block(i, std::integral_constant<int, 4>());
+}
+
+// The work of a pixel of ConvolveRow for FilterRows: two passes of four multiply-adds per tap.
+qint64 ConvolutionCost(const std::vector<float>& kernel) {
+    return 8 * qint64(kernel.size());
+}
+
+// One output row of a separable convolution: the column pass into a padded float row, then the
+// row pass. kernel has an odd size; both passes use it.
+void ConvolveRow(const QImage& src, QRgb* out, int y, const std::vector<float>& kernel) {
+    const int r = int(kernel.size()) / 2, w = src.width();
+    float* acc = Scratch<float>(size_t(w + 2 * r) * 4);
+    float* a = acc + size_t(r) * 4;
+    const uchar** rows = Scratch<const uchar*>(kernel.size());
+    WindowRows(src, y, r, rows);
+    ColumnSums(rows, kernel, w * 4, a);
+    for (int p = 1; p <= r; ++p) {
+        std::copy(a, a + 4, a - p * 4);
+        std::copy(a + size_t(w - 1) * 4, a + size_t(w) * 4, a + size_t(w - 1 + p) * 4);
+    }
+    RowSums(acc, kernel, w * 4, reinterpret_cast<uchar*>(out));
 }
 
 // Per-byte minimum and maximum over a square window of radius r (separable).
@@ -149,32 +186,62 @@ inline uchar Median3(uchar a, uchar b, uchar c) {
     return std::max(std::min(a, b), std::min(std::max(a, b), c));
 }
 
+struct Sum3 {
+    int c[3];
+};
+
+// The kernel's weighted sum of the window around pixel x, channels 0..2; the window's columns are
+// clamped at the picture's edges only where Clamp says so. Size is the kernel's side, or 0 for
+// one given at run time.
+template <int Size, bool Clamp>
+Sum3 WindowSum(const uchar* const* rows, const int* kernel, int size, int x, int w) {
+    const int n = Size != 0 ? Size : size, r = n / 2;
+    int s0 = 0, s1 = 0, s2 = 0;
+    for (int ky = 0; ky < n; ++ky) {
+        for (int kx = 0; kx < n; ++kx) {
+            const int weight = kernel[ky * n + kx];
+            const uchar* p = rows[ky] + (Clamp ? Clamped(x + kx - r, w) : x + kx - r) * 4;
+            s0 += weight * p[0];
+            s1 += weight * p[1];
+            s2 += weight * p[2];
+        }
+    }
+    return {{s0, s1, s2}};
+}
+
+// One output row of Filter. The division goes through double, exact for any int sum (below 2^53)
+// and truncated toward zero as the integer division it stands for, but much cheaper.
+template <int Size>
+void FilterRow(const uchar* const* rows, const int* kernel, int size, double divisor, int offset, int w,
+               uchar* o) {
+    const int r = (Size != 0 ? Size : size) / 2;
+    const auto put = [&](int x, const Sum3& s) {
+        for (int c = 0; c < 3; ++c)
+            o[x * 4 + c] = uchar(Clamp255(int(double(s.c[c]) / divisor) + offset));
+    };
+    const int inner = std::max(r, w - r);
+    for (int x = 0; x < std::min(r, w); ++x)
+        put(x, WindowSum<Size, true>(rows, kernel, size, x, w));
+    for (int x = r; x < w - r; ++x)
+        put(x, WindowSum<Size, false>(rows, kernel, size, x, w));
+    for (int x = inner; x < w; ++x)
+        put(x, WindowSum<Size, true>(rows, kernel, size, x, w));
+}
+
 } // namespace
 
 bool CxImage::Filter(const int* kernel, int size, int factor, int offset) {
     if (!kernel || size < 1 || size % 2 == 0)
         return false;
-    const int r = size / 2;
-    const int divisor = factor == 0 ? 1 : factor;
-    return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
-        const int w = src.width();
+    const double divisor = factor == 0 ? 1 : factor;
+    const auto row = size == 3 ? FilterRow<3> : size == 5 ? FilterRow<5> : FilterRow<0>;
+    const auto rowFn = [&](const QImage& src, QRgb* out, int y) {
         const uchar** rows = Scratch<const uchar*>(size_t(size));
-        WindowRows(src, y, r, rows);
-        uchar* o = reinterpret_cast<uchar*>(out);
-        for (int x = 0; x < w; ++x) {
-            int s[3] = {0, 0, 0};
-            for (int ky = 0; ky < size; ++ky) {
-                for (int kx = 0; kx < size; ++kx) {
-                    const int weight = kernel[ky * size + kx];
-                    const uchar* p = rows[ky] + Clamped(x + kx - r, w) * 4;
-                    for (int c = 0; c < 3; ++c)
-                        s[c] += weight * p[c];
-                }
-            }
-            for (int c = 0; c < 3; ++c)
-                o[x * 4 + c] = uchar(Clamp255(s[c] / divisor + offset));
-        }
-    });
+        WindowRows(src, y, size / 2, rows);
+        row(rows, kernel, size, divisor, offset, src.width(), reinterpret_cast<uchar*>(out));
+    };
+    // Three multiply-adds per tap.
+    return FilterRows(*this, rowFn, 3 * qint64(size) * size);
 }
 
 bool CxImage::GaussianBlur(float radius, CxImage* out) {
@@ -183,9 +250,9 @@ bool CxImage::GaussianBlur(float radius, CxImage* out) {
     const std::vector<float> kernel = GaussianKernel(radius);
     const auto rowFn = [&](const QImage& src, QRgb* line, int y) { ConvolveRow(src, line, y, kernel); };
     if (!out)
-        return FilterRows(*this, rowFn);
+        return FilterRows(*this, rowFn, ConvolutionCost(kernel));
     out->Copy(*this);
-    return FilterRows(*out, rowFn);
+    return FilterRows(*out, rowFn, ConvolutionCost(kernel));
 }
 
 bool CxImage::Median(int size) {
@@ -413,7 +480,8 @@ bool CxImage::AdaptiveThreshold(int method, int boxSize, const CxImage* contrast
     if (local.GetBpp() <= 8 && !local.IncreaseBpp(24))
         return false;
     const std::vector<float> box(size_t(boxSize | 1), 1.0f / float(boxSize | 1));
-    if (!FilterRows(local, [&](const QImage& src, QRgb* out, int y) { ConvolveRow(src, out, y, box); }))
+    const auto boxRow = [&](const QImage& src, QRgb* out, int y) { ConvolveRow(src, out, y, box); };
+    if (!FilterRows(local, boxRow, ConvolutionCost(box)))
         return false;
     const QImage& means = local.GetQImage();
     return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {

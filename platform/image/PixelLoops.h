@@ -40,6 +40,28 @@ template <class Body> bool ForRows(const CxImage& picture, int height, qint64 wo
     return !stopped.load() && picture.GetEscape() == 0;
 }
 
+// As ForRows, but the rows go out in bands to whichever thread is free: for the neighbourhood
+// filters, whose rows cost far more than their memory traffic, so that a thread the system holds up
+// does not hold up a fixed share of the picture. A band is at most kEscapeBand rows, fewer on a
+// short picture, so that every thread gets a few.
+template <class Body> bool ForRowBands(const CxImage& picture, int height, qint64 work, Body&& body) {
+    std::atomic<bool> stopped{false};
+    const bool parallel = work >= kParallelPixels && !omp_in_parallel();
+    const int band =
+        parallel ? std::clamp(height / (4 * omp_get_max_threads()), 1, kEscapeBand) : kEscapeBand;
+    const int bands = (height + band - 1) / band;
+#pragma omp parallel for schedule(dynamic) if (parallel)
+    for (int b = 0; b < bands; ++b) {
+        if (stopped.load(std::memory_order_relaxed) || picture.GetEscape() != 0) {
+            stopped.store(true, std::memory_order_relaxed);
+            continue;
+        }
+        for (int y = b * band; y < std::min(height, (b + 1) * band); ++y)
+            body(y);
+    }
+    return !stopped.load() && picture.GetEscape() == 0;
+}
+
 inline int Clamp255(int v) {
     return v < 0 ? 0 : v > 255 ? 255 : v;
 }
