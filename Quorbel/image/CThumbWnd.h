@@ -161,6 +161,9 @@ private:
     // lets them, until skip answers true; the first position not served (end when all were).
     int LoadPositions(CItemFolder* source, PassStatements& sql, int begin, int end, int members,
                       PassBudget& budget, const std::function<bool()>& skip = {});
+    // Which of the positions begin to end get a thumbnail within the budget, room made for the
+    // nearest to the visible range first; those holding one already are taken.
+    std::vector<char> ReservePositions(CItemFolder* source, int begin, int end, PassBudget& budget);
     // Prepares the items and encodes their rows' pictures on the team until skip answers true,
     // then writes the rows of those served in their order on this thread; how many, from the
     // first, were served.

@@ -9,7 +9,9 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <atomic>
+#include <numeric>
 
 #include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/CDBManager2.h"
@@ -274,27 +276,45 @@ bool CThumbWnd::RunPassOn(CItemFolder* source, PassStatements& sql, int count, P
 int CThumbWnd::LoadPositions(CItemFolder* source, PassStatements& sql, int begin, int end, int members,
                              PassBudget& budget, const std::function<bool()>& skip) {
     const qint64 before = HeldBytes(source, begin, end);
-    qint64 reserved = 0;
+    const std::vector<char> taken = ReservePositions(source, begin, end, budget);
     std::vector<CItemFile*> visits;
     std::vector<int> positions; // of each visit
     for (int position = begin; position < end; ++position) {
-        CItemFile* item = source->GetItemAt(position);
-        // A position that has to make a thumbnail and does not fit beside those nearer the
-        // visible range is left for a scroll; a visible one always gets its thumbnail.
-        if (HeldBytes(source, position, position + 1) == 0) {
-            const qint64 distance = Distance(position, budget.range);
-            if (!MakeRoom(source, budget, distance, reserved + budget.boxBytes, begin) && distance > 0) {
-                budget.dropped = true;
-                continue;
-            }
-            reserved += budget.boxBytes;
-        }
-        AppendVisits(item, members, visits);
+        if (!taken[size_t(position - begin)])
+            continue;
+        AppendVisits(source->GetItemAt(position), members, visits);
         positions.resize(visits.size(), position);
     }
     const size_t served = LoadBlock(visits, sql, skip);
     budget.held += HeldBytes(source, begin, end) - before;
     return served < visits.size() ? positions[served] : end;
+}
+
+std::vector<char> CThumbWnd::ReservePositions(CItemFolder* source, int begin, int end, PassBudget& budget) {
+    // Room is made for the positions nearest the visible range first: a block may hold more
+    // positions than the budget has room for, and room is never made by dropping a position of
+    // the block being loaded.
+    std::vector<int> order(size_t(end - begin));
+    std::iota(order.begin(), order.end(), begin);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return Distance(a, budget.range) < Distance(b, budget.range);
+    });
+    std::vector<char> taken(order.size(), 1);
+    qint64 reserved = 0;
+    for (int position : order) {
+        // A position that has to make a thumbnail and does not fit beside those nearer the
+        // visible range is left for a scroll; a visible one always gets its thumbnail.
+        if (HeldBytes(source, position, position + 1) != 0)
+            continue;
+        const qint64 distance = Distance(position, budget.range);
+        if (!MakeRoom(source, budget, distance, reserved + budget.boxBytes, begin) && distance > 0) {
+            budget.dropped = true;
+            taken[size_t(position - begin)] = 0;
+            continue;
+        }
+        reserved += budget.boxBytes;
+    }
+    return taken;
 }
 
 void CThumbWnd::RunVisibleStep(CItemFolder* source, PassStatements& sql, std::pair<int, int> range,

@@ -408,4 +408,22 @@ TEST_F(ThumbnailPass, AMemoryBudgetKeepsTheCellsNearestTheVisibleOnes) {
     EXPECT_EQ(Rows().size(), 100u);
 }
 
+TEST_F(ThumbnailPass, ABlockLargerThanTheRoomLeftKeepsItsPositionsNearestTheVisibleOnes) {
+    // Room for one cell beside the visible ones: the sweep's block holding 88 and 89 makes it
+    // for 89, whatever the number of threads.
+    auto source = Folder("a", 100, {320, 240});
+    CThumbWnd::SetThumbnailBudgetForTest(11 * 160 * 120 * 4);
+    source->SetVisibleRange(90, 99);
+    CThumbManager manager;
+    manager.LoadThumbnails(source.get());
+    QElapsedTimer waited;
+    waited.start();
+    while (!(RangeFilled(*source, 89, 99) && Held(*source) == 11) && waited.elapsed() < 30000)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(RangeFilled(*source, 89, 99)) << HeldText(*source);
+    EXPECT_EQ(Held(*source), 11);
+    manager.StopJob();
+    CThumbWnd::SetThumbnailBudgetForTest(0);
+}
+
 } // namespace
