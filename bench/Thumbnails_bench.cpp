@@ -22,6 +22,9 @@
 // (load 14): 252.2/s against 303.7/s (0.83), 6816/s (22.5x), 14807/s (48.8x), 169 ms against
 // 154 ms (1.10x). One core (pinned): the pass 26.0/s against the yardstick's 23.9/s (1.09x, load
 // 6) and 21.6/s against 22.9/s (0.94, load 15).
+// The whole machine to itself, five runs of the merged program (load 0.8 to 5): without EXIF
+// thumbnails 0.83, 0.91, 0.97, 0.91, 0.92 of the yardstick; with them 17.2x to 25.5x; over valid
+// rows 41.4x, 55.6x, 55.1x, 48.4x, 52.8x; the visible cells 1.11x, 0.96x, 1.08x, 1.22x, 1.15x.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
