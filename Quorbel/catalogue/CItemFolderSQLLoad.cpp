@@ -321,7 +321,8 @@ void CItemFolderSQL::ReadRows(RowPass& pass) {
         if (!RowPassesFilter(row, pass.filter, pass.extension))
             continue;
         CItemFile* item = NewFolderSourceItem(row, this, folder, m_owner);
-        item->SetIconIndex(ShellIconIndex(name, row.GetIntFieldAt(at[kAttributes]) & CItemFile::kAttrDirectory));
+        item->SetIconIndex(
+            ShellIconIndex(name, row.GetIntFieldAt(at[kAttributes]) & CItemFile::kAttrDirectory));
         PlaceRowItem(item, pass.groups, pass.placed);
     }
 }

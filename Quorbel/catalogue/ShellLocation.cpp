@@ -44,7 +44,8 @@ ShellLocation* MakeShellLocation(LPITEMIDLIST absolute, LPITEMIDLIST relative,
                                  std::shared_ptr<const ShellFolder> parent) {
     // A list of more than one item is no child's own: the record takes absolute's last item then.
     const auto* bytes = reinterpret_cast<const quint8*>(relative);
-    const bool oneItem = relative && ReadItemSize(bytes) != 0 && ReadItemSize(bytes + ReadItemSize(bytes)) == 0;
+    const bool oneItem =
+        relative && ReadItemSize(bytes) != 0 && ReadItemSize(bytes + ReadItemSize(bytes)) == 0;
     if (!absolute || !parent || !oneItem) {
         g_oShellHelper.FreeITEMID(relative);
         ShellLocation* location = MakeShellLocation(absolute, std::move(parent));

@@ -296,9 +296,8 @@ std::vector<char> CThumbWnd::ReservePositions(CItemFolder* source, int begin, in
     // the block being loaded.
     std::vector<int> order(size_t(end - begin));
     std::iota(order.begin(), order.end(), begin);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return Distance(a, budget.range) < Distance(b, budget.range);
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return Distance(a, budget.range) < Distance(b, budget.range); });
     std::vector<char> taken(order.size(), 1);
     qint64 reserved = 0;
     for (int position : order) {
