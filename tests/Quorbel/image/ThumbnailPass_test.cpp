@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -368,6 +369,14 @@ std::string HeldText(CItemFolder& source) {
     return held;
 }
 
+// Serves events until done answers true or half a minute has passed.
+void ProcessEventsUntil(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents();
+}
+
 bool RangeFilled(CItemFolder& source, int first, int last) {
     for (int i = first; i <= last; ++i) {
         if (!source.GetItemAt(i)->GetThumbnailImage())
@@ -383,19 +392,14 @@ TEST_F(ThumbnailPass, AMemoryBudgetKeepsTheCellsNearestTheVisibleOnes) {
     CThumbManager manager;
     manager.LoadThumbnails(source.get());
     // The sweep keeps the twenty cells nearest the visible ones, then watches the visible range.
-    QElapsedTimer waited;
-    waited.start();
-    while (!(RangeFilled(*source, 35, 54) && Held(*source) == 20) && waited.elapsed() < 30000)
-        QCoreApplication::processEvents();
+    ProcessEventsUntil([&] { return RangeFilled(*source, 35, 54) && Held(*source) == 20; });
     EXPECT_TRUE(RangeFilled(*source, 35, 54)) << HeldText(*source);
     QThread::msleep(200);
     EXPECT_EQ(Held(*source), 20);
 
     // A scroll to the end: the same pass brings those cells in, dropping the farthest ones.
     source->SetVisibleRange(90, 99);
-    waited.restart();
-    while (!RangeFilled(*source, 90, 99) && waited.elapsed() < 30000)
-        QCoreApplication::processEvents();
+    ProcessEventsUntil([&] { return RangeFilled(*source, 90, 99); });
     EXPECT_TRUE(RangeFilled(*source, 90, 99)) << HeldText(*source);
     EXPECT_LE(Held(*source), 20);
     EXPECT_FALSE(manager.GetThread()->Done().IsSet()) << "the pass still watches";
@@ -416,10 +420,7 @@ TEST_F(ThumbnailPass, ABlockLargerThanTheRoomLeftKeepsItsPositionsNearestTheVisi
     source->SetVisibleRange(90, 99);
     CThumbManager manager;
     manager.LoadThumbnails(source.get());
-    QElapsedTimer waited;
-    waited.start();
-    while (!(RangeFilled(*source, 89, 99) && Held(*source) == 11) && waited.elapsed() < 30000)
-        QCoreApplication::processEvents();
+    ProcessEventsUntil([&] { return RangeFilled(*source, 89, 99) && Held(*source) == 11; });
     EXPECT_TRUE(RangeFilled(*source, 89, 99)) << HeldText(*source);
     EXPECT_EQ(Held(*source), 11);
     manager.StopJob();
