@@ -23,11 +23,15 @@ const QString kUpdateAttributes = QStringLiteral(
 
 const QString kMarkRemoved = QStringLiteral("UPDATE qb_file SET file_index = ?1 WHERE file_id = ?2;");
 
-// Inserts the item's row and gives the item its new id, read before the lock that every writer
-// holds is let go, so it is this row's.
-void InsertRow(CppSQLite3DB& db, CppSQLite3Statement& insert, CItemFile* item, qint64 folderId) {
+// Inserts the item's row under its key name and gives the item its new id, read before the lock
+// that every writer holds is let go, so it is this row's.
+void InsertRow(CppSQLite3DB& db, CppSQLite3Statement& insert, CItemFile* item, const QString& keyName,
+               qint64 folderId) {
+    // Every bind and the step take the connection's lock: held once for the row, they take it
+    // again at the cost of a count.
+    const CppSQLite3DB::Hold hold(db);
     insert.BindNull(1);
-    insert.BindText(2, item->GetKeyName());
+    insert.BindText(2, keyName);
     insert.BindInt64(3, folderId);
     BindParentId(insert, 4, item->GetParentId());
     insert.BindInt(5, item->GetFileTypeId());
@@ -77,7 +81,7 @@ bool CDBManager2::InsertFileRow(CItemFile* item) {
         return false;
     const qint64 folderId = source->GetFolderId();
     return WriteRows(m_db, kInsertFile, [&](CppSQLite3Statement& insert) {
-        ForEachRowItem(item, [&](CItemFile* row) { InsertRow(m_db, insert, row, folderId); });
+        ForEachRowItem(item, [&](CItemFile* row) { InsertRow(m_db, insert, row, row->GetKeyName(), folderId); });
     });
 }
 
@@ -91,11 +95,12 @@ bool CDBManager2::InsertFolderFileRows(CItemFolderSQL* source, int first, int en
         const QHash<QString, qint64> live = LiveRowIds(m_db, folderId);
         for (int position = first; position < end; ++position) {
             ForEachRowItem(source->GetItemAt(position), [&](CItemFile* row) {
-                const auto existing = live.constFind(row->GetKeyName());
+                const QString keyName = row->GetKeyName();
+                const auto existing = live.constFind(keyName);
                 if (existing != live.cend())
                     row->SetFileId(existing.value());
                 else
-                    InsertRow(m_db, insert, row, folderId);
+                    InsertRow(m_db, insert, row, keyName, folderId);
             });
         }
     });

@@ -1,5 +1,6 @@
 #include "Quorbel/catalogue/CItemFileSQL.h"
 
+#include "Quorbel/catalogue/CppSQLite3DB.h"
 #include "Quorbel/catalogue/CppSQLite3Query.h"
 
 namespace {
@@ -87,6 +88,9 @@ CItemFileSQL::CItemFileSQL(CppSQLite3Query& query, CItemFolderSQL* source, const
 }
 
 void CItemFileSQL::ReadFileRow(CppSQLite3Query& query, bool skipFileSystem, bool readName) {
+    // Every column read takes the connection's lock: held once here, they take it again at the
+    // cost of a count. The item's own lock, taken inside, is held by no one while calling SQLite.
+    const CppSQLite3DB::Hold hold(query);
     const QList<int>& at = query.FieldIndexes(FileColumns(), kFileColumnCount);
     m_fileId = query.GetInt64FieldAt(at[kFileId]);
     if (readName)
@@ -144,6 +148,7 @@ qint64 CItemFileSQL::SetFileFolderId(qint64 id) {
 }
 
 void CItemFileSQL::ReadMapRow(CppSQLite3Query& query, const QString* columns, qint64& mapId) {
+    const CppSQLite3DB::Hold hold(query);
     const QList<int>& at = query.FieldIndexes(columns, kMapColumnCount);
     m_parentId = query.GetInt64FieldAt(at[kMapParentId]);
     m_position = query.GetIntFieldAt(at[kMapIndex], -1);

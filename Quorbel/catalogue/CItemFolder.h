@@ -78,6 +78,12 @@ public:
             m_values[m_keys.indexOf(key)] = item;
         }
     }
+    // Room for count keys, so that a large folder's map is not rehashed as it fills.
+    void Reserve(qsizetype count) {
+        m_items.reserve(count);
+        m_keys.reserve(count);
+        m_values.reserve(count);
+    }
     CItemFile* Value(const QString& key) const { return m_items.value(key); }
     bool Contains(const QString& key) const { return m_items.contains(key); }
     qsizetype Count() const { return m_keys.size(); }

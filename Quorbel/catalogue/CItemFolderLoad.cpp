@@ -157,6 +157,8 @@ bool CItemFolder::RunLoader(LoaderKind kind, quint32 filter, const QString* exte
     QList<ShellChild> children;
     if (!ReadChildren(children))
         return false;
+    if (!sortedRun)
+        m_nameMap.Reserve(children.size());
     // What is the same for every child, read once: the folder as the items' parent and the
     // well-known folders' paths.
     const std::shared_ptr<const ShellFolder> parent = ShellFolder::BindToList(m_folderList);

@@ -72,6 +72,10 @@ bool PassesTypeRule(quint32 filter, const QString& name, quint8 attributes) {
 // end to end, so that the guesses read them in the order they were stored.
 class ExactNames {
 public:
+    void Reserve(qsizetype count) {
+        m_ends.reserve(count);
+        m_keyed.reserve(count);
+    }
     // The next place's name; keyed false for an item without a key, which no row finds.
     void Add(const QString& name, bool keyed) {
         m_ascending = m_ascending && (m_ends.isEmpty() || NameAt(m_ends.size() - 1) < name);
@@ -111,10 +115,12 @@ private:
 
 } // namespace
 
-// One enumeration of the disk. claim lets Rescan keep an item it already lists for a child;
-// take receives every new item, with the status the walk read of its file.
+// One enumeration of the disk. expect, when set, hears how many children the walk found before
+// the first is taken; claim lets Rescan keep an item it already lists for a child; take receives
+// every new item, with the status the walk read of its file.
 struct CItemFolderSQL::DiskPass {
     const QString* extension = nullptr;
+    std::function<void(qsizetype children)> expect;
     std::function<bool(const QString& name, const QSet<QString>& childNames)> claim;
     std::function<void(CItemFile*)> take;
 };
@@ -176,6 +182,8 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
     QList<ShellChild> children;
     if (!ReadChildren(children))
         return false;
+    if (pass.expect)
+        pass.expect(children.size());
     // Only a claim asks which names the folder holds.
     QSet<QString> childNames;
     if (pass.claim) {
@@ -348,6 +356,12 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
     ExactNames exactNames;
     DiskPass disk;
     disk.extension = extension;
+    disk.expect = [&](qsizetype children) {
+        if (!isNew) {
+            m_nameMap.Reserve(children);
+            exactNames.Reserve(children);
+        }
+    };
     disk.take = [&](CItemFile* item) {
         if (isNew) {
             CItemFolder::AddItem(item);

@@ -30,7 +30,16 @@ void CppSQLite3DB::Open(const QString& file) {
     sqlite3_busy_timeout(m_pDB, m_nBusyTimeoutMs);
 }
 
-CppSQLite3DB::Hold::Hold(const CppSQLite3DB& db) : m_mutex(db.m_pDB ? sqlite3_db_mutex(db.m_pDB) : nullptr) {
+CppSQLite3DB::Hold::Hold(const CppSQLite3DB& db) {
+    Take(db.m_pDB);
+}
+
+CppSQLite3DB::Hold::Hold(const CppSQLite3Query& query) {
+    Take(query.m_pDB);
+}
+
+void CppSQLite3DB::Hold::Take(sqlite3* db) {
+    m_mutex = db ? sqlite3_db_mutex(db) : nullptr;
     // Holds last microseconds: a thread that asks again for a while takes the lock as soon as it
     // is free, where one that sleeps at once waits for the scheduler to wake it, which takes
     // longer than the hold and makes every other thread wait behind it.

@@ -63,13 +63,17 @@ public:
     class Hold {
     public:
         explicit Hold(const CppSQLite3DB& db);
+        // The lock of the query's connection, for reading a row's columns under one hold.
+        explicit Hold(const CppSQLite3Query& query);
         ~Hold() { Release(); }
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
         void Release();
 
     private:
-        sqlite3_mutex* m_mutex;
+        void Take(sqlite3* db);
+
+        sqlite3_mutex* m_mutex = nullptr;
     };
 
 private:

@@ -50,6 +50,9 @@ public:
     void Finalize();
 
 private:
+    // Its lock holds the connection for a run of reads.
+    friend class CppSQLite3DB;
+
     void CheckVM() const;
     void CheckIndex(int index) const;
     // The index of the first column named name, -1 for none.
