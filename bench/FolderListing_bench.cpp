@@ -21,6 +21,12 @@
 // lists the walk made for it (release, old and new program one after the other pinned to three
 // cores, load 3.4 to 5.3, two rounds each): 1.8x and 1.9x, 1.7x and 2.2x before; 1.7x and 1.8x,
 // 1.8x and 1.7x after; 1.70 and 1.71 KB per item before, 1.71 and 1.72 KB after.
+// Before and since the name map has room for every child before it fills (a profile of the
+// catalogue folder's second visit showed its rehashing as half of the time spent entering keys):
+// release, old and new program one after the other pinned to five cores, two rounds at load 2.8
+// to 3.3 and two at 2.2 to 4.8. At 10,000 entries 1.91x, 1.92x, 2.00x and 2.08x before, 1.51x,
+// 1.88x, 1.86x and 1.81x after; at 100,000 1.86x, 1.88x, 2.06x and 2.05x before, 1.63x, 1.66x,
+// 1.82x and 1.70x after; 1.72 KB per item before, 1.70 KB after.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <malloc.h>

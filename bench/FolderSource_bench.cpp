@@ -37,6 +37,22 @@
 // 3.6): second visit 3.4x and 4.9x, 3.4x and 4.6x before; 3.0x and 3.3x, 2.7x and 3.6x after,
 // again no slower than the first visit at 100,000 (1,031 against 1,040 ms, 868 against 876 ms;
 // before 1,488 against 979 ms, 1,118 against 802 ms); the other figures within the runs' spread.
+// Before and since a row's columns and an inserted row's binds and step are taken under one hold
+// of the connection's lock, and the second visit's name map has room for every child before it
+// fills: release, old and new program one after the other pinned to five cores, load 2.2 to 4.8,
+// two rounds each. First visit 3.9x and 3.2x, 3.1x and 4.0x before; 3.8x and 3.8x, 3.2x and 3.3x
+// after, and in three more repetitions of each (load 1.7 to 2.6; medians) 3.3x and 3.7x, 3.3x
+// and 3.7x before, 3.3x and 3.2x, 3.3x and 3.9x after: unchanged within the spread, as SQLite's
+// own insert costs about as much as the walk at 100,000 (100,000 inserts of these rows by a bare
+// C program with the same schema and journal take 240 to 380 ms, the walk 210 to 300 ms; several
+// rows per INSERT and a larger page cache made no difference above that spread). Second visit
+// 3.2x and 3.7x, 2.7x and 3.0x before; 2.7x and 3.3x, 2.5x and 3.0x after (medians of three:
+// 3.3x and 3.4x, 2.5x and 3.6x before; 2.9x and 3.2x, 2.8x and 3.4x after); by profile, entering
+// the keys of 100,000 items took half the time it did, and reading the rows' columns 7 % less.
+// Rating:\3 3.2x and 3.1x before, 3.1x and 3.1x after; TagId:\N 3.0x and 2.9x before, 2.9x and
+// 2.7x after. A rating folder's load by profile: the SQL's own step a third, making and filling
+// the items a fifth (much of it page faults of freshly allocated items), learning which files
+// exist a fifth (half of it the kernel listing their folder), the rows' paths a tenth.
 #include <QApplication>
 #include <QDir>
 #include <QFile>

@@ -81,7 +81,8 @@ bool CDBManager2::InsertFileRow(CItemFile* item) {
         return false;
     const qint64 folderId = source->GetFolderId();
     return WriteRows(m_db, kInsertFile, [&](CppSQLite3Statement& insert) {
-        ForEachRowItem(item, [&](CItemFile* row) { InsertRow(m_db, insert, row, row->GetKeyName(), folderId); });
+        ForEachRowItem(item,
+                       [&](CItemFile* row) { InsertRow(m_db, insert, row, row->GetKeyName(), folderId); });
     });
 }
 
