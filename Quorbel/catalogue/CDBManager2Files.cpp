@@ -27,6 +27,8 @@ const QString kMarkRemoved = QStringLiteral("UPDATE qb_file SET file_index = ?1 
 // that every writer holds is let go, so it is this row's.
 void InsertRow(CppSQLite3DB& db, CppSQLite3Statement& insert, CItemFile* item, const QString& keyName,
                qint64 folderId) {
+    // Whether it is a folder may ask the disk (a drive's type), so it is read before the lock.
+    const bool isFolder = item->IsFolder();
     // Every bind and the step take the connection's lock: held once for the row, they take it
     // again at the cost of a count.
     const CppSQLite3DB::Hold hold(db);
@@ -42,7 +44,7 @@ void InsertRow(CppSQLite3DB& db, CppSQLite3Statement& insert, CItemFile* item, c
     insert.BindInt64(9, item->GetAccessedTime());
     insert.BindInt(10, item->IsReadOnly() ? 1 : 0);
     insert.BindInt(11, item->IsHidden() ? 1 : 0);
-    insert.BindInt(12, item->IsFolder() ? 1 : 0);
+    insert.BindInt(12, isFolder ? 1 : 0);
     insert.BindInt(13, item->GetAttributes());
     insert.BindInt(14, item->GetPosition());
     insert.BindInt(15, item->GetStackIndex());
