@@ -228,8 +228,9 @@ private:
 };
 
 VirtualCatalogue& SharedVirtualCatalogue() {
-    static VirtualCatalogue* catalogue = new VirtualCatalogue; // kept: the database outlives the runs
-    return *catalogue;
+    // Kept for every run, then removed with its folders at exit.
+    static VirtualCatalogue catalogue;
+    return catalogue;
 }
 
 void BM_RatingFolder(benchmark::State& state) {
