@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](int, int v) { return Clamp(std::sqrt(v / 255.0) * 255.0); }, 1}),
     [](const testing::TestParamInfo<PointCase>& info) { return std::string(info.param.name); });
 
-// Without a selection the table operations run over whole rows at once (several pixels per step,
+// Without a selection the table operations and Negative run over whole rows at once (several pixels per step,
 // the last ones of a row apart): the bytes, alpha included, are those of the pixel-by-pixel path
 // that a selection of the whole picture takes.
 TEST(CxImagePoints, WholeRowsMatchThePixelByPixelPath) {
@@ -119,6 +119,7 @@ TEST(CxImagePoints, WholeRowsMatchThePixelByPixelPath) {
         {"GammaRGB", [](CxImage& p) { return p.GammaRGB(0.5f, 1.3f, 2.0f); }},
         {"ShiftRGB", [](CxImage& p) { return p.ShiftRGB(70, -90, 300); }},
         {"ShiftRGBDown", [](CxImage& p) { return p.ShiftRGB(-300, 5, -1); }},
+        {"Negative", [](CxImage& p) { return p.Negative(); }},
     };
     for (const auto& [name, run] : operations) {
         CxImage whole(input), selected(input);
