@@ -54,6 +54,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -237,26 +238,33 @@ float Chains(int rows) {
     return total;
 }
 
-// Mean seconds of op over rounds calls on the given number of threads, after one call that warms
-// the buffers and the thread team.
-double MeanSeconds(const std::function<void()>& op, int threads, int rounds) {
+// Median seconds of op over rounds calls on the given number of threads, after one call that warms
+// the buffers and the thread team. The median, not the mean: on the shared machine a call that
+// another program holds up (several times its length, now and then) would move the mean of either
+// thread count and with it the speed-up.
+double MedianSeconds(const std::function<void()>& op, int threads, int rounds) {
     omp_set_num_threads(threads);
     op();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i)
+    std::vector<double> seconds;
+    for (int i = 0; i < rounds; ++i) {
+        const auto start = std::chrono::steady_clock::now();
         op();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    const size_t middle = seconds.size() / 2;
+    return seconds.size() % 2 ? seconds[middle] : (seconds[middle - 1] + seconds[middle]) / 2.0;
 }
 
-// The operation on one thread and on all of them (OMP_NUM_THREADS or every core), state.range(0)
-// calls each, with the speed-up and its goal of 0.6 x the thread count.
+// The operation on one thread and on all of them (OMP_NUM_THREADS or every core), the median of
+// state.range(0) calls each, with the speed-up and its goal of 0.6 x the thread count.
 void RunScaling(benchmark::State& state, const std::function<void()>& op) {
     const int all = omp_get_max_threads();
     const int rounds = int(state.range(0));
     double one = 0.0, many = 0.0;
     for (auto _ : state) {
-        one = MeanSeconds(op, 1, rounds);
-        many = MeanSeconds(op, all, rounds);
+        one = MedianSeconds(op, 1, rounds);
+        many = MedianSeconds(op, all, rounds);
     }
     omp_set_num_threads(all);
     state.counters["one_ms"] = one * 1000.0;
@@ -332,9 +340,9 @@ BENCHMARK(BM_Gamma)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShiftRGB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Negative)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScalingResample2Lanczos)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScalingResample2Bicubic)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScalingGaussianBlur)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingResample2Lanczos)->Arg(7)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingResample2Bicubic)->Arg(7)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingGaussianBlur)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScalingMedian)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScalingLight)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScalingGamma)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
