@@ -160,11 +160,11 @@ int SumBlocks(const uchar* const* lines, const float* weights, int count, int i,
 
 #if defined(__x86_64__)
 // The same sums eight floats to an instruction, 32 bytes a block, where the processor can. Every
-// sum still takes its products in the taps' order, each rounded before it is added (AVX2 has no
-// fused multiply-add), so the bytes are those of the plain loop: the narrow loop, being latency-
-// and instruction-bound, took half a resample's time on one thread and gained least from threads.
-__attribute__((target("avx2"))) int SumBlocksWide(const uchar* const* lines, const float* weights,
-                                                  int count, int n, float* acc) {
+// sum still takes its products in the taps' order, each rounded before it is added (built for AVX2
+// alone, so no multiply-add is fused), so the bytes are those of the plain loop. Four floats to an
+// instruction, this pass took over half of a resample on one thread and gained least from threads.
+__attribute__((target("avx2"))) int SumBlocksWide(const uchar* const* lines, const float* weights, int count,
+                                                  int n, float* acc) {
     return SumBlocks<2 * kSumBlock>(lines, weights, count, 0, n, acc);
 }
 
@@ -210,7 +210,7 @@ bool MakeTaps(const CxImage& picture, qint64 work, int srcSize, int dstSize, con
 
 // The column pass of output row y: the weighted sum of the row's source rows for each byte of the
 // source width, the taps added in their order and the fill colour's weight last. Sums are held 16
-// bytes at a time, so they stay in registers across the taps.
+// or 32 bytes at a time, so they stay in registers across the taps.
 void SumColumns(const QImage& src, const Taps& ys, int y, QRgb fill, float* acc, float* weights) {
     const uchar** lines = Scratch<const uchar*>(size_t(ys.count));
     int count = 0;

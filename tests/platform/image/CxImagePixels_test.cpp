@@ -105,9 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](int, int v) { return Clamp(std::sqrt(v / 255.0) * 255.0); }, 1}),
     [](const testing::TestParamInfo<PointCase>& info) { return std::string(info.param.name); });
 
-// Without a selection the table operations and Negative run over whole rows at once (several pixels per step,
-// the last ones of a row apart): the bytes, alpha included, are those of the pixel-by-pixel path
-// that a selection of the whole picture takes.
+// Without a selection the table operations and Negative run over whole rows at once (several
+// pixels per step, the last ones of a row apart): the bytes, alpha included, are those of the
+// pixel-by-pixel path that a selection of the whole picture takes.
 TEST(CxImagePoints, WholeRowsMatchThePixelByPixelPath) {
     QImage input = Textured(37, 5).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < input.height(); ++y)
