@@ -48,12 +48,41 @@
 // 12 MP to 1600 x 1200, one thread (pinned, shared lock, load 3.1) / sixteen (exclusive): Lanczos
 // 196-204 / 25-27 ms -> 67.5-71.0 / 8.6-9.2 ms (GraphicsMagick 380-400 / 34-58 ms), bicubic
 // 133-136 / 11.7-19.4 ms -> 46.2-48.5 / 6.4-7.4 ms (GraphicsMagick 276-297 / 29-42 ms).
+// Since then each thread count's figure is the median of its calls, not the mean (on the shared
+// machine a call held up by another program moved the mean), the resample takes 7 calls and the
+// blur 3. Six whole-machine runs of main and of this code, paired, under the exclusive lock, load
+// 2.6 to 5.4, three repetitions each; median of the runs, range of the speed-ups, before -> after:
+//   Resample2 Lanczos 159 / 22.4 ms (8.0x, 5.6x-8.7x) -> 132 / 13.7 ms (9.7x, 7.0x-10.4x);
+//   bicubic 105 / 17.9 ms (7.8x, 5.1x-9.4x) -> 98 / 9.8 ms (10.1x, 8.2x-11.8x);
+//   Negative 10.0 / 1.29 ms (7.7x, 4.5x-8.6x) -> 6.5 / 0.99 ms (6.5x, 3.6x-8.3x), in quiet
+//   stretches 4.3-4.6 ms on one thread;
+//   NegateBytes 7.7x (4.0x-9.2x) and 5.4x (2.5x-6.9x) in the same halves, MultiplyAdds 8.6x and
+//   7.7x, Chains 14.6x and 14.0x. Unchanged code, all eight halves of the four full runs:
+//   GaussianBlur 601 / 58.8 ms (10.1x, 9.6x-11.0x), Median 578 / 50.1 ms (11.6x, 9.4x-13.0x),
+//   Light 5.6x (0.9x-7.2x), Gamma 6.4x (3.4x-7.9x), ShiftRGB 7.5x (3.0x-8.5x), NegateBytes 5.6x
+//   (2.5x-9.2x), Memcpy 5.1x (4.8x-6.5x), MultiplyAdds 7.6x (5.5x-13.6x), Chains 14.3x
+//   (7.8x-15.0x); at 8 threads Chains 7.8x but MultiplyAdds 4.3x.
+// What changed: the resample's column pass (over half of its time on one thread, perf) sums eight
+// floats to an AVX2 instruction, same order and no fused multiply-add, so the bytes stay (a test
+// holds every kernel, overflow, averaging and alpha to the bytes the plain loops gave); its rows go
+// out in bands to whichever thread is free, as the filters' do, so that a thread another program
+// holds up does not hold up a sixteenth of the picture; Negative without a selection is one
+// vectorised exclusive-or per row instead of a scalar loop. Tried and left out: the row pass two
+// pixels to an AVX2 instruction (same bytes; no gain beyond the noise on one thread or on all),
+// non-temporal stores in the in-place point operations (ShiftRGB on sixteen threads 0.8-1.4 ms ->
+// 2.5-3.0 ms: the rows were just read, so the stores only pushed them out of the cache). The
+// point operations already work in place on an unshared picture, so there is no destination to
+// read first; they are bound by memory as NegateBytes and Memcpy are and stay at their 5x-8x, out
+// of reach of 9.6x here. The resample reached 9.6x in four of six runs (Lanczos 7.0x-10.4x, bicubic
+// 8.2x-11.8x; main 5.6x-8.7x, 5.1x-9.4x), GaussianBlur in all eight, Median in seven; the
+// spread is the machine's: the same Light code ranged 0.9x-7.2x.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 
 #include <omp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -237,26 +266,33 @@ float Chains(int rows) {
     return total;
 }
 
-// Mean seconds of op over rounds calls on the given number of threads, after one call that warms
-// the buffers and the thread team.
-double MeanSeconds(const std::function<void()>& op, int threads, int rounds) {
+// Median seconds of op over rounds calls on the given number of threads, after one call that warms
+// the buffers and the thread team. The median, not the mean: on the shared machine a call that
+// another program holds up (several times its length, now and then) would move the mean of either
+// thread count and with it the speed-up.
+double MedianSeconds(const std::function<void()>& op, int threads, int rounds) {
     omp_set_num_threads(threads);
     op();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i)
+    std::vector<double> seconds;
+    for (int i = 0; i < rounds; ++i) {
+        const auto start = std::chrono::steady_clock::now();
         op();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    const size_t middle = seconds.size() / 2;
+    return seconds.size() % 2 ? seconds[middle] : (seconds[middle - 1] + seconds[middle]) / 2.0;
 }
 
-// The operation on one thread and on all of them (OMP_NUM_THREADS or every core), state.range(0)
-// calls each, with the speed-up and its goal of 0.6 x the thread count.
+// The operation on one thread and on all of them (OMP_NUM_THREADS or every core), the median of
+// state.range(0) calls each, with the speed-up and its goal of 0.6 x the thread count.
 void RunScaling(benchmark::State& state, const std::function<void()>& op) {
     const int all = omp_get_max_threads();
     const int rounds = int(state.range(0));
     double one = 0.0, many = 0.0;
     for (auto _ : state) {
-        one = MeanSeconds(op, 1, rounds);
-        many = MeanSeconds(op, all, rounds);
+        one = MedianSeconds(op, 1, rounds);
+        many = MedianSeconds(op, all, rounds);
     }
     omp_set_num_threads(all);
     state.counters["one_ms"] = one * 1000.0;
@@ -332,9 +368,9 @@ BENCHMARK(BM_Gamma)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShiftRGB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Negative)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScalingResample2Lanczos)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScalingResample2Bicubic)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScalingGaussianBlur)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingResample2Lanczos)->Arg(7)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingResample2Bicubic)->Arg(7)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingGaussianBlur)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScalingMedian)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScalingLight)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScalingGamma)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);

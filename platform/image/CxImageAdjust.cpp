@@ -286,6 +286,18 @@ bool CxImage::Histogram(qint64* red, qint64* green, qint64* blue, qint64* gray, 
 }
 
 bool CxImage::Negative() {
+    // Without a selection the colour bytes are inverted in place, several pixels to an instruction:
+    // the general per-pixel loop is not vectorised, which made this the slowest point operation.
+    if (IsValid() && m_bpp > 8 && !SelectionIsValid()) {
+        MakeWritable(m_pixels);
+        const int w = GetWidth();
+        return ForRows(*this, GetHeight(), qint64(w) * GetHeight(), [this, w](int y) {
+            QRgb* line = Row(m_pixels, y);
+#pragma omp simd
+            for (int x = 0; x < w; ++x)
+                line[x] ^= 0x00ffffffu;
+        });
+    }
     return MapPixels(*this, [](QRgb c) { return ~c; });
 }
 

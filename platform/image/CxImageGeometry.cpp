@@ -150,6 +150,30 @@ void SumBlock(const uchar* const* lines, const float* weights, int count, int at
         out[i] = s[i];
 }
 
+// The whole blocks of a row's column pass from byte i on, up to its n bytes; the byte after them.
+template <int Block>
+int SumBlocks(const uchar* const* lines, const float* weights, int count, int i, int n, float* acc) {
+    for (; i + Block <= n; i += Block)
+        SumBlock<Block>(lines, weights, count, i, acc + i);
+    return i;
+}
+
+#if defined(__x86_64__)
+// The same sums eight floats to an instruction, 32 bytes a block, where the processor can. Every
+// sum still takes its products in the taps' order, each rounded before it is added (built for AVX2
+// alone, so no multiply-add is fused), so the bytes are those of the plain loop. Four floats to an
+// instruction, this pass took over half of a resample on one thread and gained least from threads.
+__attribute__((target("avx2"))) int SumBlocksWide(const uchar* const* lines, const float* weights, int count,
+                                                  int n, float* acc) {
+    return SumBlocks<2 * kSumBlock>(lines, weights, count, 0, n, acc);
+}
+
+bool HasWideSums() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // The kernel's weights (two sines a tap for Lanczos) take about 1 % of a resample on one thread
 // but a sixth of it on sixteen if left on one: the coordinates are spread over the threads of a
 // resample large enough for them.
@@ -186,7 +210,7 @@ bool MakeTaps(const CxImage& picture, qint64 work, int srcSize, int dstSize, con
 
 // The column pass of output row y: the weighted sum of the row's source rows for each byte of the
 // source width, the taps added in their order and the fill colour's weight last. Sums are held 16
-// bytes at a time, so they stay in registers across the taps.
+// or 32 bytes at a time, so they stay in registers across the taps.
 void SumColumns(const QImage& src, const Taps& ys, int y, QRgb fill, float* acc, float* weights) {
     const uchar** lines = Scratch<const uchar*>(size_t(ys.count));
     int count = 0;
@@ -205,8 +229,11 @@ void SumColumns(const QImage& src, const Taps& ys, int y, QRgb fill, float* acc,
     }
     const int n = src.width() * 4;
     int i = 0;
-    for (; i + kSumBlock <= n; i += kSumBlock)
-        SumBlock<kSumBlock>(lines, weights, count, i, acc + i);
+#if defined(__x86_64__)
+    if (HasWideSums())
+        i = SumBlocksWide(lines, weights, count, n, acc);
+#endif
+    i = SumBlocks<kSumBlock>(lines, weights, count, i, n, acc);
     for (; i < n; ++i)
         SumBlock<1>(lines, weights, count, i, acc + i);
     const uchar* f = reinterpret_cast<const uchar*>(&fill);
@@ -327,7 +354,7 @@ bool CxImage::Resample2(int newWidth, int newHeight, int interpolation, int over
     const int sw = src.width();
     // Each output row: the column pass over the source rows into floats (one extra pixel holds the
     // fill colour), then the row pass.
-    const bool done = ForRows(*this, newHeight, work, [&](int y) {
+    const bool done = ForRowBands(*this, newHeight, work, [&](int y) {
         float* acc = Scratch<float>(size_t(sw + 1) * 4 + size_t(ys.count));
         SumColumns(src, ys, y, fill, acc, acc + size_t(sw + 1) * 4);
         SumRow(acc, xs, sw, newWidth, reinterpret_cast<uchar*>(Row(result, y)));

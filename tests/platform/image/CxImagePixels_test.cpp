@@ -105,9 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](int, int v) { return Clamp(std::sqrt(v / 255.0) * 255.0); }, 1}),
     [](const testing::TestParamInfo<PointCase>& info) { return std::string(info.param.name); });
 
-// Without a selection the table operations run over whole rows at once (several pixels per step,
-// the last ones of a row apart): the bytes, alpha included, are those of the pixel-by-pixel path
-// that a selection of the whole picture takes.
+// Without a selection the table operations and Negative run over whole rows at once (several
+// pixels per step, the last ones of a row apart): the bytes, alpha included, are those of the
+// pixel-by-pixel path that a selection of the whole picture takes.
 TEST(CxImagePoints, WholeRowsMatchThePixelByPixelPath) {
     QImage input = Textured(37, 5).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < input.height(); ++y)
@@ -119,6 +119,7 @@ TEST(CxImagePoints, WholeRowsMatchThePixelByPixelPath) {
         {"GammaRGB", [](CxImage& p) { return p.GammaRGB(0.5f, 1.3f, 2.0f); }},
         {"ShiftRGB", [](CxImage& p) { return p.ShiftRGB(70, -90, 300); }},
         {"ShiftRGBDown", [](CxImage& p) { return p.ShiftRGB(-300, 5, -1); }},
+        {"Negative", [](CxImage& p) { return p.Negative(); }},
     };
     for (const auto& [name, run] : operations) {
         CxImage whole(input), selected(input);
@@ -258,6 +259,46 @@ TEST(CxImageGeometry, ResampleKernelsKeepAFlatPictureFlatAndScaleOneIsIdentity) 
     const QImage before = picture.GetQImage();
     ASSERT_TRUE(picture.Resample2(13, 7, CxImage::IM_BILINEAR));
     EXPECT_EQ(MaxDifference(picture.GetQImage(), before), 0);
+}
+
+// FNV-1a of every byte of every pixel.
+quint64 PixelHash(const QImage& image, quint64 hash = 14695981039346656037ull) {
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int i = 0; i < image.width() * 4; ++i)
+            hash = (hash ^ line[i]) * 1099511628211ull;
+    }
+    return hash;
+}
+
+// The bytes of every kernel's resample, down and up, over every overflow mode, with and without
+// averaging, opaque and with alpha, as the plain loops gave them before the column pass took
+// wider instructions: a faster path must not move one byte.
+TEST(CxImageGeometry, ResampleBytesStayAsThePlainLoopsGaveThem) {
+    QImage alpha = Textured(61, 41).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < alpha.height(); ++y)
+        for (int x = 0; x < alpha.width(); ++x)
+            alpha.setPixel(x, y, (alpha.pixel(x, y) & 0x00ffffffu) | (quint32((x * 5 + y * 3) % 256) << 24));
+    const std::vector<std::pair<int, quint64>> expected = {
+        {CxImage::IM_BILINEAR, 0xfce62873a8e4fcbcull}, {CxImage::IM_BSPLINE, 0xd6439ce07f3fe576ull},
+        {CxImage::IM_BICUBIC, 0x22430a64fcf391b1ull},  {CxImage::IM_BICUBIC2, 0xd05905c696823ce4ull},
+        {CxImage::IM_LANCZOS, 0x79b5d22eba0c69bfull},  {CxImage::IM_BOX, 0x22d5adac6c40061cull},
+        {CxImage::IM_HERMITE, 0x6d897746c1bc7fa5ull},  {CxImage::IM_MITCHELL, 0xeddc116e79008dafull},
+        {CxImage::IM_CATROM, 0xd05905c696823ce4ull},
+    };
+    for (const auto& [method, hash] : expected) {
+        quint64 h = 14695981039346656037ull;
+        for (const QImage& input : {Textured(61, 41), alpha})
+            for (int overflow = 0; overflow <= CxImage::OM_MIRROR; ++overflow)
+                for (const bool disableAveraging : {false, true})
+                    for (const QSize size : {QSize(23, 17), QSize(97, 53)}) {
+                        CxImage picture(input), out;
+                        ASSERT_TRUE(picture.Resample2(size.width(), size.height(), method, overflow, &out,
+                                                      disableAveraging));
+                        h = PixelHash(out.GetQImage(), h);
+                    }
+        EXPECT_EQ(h, hash) << method << " 0x" << std::hex << h;
+    }
 }
 
 TEST(CxImageGeometry, BilinearResampleModeInterpolatesBetweenNeighbours) {
