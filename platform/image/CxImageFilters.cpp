@@ -3,8 +3,12 @@
 // one when every row is done. The alpha channel is kept as it was.
 #include <array>
 #include <cmath>
-#include <type_traits>
+#include <cstring>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/image/CxImage.h"
 #include "platform/image/PixelLoops.h"
@@ -80,49 +84,109 @@ void WindowRows(const QImage& src, int y, int r, const uchar** rows) {
         rows[k + r] = src.constScanLine(Clamped(y + k, src.height()));
 }
 
-// The passes below work on this many floats at a time (four pixels of four channels), enough
-// independent sums to keep the processor's adders busy; each sum still adds its terms one by one in
-// kernel order, so the result is that of a plain loop.
-constexpr int kLanes = 16;
+// The passes below work on sixteen floats at a time (four pixels of four channels), enough
+// independent sums to keep the processor's adders busy, and on four at the end of a row. Each float
+// is multiplied and added as in a plain loop, its terms one by one in kernel order, so the result is
+// that of a plain loop.
+#if defined(__x86_64__)
+// The floats of the four groups of four bytes in b.
+struct Floats16 {
+    __m128 q0, q1, q2, q3;
+};
+
+inline Floats16 FloatsOfBytes(__m128i b) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_unpacklo_epi8(b, zero), high = _mm_unpackhi_epi8(b, zero);
+    return {_mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero)), _mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero)),
+            _mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero)), _mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero))};
+}
+
+// s + weight x v for each of the sixteen floats.
+inline Floats16 AddProducts(const Floats16& s, __m128 weight, const Floats16& v) {
+    return {_mm_add_ps(s.q0, _mm_mul_ps(weight, v.q0)), _mm_add_ps(s.q1, _mm_mul_ps(weight, v.q1)),
+            _mm_add_ps(s.q2, _mm_mul_ps(weight, v.q2)), _mm_add_ps(s.q3, _mm_mul_ps(weight, v.q3))};
+}
+
+// Adds weight times the four bytes at from, as floats, to s.
+inline __m128 AddBytes4(__m128 s, __m128 weight, const uchar* from) {
+    const __m128i zero = _mm_setzero_si128();
+    qint32 bytes;
+    std::memcpy(&bytes, from, sizeof bytes);
+    const __m128i words = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
+    return _mm_add_ps(s, _mm_mul_ps(weight, _mm_cvtepi32_ps(words)));
+}
+
+// Clamp255 of four floats, as 32-bit integers: beyond 256 nothing changes, below 0 the packing to
+// bytes saturates.
+inline __m128i RoundedLevels(__m128 s) {
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(s, _mm_set1_ps(256.0f)), _mm_set1_ps(0.5f)));
+}
 
 // sums[i] = the kernel's weighted sum of rows[k][i] over k, for i in 0..n-1 (n a multiple of 4).
 void ColumnSums(const uchar* const* rows, const std::vector<float>& kernel, int n, float* sums) {
-    const auto block = [&](int i, auto lanes) {
-        float s[lanes.value] = {};
-        for (size_t k = 0; k < kernel.size(); ++k) {
-            const uchar* line = rows[k] + i;
-#pragma GCC unroll 16
-            for (int l = 0; l < lanes.value; ++l)
-                s[l] += kernel[k] * float(line[l]);
-        }
-        std::copy(s, s + lanes.value, sums + i);
-    };
     int i = 0;
-    for (; i + kLanes <= n; i += kLanes)
-        block(i, std::integral_constant<int, kLanes>());
-    for (; i < n; i += 4)
-        block(i, std::integral_constant<int, 4>());
+    for (; i + 16 <= n; i += 16) {
+        Floats16 s = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+        for (size_t k = 0; k < kernel.size(); ++k) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + i));
+            s = AddProducts(s, _mm_set1_ps(kernel[k]), FloatsOfBytes(bytes));
+        }
+        _mm_storeu_ps(sums + i, s.q0);
+        _mm_storeu_ps(sums + i + 4, s.q1);
+        _mm_storeu_ps(sums + i + 8, s.q2);
+        _mm_storeu_ps(sums + i + 12, s.q3);
+    }
+    for (; i < n; i += 4) {
+        __m128 s = _mm_setzero_ps();
+        for (size_t k = 0; k < kernel.size(); ++k)
+            s = AddBytes4(s, _mm_set1_ps(kernel[k]), rows[k] + i);
+        _mm_storeu_ps(sums + i, s);
+    }
 }
 
 // out[i] = the kernel's weighted sum of in[i + 4 k] over k, rounded to a byte, for i in 0..n-1.
 void RowSums(const float* in, const std::vector<float>& kernel, int n, uchar* out) {
-    const auto block = [&](int i, auto lanes) {
-        float s[lanes.value] = {};
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        Floats16 s = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
         for (size_t k = 0; k < kernel.size(); ++k) {
             const float* from = in + i + k * 4;
-#pragma GCC unroll 16
-            for (int l = 0; l < lanes.value; ++l)
-                s[l] += kernel[k] * from[l];
+            const Floats16 v = {_mm_loadu_ps(from), _mm_loadu_ps(from + 4), _mm_loadu_ps(from + 8),
+                                _mm_loadu_ps(from + 12)};
+            s = AddProducts(s, _mm_set1_ps(kernel[k]), v);
         }
-        for (int l = 0; l < lanes.value; ++l)
-            out[i + l] = uchar(Clamp255(s[l]));
-    };
-    int i = 0;
-    for (; i + kLanes <= n; i += kLanes)
-        block(i, std::integral_constant<int, kLanes>());
-    for (; i < n; i += 4)
-        block(i, std::integral_constant<int, 4>());
+        const __m128i low = _mm_packs_epi32(RoundedLevels(s.q0), RoundedLevels(s.q1));
+        const __m128i high = _mm_packs_epi32(RoundedLevels(s.q2), RoundedLevels(s.q3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+    for (; i < n; i += 4) {
+        __m128 s = _mm_setzero_ps();
+        for (size_t k = 0; k < kernel.size(); ++k)
+            s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(kernel[k]), _mm_loadu_ps(in + i + k * 4)));
+        const __m128i words = _mm_packs_epi32(RoundedLevels(s), RoundedLevels(s));
+        const qint32 bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+        std::memcpy(out + i, &bytes, sizeof bytes);
+    }
 }
+#else
+void ColumnSums(const uchar* const* rows, const std::vector<float>& kernel, int n, float* sums) {
+    for (int i = 0; i < n; ++i) {
+        float s = 0.0f;
+        for (size_t k = 0; k < kernel.size(); ++k)
+            s += kernel[k] * float(rows[k][i]);
+        sums[i] = s;
+    }
+}
+
+void RowSums(const float* in, const std::vector<float>& kernel, int n, uchar* out) {
+    for (int i = 0; i < n; ++i) {
+        float s = 0.0f;
+        for (size_t k = 0; k < kernel.size(); ++k)
+            s += kernel[k] * in[i + k * 4];
+        out[i] = uchar(Clamp255(s));
+    }
+}
+#endif
 
 // The work of a pixel of ConvolveRow for FilterRows: two passes of four multiply-adds per tap.
 qint64 ConvolutionCost(const std::vector<float>& kernel) {

@@ -211,6 +211,72 @@ TEST(CxImageFilters, FilterAndGaussianBlurMatchAPlainConvolution) {
     EXPECT_LE(MaxDifference(blurred.GetQImage(), WindowReference(input, 3, gaussian)), 1);
 }
 
+// Inside the picture Filter works on four pixels at a time in floats, which hold its sums exactly
+// while the weights are small, and pixel by pixel in integers otherwise: both give the integer
+// quotient of the plain sum, whatever the signs.
+TEST(CxImageFilters, KernelsOfAnyWeightsGiveTheIntegerQuotientOfThePlainSum) {
+    const QImage input = Textured(29, 11);
+    struct Case {
+        std::vector<int> kernel;
+        int factor, offset;
+    };
+    const Case cases[] = {
+        {{1, -2, 3, 0, 5, 2, 7, -1, 4, 1, 0, 3, 9, 3, 0, 1, 4, -1, 7, 2, 5, 0, 3, -2, 1}, -7, 20},
+        {{-3, 5, -3, 5, 11, 5, -3, 5, -3}, 3, -10},
+        {{40000, 1, 1, 1, -40000, 1, 1, 1, 3}, 7, 0},
+        {{1, 1, 1, 1, 1, 1, 1, 1, 1}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const int size = int(std::lround(std::sqrt(double(c.kernel.size()))));
+        CxImage filtered(input);
+        ASSERT_TRUE(filtered.Filter(c.kernel.data(), size, c.factor, c.offset));
+        const auto quotient = [&](std::vector<int>& v) {
+            qint64 sum = 0;
+            for (size_t i = 0; i < v.size(); ++i)
+                sum += qint64(c.kernel[i]) * v[i];
+            return std::clamp(int(sum / (c.factor == 0 ? 1 : c.factor)) + c.offset, 0, 255);
+        };
+        EXPECT_EQ(MaxDifference(filtered.GetQImage(), WindowReference(input, size / 2, quotient)), 0)
+            << c.kernel.size() << " " << c.factor;
+    }
+}
+
+// The blurs' two passes, sixteen floats at a time and four at the end of a row, add their terms as a
+// plain loop does: column sums in floats, then row sums rounded to bytes.
+TEST(CxImageFilters, GaussianBlurGivesTheBytesOfPlainFloatPasses) {
+    const QImage input = Textured(29, 11);
+    for (const float sigma : {0.7f, 2.0f}) {
+        const int r = std::max(1, int(std::ceil(3.0f * sigma)));
+        std::vector<float> kernel;
+        float total = 0.0f;
+        for (int i = -r; i <= r; ++i)
+            total += kernel.emplace_back(std::exp(-float(i * i) / (2.0f * sigma * sigma)));
+        for (float& v : kernel)
+            v /= total;
+        const int w = input.width(), h = input.height();
+        QImage reference(input.size(), QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y) {
+            std::vector<float> columns(size_t(w) * 4);
+            for (int i = 0; i < w * 4; ++i) {
+                float s = 0.0f;
+                for (int k = 0; k <= 2 * r; ++k)
+                    s += kernel[size_t(k)] * float(input.constScanLine(std::clamp(y + k - r, 0, h - 1))[i]);
+                columns[size_t(i)] = s;
+            }
+            uchar* out = reference.scanLine(y);
+            for (int i = 0; i < w * 4; ++i) {
+                float s = 0.0f;
+                for (int k = 0; k <= 2 * r; ++k)
+                    s += kernel[size_t(k)] * columns[size_t(std::clamp(i / 4 + k - r, 0, w - 1) * 4 + i % 4)];
+                out[i] = uchar(s <= 0.0f ? 0 : s >= 255.0f ? 255 : int(s + 0.5f));
+            }
+        }
+        CxImage blurred(input);
+        ASSERT_TRUE(blurred.GaussianBlur(sigma));
+        EXPECT_EQ(MaxDifference(blurred.GetQImage(), reference), 0) << sigma;
+    }
+}
+
 TEST(CxImageFilters, ChangeOnlyTheSelectedPixels) {
     CxImage picture = Picture(15, 9);
     const QImage before = picture.GetQImage();
