@@ -224,7 +224,7 @@ void MinMaxRow(const QImage& src, int y, int r, uchar* lo, uchar* hi) {
             colHi[i] = std::max(colHi[i], line[i]);
         }
     }
-    for (int x = 0; x < w; ++x) {
+    const auto pixel = [&](int x) {
         for (int c = 0; c < 4; ++c) {
             uchar mn = 255, mx = 0;
             for (int k = -r; k <= r; ++k) {
@@ -237,7 +237,29 @@ void MinMaxRow(const QImage& src, int y, int r, uchar* lo, uchar* hi) {
             if (hi)
                 hi[x * 4 + c] = mx;
         }
+    };
+    int x = 0;
+    for (; x < std::min(r, w); ++x)
+        pixel(x);
+#if defined(__x86_64__)
+    // Inside the picture four pixels at a time.
+    const auto at = [](const uchar* bytes, int pixel) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pixel * 4));
+    };
+    for (; x + 4 <= w - r; x += 4) {
+        __m128i mn = at(colLo, x - r), mx = at(colHi, x - r);
+        for (int k = -r + 1; k <= r; ++k) {
+            mn = _mm_min_epu8(mn, at(colLo, x + k));
+            mx = _mm_max_epu8(mx, at(colHi, x + k));
+        }
+        if (lo)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(lo + x * 4), mn);
+        if (hi)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(hi + x * 4), mx);
     }
+#endif
+    for (; x < w; ++x)
+        pixel(x);
 }
 
 inline void Sort2(uchar& a, uchar& b) {
@@ -404,7 +426,7 @@ bool CxImage::Contour() {
         const uchar* rows[3];
         WindowRows(src, y, 1, rows);
         uchar* o = reinterpret_cast<uchar*>(out);
-        for (int x = 0; x < w; ++x) {
+        const auto pixel = [&](int x) {
             for (int c = 0; c < 3; ++c) {
                 const int centre = rows[1][x * 4 + c];
                 int most = 0;
@@ -413,7 +435,30 @@ bool CxImage::Contour() {
                         most = std::max(most, std::abs(rows[ky][Clamped(x + kx, w) * 4 + c] - centre));
                 o[x * 4 + c] = uchar(255 - most);
             }
+        };
+        int x = 0;
+        for (; x < std::min(1, w); ++x)
+            pixel(x);
+#if defined(__x86_64__)
+        // Inside the picture four pixels at a time (the alpha bytes written are replaced afterwards).
+        const auto at = [&](int ky, int column) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[ky] + column * 4));
+        };
+        for (; x + 4 <= w - 1; x += 4) {
+            const __m128i centre = at(1, x);
+            __m128i most = _mm_setzero_si128();
+            for (int ky = 0; ky < 3; ++ky) {
+                for (int kx = -1; kx <= 1; ++kx) {
+                    const __m128i v = at(ky, x + kx);
+                    most =
+                        _mm_max_epu8(most, _mm_or_si128(_mm_subs_epu8(v, centre), _mm_subs_epu8(centre, v)));
+                }
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x * 4), _mm_xor_si128(most, _mm_set1_epi8(-1)));
         }
+#endif
+        for (; x < w; ++x)
+            pixel(x);
     });
 }
 

@@ -181,6 +181,20 @@ TEST(CxImageFilters, MedianDilateErodeAndEdgeMatchTheirWindows) {
     }
 }
 
+// Inside the picture the contour works on four pixels at a time, at the edges pixel by pixel.
+TEST(CxImageFilters, ContourMatchesItsWindow) {
+    const QImage input = Textured(23, 6);
+    CxImage picture(input);
+    ASSERT_TRUE(picture.Contour());
+    const auto contour = [](std::vector<int>& v) {
+        int most = 0;
+        for (int value : v)
+            most = std::max(most, std::abs(value - v[4]));
+        return 255 - most;
+    };
+    EXPECT_EQ(MaxDifference(picture.GetQImage(), WindowReference(input, 1, contour)), 0);
+}
+
 TEST(CxImageFilters, FilterAndGaussianBlurMatchAPlainConvolution) {
     const QImage input = Textured(13, 7);
     const int kernel[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
