@@ -34,6 +34,24 @@
 // of 1920 x 1080 1662 to 2780 us against 639 to 813 us (x_shrink 1.65 to 2.13 in the same runs); of
 // 160 x 120 963 to 1367 us against 45 to 54 us. The 22 previews themselves take about 500 us on the
 // worker, adaptive threshold (a box of 65 taps) and unsharp mask the most.
+// After Filter adds four pixels at a time in floats (exact for its integer sums) and divides them
+// by one float division, the blurs' passes work on 16 floats in SSE2 registers or 32 in AVX2 ones,
+// and the minimum, maximum and contour windows on four pixels at a time, all to the same bytes
+// (16 cores; one thread pinned to five cores under the shared lock, sixteen under the exclusive one;
+// load average 1.7 to 7 from work outside the lock, runs of one build differing up to 1.7x). Blur
+// job of 20 pictures, before -> after: at one thread 5503 and 6175 -> 2632 to 2722 ms, on sixteen
+// 518 and 534 -> 190 to 332 ms (10.3x-11.9x -> 8.1x-14.3x). One picture: at one thread 240 and 266
+// -> 85.6 to 153 ms, on sixteen 23.3 and 26.6 -> 15.1 to 23.0 ms (9.0x-11.4x -> 3.8x-10.1x). The
+// filter is now bound by arithmetic rather than by its division's latency, and this machine's
+// sixteen threads give arithmetic about 8x (see ImageOps_bench); a third of the one-thread time of
+// one picture is the system clearing the output's fresh pages (touching each 2 MB page on its own
+// thread first, so that no two threads clear one, measured no different). The 22 effects on the
+// 32 x 32 picture, one after another on one thread: about 900 -> 363 us (adaptive threshold 311 ->
+// 70, unsharp mask 161 -> 45, each 3 x 3 kernel 30 -> 16, dilate and erode 30-38 -> 11, contour 44
+// -> 11). Previews of 1920 x 1080: on five pinned threads 2315 to 2805 us against 1591 to 2001 us
+// (x_shrink 1.16 to 1.34; before 1.46 and 1.69), on sixteen 2992 to 5108 us against 1488 to 1954
+// us (x_shrink 1.42 to 2.06, the quietest run the lowest). In the job the shrink runs on the
+// worker's own team, woken for it, 20 to 40 percent slower than the yardstick's back-to-back calls.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
