@@ -40,8 +40,8 @@
 // (16 cores; one thread pinned to five cores under the shared lock, sixteen under the exclusive one;
 // load average 1.7 to 7 from work outside the lock, runs of one build differing up to 1.7x). Blur
 // job of 20 pictures, before -> after: at one thread 5503 and 6175 -> 2632 to 2722 ms, on sixteen
-// 518 and 534 -> 190 to 332 ms (10.3x-11.9x -> 8.1x-14.3x). One picture: at one thread 240 and 266
-// -> 85.6 to 153 ms, on sixteen 23.3 and 26.6 -> 15.1 to 23.0 ms (9.0x-11.4x -> 3.8x-10.1x). The
+// 518 and 534 -> 190 to 332 ms (10.3x-11.9x -> 7.9x-14.3x). One picture: at one thread 240 and 266
+// -> 85.6 to 153 ms, on sixteen 23.3 and 26.6 -> 15.1 to 23.0 ms (9.0x-11.4x -> 3.7x-10.1x). The
 // filter is now bound by arithmetic rather than by its division's latency, and this machine's
 // sixteen threads give arithmetic about 8x (see ImageOps_bench); a third of the one-thread time of
 // one picture is the system clearing the output's fresh pages (touching each 2 MB page on its own
