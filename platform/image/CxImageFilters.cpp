@@ -20,7 +20,9 @@ namespace {
 // Runs rowFn(src, out, y) for every row into a new picture, mixes by the selection, keeps alpha,
 // and replaces the picture's pixels. A grey palette picture comes back grey. cost is the work of
 // one pixel against that of a point operation, which decides how large a picture is worth the
-// threads.
+// threads; a picture of fewer pixels than a point operation takes them for is done on the calling
+// thread whatever its cost: waking the team costs more than a small picture's rows (the 22 effect
+// previews of 32 x 32 pixels took a quarter longer on 16 threads when two of them woke it).
 template <class RowFn> bool FilterRows(CxImage& picture, RowFn rowFn, qint64 cost = 1) {
     if (!picture.IsValid())
         return false;
@@ -37,7 +39,9 @@ template <class RowFn> bool FilterRows(CxImage& picture, RowFn rowFn, qint64 cos
     const QImage& selection = picture.GetSelection();
     const bool selected = picture.SelectionIsValid();
     const int w = src.width();
-    const bool done = ForRowBands(picture, src.height(), qint64(w) * src.height() * cost, [&](int y) {
+    const qint64 pixels = qint64(w) * src.height();
+    const qint64 work = pixels < kParallelPixels ? pixels : pixels * cost;
+    const bool done = ForRowBands(picture, src.height(), work, [&](int y) {
         QRgb* line = Row(out, y);
         rowFn(src, line, y);
         const QRgb* in = Row(src, y);

@@ -457,6 +457,27 @@ TEST(CxImageThreads, OneAndEightThreadsGiveTheSameBytes) {
     omp_set_num_threads(threads);
 }
 
+// Small pictures run even their costliest filters on the calling thread: the same bytes as on one
+// thread.
+TEST(CxImageThreads, SmallPicturesGiveTheirOneThreadBytesOnEightThreads) {
+    const QImage input = Textured(32, 32);
+    const int threads = omp_get_max_threads();
+    const std::pair<const char*, Operation> operations[] = {
+        {"AdaptiveThreshold", [](CxImage& p) { return p.AdaptiveThreshold(0, 64, nullptr, 0, 0.5f); }},
+        {"UnsharpMask", [](CxImage& p) { return p.UnsharpMask(5.0f, 0.5f, 0); }},
+        {"GaussianBlur", [](CxImage& p) { return p.GaussianBlur(8.0f); }},
+    };
+    for (const auto& [name, run] : operations) {
+        CxImage one(input), eight(input);
+        omp_set_num_threads(1);
+        ASSERT_TRUE(run(one)) << name;
+        omp_set_num_threads(8);
+        ASSERT_TRUE(run(eight)) << name;
+        EXPECT_EQ(one.GetQImage(), eight.GetQImage()) << name;
+    }
+    omp_set_num_threads(threads);
+}
+
 TEST(CxImageThreads, PicturesOnSeparateThreadsMatchTheirSerialResults) {
     const QImage input = Textured(151, 103);
     for (const auto& [name, run] : LargeOperations()) {
