@@ -34,24 +34,25 @@
 // of 1920 x 1080 1662 to 2780 us against 639 to 813 us (x_shrink 1.65 to 2.13 in the same runs); of
 // 160 x 120 963 to 1367 us against 45 to 54 us. The 22 previews themselves take about 500 us on the
 // worker, adaptive threshold (a box of 65 taps) and unsharp mask the most.
-// After Filter adds four pixels at a time in floats (exact for its integer sums) and divides them
-// by one float division, the blurs' passes work on 16 floats in SSE2 registers or 32 in AVX2 ones,
-// and the minimum, maximum and contour windows on four pixels at a time, all to the same bytes
-// (16 cores; one thread pinned to five cores under the shared lock, sixteen under the exclusive one;
-// load average 1.7 to 7 from work outside the lock, runs of one build differing up to 1.7x). Blur
-// job of 20 pictures, before -> after: at one thread 5503 and 6175 -> 2632 to 2722 ms, on sixteen
-// 518 and 534 -> 190 to 332 ms (10.3x-11.9x -> 7.9x-14.3x). One picture: at one thread 240 and 266
-// -> 85.6 to 153 ms, on sixteen 23.3 and 26.6 -> 15.1 to 23.0 ms (9.0x-11.4x -> 3.7x-10.1x). The
-// filter is now bound by arithmetic rather than by its division's latency, and this machine's
-// sixteen threads give arithmetic about 8x (see ImageOps_bench); a third of the one-thread time of
-// one picture is the system clearing the output's fresh pages (touching each 2 MB page on its own
-// thread first, so that no two threads clear one, measured no different). The 22 effects on the
-// 32 x 32 picture, one after another on one thread: about 900 -> 363 us (adaptive threshold 311 ->
-// 70, unsharp mask 161 -> 45, each 3 x 3 kernel 30 -> 16, dilate and erode 30-38 -> 11, contour 44
-// -> 11). Previews of 1920 x 1080: on five pinned threads 2315 to 2805 us against 1591 to 2001 us
-// (x_shrink 1.16 to 1.34; before 1.46 and 1.69), on sixteen 2992 to 5108 us against 1488 to 1954
-// us (x_shrink 1.42 to 2.06, the quietest run the lowest). In the job the shrink runs on the
-// worker's own team, woken for it, 20 to 40 percent slower than the yardstick's back-to-back calls.
+// After the blurs' column and row passes work on 16 floats at a time in SSE2 registers, the minimum,
+// maximum and contour windows on four pixels at a time (all to the same bytes), and filters of
+// pictures under 64 K pixels run on the calling thread (16 cores; one thread pinned to five cores
+// under the shared lock, sixteen under the exclusive one; load average 1 to 3.6 beside work outside
+// the lock, runs of one build differing up to 1.5x). The 22 effects on the 32 x 32 picture, one
+// after another on one thread: about 900 -> 541 us (adaptive threshold 311 -> 158, unsharp mask 161
+// -> 83, dilate and erode 30-38 -> 12, contour 44 -> 9). Previews of 1920 x 1080 on sixteen
+// threads, paired runs before -> after the small pictures' rule: 2587 to 2749 -> 1813 to 2277 us
+// (x_shrink 1.95 to 2.00 -> 1.33 to 1.65; 1.20 and 1.66 in the last whole run, whose shrink took
+// 731 to 767 us). The blur job is unchanged (Filter as before): 20 pictures 474, 493, 520 and 759
+// ms, at one thread 4148 and 4583 ms (8.4x to 9.7x; earlier runs 10.3x-11.9x); one picture 24.7,
+// 25.5 and 26.4 ms, at one thread 202 and 258 ms (7.9x-10.4x). Tried and left out: Filter adding
+// four pixels at a time in floats (exact for its integer sums, to the same bytes) took a picture
+// from 240-266 to 86-153 ms on one thread and from 23-27 to 15-23 ms on sixteen, but the speed-up
+// fell to 4x-10x, the filter then being bound by arithmetic, of which this machine's sixteen threads
+// give about 8x (see ImageOps_bench); the passes in AVX2 registers took adaptive threshold to 70 us
+// and a 24 MP Gaussian blur to 134-148 ms on one thread, but that blur's speed-up to 4x-6x.
+// Touching each 2 MB page of a filter's output on its own thread first, so that no two threads
+// clear one page, measured no different.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
