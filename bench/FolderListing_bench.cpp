@@ -27,6 +27,8 @@
 // to 3.3 and two at 2.2 to 4.8. At 10,000 entries 1.91x, 1.92x, 2.00x and 2.08x before, 1.51x,
 // 1.88x, 1.86x and 1.81x after; at 100,000 1.86x, 1.88x, 2.06x and 2.05x before, 1.63x, 1.66x,
 // 1.82x and 1.70x after; 1.72 KB per item before, 1.70 KB after.
+// The merged program, whole machine, four runs at load 1 to 11: 1.70x, 1.88x, 1.78x and 1.76x at
+// 10,000; 1.95x, 1.84x, 1.86x and 1.68x at 100,000; 1.70 KB per item.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <malloc.h>

@@ -53,6 +53,10 @@
 // 2.7x after. A rating folder's load by profile: the SQL's own step a third, making and filling
 // the items a fifth (much of it page faults of freshly allocated items), learning which files
 // exist a fifth (half of it the kernel listing their folder), the rows' paths a tenth.
+// The merged program, whole machine, four runs at load 1 to 11: first visit 3.45x, 3.58x, 3.15x,
+// 3.15x at 10,000 and 3.76x, 3.36x, 3.54x, 3.36x at 100,000; second visit 2.70x, 2.76x, 2.67x,
+// 2.84x and 3.35x, 2.85x, 3.56x, 3.35x; Rating:\3 3.18x, 2.94x, 3.11x, 3.19x; TagId:\N 3.02x, 2.48x,
+// 2.86x, 3.00x; the listing query 2.2 to 2.7 ms.
 #include <QApplication>
 #include <QDir>
 #include <QFile>

@@ -76,6 +76,17 @@
 // of reach of 9.6x here. The resample reached 9.6x in four of six runs (Lanczos 7.0x-10.4x, bicubic
 // 8.2x-11.8x; main 5.6x-8.7x, 5.1x-9.4x), GaussianBlur in all eight, Median in seven; the
 // spread is the machine's: the same Light code ranged 0.9x-7.2x.
+// The merged program (these changes with the filters' and the listing's of the same day), whole
+// machine under the exclusive lock, four runs at load 1 to 11, one thread / sixteen ms (speed-up):
+//   Resample2 Lanczos 118/12.3 (9.6x), 221/30.3 (7.3x), 174/28.8 (6.0x), 197/14.7 (13.5x);
+//   bicubic 81/9.4 (8.6x), 134/28.4 (4.7x), 124/23.6 (5.2x), 175/11.9 (14.6x);
+//   GaussianBlur 258/29.5 (8.7x), 528/52.6 (10.0x), 443/48.1 (9.2x), 351/32.9 (10.7x);
+//   Median 506/47.6 (10.6x), 757/73.8 (10.3x), 804/51.2 (15.7x), 527/52.8 (10.0x);
+//   Light 6.7x, 1.7x, 3.2x, 6.0x; Gamma 5.6x, 2.0x, 4.7x, 4.1x; ShiftRGB 7.0x, 1.7x, 5.9x, 6.6x;
+//   Negative 4.8x, 1.7x, 7.4x, 3.6x; yardsticks NegateBytes 4.9x, 1.8x, 5.0x, 4.7x, Memcpy 5.7x,
+//   3.0x, 3.7x, 4.0x, MultiplyAdds 5.2x, 4.5x, 7.2x, 6.5x, Chains 4.9x, 6.7x, 13.2x, 14.7x.
+// The point operations stay where Memcpy and NegateBytes are, run for run; the filters and the
+// resample reach 9.6x in the runs where the arithmetic yardsticks do.
 #include <benchmark/benchmark.h>
 
 #include <QImage>

@@ -53,6 +53,17 @@
 // and a 24 MP Gaussian blur to 134-148 ms on one thread, but that blur's speed-up to 4x-6x.
 // Touching each 2 MB page of a filter's output on its own thread first, so that no two threads
 // clear one page, measured no different.
+// The merged program (these changes with the resample's and the listing's of the same day), whole
+// machine under the exclusive lock, six runs at load 11 falling to 1.1 (the machine's noise: the
+// same one-picture blur took 35 to 66 ms in six repetitions of one run): blur job of 20 pictures
+// 832, 686, 669, 767, 522 and 518 ms, at one thread 7552, 6961, 6901, 6411, 5168 and 5951 ms
+// (9.1x, 10.1x, 10.3x, 8.4x, 9.9x, 11.5x); one picture 43.1, 37.7, 44.1, 52.4, 32.6 and 27.9 ms, at
+// one thread 283, 286, 227, 281, 262 and 269 ms (6.6x, 7.6x, 5.1x, 5.4x, 8.0x, 9.6x). In-place
+// saves 248, 238, 182, 173 and 180 ms (median of four) against 194, 200, 123, 121 and 135 ms (1.28x,
+// 1.19x, 1.48x, 1.43x, 1.33x; the code is unchanged since its 1.04x-1.24x: the quieter the machine,
+// the quicker the encodes, while the disk's flush of 20 files keeps its 45 to 60 ms). Previews of
+// 1920 x 1080 x_shrink 1.16, 1.16, 1.25, 1.21, 1.54 and 1.59 (the yardstick's shrink 681 us in the
+// quietest run, 2.4 to 5.0 ms in the others).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
