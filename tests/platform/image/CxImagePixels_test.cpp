@@ -443,10 +443,11 @@ std::vector<std::pair<const char*, Operation>> LargeOperations() {
     };
 }
 
-TEST(CxImageThreads, OneAndEightThreadsGiveTheSameBytes) {
-    const QImage input = Textured(1001, 777);
+// Runs each operation on a copy of input on one thread and on eight: the bytes must agree.
+void ExpectTheSameBytesOnOneAndEightThreads(
+    const QImage& input, const std::vector<std::pair<const char*, Operation>>& operations) {
     const int threads = omp_get_max_threads();
-    for (const auto& [name, run] : LargeOperations()) {
+    for (const auto& [name, run] : operations) {
         CxImage one(input), eight(input);
         omp_set_num_threads(1);
         ASSERT_TRUE(run(one)) << name;
@@ -457,25 +458,21 @@ TEST(CxImageThreads, OneAndEightThreadsGiveTheSameBytes) {
     omp_set_num_threads(threads);
 }
 
+TEST(CxImageThreads, OneAndEightThreadsGiveTheSameBytes) {
+    const QImage input = Textured(1001, 777);
+    ExpectTheSameBytesOnOneAndEightThreads(input, LargeOperations());
+}
+
 // Small pictures run even their costliest filters on the calling thread: the same bytes as on one
 // thread.
 TEST(CxImageThreads, SmallPicturesGiveTheirOneThreadBytesOnEightThreads) {
     const QImage input = Textured(32, 32);
-    const int threads = omp_get_max_threads();
-    const std::pair<const char*, Operation> operations[] = {
+    const std::vector<std::pair<const char*, Operation>> operations = {
         {"AdaptiveThreshold", [](CxImage& p) { return p.AdaptiveThreshold(0, 64, nullptr, 0, 0.5f); }},
         {"UnsharpMask", [](CxImage& p) { return p.UnsharpMask(5.0f, 0.5f, 0); }},
         {"GaussianBlur", [](CxImage& p) { return p.GaussianBlur(8.0f); }},
     };
-    for (const auto& [name, run] : operations) {
-        CxImage one(input), eight(input);
-        omp_set_num_threads(1);
-        ASSERT_TRUE(run(one)) << name;
-        omp_set_num_threads(8);
-        ASSERT_TRUE(run(eight)) << name;
-        EXPECT_EQ(one.GetQImage(), eight.GetQImage()) << name;
-    }
-    omp_set_num_threads(threads);
+    ExpectTheSameBytesOnOneAndEightThreads(input, operations);
 }
 
 TEST(CxImageThreads, PicturesOnSeparateThreadsMatchTheirSerialResults) {
