@@ -7,7 +7,7 @@
 #include <vector>
 
 #if defined(__x86_64__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "platform/image/CxImage.h"
@@ -126,9 +126,71 @@ inline __m128i RoundedLevels(__m128 s) {
     return _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(s, _mm_set1_ps(256.0f)), _mm_set1_ps(0.5f)));
 }
 
+// Processors with AVX2 take 32 floats at a time in eight-float registers (multiplies and adds of
+// the same floats, without fused multiply-adds); the rest of a row goes the four-float way.
+#define QB_WIDE_FLOATS __attribute__((target("avx2")))
+
+QB_WIDE_FLOATS inline __m256 WideFloatsOfBytes(const uchar* from) {
+    return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from))));
+}
+
+// ColumnSums for i in 0..m-1, the largest multiple of 32 up to n; returns m.
+QB_WIDE_FLOATS int WideColumnSums(const uchar* const* rows, const std::vector<float>& kernel, int n,
+                                  float* sums) {
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+        for (size_t k = 0; k < kernel.size(); ++k) {
+            const __m256 weight = _mm256_set1_ps(kernel[k]);
+            const uchar* from = rows[k] + i;
+            s0 = _mm256_add_ps(s0, _mm256_mul_ps(weight, WideFloatsOfBytes(from)));
+            s1 = _mm256_add_ps(s1, _mm256_mul_ps(weight, WideFloatsOfBytes(from + 8)));
+            s2 = _mm256_add_ps(s2, _mm256_mul_ps(weight, WideFloatsOfBytes(from + 16)));
+            s3 = _mm256_add_ps(s3, _mm256_mul_ps(weight, WideFloatsOfBytes(from + 24)));
+        }
+        _mm256_storeu_ps(sums + i, s0);
+        _mm256_storeu_ps(sums + i + 8, s1);
+        _mm256_storeu_ps(sums + i + 16, s2);
+        _mm256_storeu_ps(sums + i + 24, s3);
+    }
+    return i;
+}
+
+// RoundedLevels of eight floats, packed with saturation to words.
+QB_WIDE_FLOATS inline __m128i WideRoundedWords(__m256 s) {
+    const __m256i levels =
+        _mm256_cvttps_epi32(_mm256_add_ps(_mm256_min_ps(s, _mm256_set1_ps(256.0f)), _mm256_set1_ps(0.5f)));
+    return _mm_packs_epi32(_mm256_castsi256_si128(levels), _mm256_extracti128_si256(levels, 1));
+}
+
+// RowSums for i in 0..m-1, the largest multiple of 32 up to n; returns m.
+QB_WIDE_FLOATS int WideRowSums(const float* in, const std::vector<float>& kernel, int n, uchar* out) {
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+        for (size_t k = 0; k < kernel.size(); ++k) {
+            const __m256 weight = _mm256_set1_ps(kernel[k]);
+            const float* from = in + i + k * 4;
+            s0 = _mm256_add_ps(s0, _mm256_mul_ps(weight, _mm256_loadu_ps(from)));
+            s1 = _mm256_add_ps(s1, _mm256_mul_ps(weight, _mm256_loadu_ps(from + 8)));
+            s2 = _mm256_add_ps(s2, _mm256_mul_ps(weight, _mm256_loadu_ps(from + 16)));
+            s3 = _mm256_add_ps(s3, _mm256_mul_ps(weight, _mm256_loadu_ps(from + 24)));
+        }
+        auto* to = reinterpret_cast<__m128i*>(out + i);
+        _mm_storeu_si128(to, _mm_packus_epi16(WideRoundedWords(s0), WideRoundedWords(s1)));
+        _mm_storeu_si128(to + 1, _mm_packus_epi16(WideRoundedWords(s2), WideRoundedWords(s3)));
+    }
+    return i;
+}
+
+bool HasWideFloats() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
 // sums[i] = the kernel's weighted sum of rows[k][i] over k, for i in 0..n-1 (n a multiple of 4).
 void ColumnSums(const uchar* const* rows, const std::vector<float>& kernel, int n, float* sums) {
-    int i = 0;
+    int i = HasWideFloats() ? WideColumnSums(rows, kernel, n, sums) : 0;
     for (; i + 16 <= n; i += 16) {
         Floats16 s = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
         for (size_t k = 0; k < kernel.size(); ++k) {
@@ -150,7 +212,7 @@ void ColumnSums(const uchar* const* rows, const std::vector<float>& kernel, int 
 
 // out[i] = the kernel's weighted sum of in[i + 4 k] over k, rounded to a byte, for i in 0..n-1.
 void RowSums(const float* in, const std::vector<float>& kernel, int n, uchar* out) {
-    int i = 0;
+    int i = HasWideFloats() ? WideRowSums(in, kernel, n, out) : 0;
     for (; i + 16 <= n; i += 16) {
         Floats16 s = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
         for (size_t k = 0; k < kernel.size(); ++k) {
@@ -299,23 +361,66 @@ Sum3 WindowSum(const uchar* const* rows, const int* kernel, int size, int x, int
     return {{s0, s1, s2}};
 }
 
-// One output row of Filter. The division goes through double, exact for any int sum (below 2^53)
-// and truncated toward zero as the integer division it stands for, but much cheaper.
-template <int Size>
-void FilterRow(const uchar* const* rows, const int* kernel, int size, double divisor, int offset, int w,
-               uchar* o) {
-    const int r = (Size != 0 ? Size : size) / 2;
+// What Filter computes: the kernel's sum over the window, divided by divisor with the fraction
+// dropped, plus offset. While the weights' magnitudes add up to less than 2^23 / 255, every product
+// and partial sum is an integer below 2^23, which floats hold exactly (inFloats).
+struct Weights {
+    const int* kernel;
+    int size;
+    int divisor;
+    int offset;
+    bool inFloats;
+};
+
+#if defined(__x86_64__)
+// Pixels x..x+3 of a row of Filter whose windows lie inside the picture, four channels at a time in
+// floats (the alpha bytes written are replaced afterwards). The quotient of an integer below 2^23 by
+// an integer, rounded to a float, never rounds across an integer, so it truncates to the integer
+// quotient.
+template <int Size> void FilterFourPixels(const uchar* const* rows, const Weights& weights, int x, uchar* o) {
+    const int n = Size != 0 ? Size : weights.size, r = n / 2;
+    Floats16 s = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    for (int ky = 0; ky < n; ++ky) {
+        for (int kx = 0; kx < n; ++kx) {
+            const auto* from = reinterpret_cast<const __m128i*>(rows[ky] + (x + kx - r) * 4);
+            s = AddProducts(s, _mm_set1_ps(float(weights.kernel[ky * n + kx])),
+                            FloatsOfBytes(_mm_loadu_si128(from)));
+        }
+    }
+    const __m128 divisor = _mm_set1_ps(float(weights.divisor));
+    const __m128i offset = _mm_set1_epi32(weights.offset);
+    const auto level = [&](__m128 sum) {
+        return _mm_add_epi32(_mm_cvttps_epi32(_mm_div_ps(sum, divisor)), offset);
+    };
+    const __m128i low = _mm_packs_epi32(level(s.q0), level(s.q1));
+    const __m128i high = _mm_packs_epi32(level(s.q2), level(s.q3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x * 4), _mm_packus_epi16(low, high));
+}
+#endif
+
+// One output row of Filter. The division of a single pixel goes through double, exact for any int
+// sum (below 2^53) and truncated toward zero as the integer division it stands for, but much
+// cheaper.
+template <int Size> void FilterRow(const uchar* const* rows, const Weights& weights, int w, uchar* o) {
+    const int size = weights.size, r = (Size != 0 ? Size : size) / 2;
+    const double divisor = weights.divisor;
     const auto put = [&](int x, const Sum3& s) {
         for (int c = 0; c < 3; ++c)
-            o[x * 4 + c] = uchar(Clamp255(int(double(s.c[c]) / divisor) + offset));
+            o[x * 4 + c] = uchar(Clamp255(int(double(s.c[c]) / divisor) + weights.offset));
     };
     const int inner = std::max(r, w - r);
     for (int x = 0; x < std::min(r, w); ++x)
-        put(x, WindowSum<Size, true>(rows, kernel, size, x, w));
-    for (int x = r; x < w - r; ++x)
-        put(x, WindowSum<Size, false>(rows, kernel, size, x, w));
-    for (int x = inner; x < w; ++x)
-        put(x, WindowSum<Size, true>(rows, kernel, size, x, w));
+        put(x, WindowSum<Size, true>(rows, weights.kernel, size, x, w));
+    int x = r;
+#if defined(__x86_64__)
+    if (weights.inFloats)
+        for (; x + 4 <= w - r; x += 4)
+            FilterFourPixels<Size>(rows, weights, x, o);
+#endif
+    for (; x < w - r; ++x)
+        put(x, WindowSum<Size, false>(rows, weights.kernel, size, x, w));
+    for (x = inner; x < w; ++x)
+        put(x, WindowSum<Size, true>(rows, weights.kernel, size, x, w));
 }
 
 } // namespace
@@ -323,12 +428,18 @@ void FilterRow(const uchar* const* rows, const int* kernel, int size, double div
 bool CxImage::Filter(const int* kernel, int size, int factor, int offset) {
     if (!kernel || size < 1 || size % 2 == 0)
         return false;
-    const double divisor = factor == 0 ? 1 : factor;
+    qint64 magnitudes = 0;
+    for (int i = 0; i < size * size; ++i)
+        magnitudes += std::abs(qint64(kernel[i]));
+    const int divisor = factor == 0 ? 1 : factor;
+    const Weights weights{kernel, size, divisor, offset,
+                          magnitudes * 255 < (qint64(1) << 23) &&
+                              std::abs(qint64(divisor)) < (qint64(1) << 23)};
     const auto row = size == 3 ? FilterRow<3> : size == 5 ? FilterRow<5> : FilterRow<0>;
     const auto rowFn = [&](const QImage& src, QRgb* out, int y) {
         const uchar** rows = Scratch<const uchar*>(size_t(size));
         WindowRows(src, y, size / 2, rows);
-        row(rows, kernel, size, divisor, offset, src.width(), reinterpret_cast<uchar*>(out));
+        row(rows, weights, src.width(), reinterpret_cast<uchar*>(out));
     };
     // Three multiply-adds per tap.
     return FilterRows(*this, rowFn, 3 * qint64(size) * size);
