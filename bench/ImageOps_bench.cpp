@@ -87,6 +87,10 @@
 //   3.0x, 3.7x, 4.0x, MultiplyAdds 5.2x, 4.5x, 7.2x, 6.5x, Chains 4.9x, 6.7x, 13.2x, 14.7x.
 // The point operations stay where Memcpy and NegateBytes are, run for run; the filters and the
 // resample reach 9.6x in the runs where the arithmetic yardsticks do.
+// Before -> after the blurs' passes take 32 floats at a time in AVX2 registers (paired
+// whole-machine runs of both builds in one sitting, load 2.9 to 5): GaussianBlur 345 / 31.2 and
+// 563 / 36.2 ms (11.1x, 15.5x) -> 129 / 17.3 and 132 / 16.5 ms (7.4x, 8.0x), MultiplyAdds 7.4x and
+// 8.1x in the new runs: the blur is now bound by arithmetic and gains what the yardstick gains.
 #include <benchmark/benchmark.h>
 
 #include <QImage>

@@ -45,12 +45,10 @@
 // (x_shrink 1.95 to 2.00 -> 1.33 to 1.65; 1.20 and 1.66 in the last whole run, whose shrink took
 // 731 to 767 us). The blur job is unchanged (Filter as before): 20 pictures 474, 493, 520 and 759
 // ms, at one thread 4148 and 4583 ms (8.4x to 9.7x; earlier runs 10.3x-11.9x); one picture 24.7,
-// 25.5 and 26.4 ms, at one thread 202 and 258 ms (7.9x-10.4x). Tried and left out: Filter adding
-// four pixels at a time in floats (exact for its integer sums, to the same bytes) took a picture
-// from 240-266 to 86-153 ms on one thread and from 23-27 to 15-23 ms on sixteen, but the speed-up
-// fell to 4x-10x, the filter then being bound by arithmetic, of which this machine's sixteen threads
-// give about 8x (see ImageOps_bench); the passes in AVX2 registers took adaptive threshold to 70 us
-// and a 24 MP Gaussian blur to 134-148 ms on one thread, but that blur's speed-up to 4x-6x.
+// 25.5 and 26.4 ms, at one thread 202 and 258 ms (7.9x-10.4x). Filter adding four pixels at a
+// time in floats (exact for its integer sums, to the same bytes) and the passes in AVX2 registers
+// were first left out for their lower speed-ups and then taken, being quicker at every thread count
+// (the last paragraph).
 // Touching each 2 MB page of a filter's output on its own thread first, so that no two threads
 // clear one page, measured no different.
 // The merged program (these changes with the resample's and the listing's of the same day), whole
@@ -64,6 +62,13 @@
 // the quicker the encodes, while the disk's flush of 20 files keeps its 45 to 60 ms). Previews of
 // 1920 x 1080 x_shrink 1.16, 1.16, 1.25, 1.21, 1.54 and 1.59 (the yardstick's shrink 681 us in the
 // quietest run, 2.4 to 5.0 ms in the others).
+// Before -> after Filter adds four pixels at a time in exact floats and the blurs' passes take 32
+// floats at a time in AVX2 registers (paired whole-machine runs of both builds, exclusive lock,
+// load 2.9 to 5): blur job of 20 pictures 481 and 535 -> 263 and 267 ms, at one thread 4487 and
+// 5574 -> 2466 and 2768 ms (9.3x and 10.4x -> 9.4x and 10.4x); one picture 28.4 and 27.4 -> 15.8
+// and 11.2 ms, at one thread 178 and 194 -> 79 and 112 ms (6.3x and 7.1x -> 5.0x and 10.0x);
+// previews of 1920 x 1080 1921 and 2081 -> 2133 and 2024 us (x_shrink 1.54 and 1.48 -> 1.49 and
+// 1.15).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
