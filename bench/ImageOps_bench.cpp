@@ -105,27 +105,18 @@
 
 #include <magick/api.h>
 
+#include "bench/BenchPhotos.h"
 #include "platform/image/CxImage.h"
 
 namespace {
 
-QImage Photo(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            line[x] = qRgb((x * 255) / w, (y * 255) / h, ((x ^ y) * 7 + (x * y) % 13) & 0xFF);
-    }
-    return image;
-}
-
 const QImage& Photo24() {
-    static const QImage image = Photo(6000, 4000);
+    static const QImage image = PatternPhoto(6000, 4000);
     return image;
 }
 
 const QImage& Photo12() {
-    static const QImage image = Photo(4000, 3000);
+    static const QImage image = PatternPhoto(4000, 3000);
     return image;
 }
 

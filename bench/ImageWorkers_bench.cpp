@@ -81,6 +81,7 @@
 #include <vector>
 
 #include "BenchApplication.h"
+#include "BenchPhotos.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CEffectsManager.h"
@@ -91,16 +92,6 @@
 #include "platform/image/CxImage.h"
 
 namespace {
-
-QImage Photo(int w, int h, int seed) {
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            line[x] = qRgb((x * 255) / w, (y * 255) / h, ((x ^ y) * 7 + (x * y) % 13 + seed) & 0xFF);
-    }
-    return image;
-}
 
 // Counts the ends of jobs, as the main frame's progress object hears them. The user-interface thread
 // sleeps until the worker posts to it, as in the program's event loop, so it takes no core from the
@@ -131,7 +122,7 @@ void BM_BlurJob(benchmark::State& state) {
     BenchApplication();
     JobEnds frame;
     CProcessManager manager;
-    const QImage photo = Photo(4000, 3000, 0);
+    const QImage photo = PatternPhoto(4000, 3000, 0);
     Items items;
     for (int i = 0; i < state.range(0); ++i)
         items.emplace_back(CItemFileFromFolderAndName("/pictures", QStringLiteral("b%1.jpg").arg(i)));
@@ -153,7 +144,7 @@ BENCHMARK(BM_BlurJob)->Arg(20)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTi
 // Twenty edited 12-megapixel JPEGs of one folder, already backed up.
 struct SaveFolder {
     SaveFolder() {
-        const QImage photo = Photo(4000, 3000, 5);
+        const QImage photo = PatternPhoto(4000, 3000, 5);
         for (int i = 0; i < 20; ++i) {
             CxImage picture(photo);
             picture.SetJpegQuality(90);
@@ -161,7 +152,7 @@ struct SaveFolder {
             items.emplace_back(CItemFileFromFolderAndName(dir.path(), QStringLiteral("s%1.jpg").arg(i)));
             items.back()->RefreshFileStatus();
             items.back()->SetImageEdited(1);
-            edited.push_back(std::make_unique<CxImage>(Photo(4000, 3000, i)));
+            edited.push_back(std::make_unique<CxImage>(PatternPhoto(4000, 3000, i)));
         }
     }
     void Edit() {
@@ -224,7 +215,7 @@ struct PreviewPage {
             buttons.append(owned.back().get());
         }
         item.reset(CItemFileFromFolderAndName("/pictures", "e.jpg"));
-        item->SetThumbnail(new CxImage(Photo(width, height, 3)), true);
+        item->SetThumbnail(new CxImage(PatternPhoto(width, height, 3)), true);
     }
     std::vector<std::unique_ptr<CToolBoxButton>> owned;
     QList<CToolBoxButton*> buttons;
@@ -270,7 +261,7 @@ BENCHMARK(BM_EffectPreviews)
     ->UseRealTime();
 
 void BM_ShrinkToPreview(benchmark::State& state) {
-    CxImage picture(Photo(int(state.range(0)), int(state.range(1)), 3));
+    CxImage picture(PatternPhoto(int(state.range(0)), int(state.range(1)), 3));
     for (auto _ : state) {
         CxImage out;
         picture.QIShrink(32, 32, &out);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "BenchApplication.h"
+#include "BenchPhotos.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/CThumbThread.h"
@@ -32,23 +33,6 @@
 #include "tests/support/ImageFixtures.h"
 
 namespace {
-
-QImage Photo(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    quint32 state = 2463534242u;
-    for (int y = 0; y < h; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const int noise = int(state & 31) - 16;
-            line[x] = qRgb((x * 255 / w + noise) & 255, (y * 255 / h + noise / 2) & 255,
-                           (((x / 64 + y / 64) & 1) * 120 + 60 + noise) & 255);
-        }
-    }
-    return image;
-}
 
 struct TestPhoto {
     QTemporaryDir dir;
@@ -60,7 +44,7 @@ struct TestPhoto {
 TestPhoto& Photo6000() {
     static TestPhoto* photo = [] {
         auto* p = new TestPhoto;
-        p->bytes = fixtures::EncodeJpeg(Photo(6000, 4000), 0, 90);
+        p->bytes = fixtures::EncodeJpeg(CameraPhoto(6000, 4000), 0, 90);
         p->path = p->dir.filePath(QStringLiteral("photo.jpg"));
         fixtures::WriteFile(p->path, p->bytes);
         p->item.reset(CItemFileFromFolderAndName(p->dir.path(), QStringLiteral("photo.jpg")));

@@ -63,11 +63,11 @@ void ResetPeakRss() {
 
 // Hard links in dir to the photos: the textures with their EXIF thumbnails, every tenth without.
 std::vector<QString> LinkedPhotos(const QTemporaryDir& dir, int count) {
-    const QByteArray thumb = fixtures::EncodeJpeg(Photo(160, 120, 1), 0, 90);
+    const QByteArray thumb = fixtures::EncodeJpeg(CameraPhoto(160, 120, 1), 0, 90);
     std::vector<QString> originals(2 * kTextures);
 #pragma omp parallel for
     for (int i = 0; i < kTextures; ++i) {
-        const QByteArray jpeg = fixtures::EncodeJpeg(Photo(4000, 3000, i), 0, 90);
+        const QByteArray jpeg = fixtures::EncodeJpeg(CameraPhoto(4000, 3000, i), 0, 90);
         for (int plain = 0; plain < 2; ++plain) {
             const QString path = dir.filePath(QStringLiteral("original%1-%2.jpg").arg(i).arg(plain));
             fixtures::WriteFile(

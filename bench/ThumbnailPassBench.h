@@ -16,26 +16,7 @@
 #include "Quorbel/image/CThumbThread.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/QuorbelApp.h"
-
-// Smooth colour fields with fine noise, so the encoder sees camera-like detail.
-inline QImage Photo(int w, int h, int seed) {
-    QImage image(w, h, QImage::Format_RGB32);
-    quint32 state = 2463534242u + quint32(seed) * 7919u;
-    for (int y = 0; y < h; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const int noise = int(state & 31) - 16;
-            const int r = ((x + seed * 50) * 255 / w + noise) & 255;
-            const int g = (y * 255 / h + noise / 2) & 255;
-            const int b = (((x / 64 + y / 64) & 1) * 120 + 60 + noise) & 255;
-            line[x] = qRgb(r, g, b);
-        }
-    }
-    return image;
-}
+#include "bench/BenchPhotos.h"
 
 // A catalogue in a temporary folder, made afresh for each measured pass so the thumbnail database
 // starts empty.

@@ -83,8 +83,8 @@ Photos& TestPhotos() {
         std::vector<QByteArray> encoded(kDistinct);
 #pragma omp parallel for
         for (int i = 0; i < kDistinct; ++i)
-            encoded[size_t(i)] = fixtures::EncodeJpeg(Photo(4000, 3000, i), 0, 90);
-        const QByteArray thumb = fixtures::EncodeJpeg(Photo(160, 120, 1), 0, 90);
+            encoded[size_t(i)] = fixtures::EncodeJpeg(CameraPhoto(4000, 3000, i), 0, 90);
+        const QByteArray thumb = fixtures::EncodeJpeg(CameraPhoto(160, 120, 1), 0, 90);
         for (int i = 0; i < count; ++i) {
             QByteArray file = encoded[size_t(i % kDistinct)];
             const bool thumbnailed = i % 2 == 0;
@@ -416,7 +416,7 @@ void BM_ExifThumbnailsOneCore(benchmark::State& state) {
 }
 
 void BM_FullDecode24MP(benchmark::State& state) {
-    static const QByteArray photo = fixtures::EncodeJpeg(Photo(6000, 4000, 3), 0, 90);
+    static const QByteArray photo = fixtures::EncodeJpeg(CameraPhoto(6000, 4000, 3), 0, 90);
     QImage pixels;
     for (auto _ : state) {
         ImageCodecInfo info;
@@ -428,7 +428,7 @@ void BM_FullDecode24MP(benchmark::State& state) {
 
 // The same through the picture object, which allocates its pixels afresh each time.
 void BM_FullDecode24MPFreshPicture(benchmark::State& state) {
-    static const QByteArray photo = fixtures::EncodeJpeg(Photo(6000, 4000, 3), 0, 90);
+    static const QByteArray photo = fixtures::EncodeJpeg(CameraPhoto(6000, 4000, 3), 0, 90);
     for (auto _ : state) {
         CxImage image;
         benchmark::DoNotOptimize(image.Decode(photo, CXIMAGE_FORMAT_JPG));
@@ -436,8 +436,8 @@ void BM_FullDecode24MPFreshPicture(benchmark::State& state) {
 }
 
 void BM_LosslessRotate24MP(benchmark::State& state) {
-    static const QByteArray photo = fixtures::WithExif(fixtures::EncodeJpeg(Photo(6000, 4000, 5), 0, 90),
-                                                       fixtures::ExifSegment(1, QSize(6000, 4000)));
+    static const QByteArray photo = fixtures::WithExif(
+        fixtures::EncodeJpeg(CameraPhoto(6000, 4000, 5), 0, 90), fixtures::ExifSegment(1, QSize(6000, 4000)));
     for (auto _ : state) {
         QByteArray out;
         QString error;
