@@ -183,14 +183,9 @@ QB_WIDE_FLOATS int WideRowSums(const float* in, const std::vector<float>& kernel
     return i;
 }
 
-bool HasWideFloats() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
 // sums[i] = the kernel's weighted sum of rows[k][i] over k, for i in 0..n-1 (n a multiple of 4).
 void ColumnSums(const uchar* const* rows, const std::vector<float>& kernel, int n, float* sums) {
-    int i = HasWideFloats() ? WideColumnSums(rows, kernel, n, sums) : 0;
+    int i = HasAvx2() ? WideColumnSums(rows, kernel, n, sums) : 0;
     for (; i + 16 <= n; i += 16) {
         Floats16 s = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
         for (size_t k = 0; k < kernel.size(); ++k) {
@@ -212,7 +207,7 @@ void ColumnSums(const uchar* const* rows, const std::vector<float>& kernel, int 
 
 // out[i] = the kernel's weighted sum of in[i + 4 k] over k, rounded to a byte, for i in 0..n-1.
 void RowSums(const float* in, const std::vector<float>& kernel, int n, uchar* out) {
-    int i = HasWideFloats() ? WideRowSums(in, kernel, n, out) : 0;
+    int i = HasAvx2() ? WideRowSums(in, kernel, n, out) : 0;
     for (; i + 16 <= n; i += 16) {
         Floats16 s = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
         for (size_t k = 0; k < kernel.size(); ++k) {

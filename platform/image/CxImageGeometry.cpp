@@ -167,11 +167,6 @@ __attribute__((target("avx2"))) int SumBlocksWide(const uchar* const* lines, con
                                                   int n, float* acc) {
     return SumBlocks<2 * kSumBlock>(lines, weights, count, 0, n, acc);
 }
-
-bool HasWideSums() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 // The kernel's weights (two sines a tap for Lanczos) take about 1 % of a resample on one thread
@@ -230,7 +225,7 @@ void SumColumns(const QImage& src, const Taps& ys, int y, QRgb fill, float* acc,
     const int n = src.width() * 4;
     int i = 0;
 #if defined(__x86_64__)
-    if (HasWideSums())
+    if (HasAvx2())
         i = SumBlocksWide(lines, weights, count, n, acc);
 #endif
     i = SumBlocks<kSumBlock>(lines, weights, count, i, n, acc);

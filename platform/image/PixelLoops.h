@@ -86,6 +86,16 @@ inline QRgb Blend(QRgb original, QRgb changed, int level) {
                  mix(qBlue(original), qBlue(changed)), mix(qAlpha(original), qAlpha(changed)));
 }
 
+// Whether the processor runs AVX2, for the loops built for it beside their plain versions.
+inline bool HasAvx2() {
+#if defined(__x86_64__)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
 // Index of coordinate i in 0..n-1 read as the nearest edge pixel.
 inline int Clamped(int i, int n) {
     return i < 0 ? 0 : i >= n ? n - 1 : i;
