@@ -8,6 +8,7 @@
 // constructors without an id leave -1. Threads: as CItemFolder, the user-interface thread only.
 #include <QSet>
 #include <QString>
+#include <vector>
 
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/catalogue/FolderStackGroups.h"
@@ -117,6 +118,10 @@ protected:
     // The enumeration shared by Load and Rescan; see CItemFolderSQLLoad.cpp.
     struct DiskPass;
     bool EnumerateDisk(DiskPass& pass);
+    struct NewChild;
+    std::vector<NewChild> ChildrenToList(const QList<ShellChild>& children, DiskPass& pass);
+    CItemFile* MakeDiskItem(const NewChild& listed, const std::shared_ptr<const ShellFolder>& parent,
+                            bool listedNames);
     // Reads the folder's rows; see CItemFolderSQLLoad.cpp.
     struct RowPass;
     void ReadRows(RowPass& pass);

@@ -34,6 +34,9 @@ constexpr quint32 kCatalogueFilter = 0x400;
 // system file and none carries the archive bit.
 constexpr quint8 kAttrSystem = 0x04;
 constexpr quint8 kAttrArchive = 0x20;
+// A folder of fewer than twice this many listed children has its items made on the calling
+// thread alone.
+constexpr qsizetype kItemsPerThread = 2048;
 
 // Whether the entry exists, a dangling link included: a row is only marked removed when nothing
 // of that exact name is left in the folder.
@@ -125,6 +128,14 @@ struct CItemFolderSQL::DiskPass {
     std::function<void(CItemFile*)> take;
 };
 
+// A child that gets a new item, with what the ordered pass learnt of it.
+struct CItemFolderSQL::NewChild {
+    const ShellChild* child;
+    QString extension; // lower case
+    ShellTypeInfo type;
+    bool isFolder;
+};
+
 // One reading of the folder's rows. match finds the disk item of a row (Load); without it every
 // row becomes an item (the listings from the catalogue).
 struct CItemFolderSQL::RowPass {
@@ -184,6 +195,29 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
         return false;
     if (pass.expect)
         pass.expect(children.size());
+    // Which children get new items, decided in order (the rules, the folder's extensions and
+    // filtered names, the claims); then the items are made, on all threads for a large folder,
+    // and taken in order.
+    const std::vector<NewChild> listed = ChildrenToList(children, pass);
+    std::vector<CItemFile*> made(listed.size(), nullptr);
+    const std::shared_ptr<const ShellFolder> parent = ShellFolder::BindToList(m_folderList);
+    const bool listedNames = ChildPathsAreItemPaths();
+    const qsizetype count = qsizetype(listed.size());
+#pragma omp parallel for schedule(dynamic, 256) if (count >= kItemsPerThread * 2)
+    for (qsizetype i = 0; i < count; ++i)
+        made[i] = MakeDiskItem(listed[i], parent, listedNames);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!made[i])
+            continue;
+        if (!listed[i].isFolder)
+            g_oShellHelper.AddFileIcon(listed[i].extension, listed[i].type.iconIndex);
+        pass.take(made[i]);
+    }
+    return true;
+}
+
+std::vector<CItemFolderSQL::NewChild> CItemFolderSQL::ChildrenToList(const QList<ShellChild>& children,
+                                                                     DiskPass& pass) {
     // Only a claim asks which names the folder holds.
     QSet<QString> childNames;
     if (pass.claim) {
@@ -191,18 +225,12 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
         for (const ShellChild& child : children)
             childNames.insert(child.name);
     }
-
     const bool hiddenOn = theSettings.m_nFilterHidden != 0;
     const bool sysHiddenOn = theSettings.m_nFilterSysHidden != 0;
-    // The folder as the items' parent, bound once for every child.
-    const std::shared_ptr<const ShellFolder> parent = ShellFolder::BindToList(m_folderList);
-    const bool listedNames = ChildPathsAreItemPaths();
+    std::vector<NewChild> listed;
+    listed.reserve(children.size());
     for (const ShellChild& child : children) {
-        QString path;
-        OwnedItemList relativeOwner = ChildListAndPath(child, path);
-        if (!relativeOwner)
-            continue;
-        LPITEMIDLIST relative = relativeOwner.get();
+        const auto path = [&] { return m_shellFolder->ChildPath(child); };
         const bool isFolder = child.attributes & SFGAO_FOLDER;
         // Every child here is of the file system, so the hidden rule asks the system attribute,
         // as the rows' rule does.
@@ -211,16 +239,16 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
             if (!(m_nEnumFlags & kEnumIncludeHidden)) {
                 dropped = true;
             } else if (hiddenOn != sysHiddenOn) {
-                const bool system = DiskAttributes(path) & kAttrSystem;
+                const bool system = DiskAttributes(path()) & kAttrSystem;
                 dropped = hiddenOn ? system : !system;
             }
         }
         if (!dropped && isFolder && !(m_nEnumFlags & kEnumFolders))
             dropped = true;
         if (!dropped && !isFolder && !(m_nTypeFilter & kFilterAllFiles))
-            dropped = !PassesTypeRule(m_nTypeFilter, child.name, DiskAttributes(path));
+            dropped = !PassesTypeRule(m_nTypeFilter, child.name, DiskAttributes(path()));
         if (dropped) {
-            NoteFilteredName(path);
+            NoteFilteredName(path());
             continue;
         }
         // Every extension of the folder is recorded, also those of the items a rescan keeps.
@@ -232,36 +260,42 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
         }
         if (pass.claim && pass.claim(child.name, childNames))
             continue;
-
-        LPITEMIDLIST absolute = g_oShellHelper.ConcatPidls(m_folderList, relative);
-        if (!absolute)
-            continue;
-        std::unique_ptr<ITEMIDLIST, void (*)(void*)> absoluteOwner(absolute, ShellFree);
-        const ShellTypeInfo type = ShellTypeOf(child.name, isFolder);
         if (pass.extension && !isFolder && extension.compare(*pass.extension, Qt::CaseInsensitive) != 0) {
-            NoteFilteredName(path);
+            NoteFilteredName(path());
             continue;
         }
-        ShellLocation* location = MakeShellLocation(absoluteOwner.release(), relativeOwner.release(), parent);
-        if (!location)
-            continue;
-        CItemFile* item = NewFolderSourceItem(this, location, m_owner);
-        if (listedNames)
-            item->SetListedNames(path, child.name);
-        item->SetIconIndex(type.iconIndex);
-        if (!isFolder)
-            g_oShellHelper.AddFileIcon(extension, type.iconIndex);
-        // The name and the status are the walk's: the display name of a child is its name.
-        item->SetDisplayName(child.name);
-        item->SetTypeName(type.typeName);
-        if (!isFolder)
-            item->SetNoDrive();
-        FileStatus status;
-        if (ChildFileStatus(child, status))
-            item->SetFileStatus(status);
-        pass.take(item);
+        listed.push_back({&child, extension, ShellTypeOf(child.name, isFolder), isFolder});
     }
-    return true;
+    return listed;
+}
+
+// The new item of a child, null when its lists cannot be made. Safe on any thread: it reads only
+// the child and the folder's shell record.
+CItemFile* CItemFolderSQL::MakeDiskItem(const NewChild& listed,
+                                        const std::shared_ptr<const ShellFolder>& parent, bool listedNames) {
+    const ShellChild& child = *listed.child;
+    OwnedItemList relative(m_shellFolder->ChildList(child), ShellFree);
+    if (!relative)
+        return nullptr;
+    LPITEMIDLIST absolute = g_oShellHelper.ConcatPidls(m_folderList, relative.get());
+    if (!absolute)
+        return nullptr;
+    ShellLocation* location = MakeShellLocation(absolute, relative.release(), parent);
+    if (!location)
+        return nullptr;
+    CItemFile* item = NewFolderSourceItem(this, location, m_owner);
+    if (listedNames)
+        item->SetListedNames(m_shellFolder->ChildPath(child), child.name);
+    item->SetIconIndex(listed.type.iconIndex);
+    // The name and the status are the walk's: the display name of a child is its name.
+    item->SetDisplayName(child.name);
+    item->SetTypeName(listed.type.typeName);
+    if (!listed.isFolder)
+        item->SetNoDrive();
+    FileStatus status;
+    if (ChildFileStatus(child, status))
+        item->SetFileStatus(status);
+    return item;
 }
 
 void CItemFolderSQL::PlaceRowItem(CItemFile* item, ItemStackGroups& groups, QList<CItemFile*>& placed) {

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "platform/shell/HiddenNames.h"
 
@@ -96,6 +98,55 @@ void TakeStatus(const struct statx& followed, ShellChild& child) {
     child.mode = followed.stx_mode;
 }
 
+// A folder smaller than twice this many entries is read on the calling thread alone.
+constexpr qsizetype kEntriesPerThread = 2048;
+
+// Exactly by name. The walk takes the entries in the order of their bytes, which is already the
+// names' order unless a name holds a character above U+FFFF where another holds one just below,
+// or is no valid text: only then do the names need a sort of their own.
+void SortByName(QList<ShellChild>& children) {
+    const auto byName = [](const ShellChild& a, const ShellChild& b) { return a.name < b.name; };
+    if (!std::is_sorted(children.begin(), children.end(), byName))
+        std::sort(children.begin(), children.end(), byName);
+}
+
+// What the walk asks of every entry alike.
+struct EntryRules {
+    QSet<QString> hiddenNames;
+    bool parentWritable;
+    quint32 flags;
+};
+
+// One entry of the folder open at fd, false for one the walk does not list.
+bool ReadEntry(int fd, const char* name, const EntryRules& rules, ShellChild& child) {
+    struct statx own {};
+    if (!StatEntry(fd, name, AT_SYMLINK_NOFOLLOW, own))
+        return false;
+    struct statx followed = own;
+    const bool isLink = S_ISLNK(own.stx_mode);
+    const bool resolved = !isLink || StatEntry(fd, name, 0, followed);
+    if (!resolved)
+        followed = own;
+    child.name = QFile::decodeName(name);
+    const bool hidden = IsHiddenName(child.name, rules.hiddenNames);
+    if (hidden && !(rules.flags & SHCONTF_INCLUDEHIDDEN))
+        return false;
+    const bool writable =
+        (rules.flags & SHCONTF_WITHOUTREADONLY) || ::faccessat(fd, name, W_OK, AT_EACCESS) == 0;
+    child.attributes =
+        Attributes(own.stx_mode, resolved ? followed.stx_mode : 0, hidden, rules.parentWritable, writable);
+    const bool isFolder = child.attributes & SFGAO_FOLDER;
+    if (!(rules.flags & (isFolder ? SHCONTF_FOLDERS : SHCONTF_NONFOLDERS)))
+        return false;
+    child.size = isFolder ? 0 : qint64(followed.stx_size);
+    TakeStatus(followed, child);
+    // A name that is no valid text comes back as another name, under which nothing is found.
+    if (!resolved || (child.name.contains(QChar::ReplacementCharacter) &&
+                      QFile::encodeName(child.name) != QByteArrayView(name)))
+        child.mode = 0;
+    return true;
+}
+
 } // namespace
 
 ShellFolder::ShellFolder(const QString& path, LPITEMIDLIST list) : m_path(path), m_list(list) {}
@@ -164,43 +215,27 @@ QList<ShellChild> ShellFolder::EnumObjects(quint32 flags) const {
     DIR* dir = ::opendir(QFile::encodeName(m_path).constData());
     if (!dir)
         return children;
-    const QSet<QString> hiddenNames = ReadHiddenNames(m_path);
-    const bool parentWritable = ::access(QFile::encodeName(m_path).constData(), W_OK) == 0;
+    const EntryRules rules{ReadHiddenNames(m_path),
+                           ::access(QFile::encodeName(m_path).constData(), W_OK) == 0, flags};
     const int fd = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!std::strcmp(entry->d_name, ".") || !std::strcmp(entry->d_name, ".."))
-            continue;
-        struct statx own {};
-        if (!StatEntry(fd, entry->d_name, AT_SYMLINK_NOFOLLOW, own))
-            continue;
-        struct statx followed = own;
-        const bool isLink = S_ISLNK(own.stx_mode);
-        const bool resolved = !isLink || StatEntry(fd, entry->d_name, 0, followed);
-        if (!resolved)
-            followed = own;
-        ShellChild child;
-        child.name = QFile::decodeName(entry->d_name);
-        const bool hidden = IsHiddenName(child.name, hiddenNames);
-        if (hidden && !(flags & SHCONTF_INCLUDEHIDDEN))
-            continue;
-        const bool writable =
-            (flags & SHCONTF_WITHOUTREADONLY) || ::faccessat(fd, entry->d_name, W_OK, AT_EACCESS) == 0;
-        child.attributes =
-            Attributes(own.stx_mode, resolved ? followed.stx_mode : 0, hidden, parentWritable, writable);
-        const bool isFolder = child.attributes & SFGAO_FOLDER;
-        if (!(flags & (isFolder ? SHCONTF_FOLDERS : SHCONTF_NONFOLDERS)))
-            continue;
-        child.size = isFolder ? 0 : qint64(followed.stx_size);
-        TakeStatus(followed, child);
-        // A name that is no valid text comes back as another name, under which nothing is found.
-        if (!resolved || (child.name.contains(QChar::ReplacementCharacter) &&
-                          QFile::encodeName(child.name) != QByteArrayView(entry->d_name)))
-            child.mode = 0;
-        children << std::move(child);
-    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, ".."))
+            names.emplace_back(entry->d_name);
+    std::sort(names.begin(), names.end());
+    // The status of each entry is its own system call: a large folder asks them on all threads.
+    std::vector<ShellChild> read(names.size());
+    std::vector<char> listed(names.size(), 0);
+    const qsizetype count = qsizetype(names.size());
+#pragma omp parallel for schedule(dynamic, 512) if (count >= kEntriesPerThread * 2)
+    for (qsizetype i = 0; i < count; ++i)
+        listed[i] = ReadEntry(fd, names[i].c_str(), rules, read[i]);
     ::closedir(dir);
-    std::sort(children.begin(), children.end(),
-              [](const ShellChild& a, const ShellChild& b) { return a.name < b.name; });
+    children.reserve(std::count(listed.begin(), listed.end(), 1));
+    for (qsizetype i = 0; i < count; ++i)
+        if (listed[i])
+            children << std::move(read[i]);
+    SortByName(children);
     return children;
 }
 

@@ -1,5 +1,7 @@
 #include <QDir>
+#include <algorithm>
 #include <memory>
+#include <omp.h>
 #include <string>
 
 #include "FolderSourceFixture.h"
@@ -433,4 +435,46 @@ TEST_F(FolderSourceLoad, RowsInAnOrderOfTheirOwnFindTheirFiles) {
         }
         EXPECT_EQ(Dump(), before) << run;
     }
+}
+
+// A folder large enough to have its items made on several threads: every item carries what its
+// file reads, on the first visit (rows inserted in listing order) and on the second (rows
+// matched, nothing written).
+TEST_F(FolderSourceLoad, ALargeFolderListsWhatEachFileReadsOnEveryVisit) {
+    constexpr int kFiles = 5000;
+    for (int i = 0; i < kFiles; ++i)
+        Write(PathOf(QStringLiteral("IMG_%1%2").arg(i, 5, 10, QLatin1Char('0')).arg(i % 3 ? ".JPG" : ".png")),
+              QByteArray(i % 7, 'x'));
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(std::max(threads, 4));
+    QString stored;
+    for (int visit = 0; visit < 2; ++visit) {
+        CItemFolderSQL* folder = Load(0x20 | 0x40);
+        ASSERT_EQ(folder->GetCount(), kFiles);
+        // Each file's row id and index by its name.
+        QHash<QString, std::pair<qint64, int>> rows;
+        for (CppSQLite3Query q = DB().ExecQuery("SELECT file_name, file_id, file_index FROM qb_file;");
+             !q.Eof(); q.NextRow())
+            rows.insert(q.GetFieldText(0), {q.GetInt64FieldAt(1), q.GetIntFieldAt(2)});
+        ASSERT_EQ(rows.size(), kFiles);
+        for (int i = 0; i < kFiles; ++i) {
+            CItemFile* item = folder->GetItemAt(i);
+            const QString name = item->GetFileName();
+            const std::string label = name.toStdString() + " on visit " + std::to_string(visit);
+            ASSERT_EQ(
+                name,
+                QStringLiteral("IMG_%1%2").arg(i, 5, 10, QLatin1Char('0')).arg(i % 3 ? ".JPG" : ".png"));
+            EXPECT_EQ(item->GetPath(), PathOf(name)) << label;
+            EXPECT_EQ(item->GetDisplayName(), name) << label;
+            EXPECT_EQ(item->GetFileSize(), quint64(i % 7)) << label;
+            EXPECT_EQ(item->GetTypeName(), ShellTypeName(name, false)) << label;
+            EXPECT_EQ(item->GetIconIndex(), ShellIconIndex(name, false)) << label;
+            EXPECT_EQ(item->GetFileId(), rows.value(name).first) << label;
+            EXPECT_EQ(rows.value(name).second, i) << label;
+        }
+        if (visit == 0)
+            stored = Dump();
+    }
+    omp_set_num_threads(threads);
+    EXPECT_EQ(Dump(), stored);
 }

@@ -1,8 +1,11 @@
 #include <QFile>
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <omp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ShellFixture.h"
 #include "platform/shell/ShellFolder.h"
@@ -237,4 +240,59 @@ TEST_F(ShellFolderTest, AWalkWithoutTheReadOnlyAttributeChangesNothingElse) {
         EXPECT_EQ(quick[i].modified, full[i].modified) << name;
         EXPECT_EQ(quick[i].created, full[i].created) << name;
     }
+}
+
+// A folder large enough to be walked on several threads gives what a walk on one thread gives.
+TEST_F(ShellFolderTest, ALargeFolderGivesTheChildrenOneThreadReads) {
+    MakeFolder("large");
+    for (int i = 0; i < 5000; ++i) {
+        if (i % 1000 == 7)
+            MakeFolder(QStringLiteral("large/Folder %1").arg(i));
+        else if (i % 1000 == 9)
+            MakeLink(QStringLiteral("IMG_%1.JPG").arg(i - 2, 5, 10, QLatin1Char('0')),
+                     QStringLiteral("large/link %1").arg(i));
+        else
+            Write(QStringLiteral("large/%1_%2%3")
+                      .arg(i % 3 ? "IMG" : ".dsc")
+                      .arg(i, 5, 10, QLatin1Char('0'))
+                      .arg(i % 2 ? ".JPG" : ".png"),
+                  QByteArray(i % 17, 'x'));
+    }
+    auto folder = ShellFolder::BindToPath(Path("large"));
+    ASSERT_TRUE(folder);
+    const int threads = omp_get_max_threads();
+    for (quint32 flags :
+         {SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, quint32(SHCONTF_NONFOLDERS)}) {
+        omp_set_num_threads(1);
+        const QList<ShellChild> one = folder->EnumObjects(flags);
+        omp_set_num_threads(std::max(threads, 4));
+        const QList<ShellChild> all = folder->EnumObjects(flags);
+        omp_set_num_threads(threads);
+        ASSERT_EQ(Names(all), Names(one));
+        EXPECT_GT(all.size(), 3000);
+        for (int i = 0; i < all.size(); ++i) {
+            const std::string name = all[i].name.toStdString();
+            EXPECT_EQ(all[i].attributes, one[i].attributes) << name;
+            EXPECT_EQ(all[i].mode, one[i].mode) << name;
+            EXPECT_EQ(all[i].size, one[i].size) << name;
+            EXPECT_EQ(all[i].modified, one[i].modified) << name;
+        }
+    }
+}
+
+// The children come in the order of their names as text, also where that is not the order of
+// their bytes: characters above U+FFFF against those just below, names that are no valid text.
+TEST_F(ShellFolderTest, ChildrenComeInTheOrderOfTheirNamesAsText) {
+    MakeFolder("order");
+    const QByteArray folderPath = QFile::encodeName(Path("order"));
+    for (const char* name : {"bz", "b\xF0\x9F\x98\x80", "b\xEF\xBC\xA1", "b\xFF", "a"}) {
+        const int fd = ::open((folderPath + '/' + name).constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0) << name;
+        ::close(fd);
+    }
+    auto folder = ShellFolder::BindToPath(Path("order"));
+    ASSERT_TRUE(folder);
+    const QStringList names = Names(folder->EnumObjects(SHCONTF_NONFOLDERS));
+    EXPECT_EQ(names, (QStringList{"a", "bz", QString::fromUtf8("b\xF0\x9F\x98\x80"),
+                                  QString::fromUtf8("b\xEF\xBC\xA1"), QFile::decodeName("b\xFF")}));
 }
