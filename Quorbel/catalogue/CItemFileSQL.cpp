@@ -87,43 +87,74 @@ CItemFileSQL::CItemFileSQL(CppSQLite3Query& query, CItemFolderSQL* source, const
     ReadFileRow(query, false, true);
 }
 
-void CItemFileSQL::ReadFileRow(CppSQLite3Query& query, bool skipFileSystem, bool readName) {
+FileRowValues FileRowValues::Read(CppSQLite3Query& query) {
     // Every column read takes the connection's lock: held once here, they take it again at the
-    // cost of a count. The item's own lock, taken inside, is held by no one while calling SQLite.
+    // cost of a count.
     const CppSQLite3DB::Hold hold(query);
     const QList<int>& at = query.FieldIndexes(FileColumns(), kFileColumnCount);
-    m_fileId = query.GetInt64FieldAt(at[kFileId]);
-    if (readName)
-        WriteLocked(m_fileName, query.GetStringFieldAt(at[kFileName]));
-    m_fileFolderId = query.GetInt64FieldAt(at[kFolderId]);
-    m_parentId = query.GetInt64FieldAt(at[kParentId]);
-    m_fileTypeId = query.GetIntFieldAt(at[kTypeId]);
-    if (!skipFileSystem) {
-        m_fileSize = quint64(query.GetInt64FieldAt(at[kSize]));
-        m_modifiedTime = query.GetInt64FieldAt(at[kModified]);
-        m_createdTime = query.GetInt64FieldAt(at[kCreated]);
-        m_accessedTime = query.GetInt64FieldAt(at[kAccessed]);
-        quint8 attributes = quint8(query.GetIntFieldAt(at[kAttributes]) & 0xFF);
-        if (query.GetIntFieldAt(at[kReadOnly]) != 0)
-            attributes |= kAttrReadOnly;
-        if (query.GetIntFieldAt(at[kHidden]) != 0)
-            attributes |= kAttrHidden;
-        m_attributes = attributes;
-    }
-    m_catalogueTime = query.GetInt64FieldAt(at[kDatabaseTime]);
-    m_exifTime = query.GetInt64FieldAt(at[kExifTime]);
+    FileRowValues row;
+    row.fileId = query.GetInt64FieldAt(at[kFileId]);
+    row.name = query.GetStringFieldAt(at[kFileName]);
+    row.folderId = query.GetInt64FieldAt(at[kFolderId]);
+    row.parentId = query.GetInt64FieldAt(at[kParentId]);
+    row.typeId = query.GetIntFieldAt(at[kTypeId]);
+    row.size = query.GetInt64FieldAt(at[kSize]);
+    row.modified = query.GetInt64FieldAt(at[kModified]);
+    row.created = query.GetInt64FieldAt(at[kCreated]);
+    row.accessed = query.GetInt64FieldAt(at[kAccessed]);
+    row.attributes = quint8(query.GetIntFieldAt(at[kAttributes]) & 0xFF);
+    if (query.GetIntFieldAt(at[kReadOnly]) != 0)
+        row.attributes |= CItemFile::kAttrReadOnly;
+    if (query.GetIntFieldAt(at[kHidden]) != 0)
+        row.attributes |= CItemFile::kAttrHidden;
+    row.databaseTime = query.GetInt64FieldAt(at[kDatabaseTime]);
+    row.exifTime = query.GetInt64FieldAt(at[kExifTime]);
     // Read as stored, so it is not marked changed.
-    m_stackIndex = query.GetIntFieldAt(at[kStackIndex], -1);
-    m_itemType = query.GetIntFieldAt(at[kItemType]);
-    m_caption = query.GetStringFieldAt(at[kCaption]);
-    m_notes = query.GetStringFieldAt(at[kNotes]);
-    m_author = query.GetStringFieldAt(at[kAuthor]);
-    m_rating = query.GetIntFieldAt(at[kRating]);
-    m_color = query.GetIntFieldAt(at[kColor]);
-    m_tagged = query.GetIntFieldAt(at[kTagged]);
-    m_imageEdited.store(query.GetIntFieldAt(at[kImageEdited]), std::memory_order_relaxed);
-    m_hasTags = query.GetIntFieldAt(at[kHasTags]);
-    m_isCategorised = query.GetIntFieldAt(at[kCategorised]);
+    row.stackIndex = query.GetIntFieldAt(at[kStackIndex], -1);
+    row.itemType = query.GetIntFieldAt(at[kItemType]);
+    row.caption = query.GetStringFieldAt(at[kCaption]);
+    row.notes = query.GetStringFieldAt(at[kNotes]);
+    row.author = query.GetStringFieldAt(at[kAuthor]);
+    row.rating = query.GetIntFieldAt(at[kRating]);
+    row.color = query.GetIntFieldAt(at[kColor]);
+    row.tagged = query.GetIntFieldAt(at[kTagged]);
+    row.imageEdited = query.GetIntFieldAt(at[kImageEdited]);
+    row.hasTags = query.GetIntFieldAt(at[kHasTags]);
+    row.categorised = query.GetIntFieldAt(at[kCategorised]);
+    return row;
+}
+
+void CItemFileSQL::ReadFileRow(CppSQLite3Query& query, bool skipFileSystem, bool readName) {
+    TakeFileRow(FileRowValues::Read(query), skipFileSystem, readName);
+}
+
+void CItemFileSQL::TakeFileRow(const FileRowValues& row, bool skipFileSystem, bool readName) {
+    m_fileId = row.fileId;
+    if (readName)
+        WriteLocked(m_fileName, row.name);
+    m_fileFolderId = row.folderId;
+    m_parentId = row.parentId;
+    m_fileTypeId = row.typeId;
+    if (!skipFileSystem) {
+        m_fileSize = quint64(row.size);
+        m_modifiedTime = row.modified;
+        m_createdTime = row.created;
+        m_accessedTime = row.accessed;
+        m_attributes = row.attributes;
+    }
+    m_catalogueTime = row.databaseTime;
+    m_exifTime = row.exifTime;
+    m_stackIndex = row.stackIndex;
+    m_itemType = row.itemType;
+    m_caption = row.caption;
+    m_notes = row.notes;
+    m_author = row.author;
+    m_rating = row.rating;
+    m_color = row.color;
+    m_tagged = row.tagged;
+    m_imageEdited.store(row.imageEdited, std::memory_order_relaxed);
+    m_hasTags = row.hasTags;
+    m_isCategorised = row.categorised;
 }
 
 void CItemFileSQL::ReadThumbRow(CppSQLite3Query& query) {

@@ -6,9 +6,43 @@
 //
 // Columns are read by name; a column the query lacks throws CppSQLite3Exception ("Invalid field
 // name requested") out of the constructor, which then frees the half-built item. NULL values give
-// the defaults of the reader. Made and read on the user-interface thread.
+// the defaults of the reader. Made and read on the user-interface thread; a large folder's load
+// makes its disk items on all threads while that thread waits for them, and reads its rows'
+// values (FileRowValues) on a thread of their own.
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CMapRowItem.h"
+
+// The values of a qb_file row that ReadFileRow maps onto an item, read apart from any item (a
+// load reads the folder's rows on another thread while it walks the disk). The read-only and
+// hidden columns are folded into attributes.
+struct FileRowValues {
+    // The query's current row.
+    static FileRowValues Read(CppSQLite3Query& query);
+
+    qint64 fileId = 0;
+    QString name;
+    qint64 folderId = 0;
+    qint64 parentId = 0;
+    int typeId = 0;
+    qint64 size = 0;
+    qint64 modified = 0;
+    qint64 created = 0;
+    qint64 accessed = 0;
+    quint8 attributes = 0;
+    qint64 databaseTime = 0;
+    qint64 exifTime = 0;
+    int stackIndex = -1;
+    int itemType = 0;
+    QString caption;
+    QString notes;
+    QString author;
+    int rating = 0;
+    int color = 0;
+    int tagged = 0;
+    int imageEdited = 0;
+    int hasTags = 0;
+    int categorised = 0;
+};
 
 class CItemFileSQL : public CItemFile {
 public:
@@ -23,6 +57,7 @@ public:
     // Maps the current qb_file row onto the item. skipFileSystem keeps the size, the three file
     // times and the attribute byte that a disk refresh set; readName also reads the file name.
     void ReadFileRow(CppSQLite3Query& query, bool skipFileSystem, bool readName);
+    void TakeFileRow(const FileRowValues& row, bool skipFileSystem, bool readName);
 
     void ReadThumbRow(CppSQLite3Query& query) override;
     qint64 GetFileFolderId() override;

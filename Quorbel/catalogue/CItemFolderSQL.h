@@ -13,6 +13,8 @@
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/catalogue/FolderStackGroups.h"
 
+struct FileRowValues;
+
 class CDBManager2;
 class CppSQLite3Query;
 
@@ -124,7 +126,13 @@ protected:
                             bool listedNames);
     // Reads the folder's rows; see CItemFolderSQLLoad.cpp.
     struct RowPass;
+    QString RowsSql(RowPass& pass);
     void ReadRows(RowPass& pass);
+    // The rows of sql (about expected of them); safe on another thread, as it reads nothing of
+    // the folder but its catalogue.
+    std::vector<FileRowValues> ReadRowValues(const QString& sql, int expected);
+    // Maps the rows onto the disk items pass.match finds.
+    void MatchRows(RowPass& pass, const std::vector<FileRowValues>& rows);
     // Forms the stacks of the rows read; the items whose links must be stored again.
     QList<CItemFile*> FormStacks(RowPass& pass);
     // Lists the row's item, or keeps it for its stack; placed gets the listed ones.

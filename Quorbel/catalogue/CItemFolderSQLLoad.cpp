@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSet>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <sys/stat.h>
 
@@ -16,6 +17,7 @@
 #include "QBUtils/Settings.h"
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/catalogue/CItemFileSQL.h"
 #include "Quorbel/catalogue/CItemFolderSQL.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 #include "Quorbel/catalogue/CppSQLite3Query.h"
@@ -313,9 +315,9 @@ void CItemFolderSQL::PlaceRowItem(CItemFile* item, ItemStackGroups& groups, QLis
     placed.append(item);
 }
 
-// The order clause: stored order, or the sort column's SQL form when it has one (rows ordered by
-// SQL need no sort in memory).
-void CItemFolderSQL::ReadRows(RowPass& pass) {
+// The listing of the rows: the filter clause, and as order clause the stored order or the sort
+// column's SQL form when it has one (rows ordered by SQL need no sort in memory).
+QString CItemFolderSQL::RowsSql(RowPass& pass) {
     QString filterClause;
     CDBManager2::BuildFilterClause(pass.filter, filterClause);
     QString orderClause;
@@ -325,36 +327,50 @@ void CItemFolderSQL::ReadRows(RowPass& pass) {
         pass.orderedBySql = CDBManager2::BuildOrderClause(m_nSortColumn, orderClause, m_bAscending);
     if (!pass.orderedBySql && m_nSortKey != 0)
         orderClause.clear();
+    return ListingSql(m_nFolderId, filterClause, orderClause);
+}
 
-    static const QString columns[] = {QStringLiteral("file_name"), QStringLiteral("file_id"),
-                                      QStringLiteral("file_dt_modified"), QStringLiteral("file_attr")};
-    enum { kName, kId, kModified, kAttributes };
+std::vector<FileRowValues> CItemFolderSQL::ReadRowValues(const QString& sql, int expected) {
+    std::vector<FileRowValues> rows;
+    rows.reserve(expected);
+    for (CppSQLite3Query row = m_pCatalogue->GetDB().ExecQuery(sql); !row.Eof(); row.NextRow())
+        rows.push_back(FileRowValues::Read(row));
+    return rows;
+}
+
+void CItemFolderSQL::MatchRows(RowPass& pass, const std::vector<FileRowValues>& rows) {
     const QString folder = GetFolderPath();
-    CppSQLite3Query row = m_pCatalogue->GetDB().ExecQuery(ListingSql(m_nFolderId, filterClause, orderClause));
+    for (const FileRowValues& row : rows) {
+        CItemFile* item = pass.match(row.name);
+        if (!item) {
+            // A row whose file the view drops, or that the shell did not enumerate at all,
+            // belongs to a file still on disk: only a file that is gone loses its place. The
+            // disk decides rather than the filtered names, which are upper-case and would also
+            // spare the row of a gone A.JPG beside a filtered a.jpg.
+            if (row.name.isEmpty() || !EntryExists(folder + u'/' + row.name))
+                pass.removed.append(row.fileId);
+            continue;
+        }
+        if (item->GetModifiedTime() != row.modified) {
+            item->RefreshFileStatus();
+            ReadFileRowInto(item, row, true);
+            pass.changed.append(item);
+        } else {
+            ReadFileRowInto(item, row, false);
+        }
+        PlaceRowItem(item, pass.groups, pass.placed);
+    }
+}
+
+void CItemFolderSQL::ReadRows(RowPass& pass) {
+    static const QString columns[] = {QStringLiteral("file_name"), QStringLiteral("file_id"),
+                                      QStringLiteral("file_attr")};
+    enum { kName, kId, kAttributes };
+    const QString folder = GetFolderPath();
+    CppSQLite3Query row = m_pCatalogue->GetDB().ExecQuery(RowsSql(pass));
     for (; !row.Eof(); row.NextRow()) {
         const QList<int>& at = row.FieldIndexes(columns, int(std::size(columns)));
         const QString name = row.GetStringFieldAt(at[kName]);
-        if (pass.match) {
-            CItemFile* item = pass.match(name);
-            if (!item) {
-                // A row whose file the view drops, or that the shell did not enumerate at all,
-                // belongs to a file still on disk: only a file that is gone loses its place. The
-                // disk decides rather than the filtered names, which are upper-case and would
-                // also spare the row of a gone A.JPG beside a filtered a.jpg.
-                if (name.isEmpty() || !EntryExists(folder + u'/' + name))
-                    pass.removed.append(row.GetInt64FieldAt(at[kId]));
-                continue;
-            }
-            if (item->GetModifiedTime() != row.GetInt64FieldAt(at[kModified])) {
-                item->RefreshFileStatus();
-                ReadFileRowInto(item, row, true);
-                pass.changed.append(item);
-            } else {
-                ReadFileRowInto(item, row, false);
-            }
-            PlaceRowItem(item, pass.groups, pass.placed);
-            continue;
-        }
         const QString path = folder + u'/' + name;
         if (pass.checkExistence && (name.isEmpty() || !EntryExists(path))) {
             pass.removed.append(row.GetInt64FieldAt(at[kId]));
@@ -381,12 +397,22 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
     m_filteredNames.clear();
 
     // A catalogue that cannot be read is reported by the failed load, not passed on.
-    bool isNew = false;
+    int rowCount = 0;
     try {
-        isNew = CountCatalogueRows() == 0;
+        rowCount = CountCatalogueRows();
     } catch (const CppSQLite3Exception&) {
         return false;
     }
+    // A folder with rows has them read on another thread while this one walks the disk; the
+    // catalogue's connection serves one call at a time, and the walk makes none.
+    RowPass rows;
+    rows.filter = filter;
+    rows.extension = extension;
+    const bool isNew = rowCount == 0;
+    std::future<std::vector<FileRowValues>> rowsAhead;
+    if (!isNew)
+        rowsAhead =
+            std::async(std::launch::async, &CItemFolderSQL::ReadRowValues, this, RowsSql(rows), rowCount);
     ExactNames exactNames;
     DiskPass disk;
     disk.extension = extension;
@@ -422,9 +448,6 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
 
     const QList<CItemFile*>& diskItems = m_nameMap.Items();
     m_matched = QList<bool>(diskItems.size(), false);
-    RowPass rows;
-    rows.filter = filter;
-    rows.extension = extension;
     // What a match without case needs, read when a row first has no free exact match (a rename
     // in case outside the program): the disk items by upper-case name in listing order, and
     // every row's exact name, so that such a match never takes a file that a row names exactly.
@@ -459,7 +482,7 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
         return nullptr;
     };
     try {
-        ReadRows(rows);
+        MatchRows(rows, rowsAhead.get());
         // One transaction for the whole reconcile: a kill in the middle must not leave new names
         // inserted while vanished ones are still live, nor the rows after a vanished one at their
         // old places while the new ones take the places they moved up to.

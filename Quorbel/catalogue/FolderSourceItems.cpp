@@ -17,6 +17,6 @@ CItemFile* NewFolderSourceItem(CItemFolderSQL* source, const QString& folder, co
 }
 
 // Every item a load matches to a row was built by NewFolderSourceItem.
-void ReadFileRowInto(CItemFile* item, CppSQLite3Query& row, bool skipFileSystem) {
-    static_cast<CItemFileSQL*>(item)->ReadFileRow(row, skipFileSystem, false);
+void ReadFileRowInto(CItemFile* item, const FileRowValues& row, bool skipFileSystem) {
+    static_cast<CItemFileSQL*>(item)->TakeFileRow(row, skipFileSystem, false);
 }

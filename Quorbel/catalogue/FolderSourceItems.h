@@ -8,6 +8,7 @@ class CItemFile;
 class CItemFolderSQL;
 class CppSQLite3Query;
 class QObject;
+struct FileRowValues;
 struct ShellLocation;
 
 // The item takes ownership of location.
@@ -18,7 +19,7 @@ CItemFile* NewFolderSourceItem(CItemFolderSQL* source, const QString& folder, co
 // An item for the row's file in folder, with every value of the row.
 CItemFile* NewFolderSourceItem(CppSQLite3Query& row, CItemFolderSQL* source, const QString& folder,
                                QObject* owner);
-// Maps the current row, its name excepted, onto an item made by NewFolderSourceItem. With
+// Maps a row's values, its name excepted, onto an item made by NewFolderSourceItem. With
 // skipFileSystem the size, the three file times and the attributes stay as the item read them
-// from the disk. A column the query lacks throws CppSQLite3Exception.
-void ReadFileRowInto(CItemFile* item, CppSQLite3Query& row, bool skipFileSystem);
+// from the disk.
+void ReadFileRowInto(CItemFile* item, const FileRowValues& row, bool skipFileSystem);
