@@ -83,8 +83,12 @@ CItemFileSQL::CItemFileSQL(CItemFolderSQL* source, const QString& folder, const 
 
 CItemFileSQL::CItemFileSQL(CppSQLite3Query& query, CItemFolderSQL* source, const QString& folder,
                            QObject* owner)
+    : CItemFileSQL(FileRowValues::Read(query), source, folder, owner) {}
+
+CItemFileSQL::CItemFileSQL(const FileRowValues& row, CItemFolderSQL* source, const QString& folder,
+                           QObject* owner)
     : CItemFileSQL(source, folder, QString(), owner) {
-    ReadFileRow(query, false, true);
+    TakeFileRow(row, false, true);
 }
 
 FileRowValues FileRowValues::Read(CppSQLite3Query& query) {

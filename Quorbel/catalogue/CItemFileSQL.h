@@ -52,6 +52,8 @@ public:
     CItemFileSQL(CItemFolderSQL* source, const QString& folder, const QString& name, QObject* owner);
     // Filled from the query's current row, its name included.
     CItemFileSQL(CppSQLite3Query& query, CItemFolderSQL* source, const QString& folder, QObject* owner);
+    // Filled from a row's values, its name included; safe on any thread.
+    CItemFileSQL(const FileRowValues& row, CItemFolderSQL* source, const QString& folder, QObject* owner);
     ~CItemFileSQL() override = default;
 
     // Maps the current qb_file row onto the item. skipFileSystem keeps the size, the three file

@@ -1,5 +1,7 @@
 #include "Quorbel/catalogue/CItemFolderAttributeList.h"
 
+#include <vector>
+
 #include "QBCommon/Folders.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFileSQL.h"
@@ -7,6 +9,13 @@
 #include "Quorbel/catalogue/FileExistence.h"
 #include "Quorbel/catalogue/VirtualListRows.h"
 #include "platform/shell/ShellIcons.h"
+
+namespace {
+
+// A list of fewer than twice this many rows has its items made on the calling thread alone.
+constexpr qsizetype kRowItemsPerThread = 2048;
+
+} // namespace
 
 CItemFolderAttributeList::CItemFolderAttributeList(const QString& path, CDBManager2* catalogue,
                                                    QObject* owner)
@@ -31,14 +40,16 @@ bool CItemFolderAttributeList::Load(quint32 filter, const QString* extension) {
     const QString order = ListOrderClause(m_nSortKey, m_nSortColumn, m_bAscending, QString(), sortedBySql);
     const QString sql = QStringLiteral("SELECT * FROM qb_file WHERE %1 AND file_index!=-1 %2 %3;")
                             .arg(condition, ListFilterClause(filter), order);
-    // The rows' items are made first and listed once the files are known to exist, all asked
-    // at once; a failed read lists the items read before it.
-    struct RowItem {
-        CItemFile* item;
+    // The rows are read in order, each file asked about as it comes; their items are made after
+    // them (on all threads for many rows) and listed once the files are known to exist, all asked
+    // at once. A failed read lists the items read before it.
+    struct RowRead {
+        FileRowValues values;
+        QString folder;
         int file;
         bool extensionApplies;
     };
-    QList<RowItem> read;
+    std::vector<RowRead> read;
     FileExistence existence;
     FolderPathCache paths(m_pCatalogue);
     bool failed = false;
@@ -46,26 +57,31 @@ bool CItemFolderAttributeList::Load(quint32 filter, const QString* extension) {
         CppSQLite3Statement select = m_pCatalogue->GetDB().CompileStatement(sql);
         BindCondition(select);
         for (CppSQLite3Query row = select.ExecQuery(); !row.Eof(); row.NextRow()) {
-            QString folder, path;
-            paths.RowPath(row, folder, path);
-            bool extensionApplies = false;
-            if (folder.isEmpty() || !RowPassesRules(row, filter, extensionApplies))
+            RowRead entry{FileRowValues::Read(row), QString(), -1, false};
+            entry.folder = paths.Folder(entry.values.folderId);
+            if (entry.folder.isEmpty() || !RowPassesRules(row, filter, entry.extensionApplies))
                 continue;
-            const int file = existence.Add(folder, path);
-            read.append({new CItemFileSQL(row, this, folder, m_owner), file, extensionApplies});
+            entry.file = existence.Add(entry.folder, JoinedPath(entry.folder, entry.values.name));
+            read.push_back(std::move(entry));
         }
     } catch (const CppSQLite3Exception&) {
         failed = true;
     }
+    std::vector<CItemFile*> items(read.size(), nullptr);
+    const qsizetype count = qsizetype(read.size());
+#pragma omp parallel for schedule(dynamic, 256) if (count >= kRowItemsPerThread * 2)
+    for (qsizetype i = 0; i < count; ++i)
+        items[i] = new CItemFileSQL(read[i].values, this, read[i].folder, m_owner);
     existence.Resolve();
-    for (const RowItem& row : std::as_const(read)) {
-        if (!existence.Exists(row.file) || (extension && row.extensionApplies &&
-                                            !NamePassesExtension(row.item->GetFileName(), *extension))) {
-            delete row.item;
+    for (qsizetype i = 0; i < count; ++i) {
+        CItemFile* item = items[i];
+        if (!existence.Exists(read[i].file) || (extension && read[i].extensionApplies &&
+                                                !NamePassesExtension(item->GetFileName(), *extension))) {
+            delete item;
             continue;
         }
-        row.item->SetIconIndex(ShellIconIndex(row.item->GetFileName(), false));
-        CItemFolder::AddItem(row.item);
+        item->SetIconIndex(ShellIconIndex(item->GetFileName(), false));
+        CItemFolder::AddItem(item);
     }
     if (failed)
         return false;

@@ -17,6 +17,12 @@ constexpr int kFewestListed = 16;
 // A stat costs about as much as reading this many bytes of a folder's entries (some twenty
 // entries), so a folder larger than that many bytes per name asked is not read either.
 constexpr qint64 kFolderBytesPerStat = 512;
+// The folders of one object read ahead of Resolve, at most.
+constexpr qsizetype kMostReadAhead = 4;
+
+bool WorthReading(qint64 folderBytes, qsizetype names) {
+    return names >= kFewestListed && folderBytes / kFolderBytesPerStat <= names;
+}
 
 // A name the folder's entries can answer for: one entry's own name, in a path short enough for
 // a stat to look at.
@@ -37,7 +43,48 @@ int FileExistence::Add(const QString& folder, const QString& path) {
         m_lastFolderName = folder;
     }
     m_lastFolder->append(number);
+    ReadAhead(folder, m_lastFolder->size());
     return number;
+}
+
+void FileExistence::ReadAhead(const QString& folder, qsizetype names) {
+    // Asked again each time the count doubles, a folder too large for its first names may be
+    // worth reading for more of them.
+    if (names < kFewestListed || (names & (names - 1)) != 0 || m_readAhead.size() >= kMostReadAhead ||
+        folder.isEmpty() || m_readAhead.count(folder))
+        return;
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat status {};
+    if (::stat(native.constData(), &status) != 0 || !WorthReading(status.st_size, names))
+        return;
+    m_readAhead.emplace(folder, std::async(std::launch::async, &FileExistence::ReadListing, native));
+}
+
+FileExistence::Listing FileExistence::ReadListing(const QByteArray& folder) {
+    Listing listing;
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return listing;
+    struct stat status {};
+    // A stat of a path in the folder needs the right to search it; reading it does not.
+    if (::fstat(fd, &status) != 0 || ::faccessat(fd, ".", X_OK, AT_EACCESS) != 0) {
+        ::close(fd);
+        return listing;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return listing;
+    }
+    // Each entry's type; a link may dangle and an unknown type may be one, so those are stat'ed.
+    listing.certain.reserve(status.st_size / 32);
+    while (const dirent* entry = ::readdir(dir))
+        listing.certain.insert(QByteArray(entry->d_name),
+                               entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN);
+    ::closedir(dir);
+    listing.read = true;
+    listing.folderBytes = status.st_size;
+    return listing;
 }
 
 void FileExistence::Resolve() {
@@ -54,35 +101,26 @@ bool FileExistence::ResolveByListing(const QString& folder, const QList<int>& nu
     if (numbers.size() < kFewestListed || folder.isEmpty())
         return false;
     const QByteArray native = QFile::encodeName(folder);
-    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat status {};
-    // A stat of a path in the folder needs the right to search it; reading it does not.
-    if (::fstat(fd, &status) != 0 || status.st_size / kFolderBytesPerStat > numbers.size() ||
-        ::faccessat(fd, ".", X_OK, AT_EACCESS) != 0) {
-        ::close(fd);
-        return false;
+    auto ahead = m_readAhead.find(folder);
+    Listing listing;
+    if (ahead != m_readAhead.end()) {
+        listing = ahead->second.get();
+    } else {
+        struct stat status {};
+        if (::stat(native.constData(), &status) != 0 || !WorthReading(status.st_size, numbers.size()))
+            return false;
+        listing = ReadListing(native);
     }
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
+    if (!listing.read || !WorthReading(listing.folderBytes, numbers.size()))
         return false;
-    }
-    // Each entry's type; a link may dangle and an unknown type may be one, so those are stat'ed.
-    QHash<QByteArray, bool> certain;
-    certain.reserve(numbers.size());
-    while (const dirent* entry = ::readdir(dir))
-        certain.insert(QByteArray(entry->d_name), entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN);
-    ::closedir(dir);
     for (const int number : numbers) {
         const Asked& asked = m_asked[number];
         const bool entryName = IsEntryName(asked.name, native.size());
-        const auto found = entryName ? certain.constFind(asked.name) : certain.constEnd();
-        if (!entryName || (found != certain.constEnd() && !*found))
+        const auto found = entryName ? listing.certain.constFind(asked.name) : listing.certain.constEnd();
+        if (!entryName || (found != listing.certain.constEnd() && !*found))
             m_exists[number] = _IsFileExist(asked.path);
         else
-            m_exists[number] = found != certain.constEnd();
+            m_exists[number] = found != listing.certain.constEnd();
     }
     return true;
 }

@@ -5,11 +5,16 @@
 // A link or an entry of unknown type, a name that is no plain entry name, and the paths of a
 // folder asked about few of its entries or that cannot be read are stat'ed one by one.
 //
+// A folder asked about enough names is read on another thread while the names are still being
+// gathered (a few such folders per object), so that Resolve finds its entries waiting.
+//
 // One object per list load, on any thread.
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <future>
+#include <map>
 
 class FileExistence {
 public:
@@ -25,6 +30,16 @@ private:
         QString path;
         QByteArray name; // the name in the folder, in the file system's encoding
     };
+    // A folder's entries with whether each one's type is certain (no link, no unknown type);
+    // read false for a folder that cannot be opened, listed or searched.
+    struct Listing {
+        bool read = false;
+        qint64 folderBytes = 0;
+        QHash<QByteArray, bool> certain;
+    };
+    static Listing ReadListing(const QByteArray& folder);
+    // Starts reading the folder of the names just added when it is worth reading for them.
+    void ReadAhead(const QString& folder, qsizetype names);
     // Answers the paths of one folder from its entries; false when the folder is not read.
     bool ResolveByListing(const QString& folder, const QList<int>& numbers);
 
@@ -34,4 +49,5 @@ private:
     QList<int>* m_lastFolder = nullptr;
     QString m_lastFolderName;
     QList<bool> m_exists;
+    std::map<QString, std::future<Listing>> m_readAhead;
 };

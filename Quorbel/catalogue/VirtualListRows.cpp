@@ -15,7 +15,11 @@ void FolderPathCache::RowPath(CppSQLite3Query& row, QString& folder, QString& pa
     const QList<int>& at = row.FieldIndexes(columns, 2);
     folder = Folder(row.GetInt64FieldAt(at[0]));
     const QString name = row.GetStringFieldAt(at[1]);
-    path = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+    path = JoinedPath(folder, name);
+}
+
+QString JoinedPath(const QString& folder, const QString& name) {
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
 QString ListOrderClause(int sortKey, int column, bool ascending, const QString& defaultClause,

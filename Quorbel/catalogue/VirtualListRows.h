@@ -21,6 +21,9 @@ private:
     QHash<qint64, QString> m_paths;
 };
 
+// folder and name joined with "/" (folder may end with it).
+QString JoinedPath(const QString& folder, const QString& name);
+
 // The order clause of a list with that sort key; sortedBySql tells whether it orders the rows.
 QString ListOrderClause(int sortKey, int column, bool ascending, const QString& defaultClause,
                         bool& sortedBySql);

@@ -1,10 +1,13 @@
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <memory>
+#include <omp.h>
 
 #include "AssignmentFixture.h"
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/catalogue/AppServices.h"
+#include "Quorbel/catalogue/CDBMonitor.h"
 #include "Quorbel/catalogue/CItemFolderSQL.h"
 
 namespace {
@@ -323,4 +326,36 @@ TEST_F(VirtualFolders, ListsOfManyFilesOfAFolderDropTheGoneOnesAsSmallListsDo) {
     for (const qint64 id : deleted)
         EXPECT_EQ(MapRow("mapcategory", category, id), "");
     EXPECT_EQ(MapRow("mapcategory", category, link), "");
+}
+
+// A list of enough rows to have its items made on several threads: each listed item carries its
+// own row's values, in the catalogue's order, and the gone files are left out.
+TEST_F(VirtualFolders, ARatingListOfManyRowsListsEachExistingFileWithItsRow) {
+    constexpr int kRows = 5000;
+    QStringList expected;
+    {
+        CDBMonitor transaction(&DB());
+        for (int i = 0; i < kRows; ++i) {
+            const QString name = QStringLiteral("IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0'));
+            AddDiskFile(name,
+                        QStringLiteral("file_rating=3, file_caption='caption %1', file_index=%1").arg(i));
+            if (i % 13 == 5)
+                QFile::remove(m_folder + "/" + name);
+            else
+                expected << name;
+        }
+        ASSERT_TRUE(transaction.Commit());
+    }
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(std::max(threads, 4));
+    auto list = Open("Rating:\\3");
+    omp_set_num_threads(threads);
+    ASSERT_EQ(Names(list.get()), expected);
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CItemFile* item = list->GetItemAt(i);
+        const QString name = item->GetFileName();
+        EXPECT_EQ(item->GetPath(), m_folder + "/" + name);
+        EXPECT_EQ(item->GetCaption(), QStringLiteral("caption %1").arg(name.mid(4, 5).toInt()));
+        EXPECT_EQ(item->GetRating(), 3);
+    }
 }
