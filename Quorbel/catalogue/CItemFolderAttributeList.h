@@ -5,7 +5,8 @@
 // nothing of their order, stacks or sort key is ever written. Removing files from such a list
 // (after a file operation) marks their rows removed and writes nothing else.
 //
-// The catalogue folder id field is -1. Threads: the user-interface thread only.
+// The catalogue folder id field is -1. Threads: the user-interface thread only; a load of many
+// rows makes their items on all threads while that thread waits for them.
 #include "Quorbel/catalogue/CItemFolderSQL.h"
 
 class CppSQLite3Statement;

@@ -17,6 +17,8 @@ constexpr int kFewestListed = 16;
 // A stat costs about as much as reading this many bytes of a folder's entries (some twenty
 // entries), so a folder larger than that many bytes per name asked is not read either.
 constexpr qint64 kFolderBytesPerStat = 512;
+// A folder asked about fewer than twice this many names has them looked up on one thread.
+constexpr qsizetype kNamesPerThread = 2048;
 // The folders of one object read ahead of Resolve, at most.
 constexpr qsizetype kMostReadAhead = 4;
 
@@ -113,14 +115,19 @@ bool FileExistence::ResolveByListing(const QString& folder, const QList<int>& nu
     }
     if (!listing.read || !WorthReading(listing.folderBytes, numbers.size()))
         return false;
-    for (const int number : numbers) {
-        const Asked& asked = m_asked[number];
-        const bool entryName = IsEntryName(asked.name, native.size());
-        const auto found = entryName ? listing.certain.constFind(asked.name) : listing.certain.constEnd();
+    // Many names look their entries up on all threads.
+    const QList<Asked>& asked = m_asked;
+    bool* exists = m_exists.data();
+    const qsizetype count = numbers.size();
+#pragma omp parallel for schedule(dynamic, 512) if (count >= kNamesPerThread * 2)
+    for (qsizetype i = 0; i < count; ++i) {
+        const Asked& one = asked[numbers[i]];
+        const bool entryName = IsEntryName(one.name, native.size());
+        const auto found = entryName ? listing.certain.constFind(one.name) : listing.certain.constEnd();
         if (!entryName || (found != listing.certain.constEnd() && !*found))
-            m_exists[number] = _IsFileExist(asked.path);
+            exists[numbers[i]] = _IsFileExist(one.path);
         else
-            m_exists[number] = found != listing.certain.constEnd();
+            exists[numbers[i]] = found != listing.certain.constEnd();
     }
     return true;
 }
