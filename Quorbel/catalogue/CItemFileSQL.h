@@ -7,7 +7,7 @@
 // Columns are read by name; a column the query lacks throws CppSQLite3Exception ("Invalid field
 // name requested") out of the constructor, which then frees the half-built item. NULL values give
 // the defaults of the reader. Made and read on the user-interface thread; a large folder's load
-// makes its disk items on all threads while that thread waits for them, and reads its rows'
+// makes its disk items on several threads while that thread waits for them, and reads its rows'
 // values (FileRowValues) on a thread of their own.
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CMapRowItem.h"

@@ -8,11 +8,13 @@
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 #include "Quorbel/catalogue/FileExistence.h"
 #include "Quorbel/catalogue/VirtualListRows.h"
+#include "platform/WorkShares.h"
 #include "platform/shell/ShellIcons.h"
 
 namespace {
 
-// A list of fewer than twice this many rows has its items made on the calling thread alone.
+// A thread for each this many rows: a list of fewer than twice as many has its items made on the
+// calling thread alone.
 constexpr qsizetype kRowItemsPerThread = 2048;
 
 } // namespace
@@ -41,7 +43,7 @@ bool CItemFolderAttributeList::Load(quint32 filter, const QString* extension) {
     const QString sql = QStringLiteral("SELECT * FROM qb_file WHERE %1 AND file_index!=-1 %2 %3;")
                             .arg(condition, ListFilterClause(filter), order);
     // The rows are read in order, each file asked about as it comes; their items are made after
-    // them (on all threads for many rows) and listed once the files are known to exist, all asked
+    // them (on several threads for many rows) and listed once the files are known to exist, all asked
     // at once. A failed read lists the items read before it.
     struct RowRead {
         FileRowValues values;
@@ -69,7 +71,7 @@ bool CItemFolderAttributeList::Load(quint32 filter, const QString* extension) {
     }
     std::vector<CItemFile*> items(read.size(), nullptr);
     const qsizetype count = qsizetype(read.size());
-#pragma omp parallel for schedule(dynamic, 256) if (count >= kRowItemsPerThread * 2)
+#pragma omp parallel for schedule(dynamic, 256) num_threads(ThreadsFor(count, kRowItemsPerThread))
     for (qsizetype i = 0; i < count; ++i)
         items[i] = new CItemFileSQL(read[i].values, this, read[i].folder, m_owner);
     existence.Resolve();

@@ -6,7 +6,7 @@
 // (after a file operation) marks their rows removed and writes nothing else.
 //
 // The catalogue folder id field is -1. Threads: the user-interface thread only; a load of many
-// rows makes their items on all threads while that thread waits for them.
+// rows makes their items on several threads while that thread waits for them.
 #include "Quorbel/catalogue/CItemFolderSQL.h"
 
 class CppSQLite3Statement;

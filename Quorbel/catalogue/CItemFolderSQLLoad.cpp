@@ -26,6 +26,7 @@
 #include "Quorbel/catalogue/ShellLocation.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "platform/WorkShares.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellIcons.h"
 
@@ -36,8 +37,8 @@ constexpr quint32 kCatalogueFilter = 0x400;
 // system file and none carries the archive bit.
 constexpr quint8 kAttrSystem = 0x04;
 constexpr quint8 kAttrArchive = 0x20;
-// A folder of fewer than twice this many listed children has its items made on the calling
-// thread alone.
+// A thread for each this many new items: a folder of fewer than twice as many has them made on
+// the calling thread alone.
 constexpr qsizetype kItemsPerThread = 2048;
 
 // Whether the entry exists, a dangling link included: a row is only marked removed when nothing
@@ -198,14 +199,14 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
     if (pass.expect)
         pass.expect(children.size());
     // Which children get new items, decided in order (the rules, the folder's extensions and
-    // filtered names, the claims); then the items are made, on all threads for a large folder,
+    // filtered names, the claims); then the items are made, on several threads for a large folder,
     // and taken in order.
     const std::vector<NewChild> listed = ChildrenToList(children, pass);
     std::vector<CItemFile*> made(listed.size(), nullptr);
     const std::shared_ptr<const ShellFolder> parent = ShellFolder::BindToList(m_folderList);
     const bool listedNames = ChildPathsAreItemPaths();
     const qsizetype count = qsizetype(listed.size());
-#pragma omp parallel for schedule(dynamic, 256) if (count >= kItemsPerThread * 2)
+#pragma omp parallel for schedule(dynamic, 256) num_threads(ThreadsFor(count, kItemsPerThread))
     for (qsizetype i = 0; i < count; ++i)
         made[i] = MakeDiskItem(listed[i], parent, listedNames);
     for (qsizetype i = 0; i < count; ++i) {

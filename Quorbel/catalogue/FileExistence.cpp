@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "QBCommon/Folders.h"
+#include "platform/WorkShares.h"
 
 namespace {
 
@@ -17,7 +18,8 @@ constexpr int kFewestListed = 16;
 // A stat costs about as much as reading this many bytes of a folder's entries (some twenty
 // entries), so a folder larger than that many bytes per name asked is not read either.
 constexpr qint64 kFolderBytesPerStat = 512;
-// A folder asked about fewer than twice this many names has them looked up on one thread.
+// A thread for each this many names of a folder looked up: fewer than twice as many are looked
+// up on the calling thread alone.
 constexpr qsizetype kNamesPerThread = 2048;
 // The folders of one object read ahead of Resolve, at most.
 constexpr qsizetype kMostReadAhead = 4;
@@ -115,11 +117,11 @@ bool FileExistence::ResolveByListing(const QString& folder, const QList<int>& nu
     }
     if (!listing.read || !WorthReading(listing.folderBytes, numbers.size()))
         return false;
-    // Many names look their entries up on all threads.
+    // Many names look their entries up on several threads.
     const QList<Asked>& asked = m_asked;
     bool* exists = m_exists.data();
     const qsizetype count = numbers.size();
-#pragma omp parallel for schedule(dynamic, 512) if (count >= kNamesPerThread * 2)
+#pragma omp parallel for schedule(dynamic, 512) num_threads(ThreadsFor(count, kNamesPerThread))
     for (qsizetype i = 0; i < count; ++i) {
         const Asked& one = asked[numbers[i]];
         const bool entryName = IsEntryName(one.name, native.size());

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/WorkShares.h"
 #include "platform/shell/HiddenNames.h"
 
 namespace {
@@ -98,7 +99,8 @@ void TakeStatus(const struct statx& followed, ShellChild& child) {
     child.mode = followed.stx_mode;
 }
 
-// A folder smaller than twice this many entries is read on the calling thread alone.
+// The walk takes a thread for each this many entries: a folder of fewer than twice as many is
+// read on the calling thread alone.
 constexpr qsizetype kEntriesPerThread = 2048;
 
 // Exactly by name. The walk takes the entries in the order of their bytes, which is already the
@@ -223,11 +225,11 @@ QList<ShellChild> ShellFolder::EnumObjects(quint32 flags) const {
         if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, ".."))
             names.emplace_back(entry->d_name);
     std::sort(names.begin(), names.end());
-    // The status of each entry is its own system call: a large folder asks them on all threads.
+    // The status of each entry is its own system call: a large folder asks them on several threads.
     std::vector<ShellChild> read(names.size());
     std::vector<char> listed(names.size(), 0);
     const qsizetype count = qsizetype(names.size());
-#pragma omp parallel for schedule(dynamic, 512) if (count >= kEntriesPerThread * 2)
+#pragma omp parallel for schedule(dynamic, 512) num_threads(ThreadsFor(count, kEntriesPerThread))
     for (qsizetype i = 0; i < count; ++i)
         listed[i] = ReadEntry(fd, names[i].c_str(), rules, read[i]);
     ::closedir(dir);

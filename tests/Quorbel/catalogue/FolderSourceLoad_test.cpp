@@ -478,3 +478,33 @@ TEST_F(FolderSourceLoad, ALargeFolderListsWhatEachFileReadsOnEveryVisit) {
     omp_set_num_threads(threads);
     EXPECT_EQ(Dump(), stored);
 }
+
+// New rows go in many to a statement, each with the id the catalogue would have given it alone:
+// one more than the largest the table ever had, a removed row's id included, in listing order.
+TEST_F(FolderSourceLoad, NewRowsTakeTheIdsTheCatalogueWouldGiveThemOneByOne) {
+    Picture("a.jpg");
+    Picture("b.jpg");
+    Picture("c.jpg");
+    Load();
+    Sql("DELETE FROM qb_file WHERE file_name='c.jpg';");
+    ASSERT_TRUE(QFile::remove(PathOf("c.jpg")));
+    // 103 new files: two full statements and three rows on their own.
+    for (int i = 0; i < 103; ++i)
+        File(QStringLiteral("new%1.txt").arg(i, 3, 10, QLatin1Char('0')));
+    CItemFolderSQL* folder = Load(0x20 | 0x40);
+    ASSERT_EQ(folder->GetCount(), 105);
+    for (int i = 0; i < 103; ++i) {
+        CItemFile* item = folder->GetItemAt(2 + i);
+        const QString name = QStringLiteral("new%1.txt").arg(i, 3, 10, QLatin1Char('0'));
+        ASSERT_EQ(item->GetFileName(), name);
+        EXPECT_EQ(item->GetFileId(), 4 + i) << name.toStdString();
+        EXPECT_EQ(RowValue(name, "file_id"), QString::number(4 + i)) << name.toStdString();
+        EXPECT_EQ(RowValue(name, "file_index"), QString::number(2 + i)) << name.toStdString();
+        EXPECT_EQ(RowValue(name, "file_size"), "4") << name.toStdString();
+    }
+    EXPECT_EQ(Value("SELECT seq FROM sqlite_sequence WHERE name='qb_file';"), "106");
+    // The next row, inserted alone, follows them.
+    File("later.txt");
+    Load(0x20 | 0x40);
+    EXPECT_EQ(RowValue("later.txt", "file_id"), "107");
+}
