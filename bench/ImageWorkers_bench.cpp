@@ -78,6 +78,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "BenchApplication.h"
@@ -205,12 +206,15 @@ void BM_EncodeToNewFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeToNewFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The command identifiers of the page's 22 buttons, in their order.
+constexpr UINT kPreviewButtons[] = {33210, 33211, 33213, 33214, 33257, 33259, 33260, 33261,
+                                    33263, 33265, 33267, 33268, 33269, 33270, 33271, 33273,
+                                    33284, 33285, 33288, 33300, 33301, 33439};
+
 // The page's 22 buttons and a picture of the given size as the item's current one.
 struct PreviewPage {
     explicit PreviewPage(int width, int height) {
-        const UINT ids[] = {33210, 33211, 33213, 33214, 33257, 33259, 33260, 33261, 33263, 33265, 33267,
-                            33268, 33269, 33270, 33271, 33273, 33284, 33285, 33288, 33300, 33301, 33439};
-        for (UINT id : ids) {
+        for (UINT id : kPreviewButtons) {
             owned.push_back(std::make_unique<CToolBoxButton>(id, int(owned.size()), nullptr));
             buttons.append(owned.back().get());
         }
@@ -259,6 +263,39 @@ BENCHMARK(BM_EffectPreviews)
     ->Args({160, 120})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// The 32 x 32 preview source of a 1920 x 1080 picture, as the worker makes it.
+const CxImage& PreviewSource() {
+    static const CxImage source = [] {
+        CxImage picture(PatternPhoto(1920, 1080, 3)), out;
+        picture.QIShrink(32, 32, &out);
+        return out;
+    }();
+    return source;
+}
+
+// One button's effect on the preview source, on this thread; the argument is the button's place
+// on the page.
+void BM_PreviewEffect(benchmark::State& state) {
+    const UINT identifier = kPreviewButtons[state.range(0)];
+    for (auto _ : state) {
+        std::unique_ptr<CxImage> preview(BuildEffectPreview(&PreviewSource(), identifier));
+        benchmark::DoNotOptimize(preview);
+    }
+    state.SetLabel(std::to_string(identifier));
+}
+BENCHMARK(BM_PreviewEffect)->DenseRange(0, 21)->Unit(benchmark::kMicrosecond);
+
+// The 22 effects one after another on the preview source, on this thread, as the job makes them.
+void BM_PreviewEffects(benchmark::State& state) {
+    for (auto _ : state) {
+        for (UINT identifier : kPreviewButtons) {
+            std::unique_ptr<CxImage> preview(BuildEffectPreview(&PreviewSource(), identifier));
+            benchmark::DoNotOptimize(preview);
+        }
+    }
+}
+BENCHMARK(BM_PreviewEffects)->Unit(benchmark::kMicrosecond);
 
 void BM_ShrinkToPreview(benchmark::State& state) {
     CxImage picture(PatternPhoto(int(state.range(0)), int(state.range(1)), 3));
