@@ -23,13 +23,26 @@ namespace {
 // threads; a picture of fewer pixels than a point operation takes them for is done on the calling
 // thread whatever its cost: waking the team costs more than a small picture's rows (the 22 effect
 // previews of 32 x 32 pixels took a quarter longer on 16 threads when two of them woke it).
-template <class RowFn> bool FilterRows(CxImage& picture, RowFn rowFn, qint64 cost = 1) {
+//
+// FilterRows is FilterInput and then FilterPrepared, for a filter that looks at the 32-bit input
+// before its rows run.
+template <class RowFn> bool FilterPrepared(CxImage& picture, bool grey, RowFn rowFn, qint64 cost = 1);
+
+// Makes a palette picture 32-bit for the filters; grey says whether it is to come back grey.
+bool FilterInput(CxImage& picture, bool& grey) {
     if (!picture.IsValid())
         return false;
-    const bool grey = picture.GetBpp() <= 8 && picture.IsGrayScale() && picture.GetTransIndex() < 0 &&
-                      !picture.AlphaPaletteIsValid();
-    if (picture.GetBpp() <= 8 && !picture.IncreaseBpp(24))
-        return false;
+    grey = picture.GetBpp() <= 8 && picture.IsGrayScale() && picture.GetTransIndex() < 0 &&
+           !picture.AlphaPaletteIsValid();
+    return picture.GetBpp() > 8 || picture.IncreaseBpp(24);
+}
+
+template <class RowFn> bool FilterRows(CxImage& picture, RowFn rowFn, qint64 cost = 1) {
+    bool grey = false;
+    return FilterInput(picture, grey) && FilterPrepared(picture, grey, rowFn, cost);
+}
+
+template <class RowFn> bool FilterPrepared(CxImage& picture, bool grey, RowFn rowFn, qint64 cost) {
     const QImage src = picture.GetQImage();
     QImage out = OutputPicture(src, src.width(), src.height(), src.format());
     if (out.isNull()) {
@@ -66,6 +79,25 @@ template <class T, int Slot = 0> T* Scratch(size_t size) {
     if (buffer.size() < size)
         buffer.resize(size);
     return buffer.data();
+}
+
+// The luma of every pixel of a 32-bit picture, row after row; empty when memory runs out.
+std::vector<uchar> Lumas(const CxImage& picture) {
+    const QImage& src = picture.GetQImage();
+    const int w = src.width();
+    std::vector<uchar> lumas;
+    try {
+        lumas.resize(size_t(w) * size_t(src.height()));
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    ForRows(picture, src.height(), qint64(w) * src.height(), [&](int y) {
+        const QRgb* line = Row(src, y);
+        uchar* to = lumas.data() + qsizetype(y) * w;
+        for (int x = 0; x < w; ++x)
+            to[x] = uchar(Luma(line[x]));
+    });
+    return lumas;
 }
 
 std::vector<float> GaussianKernel(float sigma) {
@@ -591,17 +623,35 @@ bool CxImage::TextBlur(quint8 threshold, quint8 decay, quint8 depth, bool horizo
     float w = 1.0f;
     for (int d = 1; d <= depth; ++d)
         weights[size_t(d)] = (w /= std::max<float>(1.0f, decay));
-    return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
+    bool grey = false;
+    if (!FilterInput(*this, grey))
+        return false;
+    // Every pixel's luma once: each light pixel looks at up to four neighbours' per step.
+    const std::vector<uchar> lumas = Lumas(*this);
+    if (lumas.empty()) {
+        SetLastError(QStringLiteral("Not enough memory for the filtered picture."));
+        return false;
+    }
+    return FilterPrepared(*this, grey, [&](const QImage& src, QRgb* out, int y) {
         const int width = src.width(), height = src.height();
         const QRgb* line = Row(src, y);
+        const uchar* light = lumas.data() + qsizetype(y) * width;
+        // Rows y - depth .. y + depth, clamped, and their lumas.
+        const QRgb** rows = Scratch<const QRgb*>(size_t(2 * depth + 1));
+        const uchar** rowLumas = Scratch<const uchar*, 1>(size_t(2 * depth + 1));
+        for (int k = -depth; k <= depth; ++k) {
+            const int row = Clamped(y + k, height);
+            rows[k + depth] = Row(src, row);
+            rowLumas[k + depth] = lumas.data() + qsizetype(row) * width;
+        }
         for (int x = 0; x < width; ++x) {
             const QRgb c = line[x];
             out[x] = c;
-            if (Luma(c) < threshold)
+            if (light[x] < threshold)
                 continue;
             float s[3] = {float(qRed(c)), float(qGreen(c)), float(qBlue(c))}, total = 1.0f;
-            const auto take = [&](QRgb n, float weight) {
-                if (Luma(n) >= threshold)
+            const auto take = [&](QRgb n, int luma, float weight) {
+                if (luma >= threshold)
                     return;
                 s[0] += weight * float(qRed(n));
                 s[1] += weight * float(qGreen(n));
@@ -610,12 +660,13 @@ bool CxImage::TextBlur(quint8 threshold, quint8 decay, quint8 depth, bool horizo
             };
             for (int d = 1; d <= depth; ++d) {
                 if (horizontal) {
-                    take(line[Clamped(x - d, width)], weights[size_t(d)]);
-                    take(line[Clamped(x + d, width)], weights[size_t(d)]);
+                    const int left = Clamped(x - d, width), right = Clamped(x + d, width);
+                    take(line[left], light[left], weights[size_t(d)]);
+                    take(line[right], light[right], weights[size_t(d)]);
                 }
                 if (vertical) {
-                    take(Row(src, Clamped(y - d, height))[x], weights[size_t(d)]);
-                    take(Row(src, Clamped(y + d, height))[x], weights[size_t(d)]);
+                    take(rows[depth - d][x], rowLumas[depth - d][x], weights[size_t(d)]);
+                    take(rows[depth + d][x], rowLumas[depth + d][x], weights[size_t(d)]);
                 }
             }
             out[x] = qRgb(Clamp255(s[0] / total), Clamp255(s[1] / total), Clamp255(s[2] / total));
