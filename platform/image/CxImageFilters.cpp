@@ -114,10 +114,14 @@ std::vector<float> GaussianKernel(float sigma) {
     return kernel;
 }
 
-// Rows y-r..y+r of the picture, clamped at the edges.
+// Rows y-r..y+r of the picture, clamped at the edges; from the first row's address and the stride,
+// as QImage's row calls cost more than a small picture's row of work.
 void WindowRows(const QImage& src, int y, int r, const uchar** rows) {
+    const uchar* bits = src.constBits();
+    const qsizetype stride = src.bytesPerLine();
+    const int height = src.height();
     for (int k = -r; k <= r; ++k)
-        rows[k + r] = src.constScanLine(Clamped(y + k, src.height()));
+        rows[k + r] = bits + Clamped(y + k, height) * stride;
 }
 
 // The passes below work on sixteen floats at a time (four pixels of four channels), enough
@@ -390,30 +394,27 @@ Sum3 WindowSum(const uchar* const* rows, const int* kernel, int size, int x, int
 
 // What Filter computes: the kernel's sum over the window, divided by divisor with the fraction
 // dropped, plus offset. While the weights' magnitudes add up to less than 2^23 / 255, every product
-// and partial sum is an integer below 2^23, which floats hold exactly (inFloats).
+// and partial sum is an integer below 2^23, which floats hold exactly (inFloats; floats is then the
+// kernel as floats); below 2^15 / 255, they fit 16-bit integers too (inWords; words then holds each
+// weight in eight 16-bit lanes).
 struct Weights {
     const int* kernel;
     int size;
     int divisor;
     int offset;
     bool inFloats;
+    const float* floats;
+    bool inWords;
+#if defined(__x86_64__)
+    const __m128i* words;
+#endif
 };
 
 #if defined(__x86_64__)
-// Pixels x..x+3 of a row of Filter whose windows lie inside the picture, four channels at a time in
-// floats (the alpha bytes written are replaced afterwards). The quotient of an integer below 2^23 by
-// an integer, rounded to a float, never rounds across an integer, so it truncates to the integer
-// quotient.
-template <int Size> void FilterFourPixels(const uchar* const* rows, const Weights& weights, int x, uchar* o) {
-    const int n = Size != 0 ? Size : weights.size, r = n / 2;
-    Floats16 s = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
-    for (int ky = 0; ky < n; ++ky) {
-        for (int kx = 0; kx < n; ++kx) {
-            const auto* from = reinterpret_cast<const __m128i*>(rows[ky] + (x + kx - r) * 4);
-            s = AddProducts(s, _mm_set1_ps(float(weights.kernel[ky * n + kx])),
-                            FloatsOfBytes(_mm_loadu_si128(from)));
-        }
-    }
+// The bytes of the sums of four pixels: each divided by the divisor, truncated, offset and clamped.
+// The quotient of an integer below 2^23 by an integer, rounded to a float, never rounds across an
+// integer, so it truncates to the integer quotient.
+__m128i QuotientBytes(const Floats16& s, const Weights& weights) {
     const __m128 divisor = _mm_set1_ps(float(weights.divisor));
     const __m128i offset = _mm_set1_epi32(weights.offset);
     const auto level = [&](__m128 sum) {
@@ -421,7 +422,55 @@ template <int Size> void FilterFourPixels(const uchar* const* rows, const Weight
     };
     const __m128i low = _mm_packs_epi32(level(s.q0), level(s.q1));
     const __m128i high = _mm_packs_epi32(level(s.q2), level(s.q3));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x * 4), _mm_packus_epi16(low, high));
+    return _mm_packus_epi16(low, high);
+}
+
+// Pixels x..x+3 of a row of Filter whose windows lie inside the rows, four channels at a time (the
+// alpha bytes are replaced afterwards): in 16-bit integers while they hold the sums, else in floats.
+template <int Size> __m128i FilterFourPixels(const uchar* const* rows, const Weights& weights, int x) {
+    const int n = Size != 0 ? Size : weights.size, r = n / 2;
+    const auto bytesAt = [&](int ky, int kx) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[ky] + (x + kx - r) * 4));
+    };
+    if (weights.inWords) {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i low = zero, high = zero;
+        for (int ky = 0; ky < n; ++ky) {
+            for (int kx = 0; kx < n; ++kx) {
+                const __m128i weight = weights.words[ky * n + kx], bytes = bytesAt(ky, kx);
+                low = _mm_add_epi16(low, _mm_mullo_epi16(weight, _mm_unpacklo_epi8(bytes, zero)));
+                high = _mm_add_epi16(high, _mm_mullo_epi16(weight, _mm_unpackhi_epi8(bytes, zero)));
+            }
+        }
+        // Sign-extended to 32 bits.
+        const auto floats = [](__m128i halves) { return _mm_cvtepi32_ps(_mm_srai_epi32(halves, 16)); };
+        return QuotientBytes({floats(_mm_unpacklo_epi16(low, low)), floats(_mm_unpackhi_epi16(low, low)),
+                              floats(_mm_unpacklo_epi16(high, high)), floats(_mm_unpackhi_epi16(high, high))},
+                             weights);
+    }
+    Floats16 s = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    for (int ky = 0; ky < n; ++ky)
+        for (int kx = 0; kx < n; ++kx)
+            s = AddProducts(s, _mm_set1_ps(weights.floats[ky * n + kx]), FloatsOfBytes(bytesAt(ky, kx)));
+    return QuotientBytes(s, weights);
+}
+
+// Pixels x..x+3 of a row of Filter, those left of w, with the window's columns clamped at the
+// picture's edges: FilterFourPixels on copies of the rows' pixels x - r .. x + 3 + r.
+template <int Size>
+void FilterClampedFourPixels(const uchar* const* rows, const Weights& weights, int x, int w, uchar* o) {
+    const int n = Size != 0 ? Size : weights.size, r = n / 2, span = 4 + 2 * r;
+    quint32* copies = Scratch<quint32>(size_t(n) * size_t(span));
+    const uchar** copyRows = Scratch<const uchar*, 1>(size_t(n));
+    for (int ky = 0; ky < n; ++ky) {
+        const auto* from = reinterpret_cast<const quint32*>(rows[ky]);
+        quint32* to = copies + ky * span;
+        for (int j = 0; j < span; ++j)
+            to[j] = from[Clamped(x - r + j, w)];
+        copyRows[ky] = reinterpret_cast<const uchar*>(to);
+    }
+    const __m128i four = FilterFourPixels<Size>(copyRows, weights, r);
+    std::memcpy(o + x * 4, &four, size_t(std::min(4, w - x)) * 4);
 }
 #endif
 
@@ -430,6 +479,20 @@ template <int Size> void FilterFourPixels(const uchar* const* rows, const Weight
 // cheaper.
 template <int Size> void FilterRow(const uchar* const* rows, const Weights& weights, int w, uchar* o) {
     const int size = weights.size, r = (Size != 0 ? Size : size) / 2;
+#if defined(__x86_64__)
+    // Every pixel four at a time, the edges' through copies, so that a small picture's few columns
+    // do not go one by one.
+    if (weights.inFloats) {
+        int x = 0;
+        for (; x < std::min(r, w); x += 4)
+            FilterClampedFourPixels<Size>(rows, weights, x, w, o);
+        for (; x + 4 <= w - r; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x * 4), FilterFourPixels<Size>(rows, weights, x));
+        for (; x < w; x += 4)
+            FilterClampedFourPixels<Size>(rows, weights, x, w, o);
+        return;
+    }
+#endif
     const double divisor = weights.divisor;
     const auto put = [&](int x, const Sum3& s) {
         for (int c = 0; c < 3; ++c)
@@ -438,15 +501,9 @@ template <int Size> void FilterRow(const uchar* const* rows, const Weights& weig
     const int inner = std::max(r, w - r);
     for (int x = 0; x < std::min(r, w); ++x)
         put(x, WindowSum<Size, true>(rows, weights.kernel, size, x, w));
-    int x = r;
-#if defined(__x86_64__)
-    if (weights.inFloats)
-        for (; x + 4 <= w - r; x += 4)
-            FilterFourPixels<Size>(rows, weights, x, o);
-#endif
-    for (; x < w - r; ++x)
+    for (int x = r; x < w - r; ++x)
         put(x, WindowSum<Size, false>(rows, weights.kernel, size, x, w));
-    for (x = inner; x < w; ++x)
+    for (int x = inner; x < w; ++x)
         put(x, WindowSum<Size, true>(rows, weights.kernel, size, x, w));
 }
 
@@ -459,9 +516,17 @@ bool CxImage::Filter(const int* kernel, int size, int factor, int offset) {
     for (int i = 0; i < size * size; ++i)
         magnitudes += std::abs(qint64(kernel[i]));
     const int divisor = factor == 0 ? 1 : factor;
-    const Weights weights{kernel, size, divisor, offset,
-                          magnitudes * 255 < (qint64(1) << 23) &&
-                              std::abs(qint64(divisor)) < (qint64(1) << 23)};
+    const std::vector<float> floats(kernel, kernel + size * size);
+    const bool inFloats = magnitudes * 255 < (qint64(1) << 23) && std::abs(qint64(divisor)) < (qint64(1) << 23);
+#if defined(__x86_64__)
+    std::vector<__m128i> words;
+    for (int i = 0; i < size * size; ++i)
+        words.push_back(_mm_set1_epi16(short(kernel[i])));
+    const Weights weights{kernel, size, divisor, offset, inFloats, floats.data(),
+                          inFloats && magnitudes * 255 < (qint64(1) << 15), words.data()};
+#else
+    const Weights weights{kernel, size, divisor, offset, inFloats, floats.data(), false};
+#endif
     const auto row = size == 3 ? FilterRow<3> : size == 5 ? FilterRow<5> : FilterRow<0>;
     const auto rowFn = [&](const QImage& src, QRgb* out, int y) {
         const uchar** rows = Scratch<const uchar*>(size_t(size));
@@ -506,7 +571,7 @@ bool CxImage::Median(int size) {
                 hi[i] = s;
             }
             uchar* o = reinterpret_cast<uchar*>(out);
-            for (int x = 0; x < w; ++x) {
+            const auto pixel = [&](int x) {
                 const int l = Clamped(x - 1, w) * 4, m = x * 4, rr = Clamped(x + 1, w) * 4;
                 for (int ch = 0; ch < 4; ++ch) {
                     const uchar maxLo = std::max({lo[l + ch], lo[m + ch], lo[rr + ch]});
@@ -514,7 +579,27 @@ bool CxImage::Median(int size) {
                     const uchar minHi = std::min({hi[l + ch], hi[m + ch], hi[rr + ch]});
                     o[m + ch] = Median3(maxLo, medMid, minHi);
                 }
+            };
+            int x = 0;
+            for (; x < std::min(1, w); ++x)
+                pixel(x);
+#if defined(__x86_64__)
+            // Inside the picture four pixels at a time, the same minima and maxima of bytes.
+            const auto at = [](const uchar* bytes, int column) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + column * 4));
+            };
+            const auto median3 = [](__m128i a, __m128i b, __m128i c) {
+                return _mm_max_epu8(_mm_min_epu8(a, b), _mm_min_epu8(_mm_max_epu8(a, b), c));
+            };
+            for (; x + 4 <= w - 1; x += 4) {
+                const __m128i maxLo = _mm_max_epu8(_mm_max_epu8(at(lo, x - 1), at(lo, x)), at(lo, x + 1));
+                const __m128i medMid = median3(at(mid, x - 1), at(mid, x), at(mid, x + 1));
+                const __m128i minHi = _mm_min_epu8(_mm_min_epu8(at(hi, x - 1), at(hi, x)), at(hi, x + 1));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x * 4), median3(maxLo, medMid, minHi));
             }
+#endif
+            for (; x < w; ++x)
+                pixel(x);
         });
     }
     return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
@@ -609,10 +694,12 @@ bool CxImage::Jitter(int radius) {
         return false;
     return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
         const int w = src.width(), span = 2 * radius + 1;
+        const uchar** rows = Scratch<const uchar*>(size_t(span));
+        WindowRows(src, y, radius, rows);
         for (int x = 0; x < w; ++x) {
             const quint32 h = Hash(quint32(x), quint32(y), 7u);
             const int dx = int(h % quint32(span)) - radius, dy = int((h >> 16) % quint32(span)) - radius;
-            out[x] = Row(src, Clamped(y + dy, src.height()))[Clamped(x + dx, w)];
+            out[x] = reinterpret_cast<const QRgb*>(rows[dy + radius])[Clamped(x + dx, w)];
         }
     });
 }
@@ -710,7 +797,34 @@ bool CxImage::UnsharpMask(float radius, float amount, int threshold) {
         const uchar* in = src.constScanLine(y);
         const uchar* b = soft.constScanLine(y);
         uchar* o = reinterpret_cast<uchar*>(out);
-        for (int i = 0; i < n; ++i) {
+        int i = 0;
+#if defined(__x86_64__)
+        // Sixteen bytes at a time: the same float sums, clamped to 0..255 before the rounding, which
+        // gives Clamp255's levels.
+        const __m128 gain = _mm_set1_ps(amount), zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f),
+                     half = _mm_set1_ps(0.5f);
+        const __m128i least = _mm_set1_epi32(threshold);
+        const auto level = [&](__m128 v, __m128 diff, __m128i original) {
+            const __m128 sum = _mm_add_ps(v, _mm_mul_ps(gain, diff));
+            const __m128i rounded = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(sum, zero), top), half));
+            const __m128i kept = _mm_cmplt_epi32(_mm_cvttps_epi32(_mm_andnot_ps(_mm_set1_ps(-0.0f), diff)), least);
+            return _mm_or_si128(_mm_and_si128(kept, original), _mm_andnot_si128(kept, rounded));
+        };
+        for (; i + 16 <= n; i += 16) {
+            const __m128i inBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128i softBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            const Floats16 v = FloatsOfBytes(inBytes), soft16 = FloatsOfBytes(softBytes);
+            const __m128i zeroes = _mm_setzero_si128();
+            const __m128i lowWords = _mm_unpacklo_epi8(inBytes, zeroes), highWords = _mm_unpackhi_epi8(inBytes, zeroes);
+            const __m128i l0 = level(v.q0, _mm_sub_ps(v.q0, soft16.q0), _mm_unpacklo_epi16(lowWords, zeroes));
+            const __m128i l1 = level(v.q1, _mm_sub_ps(v.q1, soft16.q1), _mm_unpackhi_epi16(lowWords, zeroes));
+            const __m128i l2 = level(v.q2, _mm_sub_ps(v.q2, soft16.q2), _mm_unpacklo_epi16(highWords, zeroes));
+            const __m128i l3 = level(v.q3, _mm_sub_ps(v.q3, soft16.q3), _mm_unpackhi_epi16(highWords, zeroes));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i),
+                             _mm_packus_epi16(_mm_packs_epi32(l0, l1), _mm_packs_epi32(l2, l3)));
+        }
+#endif
+        for (; i < n; ++i) {
             const int diff = in[i] - b[i];
             o[i] = std::abs(diff) >= threshold ? uchar(Clamp255(float(in[i]) + amount * float(diff))) : in[i];
         }
@@ -753,15 +867,20 @@ bool CxImage::AdaptiveThreshold(int method, int boxSize, const CxImage* contrast
     const auto boxRow = [&](const QImage& src, QRgb* out, int y) { ConvolveRow(src, out, y, box); };
     if (!FilterRows(local, boxRow, ConvolutionCost(box)))
         return false;
+    // A pixel is white where its luma is above the level of its mean's luma: for each of the 256,
+    // the first such whole luma (256 for none).
+    std::array<int, 256> firstWhite;
+    for (int mean = 0; mean < 256; ++mean) {
+        const float level =
+            globalLocalBalance * float(global) + (1.0f - globalLocalBalance) * float(mean) + float(bias);
+        firstWhite[size_t(mean)] = level < 0.0f ? 0 : level < 255.0f ? int(level) + 1 : 256;
+    }
     const QImage& means = local.GetQImage();
     return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
         const QRgb* in = Row(src, y);
         const QRgb* mean = Row(means, y);
-        for (int x = 0; x < src.width(); ++x) {
-            const float level = globalLocalBalance * float(global) +
-                                (1.0f - globalLocalBalance) * float(Luma(mean[x])) + float(bias);
-            out[x] = float(Luma(in[x])) > level ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
-        }
+        for (int x = 0; x < src.width(); ++x)
+            out[x] = Luma(in[x]) >= firstWhite[size_t(Luma(mean[x]))] ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
     });
 }
 
