@@ -683,6 +683,8 @@ bool CxImage::DecreaseBpp(int bpp, bool errorDiffusion, const QVector<QRgb>* pal
     const bool diffuse = errorDiffusion && !exact;
     // Floyd-Steinberg: errors of this row and the next, per channel, with one pixel of margin.
     std::vector<int> errors(diffuse ? size_t(w + 2) * 6 : 0, 0);
+    const bool byLuminance = bpp == 1 && !exact && target.size() == 2 && target[0] == qRgb(0, 0, 0);
+    const QRgb* colours = target.constData();
     for (int y = 0; y < rgb.height(); ++y) {
         if (Escaped())
             return false;
@@ -700,14 +702,14 @@ bool CxImage::DecreaseBpp(int bpp, bool errorDiffusion, const QVector<QRgb>* pal
                 b = std::clamp(b + current[(x + 1) * 3 + 2] / 16, 0, 255);
             }
             int index;
-            if (bpp == 1 && !exact && target.size() == 2 && target[0] == qRgb(0, 0, 0))
+            if (byLuminance)
                 index = Luminance(qRgb(r, g, b)) >= 128 ? 1 : 0;
             else
                 index = NearestIndex(target, r, g, b);
             dst[x] = uchar(index);
             if (diffuse) {
-                const int er[3] = {r - qRed(target[index]), g - qGreen(target[index]),
-                                   b - qBlue(target[index])};
+                const QRgb chosen = colours[index];
+                const int er[3] = {r - qRed(chosen), g - qGreen(chosen), b - qBlue(chosen)};
                 for (int c = 0; c < 3; ++c) {
                     current[(x + 2) * 3 + c] += er[c] * 7;
                     next[x * 3 + c] += er[c] * 3;

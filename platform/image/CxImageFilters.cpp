@@ -311,12 +311,23 @@ void MinMaxRow(const QImage& src, int y, int r, uchar* lo, uchar* hi) {
     const int w = src.width(), n = w * 4;
     uchar* colLo = Scratch<uchar>(size_t(n) * 2);
     uchar* colHi = colLo + n;
-    const uchar* first = src.constScanLine(Clamped(y - r, src.height()));
-    std::copy(first, first + n, colLo);
-    std::copy(first, first + n, colHi);
-    for (int k = -r + 1; k <= r; ++k) {
-        const uchar* line = src.constScanLine(Clamped(y + k, src.height()));
-        for (int i = 0; i < n; ++i) {
+    const uchar** rows = Scratch<const uchar*>(size_t(2 * r + 1));
+    WindowRows(src, y, r, rows);
+    std::copy(rows[0], rows[0] + n, colLo);
+    std::copy(rows[0], rows[0] + n, colHi);
+    for (int k = 1; k <= 2 * r; ++k) {
+        const uchar* line = rows[k];
+        int i = 0;
+#if defined(__x86_64__)
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+            auto* lo16 = reinterpret_cast<__m128i*>(colLo + i);
+            auto* hi16 = reinterpret_cast<__m128i*>(colHi + i);
+            _mm_storeu_si128(lo16, _mm_min_epu8(_mm_loadu_si128(lo16), v));
+            _mm_storeu_si128(hi16, _mm_max_epu8(_mm_loadu_si128(hi16), v));
+        }
+#endif
+        for (; i < n; ++i) {
             colLo[i] = std::min(colLo[i], line[i]);
             colHi[i] = std::max(colHi[i], line[i]);
         }
