@@ -694,12 +694,15 @@ bool CxImage::DecreaseBpp(int bpp, bool errorDiffusion, const QVector<QRgb>* pal
         int* next = diffuse ? errors.data() + ((y & 1) ? 0 : size_t(w + 2) * 3) : nullptr;
         if (diffuse)
             std::fill(next, next + size_t(w + 2) * 3, 0);
+        // The error the previous pixel passes to this one, kept here rather than in current, which no
+        // later pixel reads: a store and a load fewer on the chain from pixel to pixel.
+        int ahead[3] = {0, 0, 0};
         for (int x = 0; x < w; ++x) {
             int r = qRed(src[x]), g = qGreen(src[x]), b = qBlue(src[x]);
             if (diffuse) {
-                r = std::clamp(r + current[(x + 1) * 3] / 16, 0, 255);
-                g = std::clamp(g + current[(x + 1) * 3 + 1] / 16, 0, 255);
-                b = std::clamp(b + current[(x + 1) * 3 + 2] / 16, 0, 255);
+                r = std::clamp(r + (current[(x + 1) * 3] + ahead[0]) / 16, 0, 255);
+                g = std::clamp(g + (current[(x + 1) * 3 + 1] + ahead[1]) / 16, 0, 255);
+                b = std::clamp(b + (current[(x + 1) * 3 + 2] + ahead[2]) / 16, 0, 255);
             }
             int index;
             if (byLuminance)
@@ -711,7 +714,7 @@ bool CxImage::DecreaseBpp(int bpp, bool errorDiffusion, const QVector<QRgb>* pal
                 const QRgb chosen = colours[index];
                 const int er[3] = {r - qRed(chosen), g - qGreen(chosen), b - qBlue(chosen)};
                 for (int c = 0; c < 3; ++c) {
-                    current[(x + 2) * 3 + c] += er[c] * 7;
+                    ahead[c] = er[c] * 7;
                     next[x * 3 + c] += er[c] * 3;
                     next[(x + 1) * 3 + c] += er[c] * 5;
                     next[(x + 2) * 3 + c] += er[c];

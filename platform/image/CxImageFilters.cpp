@@ -58,11 +58,15 @@ template <class RowFn> bool FilterPrepared(CxImage& picture, bool grey, RowFn ro
         QRgb* line = Row(out, y);
         rowFn(src, line, y);
         const QRgb* in = Row(src, y);
-        const uchar* mask = selected ? selection.constScanLine(y) : nullptr;
-        for (int x = 0; x < w; ++x) {
-            const QRgb changed = (line[x] & 0x00ffffffu) | (in[x] & 0xff000000u);
-            line[x] = mask ? Blend(in[x], changed, mask[x]) : changed;
+        if (!selected) {
+#pragma omp simd
+            for (int x = 0; x < w; ++x)
+                line[x] = (line[x] & 0x00ffffffu) | (in[x] & 0xff000000u);
+            return;
         }
+        const uchar* mask = selection.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+            line[x] = Blend(in[x], (line[x] & 0x00ffffffu) | (in[x] & 0xff000000u), mask[x]);
     });
     if (!done)
         return false;
@@ -572,7 +576,20 @@ bool CxImage::Median(int size) {
             const uchar* a = src.constScanLine(Clamped(y - 1, src.height()));
             const uchar* b = src.constScanLine(y);
             const uchar* c = src.constScanLine(Clamped(y + 1, src.height()));
-            for (int i = 0; i < n; ++i) {
+            int i = 0;
+#if defined(__x86_64__)
+            for (; i + 16 <= n; i += 16) {
+                const auto at = [i](const uchar* bytes) { return reinterpret_cast<const __m128i*>(bytes + i); };
+                const auto to = [i](uchar* bytes) { return reinterpret_cast<__m128i*>(bytes + i); };
+                const __m128i p = _mm_loadu_si128(at(a)), q = _mm_loadu_si128(at(b)), s = _mm_loadu_si128(at(c));
+                const __m128i low = _mm_min_epu8(p, q), high = _mm_max_epu8(p, q);
+                const __m128i top = _mm_max_epu8(high, s), between = _mm_min_epu8(high, s);
+                _mm_storeu_si128(to(lo), _mm_min_epu8(low, between));
+                _mm_storeu_si128(to(mid), _mm_max_epu8(low, between));
+                _mm_storeu_si128(to(hi), top);
+            }
+#endif
+            for (; i < n; ++i) {
                 uchar p = a[i], q = b[i], s = c[i];
                 Sort2(p, q);
                 Sort2(q, s);
@@ -767,7 +784,10 @@ bool CxImage::TextBlur(quint8 threshold, quint8 decay, quint8 depth, bool horizo
                     take(rows[depth + d][x], rowLumas[depth + d][x], weights[size_t(d)]);
                 }
             }
-            out[x] = qRgb(Clamp255(s[0] / total), Clamp255(s[1] / total), Clamp255(s[2] / total));
+            // Without a dark neighbour's weight in the total, the sums are the pixel's own levels
+            // (give or take far less than half a level), so it stays as it is.
+            if (total != 1.0f)
+                out[x] = qRgb(Clamp255(s[0] / total), Clamp255(s[1] / total), Clamp255(s[2] / total));
         }
     });
 }
