@@ -17,17 +17,6 @@ using namespace pixel;
 
 namespace {
 
-// Runs rowFn(src, out, y) for every row into a new picture, mixes by the selection, keeps alpha,
-// and replaces the picture's pixels. A grey palette picture comes back grey. cost is the work of
-// one pixel against that of a point operation, which decides how large a picture is worth the
-// threads; a picture of fewer pixels than a point operation takes them for is done on the calling
-// thread whatever its cost: waking the team costs more than a small picture's rows (the 22 effect
-// previews of 32 x 32 pixels took a quarter longer on 16 threads when two of them woke it).
-//
-// FilterRows is FilterInput and then FilterPrepared, for a filter that looks at the 32-bit input
-// before its rows run.
-template <class RowFn> bool FilterPrepared(CxImage& picture, bool grey, RowFn rowFn, qint64 cost = 1);
-
 // Makes a palette picture 32-bit for the filters; grey says whether it is to come back grey.
 bool FilterInput(CxImage& picture, bool& grey) {
     if (!picture.IsValid())
@@ -37,12 +26,14 @@ bool FilterInput(CxImage& picture, bool& grey) {
     return picture.GetBpp() > 8 || picture.IncreaseBpp(24);
 }
 
-template <class RowFn> bool FilterRows(CxImage& picture, RowFn rowFn, qint64 cost = 1) {
-    bool grey = false;
-    return FilterInput(picture, grey) && FilterPrepared(picture, grey, rowFn, cost);
-}
-
-template <class RowFn> bool FilterPrepared(CxImage& picture, bool grey, RowFn rowFn, qint64 cost) {
+// Runs rowFn(src, out, y) for every row of a picture that FilterInput prepared into a new picture,
+// mixes by the selection, keeps alpha, and replaces the picture's pixels; grey brings it back grey.
+// cost is the work of one pixel against that of a point operation, which decides how large a
+// picture is worth the threads; a picture of fewer pixels than a point operation takes them for is
+// done on the calling thread whatever its cost: waking the team costs more than a small picture's
+// rows (the 22 effect previews of 32 x 32 pixels took a quarter longer on 16 threads when two of
+// them woke it).
+template <class RowFn> bool FilterPrepared(CxImage& picture, bool grey, RowFn rowFn, qint64 cost = 1) {
     const QImage src = picture.GetQImage();
     QImage out = OutputPicture(src, src.width(), src.height(), src.format());
     if (out.isNull()) {
@@ -74,6 +65,13 @@ template <class RowFn> bool FilterPrepared(CxImage& picture, bool grey, RowFn ro
     if (grey)
         picture.GrayScale();
     return true;
+}
+
+// FilterInput and FilterPrepared; a filter that looks at the 32-bit input before its rows run calls
+// them itself.
+template <class RowFn> bool FilterRows(CxImage& picture, RowFn rowFn, qint64 cost = 1) {
+    bool grey = false;
+    return FilterInput(picture, grey) && FilterPrepared(picture, grey, rowFn, cost);
 }
 
 // A scratch buffer per thread, reused between rows; a function that holds one buffer while calling
@@ -308,6 +306,12 @@ void ConvolveRow(const QImage& src, QRgb* out, int y, const std::vector<float>& 
         std::copy(a + size_t(w - 1) * 4, a + size_t(w) * 4, a + size_t(w - 1 + p) * 4);
     }
     RowSums(acc, kernel, w * 4, reinterpret_cast<uchar*>(out));
+}
+
+// The picture convolved by kernel down its columns and along its rows.
+bool Convolve(CxImage& picture, const std::vector<float>& kernel) {
+    const auto rowFn = [&](const QImage& src, QRgb* line, int y) { ConvolveRow(src, line, y, kernel); };
+    return FilterRows(picture, rowFn, ConvolutionCost(kernel));
 }
 
 // Per-byte minimum and maximum over a square window of radius r (separable).
@@ -556,11 +560,10 @@ bool CxImage::GaussianBlur(float radius, CxImage* out) {
     if (radius <= 0.0f)
         return false;
     const std::vector<float> kernel = GaussianKernel(radius);
-    const auto rowFn = [&](const QImage& src, QRgb* line, int y) { ConvolveRow(src, line, y, kernel); };
     if (!out)
-        return FilterRows(*this, rowFn, ConvolutionCost(kernel));
+        return Convolve(*this, kernel);
     out->Copy(*this);
-    return FilterRows(*out, rowFn, ConvolutionCost(kernel));
+    return Convolve(*out, kernel);
 }
 
 bool CxImage::Median(int size) {
@@ -895,8 +898,7 @@ bool CxImage::AdaptiveThreshold(int method, int boxSize, const CxImage* contrast
     if (local.GetBpp() <= 8 && !local.IncreaseBpp(24))
         return false;
     const std::vector<float> box(size_t(boxSize | 1), 1.0f / float(boxSize | 1));
-    const auto boxRow = [&](const QImage& src, QRgb* out, int y) { ConvolveRow(src, out, y, box); };
-    if (!FilterRows(local, boxRow, ConvolutionCost(box)))
+    if (!Convolve(local, box))
         return false;
     // A pixel is white where its luma is above the level of its mean's luma: for each of the 256,
     // the first such whole luma (256 for none).
