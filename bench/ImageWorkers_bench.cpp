@@ -3,8 +3,10 @@
 //   once with OMP_NUM_THREADS=1; the speed-up is the ratio of the two runs.
 // - 20 in-place saves of edited 12-megapixel JPEGs at quality 90 (temporary file, flush and rename)
 //   against the same encodes written to new files, unflushed, in the same parallel loop.
-// - The 22 effect previews of a picture against one QIShrink of it to 32 x 32.
+// - The 22 effect previews of a picture against one QIShrink of it to 32 x 32; beside them each
+//   button's effect on the 32 x 32 source on its own and all 22 one after another, on one thread.
 //   build/release/bench/ImageWorkers_bench
+//   OMP_NUM_THREADS=1 build/release/bench/ImageWorkers_bench --benchmark_filter=PreviewEffect
 //   OMP_NUM_THREADS=1 build/release/bench/ImageWorkers_bench --benchmark_filter=Blur
 // Release build, 8 cores shared with other builds (load average 12 to 19; /usr/bin/time showed the
 // blur run getting 2.2 cores on average): blur job of 20 pictures 6.4 to 7.7 s, at one thread
@@ -69,6 +71,30 @@
 // and 11.2 ms, at one thread 178 and 194 -> 79 and 112 ms (6.3x and 7.1x -> 5.0x and 10.0x);
 // previews of 1920 x 1080 1921 and 2081 -> 2133 and 2024 us (x_shrink 1.54 and 1.48 -> 1.49 and
 // 1.15).
+// Before -> after the filters' small pictures' costs were cut (the same program with the old and the
+// new pixel library, one thread pinned to eight cores under the shared lock, medians of three,
+// load average 11.7 to 14.5 from builds outside the lock; earlier pairs at load 2.5 to 3 gave the
+// same shares): the 22 effects on the 32 x 32 source one after another 419 -> 263 us (382 and 453
+// -> 284 and 272 in two earlier pairs). Per effect, in the page's order: negative 1.3 -> 1.4,
+// grey 4.8 -> 5.1, dither 20 -> 21, adaptive threshold 67 -> 59 (its two 65-tap float passes are
+// three fifths of it and must keep their order of adds), Filter 41, 45, 44 14.8, 14.3, 14.6 ->
+// 10.9, 11.2, 11.5, unsharp mask 41 -> 30, noise 8.9 -> 8.2, Filter 46 14.9 -> 12.2, median 25 ->
+// 6.2, erode and dilate 18.7 and 18.2 -> 7.1 and 6.9, contour 11.5 -> 10.1, jitter 9.4 -> 6.4,
+// text blur 48 -> 21, the five colour tones 16.4 to 18.0 -> 6.3 to 6.7, Filter 40 13.6 -> 11.9.
+// The colour tones had worked out a colour per pixel rather than per luma, the text blur and the
+// jitter asked QImage for rows at every pixel, and Filter's edge columns, the median's and the
+// minimum and maximum windows' column passes and the unsharp mask's mix went a byte at a time.
+// Previews of 1920 x 1080 on the whole machine under the exclusive lock (load 4.2 to 5.1 from work
+// outside it), old -> new: 6111, 5031 and 4794 -> 5011, 5152 and 5029 us, x_shrink 1.10, 1.47 and
+// 1.01 -> 1.22, 1.12 and 0.97, the shrink alone taking 1.1 to 8.0 ms in the same runs: on a machine
+// this busy the job's two thread hand-offs and the two teams of threads (the worker's for the
+// job's shrink, this thread's for the yardstick) decide the ratio, not the effects. Timed inside
+// the job (a temporary probe, 8 threads pinned to eight cores, load 2.5), the job's shrink took
+// 1.8 ms against the yardstick's 1.1 in the quieter of two runs, the 22 effects after it 283 to
+// 374 us (215 to 265 on this thread alone: the worker's team spins beside them); spinning the
+// teams for ever (OMP_WAIT_POLICY=active, 2.9 against 1.4 ms) or never (passive, 3.7 against 5.5)
+// measured no better, and nothing in the job's copies (the request's shares the pixels) was worth
+// taking out.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

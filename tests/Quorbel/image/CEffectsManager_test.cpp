@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "Quorbel/taskpane/CToolBoxButton.h"
 #include "WorkerFixtures.h"
 #include "platform/image/CxImage.h"
+#include "support/ImageFixtures.h"
 
 using namespace workertest;
 
@@ -155,17 +158,6 @@ QImage Rippled(int width, int height, bool alpha) {
     return image;
 }
 
-// FNV-1a of the preview's bytes, added to hash.
-quint64 PreviewHash(const CxImage& preview, quint64 hash) {
-    const QImage image = preview.GetQImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* line = image.constScanLine(y);
-        for (int i = 0; i < image.width() * 4; ++i)
-            hash = (hash ^ line[i]) * 1099511628211ull;
-    }
-    return hash;
-}
-
 // Each button's effect keeps the bytes it gave before its small pictures' shortcuts, at every size
 // (a single pixel, pictures narrower than a window, the preview's, one of more than one thread's
 // worth), opaque and with alpha, on one thread and on five.
@@ -190,7 +182,7 @@ TEST_F(EffectPreviews, EveryEffectKeepsItsBytesAtEverySize) {
             for (const CxImage& source : sources) {
                 std::unique_ptr<CxImage> preview(BuildEffectPreview(&source, kPreviewIds[i]));
                 ASSERT_NE(preview, nullptr);
-                hash = PreviewHash(*preview, hash);
+                hash = fixtures::PixelHash(preview->GetQImage().convertToFormat(QImage::Format_ARGB32), hash);
             }
             EXPECT_EQ(hash, expected[i]) << kPreviewIds[i] << " on " << team << " threads: 0x" << std::hex << hash;
         }
