@@ -424,9 +424,7 @@ struct Weights {
     bool inFloats;
     const float* floats;
     bool inWords;
-#if defined(__x86_64__)
-    const __m128i* words;
-#endif
+    const qint16* words;
 };
 
 #if defined(__x86_64__)
@@ -456,7 +454,9 @@ template <int Size> __m128i FilterFourPixels(const uchar* const* rows, const Wei
         __m128i low = zero, high = zero;
         for (int ky = 0; ky < n; ++ky) {
             for (int kx = 0; kx < n; ++kx) {
-                const __m128i weight = weights.words[ky * n + kx], bytes = bytesAt(ky, kx);
+                const __m128i bytes = bytesAt(ky, kx);
+                const __m128i weight =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights.words + (ky * n + kx) * 8));
                 low = _mm_add_epi16(low, _mm_mullo_epi16(weight, _mm_unpacklo_epi8(bytes, zero)));
                 high = _mm_add_epi16(high, _mm_mullo_epi16(weight, _mm_unpackhi_epi8(bytes, zero)));
             }
@@ -536,16 +536,19 @@ bool CxImage::Filter(const int* kernel, int size, int factor, int offset) {
         magnitudes += std::abs(qint64(kernel[i]));
     const int divisor = factor == 0 ? 1 : factor;
     const std::vector<float> floats(kernel, kernel + size * size);
-    const bool inFloats = magnitudes * 255 < (qint64(1) << 23) && std::abs(qint64(divisor)) < (qint64(1) << 23);
-#if defined(__x86_64__)
-    std::vector<__m128i> words;
+    const bool inFloats =
+        magnitudes * 255 < (qint64(1) << 23) && std::abs(qint64(divisor)) < (qint64(1) << 23);
+    std::vector<qint16> words;
     for (int i = 0; i < size * size; ++i)
-        words.push_back(_mm_set1_epi16(short(kernel[i])));
-    const Weights weights{kernel, size, divisor, offset, inFloats, floats.data(),
-                          inFloats && magnitudes * 255 < (qint64(1) << 15), words.data()};
-#else
-    const Weights weights{kernel, size, divisor, offset, inFloats, floats.data(), false};
-#endif
+        words.insert(words.end(), 8, qint16(kernel[i]));
+    const Weights weights{kernel,
+                          size,
+                          divisor,
+                          offset,
+                          inFloats,
+                          floats.data(),
+                          inFloats && magnitudes * 255 < (qint64(1) << 15),
+                          words.data()};
     const auto row = size == 3 ? FilterRow<3> : size == 5 ? FilterRow<5> : FilterRow<0>;
     const auto rowFn = [&](const QImage& src, QRgb* out, int y) {
         const uchar** rows = Scratch<const uchar*>(size_t(size));
@@ -582,9 +585,12 @@ bool CxImage::Median(int size) {
             int i = 0;
 #if defined(__x86_64__)
             for (; i + 16 <= n; i += 16) {
-                const auto at = [i](const uchar* bytes) { return reinterpret_cast<const __m128i*>(bytes + i); };
+                const auto at = [i](const uchar* bytes) {
+                    return reinterpret_cast<const __m128i*>(bytes + i);
+                };
                 const auto to = [i](uchar* bytes) { return reinterpret_cast<__m128i*>(bytes + i); };
-                const __m128i p = _mm_loadu_si128(at(a)), q = _mm_loadu_si128(at(b)), s = _mm_loadu_si128(at(c));
+                const __m128i p = _mm_loadu_si128(at(a)), q = _mm_loadu_si128(at(b)),
+                              s = _mm_loadu_si128(at(c));
                 const __m128i low = _mm_min_epu8(p, q), high = _mm_max_epu8(p, q);
                 const __m128i top = _mm_max_epu8(high, s), between = _mm_min_epu8(high, s);
                 _mm_storeu_si128(to(lo), _mm_min_epu8(low, between));
@@ -834,28 +840,23 @@ bool CxImage::UnsharpMask(float radius, float amount, int threshold) {
         int i = 0;
 #if defined(__x86_64__)
         // Sixteen bytes at a time: the same float sums, clamped to 0..255 before the rounding, which
-        // gives Clamp255's levels.
+        // gives Clamp255's levels; a byte closer to the blur than the threshold keeps its level.
         const __m128 gain = _mm_set1_ps(amount), zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f),
-                     half = _mm_set1_ps(0.5f);
+                     half = _mm_set1_ps(0.5f), sign = _mm_set1_ps(-0.0f);
         const __m128i least = _mm_set1_epi32(threshold);
-        const auto level = [&](__m128 v, __m128 diff, __m128i original) {
-            const __m128 sum = _mm_add_ps(v, _mm_mul_ps(gain, diff));
-            const __m128i rounded = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(sum, zero), top), half));
-            const __m128i kept = _mm_cmplt_epi32(_mm_cvttps_epi32(_mm_andnot_ps(_mm_set1_ps(-0.0f), diff)), least);
-            return _mm_or_si128(_mm_and_si128(kept, original), _mm_andnot_si128(kept, rounded));
+        const auto level = [&](__m128 v, __m128 soft) {
+            const __m128 diff = _mm_sub_ps(v, soft), sum = _mm_add_ps(v, _mm_mul_ps(gain, diff));
+            const __m128i rounded =
+                _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(sum, zero), top), half));
+            const __m128i kept = _mm_cmplt_epi32(_mm_cvttps_epi32(_mm_andnot_ps(sign, diff)), least);
+            return _mm_or_si128(_mm_and_si128(kept, _mm_cvttps_epi32(v)), _mm_andnot_si128(kept, rounded));
         };
         for (; i + 16 <= n; i += 16) {
-            const __m128i inBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            const __m128i softBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-            const Floats16 v = FloatsOfBytes(inBytes), soft16 = FloatsOfBytes(softBytes);
-            const __m128i zeroes = _mm_setzero_si128();
-            const __m128i lowWords = _mm_unpacklo_epi8(inBytes, zeroes), highWords = _mm_unpackhi_epi8(inBytes, zeroes);
-            const __m128i l0 = level(v.q0, _mm_sub_ps(v.q0, soft16.q0), _mm_unpacklo_epi16(lowWords, zeroes));
-            const __m128i l1 = level(v.q1, _mm_sub_ps(v.q1, soft16.q1), _mm_unpackhi_epi16(lowWords, zeroes));
-            const __m128i l2 = level(v.q2, _mm_sub_ps(v.q2, soft16.q2), _mm_unpacklo_epi16(highWords, zeroes));
-            const __m128i l3 = level(v.q3, _mm_sub_ps(v.q3, soft16.q3), _mm_unpackhi_epi16(highWords, zeroes));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i),
-                             _mm_packus_epi16(_mm_packs_epi32(l0, l1), _mm_packs_epi32(l2, l3)));
+            const Floats16 v = FloatsOfBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+            const Floats16 soft = FloatsOfBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
+            const __m128i low = _mm_packs_epi32(level(v.q0, soft.q0), level(v.q1, soft.q1));
+            const __m128i high = _mm_packs_epi32(level(v.q2, soft.q2), level(v.q3, soft.q3));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_packus_epi16(low, high));
         }
 #endif
         for (; i < n; ++i) {

@@ -184,7 +184,8 @@ TEST_F(EffectPreviews, EveryEffectKeepsItsBytesAtEverySize) {
                 ASSERT_NE(preview, nullptr);
                 hash = fixtures::PixelHash(preview->GetQImage().convertToFormat(QImage::Format_ARGB32), hash);
             }
-            EXPECT_EQ(hash, expected[i]) << kPreviewIds[i] << " on " << team << " threads: 0x" << std::hex << hash;
+            EXPECT_EQ(hash, expected[i])
+                << kPreviewIds[i] << " on " << team << " threads: 0x" << std::hex << hash;
         }
     }
     omp_set_num_threads(threads);
