@@ -84,17 +84,22 @@
 // The colour tones had worked out a colour per pixel rather than per luma, the text blur and the
 // jitter asked QImage for rows at every pixel, and Filter's edge columns, the median's and the
 // minimum and maximum windows' column passes and the unsharp mask's mix went a byte at a time.
-// Previews of 1920 x 1080 on the whole machine under the exclusive lock (load 4.2 to 5.1 from work
-// outside it), old -> new: 6111, 5031 and 4794 -> 5011, 5152 and 5029 us, x_shrink 1.10, 1.47 and
-// 1.01 -> 1.22, 1.12 and 0.97, the shrink alone taking 1.1 to 8.0 ms in the same runs: on a machine
-// this busy the job's two thread hand-offs and the two teams of threads (the worker's for the
-// job's shrink, this thread's for the yardstick) decide the ratio, not the effects. Timed inside
-// the job (a temporary probe, 8 threads pinned to eight cores, load 2.5), the job's shrink took
-// 1.8 ms against the yardstick's 1.1 in the quieter of two runs, the 22 effects after it 283 to
-// 374 us (215 to 265 on this thread alone: the worker's team spins beside them); spinning the
-// teams for ever (OMP_WAIT_POLICY=active, 2.9 against 1.4 ms) or never (passive, 3.7 against 5.5)
-// measured no better, and nothing in the job's copies (the request's shares the pixels) was worth
-// taking out.
+// Previews of 1920 x 1080 on the whole machine under the exclusive lock, three pairs at load 2.3 to
+// 3.5, old -> new: 2600, 3103 and 2620 -> 2310, 2637 and 1518 us, x_shrink 1.44, 1.41 and 1.11 ->
+// 1.20, 1.28 and 1.22; the 22 effects on this thread 398, 377 and 415 -> 275, 239 and 155 us; the
+// shrink alone (BM_ShrinkToPreview) 843, 1059 and 683 -> 736, 968 and 647 us. An earlier three
+// pairs at load 4.2 to 5.1 gave x_shrink 1.10, 1.47 and 1.01 -> 1.22, 1.12 and 0.97 with the shrink
+// alone taking 1.1 to 8.0 ms: on a busy machine the job's thread hand-offs and its shrink on the
+// worker's team of threads decide the ratio, not the effects. The job takes some 1.3 ms more than
+// a shrink and the effects alone, and the yardstick timed after the jobs twice BM_ShrinkToPreview,
+// likely because with the worker's team beside this thread's libgomp has more threads than
+// processors and lets idle ones sleep almost at once, so that each region wakes its team (not
+// measured apart). Timed inside the job (a
+// temporary probe, 8 threads pinned to eight cores, load 2.5), the job's shrink took 1.8 ms against
+// the yardstick's 1.1 in the quieter of two runs, the 22 effects after it 283 to 374 us (215 to 265
+// on this thread alone); spinning the teams for ever (OMP_WAIT_POLICY=active, 2.9 against 1.4 ms)
+// or never (passive, 3.7 against 5.5) measured no better, and the job copies no pixels (the
+// request's copy shares them) that could be taken out.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
