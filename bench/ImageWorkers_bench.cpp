@@ -93,8 +93,9 @@
 // worker's team of threads decide the ratio, not the effects. The job takes some 1.3 ms more than
 // a shrink and the effects alone, and the yardstick timed after the jobs twice BM_ShrinkToPreview,
 // likely because with the worker's team beside this thread's libgomp has more threads than
-// processors and lets idle ones sleep almost at once, so that each region wakes its team (not
-// measured apart). Timed inside the job (a
+// processors and lets idle ones sleep almost at once, so that each region wakes its team: with
+// 4 threads on eight cores (both teams within the processors, load 6) the previews took 3.0 and
+// 3.7 ms against the shrink alone's 2.7 and 2.8. Timed inside the job (a
 // temporary probe, 8 threads pinned to eight cores, load 2.5), the job's shrink took 1.8 ms against
 // the yardstick's 1.1 in the quieter of two runs, the 22 effects after it 283 to 374 us (215 to 265
 // on this thread alone); spinning the teams for ever (OMP_WAIT_POLICY=active, 2.9 against 1.4 ms)
