@@ -3,8 +3,10 @@
 //   once with OMP_NUM_THREADS=1; the speed-up is the ratio of the two runs.
 // - 20 in-place saves of edited 12-megapixel JPEGs at quality 90 (temporary file, flush and rename)
 //   against the same encodes written to new files, unflushed, in the same parallel loop.
-// - The 22 effect previews of a picture against one QIShrink of it to 32 x 32.
+// - The 22 effect previews of a picture against one QIShrink of it to 32 x 32; beside them each
+//   button's effect on the 32 x 32 source on its own and all 22 one after another, on one thread.
 //   build/release/bench/ImageWorkers_bench
+//   OMP_NUM_THREADS=1 build/release/bench/ImageWorkers_bench --benchmark_filter=PreviewEffect
 //   OMP_NUM_THREADS=1 build/release/bench/ImageWorkers_bench --benchmark_filter=Blur
 // Release build, 8 cores shared with other builds (load average 12 to 19; /usr/bin/time showed the
 // blur run getting 2.2 cores on average): blur job of 20 pictures 6.4 to 7.7 s, at one thread
@@ -69,6 +71,36 @@
 // and 11.2 ms, at one thread 178 and 194 -> 79 and 112 ms (6.3x and 7.1x -> 5.0x and 10.0x);
 // previews of 1920 x 1080 1921 and 2081 -> 2133 and 2024 us (x_shrink 1.54 and 1.48 -> 1.49 and
 // 1.15).
+// Before -> after the filters' small pictures' costs were cut (the same program with the old and the
+// new pixel library, one thread pinned to eight cores under the shared lock, medians of three,
+// load average 11.7 to 14.5 from builds outside the lock; earlier pairs at load 2.5 to 3 gave the
+// same shares): the 22 effects on the 32 x 32 source one after another 419 -> 263 us (382 and 453
+// -> 284 and 272 in two earlier pairs). Per effect, in the page's order: negative 1.3 -> 1.4,
+// grey 4.8 -> 5.1, dither 20 -> 21, adaptive threshold 67 -> 59 (its two 65-tap float passes are
+// three fifths of it and must keep their order of adds), Filter 41, 45, 44 14.8, 14.3, 14.6 ->
+// 10.9, 11.2, 11.5, unsharp mask 41 -> 30, noise 8.9 -> 8.2, Filter 46 14.9 -> 12.2, median 25 ->
+// 6.2, erode and dilate 18.7 and 18.2 -> 7.1 and 6.9, contour 11.5 -> 10.1, jitter 9.4 -> 6.4,
+// text blur 48 -> 21, the five colour tones 16.4 to 18.0 -> 6.3 to 6.7, Filter 40 13.6 -> 11.9.
+// The colour tones had worked out a colour per pixel rather than per luma, the text blur and the
+// jitter asked QImage for rows at every pixel, and Filter's edge columns, the median's and the
+// minimum and maximum windows' column passes and the unsharp mask's mix went a byte at a time.
+// Previews of 1920 x 1080 on the whole machine under the exclusive lock, three pairs at load 2.3 to
+// 3.5, old -> new: 2600, 3103 and 2620 -> 2310, 2637 and 1518 us, x_shrink 1.44, 1.41 and 1.11 ->
+// 1.20, 1.28 and 1.22; the 22 effects on this thread 398, 377 and 415 -> 275, 239 and 155 us; the
+// shrink alone (BM_ShrinkToPreview) 843, 1059 and 683 -> 736, 968 and 647 us. An earlier three
+// pairs at load 4.2 to 5.1 gave x_shrink 1.10, 1.47 and 1.01 -> 1.22, 1.12 and 0.97 with the shrink
+// alone taking 1.1 to 8.0 ms: on a busy machine the job's thread hand-offs and its shrink on the
+// worker's team of threads decide the ratio, not the effects. The job takes some 1.3 ms more than
+// a shrink and the effects alone, and the yardstick timed after the jobs twice BM_ShrinkToPreview,
+// likely because with the worker's team beside this thread's libgomp has more threads than
+// processors and lets idle ones sleep almost at once, so that each region wakes its team: with
+// 4 threads on eight cores (both teams within the processors, load 6) the previews took 3.0 and
+// 3.7 ms against the shrink alone's 2.7 and 2.8. Timed inside the job (a
+// temporary probe, 8 threads pinned to eight cores, load 2.5), the job's shrink took 1.8 ms against
+// the yardstick's 1.1 in the quieter of two runs, the 22 effects after it 283 to 374 us (215 to 265
+// on this thread alone); spinning the teams for ever (OMP_WAIT_POLICY=active, 2.9 against 1.4 ms)
+// or never (passive, 3.7 against 5.5) measured no better, and the job copies no pixels (the
+// request's copy shares them) that could be taken out.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -78,6 +110,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "BenchApplication.h"
@@ -205,12 +238,15 @@ void BM_EncodeToNewFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeToNewFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The command identifiers of the page's 22 buttons, in their order.
+constexpr UINT kPreviewButtons[] = {33210, 33211, 33213, 33214, 33257, 33259, 33260, 33261,
+                                    33263, 33265, 33267, 33268, 33269, 33270, 33271, 33273,
+                                    33284, 33285, 33288, 33300, 33301, 33439};
+
 // The page's 22 buttons and a picture of the given size as the item's current one.
 struct PreviewPage {
     explicit PreviewPage(int width, int height) {
-        const UINT ids[] = {33210, 33211, 33213, 33214, 33257, 33259, 33260, 33261, 33263, 33265, 33267,
-                            33268, 33269, 33270, 33271, 33273, 33284, 33285, 33288, 33300, 33301, 33439};
-        for (UINT id : ids) {
+        for (UINT id : kPreviewButtons) {
             owned.push_back(std::make_unique<CToolBoxButton>(id, int(owned.size()), nullptr));
             buttons.append(owned.back().get());
         }
@@ -259,6 +295,39 @@ BENCHMARK(BM_EffectPreviews)
     ->Args({160, 120})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// The 32 x 32 preview source of a 1920 x 1080 picture, as the worker makes it.
+const CxImage& PreviewSource() {
+    static const CxImage source = [] {
+        CxImage picture(PatternPhoto(1920, 1080, 3)), out;
+        picture.QIShrink(32, 32, &out);
+        return out;
+    }();
+    return source;
+}
+
+// One button's effect on the preview source, on this thread; the argument is the button's place
+// on the page.
+void BM_PreviewEffect(benchmark::State& state) {
+    const UINT identifier = kPreviewButtons[state.range(0)];
+    for (auto _ : state) {
+        std::unique_ptr<CxImage> preview(BuildEffectPreview(&PreviewSource(), identifier));
+        benchmark::DoNotOptimize(preview);
+    }
+    state.SetLabel(std::to_string(identifier));
+}
+BENCHMARK(BM_PreviewEffect)->DenseRange(0, 21)->Unit(benchmark::kMicrosecond);
+
+// The 22 effects one after another on the preview source, on this thread, as the job makes them.
+void BM_PreviewEffects(benchmark::State& state) {
+    for (auto _ : state) {
+        for (UINT identifier : kPreviewButtons) {
+            std::unique_ptr<CxImage> preview(BuildEffectPreview(&PreviewSource(), identifier));
+            benchmark::DoNotOptimize(preview);
+        }
+    }
+}
+BENCHMARK(BM_PreviewEffects)->Unit(benchmark::kMicrosecond);
 
 void BM_ShrinkToPreview(benchmark::State& state) {
     CxImage picture(PatternPhoto(int(state.range(0)), int(state.range(1)), 3));

@@ -683,6 +683,8 @@ bool CxImage::DecreaseBpp(int bpp, bool errorDiffusion, const QVector<QRgb>* pal
     const bool diffuse = errorDiffusion && !exact;
     // Floyd-Steinberg: errors of this row and the next, per channel, with one pixel of margin.
     std::vector<int> errors(diffuse ? size_t(w + 2) * 6 : 0, 0);
+    const bool byLuminance = bpp == 1 && !exact && target.size() == 2 && target[0] == qRgb(0, 0, 0);
+    const QRgb* colours = target.constData();
     for (int y = 0; y < rgb.height(); ++y) {
         if (Escaped())
             return false;
@@ -692,24 +694,27 @@ bool CxImage::DecreaseBpp(int bpp, bool errorDiffusion, const QVector<QRgb>* pal
         int* next = diffuse ? errors.data() + ((y & 1) ? 0 : size_t(w + 2) * 3) : nullptr;
         if (diffuse)
             std::fill(next, next + size_t(w + 2) * 3, 0);
+        // The error the previous pixel passes to this one, kept here rather than in current, which no
+        // later pixel reads: a store and a load fewer on the chain from pixel to pixel.
+        int ahead[3] = {0, 0, 0};
         for (int x = 0; x < w; ++x) {
             int r = qRed(src[x]), g = qGreen(src[x]), b = qBlue(src[x]);
             if (diffuse) {
-                r = std::clamp(r + current[(x + 1) * 3] / 16, 0, 255);
-                g = std::clamp(g + current[(x + 1) * 3 + 1] / 16, 0, 255);
-                b = std::clamp(b + current[(x + 1) * 3 + 2] / 16, 0, 255);
+                r = std::clamp(r + (current[(x + 1) * 3] + ahead[0]) / 16, 0, 255);
+                g = std::clamp(g + (current[(x + 1) * 3 + 1] + ahead[1]) / 16, 0, 255);
+                b = std::clamp(b + (current[(x + 1) * 3 + 2] + ahead[2]) / 16, 0, 255);
             }
             int index;
-            if (bpp == 1 && !exact && target.size() == 2 && target[0] == qRgb(0, 0, 0))
+            if (byLuminance)
                 index = Luminance(qRgb(r, g, b)) >= 128 ? 1 : 0;
             else
                 index = NearestIndex(target, r, g, b);
             dst[x] = uchar(index);
             if (diffuse) {
-                const int er[3] = {r - qRed(target[index]), g - qGreen(target[index]),
-                                   b - qBlue(target[index])};
+                const QRgb chosen = colours[index];
+                const int er[3] = {r - qRed(chosen), g - qGreen(chosen), b - qBlue(chosen)};
                 for (int c = 0; c < 3; ++c) {
-                    current[(x + 2) * 3 + c] += er[c] * 7;
+                    ahead[c] = er[c] * 7;
                     next[x * 3 + c] += er[c] * 3;
                     next[(x + 1) * 3 + c] += er[c] * 5;
                     next[(x + 2) * 3 + c] += er[c];

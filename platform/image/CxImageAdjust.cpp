@@ -418,8 +418,12 @@ bool CxImage::Saturate(int saturation, int colorSpace) {
 }
 
 bool CxImage::ColorTone(quint8 hue) {
-    // The tone's colour at each pixel's luminance, at a fixed middle saturation.
-    return MapPixels(*this, [hue](QRgb c) { return HSLtoRGB(qRgb(hue, 100, Luma(c))); });
+    // The tone's colour at each pixel's luminance, at a fixed middle saturation: one of 256 colours,
+    // worked out once rather than at every pixel.
+    std::array<QRgb, 256> tones;
+    for (int level = 0; level < 256; ++level)
+        tones[size_t(level)] = HSLtoRGB(qRgb(hue, 100, level));
+    return MapPixels(*this, [&tones](QRgb c) { return tones[size_t(Luma(c))]; });
 }
 
 bool CxImage::Colorize(quint8 hue, quint8 saturation, float blend) {

@@ -17,19 +17,23 @@ using namespace pixel;
 
 namespace {
 
-// Runs rowFn(src, out, y) for every row into a new picture, mixes by the selection, keeps alpha,
-// and replaces the picture's pixels. A grey palette picture comes back grey. cost is the work of
-// one pixel against that of a point operation, which decides how large a picture is worth the
-// threads; a picture of fewer pixels than a point operation takes them for is done on the calling
-// thread whatever its cost: waking the team costs more than a small picture's rows (the 22 effect
-// previews of 32 x 32 pixels took a quarter longer on 16 threads when two of them woke it).
-template <class RowFn> bool FilterRows(CxImage& picture, RowFn rowFn, qint64 cost = 1) {
+// Makes a palette picture 32-bit for the filters; grey says whether it is to come back grey.
+bool FilterInput(CxImage& picture, bool& grey) {
     if (!picture.IsValid())
         return false;
-    const bool grey = picture.GetBpp() <= 8 && picture.IsGrayScale() && picture.GetTransIndex() < 0 &&
-                      !picture.AlphaPaletteIsValid();
-    if (picture.GetBpp() <= 8 && !picture.IncreaseBpp(24))
-        return false;
+    grey = picture.GetBpp() <= 8 && picture.IsGrayScale() && picture.GetTransIndex() < 0 &&
+           !picture.AlphaPaletteIsValid();
+    return picture.GetBpp() > 8 || picture.IncreaseBpp(24);
+}
+
+// Runs rowFn(src, out, y) for every row of a picture that FilterInput prepared into a new picture,
+// mixes by the selection, keeps alpha, and replaces the picture's pixels; grey brings it back grey.
+// cost is the work of one pixel against that of a point operation, which decides how large a
+// picture is worth the threads; a picture of fewer pixels than a point operation takes them for is
+// done on the calling thread whatever its cost: waking the team costs more than a small picture's
+// rows (the 22 effect previews of 32 x 32 pixels took a quarter longer on 16 threads when two of
+// them woke it).
+template <class RowFn> bool FilterPrepared(CxImage& picture, bool grey, RowFn rowFn, qint64 cost = 1) {
     const QImage src = picture.GetQImage();
     QImage out = OutputPicture(src, src.width(), src.height(), src.format());
     if (out.isNull()) {
@@ -45,11 +49,15 @@ template <class RowFn> bool FilterRows(CxImage& picture, RowFn rowFn, qint64 cos
         QRgb* line = Row(out, y);
         rowFn(src, line, y);
         const QRgb* in = Row(src, y);
-        const uchar* mask = selected ? selection.constScanLine(y) : nullptr;
-        for (int x = 0; x < w; ++x) {
-            const QRgb changed = (line[x] & 0x00ffffffu) | (in[x] & 0xff000000u);
-            line[x] = mask ? Blend(in[x], changed, mask[x]) : changed;
+        if (!selected) {
+#pragma omp simd
+            for (int x = 0; x < w; ++x)
+                line[x] = (line[x] & 0x00ffffffu) | (in[x] & 0xff000000u);
+            return;
         }
+        const uchar* mask = selection.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+            line[x] = Blend(in[x], (line[x] & 0x00ffffffu) | (in[x] & 0xff000000u), mask[x]);
     });
     if (!done)
         return false;
@@ -59,6 +67,13 @@ template <class RowFn> bool FilterRows(CxImage& picture, RowFn rowFn, qint64 cos
     return true;
 }
 
+// FilterInput and FilterPrepared; a filter that looks at the 32-bit input before its rows run calls
+// them itself.
+template <class RowFn> bool FilterRows(CxImage& picture, RowFn rowFn, qint64 cost = 1) {
+    bool grey = false;
+    return FilterInput(picture, grey) && FilterPrepared(picture, grey, rowFn, cost);
+}
+
 // A scratch buffer per thread, reused between rows; a function that holds one buffer while calling
 // a helper that takes another of the same type uses another slot.
 template <class T, int Slot = 0> T* Scratch(size_t size) {
@@ -66,6 +81,25 @@ template <class T, int Slot = 0> T* Scratch(size_t size) {
     if (buffer.size() < size)
         buffer.resize(size);
     return buffer.data();
+}
+
+// The luma of every pixel of a 32-bit picture, row after row; empty when memory runs out.
+std::vector<uchar> Lumas(const CxImage& picture) {
+    const QImage& src = picture.GetQImage();
+    const int w = src.width();
+    std::vector<uchar> lumas;
+    try {
+        lumas.resize(size_t(w) * size_t(src.height()));
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    ForRows(picture, src.height(), qint64(w) * src.height(), [&](int y) {
+        const QRgb* line = Row(src, y);
+        uchar* to = lumas.data() + qsizetype(y) * w;
+        for (int x = 0; x < w; ++x)
+            to[x] = uchar(Luma(line[x]));
+    });
+    return lumas;
 }
 
 std::vector<float> GaussianKernel(float sigma) {
@@ -82,10 +116,14 @@ std::vector<float> GaussianKernel(float sigma) {
     return kernel;
 }
 
-// Rows y-r..y+r of the picture, clamped at the edges.
+// Rows y-r..y+r of the picture, clamped at the edges; from the first row's address and the stride,
+// as QImage's row calls cost more than a small picture's row of work.
 void WindowRows(const QImage& src, int y, int r, const uchar** rows) {
+    const uchar* bits = src.constBits();
+    const qsizetype stride = src.bytesPerLine();
+    const int height = src.height();
     for (int k = -r; k <= r; ++k)
-        rows[k + r] = src.constScanLine(Clamped(y + k, src.height()));
+        rows[k + r] = bits + Clamped(y + k, height) * stride;
 }
 
 // The passes below work on sixteen floats at a time (four pixels of four channels), enough
@@ -270,17 +308,34 @@ void ConvolveRow(const QImage& src, QRgb* out, int y, const std::vector<float>& 
     RowSums(acc, kernel, w * 4, reinterpret_cast<uchar*>(out));
 }
 
+// The picture convolved by kernel down its columns and along its rows.
+bool Convolve(CxImage& picture, const std::vector<float>& kernel) {
+    const auto rowFn = [&](const QImage& src, QRgb* line, int y) { ConvolveRow(src, line, y, kernel); };
+    return FilterRows(picture, rowFn, ConvolutionCost(kernel));
+}
+
 // Per-byte minimum and maximum over a square window of radius r (separable).
 void MinMaxRow(const QImage& src, int y, int r, uchar* lo, uchar* hi) {
     const int w = src.width(), n = w * 4;
     uchar* colLo = Scratch<uchar>(size_t(n) * 2);
     uchar* colHi = colLo + n;
-    const uchar* first = src.constScanLine(Clamped(y - r, src.height()));
-    std::copy(first, first + n, colLo);
-    std::copy(first, first + n, colHi);
-    for (int k = -r + 1; k <= r; ++k) {
-        const uchar* line = src.constScanLine(Clamped(y + k, src.height()));
-        for (int i = 0; i < n; ++i) {
+    const uchar** rows = Scratch<const uchar*>(size_t(2 * r + 1));
+    WindowRows(src, y, r, rows);
+    std::copy(rows[0], rows[0] + n, colLo);
+    std::copy(rows[0], rows[0] + n, colHi);
+    for (int k = 1; k <= 2 * r; ++k) {
+        const uchar* line = rows[k];
+        int i = 0;
+#if defined(__x86_64__)
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+            auto* lo16 = reinterpret_cast<__m128i*>(colLo + i);
+            auto* hi16 = reinterpret_cast<__m128i*>(colHi + i);
+            _mm_storeu_si128(lo16, _mm_min_epu8(_mm_loadu_si128(lo16), v));
+            _mm_storeu_si128(hi16, _mm_max_epu8(_mm_loadu_si128(hi16), v));
+        }
+#endif
+        for (; i < n; ++i) {
             colLo[i] = std::min(colLo[i], line[i]);
             colHi[i] = std::max(colHi[i], line[i]);
         }
@@ -358,30 +413,25 @@ Sum3 WindowSum(const uchar* const* rows, const int* kernel, int size, int x, int
 
 // What Filter computes: the kernel's sum over the window, divided by divisor with the fraction
 // dropped, plus offset. While the weights' magnitudes add up to less than 2^23 / 255, every product
-// and partial sum is an integer below 2^23, which floats hold exactly (inFloats).
+// and partial sum is an integer below 2^23, which floats hold exactly (inFloats; floats is then the
+// kernel as floats); below 2^15 / 255, they fit 16-bit integers too (inWords; words then holds each
+// weight in eight 16-bit lanes).
 struct Weights {
     const int* kernel;
     int size;
     int divisor;
     int offset;
     bool inFloats;
+    const float* floats;
+    bool inWords;
+    const qint16* words;
 };
 
 #if defined(__x86_64__)
-// Pixels x..x+3 of a row of Filter whose windows lie inside the picture, four channels at a time in
-// floats (the alpha bytes written are replaced afterwards). The quotient of an integer below 2^23 by
-// an integer, rounded to a float, never rounds across an integer, so it truncates to the integer
-// quotient.
-template <int Size> void FilterFourPixels(const uchar* const* rows, const Weights& weights, int x, uchar* o) {
-    const int n = Size != 0 ? Size : weights.size, r = n / 2;
-    Floats16 s = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
-    for (int ky = 0; ky < n; ++ky) {
-        for (int kx = 0; kx < n; ++kx) {
-            const auto* from = reinterpret_cast<const __m128i*>(rows[ky] + (x + kx - r) * 4);
-            s = AddProducts(s, _mm_set1_ps(float(weights.kernel[ky * n + kx])),
-                            FloatsOfBytes(_mm_loadu_si128(from)));
-        }
-    }
+// The bytes of the sums of four pixels: each divided by the divisor, truncated, offset and clamped.
+// The quotient of an integer below 2^23 by an integer, rounded to a float, never rounds across an
+// integer, so it truncates to the integer quotient.
+__m128i QuotientBytes(const Floats16& s, const Weights& weights) {
     const __m128 divisor = _mm_set1_ps(float(weights.divisor));
     const __m128i offset = _mm_set1_epi32(weights.offset);
     const auto level = [&](__m128 sum) {
@@ -389,7 +439,57 @@ template <int Size> void FilterFourPixels(const uchar* const* rows, const Weight
     };
     const __m128i low = _mm_packs_epi32(level(s.q0), level(s.q1));
     const __m128i high = _mm_packs_epi32(level(s.q2), level(s.q3));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x * 4), _mm_packus_epi16(low, high));
+    return _mm_packus_epi16(low, high);
+}
+
+// Pixels x..x+3 of a row of Filter whose windows lie inside the rows, four channels at a time (the
+// alpha bytes are replaced afterwards): in 16-bit integers while they hold the sums, else in floats.
+template <int Size> __m128i FilterFourPixels(const uchar* const* rows, const Weights& weights, int x) {
+    const int n = Size != 0 ? Size : weights.size, r = n / 2;
+    const auto bytesAt = [&](int ky, int kx) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[ky] + (x + kx - r) * 4));
+    };
+    if (weights.inWords) {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i low = zero, high = zero;
+        for (int ky = 0; ky < n; ++ky) {
+            for (int kx = 0; kx < n; ++kx) {
+                const __m128i bytes = bytesAt(ky, kx);
+                const __m128i weight =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights.words + (ky * n + kx) * 8));
+                low = _mm_add_epi16(low, _mm_mullo_epi16(weight, _mm_unpacklo_epi8(bytes, zero)));
+                high = _mm_add_epi16(high, _mm_mullo_epi16(weight, _mm_unpackhi_epi8(bytes, zero)));
+            }
+        }
+        // Sign-extended to 32 bits.
+        const auto floats = [](__m128i halves) { return _mm_cvtepi32_ps(_mm_srai_epi32(halves, 16)); };
+        return QuotientBytes({floats(_mm_unpacklo_epi16(low, low)), floats(_mm_unpackhi_epi16(low, low)),
+                              floats(_mm_unpacklo_epi16(high, high)), floats(_mm_unpackhi_epi16(high, high))},
+                             weights);
+    }
+    Floats16 s = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    for (int ky = 0; ky < n; ++ky)
+        for (int kx = 0; kx < n; ++kx)
+            s = AddProducts(s, _mm_set1_ps(weights.floats[ky * n + kx]), FloatsOfBytes(bytesAt(ky, kx)));
+    return QuotientBytes(s, weights);
+}
+
+// Pixels x..x+3 of a row of Filter, those left of w, with the window's columns clamped at the
+// picture's edges: FilterFourPixels on copies of the rows' pixels x - r .. x + 3 + r.
+template <int Size>
+void FilterClampedFourPixels(const uchar* const* rows, const Weights& weights, int x, int w, uchar* o) {
+    const int n = Size != 0 ? Size : weights.size, r = n / 2, span = 4 + 2 * r;
+    quint32* copies = Scratch<quint32>(size_t(n) * size_t(span));
+    const uchar** copyRows = Scratch<const uchar*, 1>(size_t(n));
+    for (int ky = 0; ky < n; ++ky) {
+        const auto* from = reinterpret_cast<const quint32*>(rows[ky]);
+        quint32* to = copies + ky * span;
+        for (int j = 0; j < span; ++j)
+            to[j] = from[Clamped(x - r + j, w)];
+        copyRows[ky] = reinterpret_cast<const uchar*>(to);
+    }
+    const __m128i four = FilterFourPixels<Size>(copyRows, weights, r);
+    std::memcpy(o + x * 4, &four, size_t(std::min(4, w - x)) * 4);
 }
 #endif
 
@@ -398,6 +498,20 @@ template <int Size> void FilterFourPixels(const uchar* const* rows, const Weight
 // cheaper.
 template <int Size> void FilterRow(const uchar* const* rows, const Weights& weights, int w, uchar* o) {
     const int size = weights.size, r = (Size != 0 ? Size : size) / 2;
+#if defined(__x86_64__)
+    // Every pixel four at a time, the edges' through copies, so that a small picture's few columns
+    // do not go one by one.
+    if (weights.inFloats) {
+        int x = 0;
+        for (; x < std::min(r, w); x += 4)
+            FilterClampedFourPixels<Size>(rows, weights, x, w, o);
+        for (; x + 4 <= w - r; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x * 4), FilterFourPixels<Size>(rows, weights, x));
+        for (; x < w; x += 4)
+            FilterClampedFourPixels<Size>(rows, weights, x, w, o);
+        return;
+    }
+#endif
     const double divisor = weights.divisor;
     const auto put = [&](int x, const Sum3& s) {
         for (int c = 0; c < 3; ++c)
@@ -406,15 +520,9 @@ template <int Size> void FilterRow(const uchar* const* rows, const Weights& weig
     const int inner = std::max(r, w - r);
     for (int x = 0; x < std::min(r, w); ++x)
         put(x, WindowSum<Size, true>(rows, weights.kernel, size, x, w));
-    int x = r;
-#if defined(__x86_64__)
-    if (weights.inFloats)
-        for (; x + 4 <= w - r; x += 4)
-            FilterFourPixels<Size>(rows, weights, x, o);
-#endif
-    for (; x < w - r; ++x)
+    for (int x = r; x < w - r; ++x)
         put(x, WindowSum<Size, false>(rows, weights.kernel, size, x, w));
-    for (x = inner; x < w; ++x)
+    for (int x = inner; x < w; ++x)
         put(x, WindowSum<Size, true>(rows, weights.kernel, size, x, w));
 }
 
@@ -427,9 +535,20 @@ bool CxImage::Filter(const int* kernel, int size, int factor, int offset) {
     for (int i = 0; i < size * size; ++i)
         magnitudes += std::abs(qint64(kernel[i]));
     const int divisor = factor == 0 ? 1 : factor;
-    const Weights weights{kernel, size, divisor, offset,
-                          magnitudes * 255 < (qint64(1) << 23) &&
-                              std::abs(qint64(divisor)) < (qint64(1) << 23)};
+    const std::vector<float> floats(kernel, kernel + size * size);
+    const bool inFloats =
+        magnitudes * 255 < (qint64(1) << 23) && std::abs(qint64(divisor)) < (qint64(1) << 23);
+    std::vector<qint16> words;
+    for (int i = 0; i < size * size; ++i)
+        words.insert(words.end(), 8, qint16(kernel[i]));
+    const Weights weights{kernel,
+                          size,
+                          divisor,
+                          offset,
+                          inFloats,
+                          floats.data(),
+                          inFloats && magnitudes * 255 < (qint64(1) << 15),
+                          words.data()};
     const auto row = size == 3 ? FilterRow<3> : size == 5 ? FilterRow<5> : FilterRow<0>;
     const auto rowFn = [&](const QImage& src, QRgb* out, int y) {
         const uchar** rows = Scratch<const uchar*>(size_t(size));
@@ -444,11 +563,10 @@ bool CxImage::GaussianBlur(float radius, CxImage* out) {
     if (radius <= 0.0f)
         return false;
     const std::vector<float> kernel = GaussianKernel(radius);
-    const auto rowFn = [&](const QImage& src, QRgb* line, int y) { ConvolveRow(src, line, y, kernel); };
     if (!out)
-        return FilterRows(*this, rowFn, ConvolutionCost(kernel));
+        return Convolve(*this, kernel);
     out->Copy(*this);
-    return FilterRows(*out, rowFn, ConvolutionCost(kernel));
+    return Convolve(*out, kernel);
 }
 
 bool CxImage::Median(int size) {
@@ -464,7 +582,23 @@ bool CxImage::Median(int size) {
             const uchar* a = src.constScanLine(Clamped(y - 1, src.height()));
             const uchar* b = src.constScanLine(y);
             const uchar* c = src.constScanLine(Clamped(y + 1, src.height()));
-            for (int i = 0; i < n; ++i) {
+            int i = 0;
+#if defined(__x86_64__)
+            for (; i + 16 <= n; i += 16) {
+                const auto at = [i](const uchar* bytes) {
+                    return reinterpret_cast<const __m128i*>(bytes + i);
+                };
+                const auto to = [i](uchar* bytes) { return reinterpret_cast<__m128i*>(bytes + i); };
+                const __m128i p = _mm_loadu_si128(at(a)), q = _mm_loadu_si128(at(b)),
+                              s = _mm_loadu_si128(at(c));
+                const __m128i low = _mm_min_epu8(p, q), high = _mm_max_epu8(p, q);
+                const __m128i top = _mm_max_epu8(high, s), between = _mm_min_epu8(high, s);
+                _mm_storeu_si128(to(lo), _mm_min_epu8(low, between));
+                _mm_storeu_si128(to(mid), _mm_max_epu8(low, between));
+                _mm_storeu_si128(to(hi), top);
+            }
+#endif
+            for (; i < n; ++i) {
                 uchar p = a[i], q = b[i], s = c[i];
                 Sort2(p, q);
                 Sort2(q, s);
@@ -474,7 +608,7 @@ bool CxImage::Median(int size) {
                 hi[i] = s;
             }
             uchar* o = reinterpret_cast<uchar*>(out);
-            for (int x = 0; x < w; ++x) {
+            const auto pixel = [&](int x) {
                 const int l = Clamped(x - 1, w) * 4, m = x * 4, rr = Clamped(x + 1, w) * 4;
                 for (int ch = 0; ch < 4; ++ch) {
                     const uchar maxLo = std::max({lo[l + ch], lo[m + ch], lo[rr + ch]});
@@ -482,7 +616,27 @@ bool CxImage::Median(int size) {
                     const uchar minHi = std::min({hi[l + ch], hi[m + ch], hi[rr + ch]});
                     o[m + ch] = Median3(maxLo, medMid, minHi);
                 }
+            };
+            int x = 0;
+            for (; x < std::min(1, w); ++x)
+                pixel(x);
+#if defined(__x86_64__)
+            // Inside the picture four pixels at a time, the same minima and maxima of bytes.
+            const auto at = [](const uchar* bytes, int column) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + column * 4));
+            };
+            const auto median3 = [](__m128i a, __m128i b, __m128i c) {
+                return _mm_max_epu8(_mm_min_epu8(a, b), _mm_min_epu8(_mm_max_epu8(a, b), c));
+            };
+            for (; x + 4 <= w - 1; x += 4) {
+                const __m128i maxLo = _mm_max_epu8(_mm_max_epu8(at(lo, x - 1), at(lo, x)), at(lo, x + 1));
+                const __m128i medMid = median3(at(mid, x - 1), at(mid, x), at(mid, x + 1));
+                const __m128i minHi = _mm_min_epu8(_mm_min_epu8(at(hi, x - 1), at(hi, x)), at(hi, x + 1));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x * 4), median3(maxLo, medMid, minHi));
             }
+#endif
+            for (; x < w; ++x)
+                pixel(x);
         });
     }
     return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
@@ -577,10 +731,12 @@ bool CxImage::Jitter(int radius) {
         return false;
     return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
         const int w = src.width(), span = 2 * radius + 1;
+        const uchar** rows = Scratch<const uchar*>(size_t(span));
+        WindowRows(src, y, radius, rows);
         for (int x = 0; x < w; ++x) {
             const quint32 h = Hash(quint32(x), quint32(y), 7u);
             const int dx = int(h % quint32(span)) - radius, dy = int((h >> 16) % quint32(span)) - radius;
-            out[x] = Row(src, Clamped(y + dy, src.height()))[Clamped(x + dx, w)];
+            out[x] = reinterpret_cast<const QRgb*>(rows[dy + radius])[Clamped(x + dx, w)];
         }
     });
 }
@@ -591,17 +747,35 @@ bool CxImage::TextBlur(quint8 threshold, quint8 decay, quint8 depth, bool horizo
     float w = 1.0f;
     for (int d = 1; d <= depth; ++d)
         weights[size_t(d)] = (w /= std::max<float>(1.0f, decay));
-    return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
+    bool grey = false;
+    if (!FilterInput(*this, grey))
+        return false;
+    // Every pixel's luma once: each light pixel looks at up to four neighbours' per step.
+    const std::vector<uchar> lumas = Lumas(*this);
+    if (lumas.empty()) {
+        SetLastError(QStringLiteral("Not enough memory for the filtered picture."));
+        return false;
+    }
+    return FilterPrepared(*this, grey, [&](const QImage& src, QRgb* out, int y) {
         const int width = src.width(), height = src.height();
         const QRgb* line = Row(src, y);
+        const uchar* light = lumas.data() + qsizetype(y) * width;
+        // Rows y - depth .. y + depth, clamped, and their lumas.
+        const QRgb** rows = Scratch<const QRgb*>(size_t(2 * depth + 1));
+        const uchar** rowLumas = Scratch<const uchar*, 1>(size_t(2 * depth + 1));
+        for (int k = -depth; k <= depth; ++k) {
+            const int row = Clamped(y + k, height);
+            rows[k + depth] = Row(src, row);
+            rowLumas[k + depth] = lumas.data() + qsizetype(row) * width;
+        }
         for (int x = 0; x < width; ++x) {
             const QRgb c = line[x];
             out[x] = c;
-            if (Luma(c) < threshold)
+            if (light[x] < threshold)
                 continue;
             float s[3] = {float(qRed(c)), float(qGreen(c)), float(qBlue(c))}, total = 1.0f;
-            const auto take = [&](QRgb n, float weight) {
-                if (Luma(n) >= threshold)
+            const auto take = [&](QRgb n, int luma, float weight) {
+                if (luma >= threshold)
                     return;
                 s[0] += weight * float(qRed(n));
                 s[1] += weight * float(qGreen(n));
@@ -610,15 +784,19 @@ bool CxImage::TextBlur(quint8 threshold, quint8 decay, quint8 depth, bool horizo
             };
             for (int d = 1; d <= depth; ++d) {
                 if (horizontal) {
-                    take(line[Clamped(x - d, width)], weights[size_t(d)]);
-                    take(line[Clamped(x + d, width)], weights[size_t(d)]);
+                    const int left = Clamped(x - d, width), right = Clamped(x + d, width);
+                    take(line[left], light[left], weights[size_t(d)]);
+                    take(line[right], light[right], weights[size_t(d)]);
                 }
                 if (vertical) {
-                    take(Row(src, Clamped(y - d, height))[x], weights[size_t(d)]);
-                    take(Row(src, Clamped(y + d, height))[x], weights[size_t(d)]);
+                    take(rows[depth - d][x], rowLumas[depth - d][x], weights[size_t(d)]);
+                    take(rows[depth + d][x], rowLumas[depth + d][x], weights[size_t(d)]);
                 }
             }
-            out[x] = qRgb(Clamp255(s[0] / total), Clamp255(s[1] / total), Clamp255(s[2] / total));
+            // Without a dark neighbour's weight in the total, the sums are the pixel's own levels
+            // (give or take far less than half a level), so it stays as it is.
+            if (total != 1.0f)
+                out[x] = qRgb(Clamp255(s[0] / total), Clamp255(s[1] / total), Clamp255(s[2] / total));
         }
     });
 }
@@ -659,7 +837,29 @@ bool CxImage::UnsharpMask(float radius, float amount, int threshold) {
         const uchar* in = src.constScanLine(y);
         const uchar* b = soft.constScanLine(y);
         uchar* o = reinterpret_cast<uchar*>(out);
-        for (int i = 0; i < n; ++i) {
+        int i = 0;
+#if defined(__x86_64__)
+        // Sixteen bytes at a time: the same float sums, clamped to 0..255 before the rounding, which
+        // gives Clamp255's levels; a byte closer to the blur than the threshold keeps its level.
+        const __m128 gain = _mm_set1_ps(amount), zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f),
+                     half = _mm_set1_ps(0.5f), sign = _mm_set1_ps(-0.0f);
+        const __m128i least = _mm_set1_epi32(threshold);
+        const auto level = [&](__m128 v, __m128 soft) {
+            const __m128 diff = _mm_sub_ps(v, soft), sum = _mm_add_ps(v, _mm_mul_ps(gain, diff));
+            const __m128i rounded =
+                _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(sum, zero), top), half));
+            const __m128i kept = _mm_cmplt_epi32(_mm_cvttps_epi32(_mm_andnot_ps(sign, diff)), least);
+            return _mm_or_si128(_mm_and_si128(kept, _mm_cvttps_epi32(v)), _mm_andnot_si128(kept, rounded));
+        };
+        for (; i + 16 <= n; i += 16) {
+            const Floats16 v = FloatsOfBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+            const Floats16 soft = FloatsOfBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
+            const __m128i low = _mm_packs_epi32(level(v.q0, soft.q0), level(v.q1, soft.q1));
+            const __m128i high = _mm_packs_epi32(level(v.q2, soft.q2), level(v.q3, soft.q3));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_packus_epi16(low, high));
+        }
+#endif
+        for (; i < n; ++i) {
             const int diff = in[i] - b[i];
             o[i] = std::abs(diff) >= threshold ? uchar(Clamp255(float(in[i]) + amount * float(diff))) : in[i];
         }
@@ -699,18 +899,22 @@ bool CxImage::AdaptiveThreshold(int method, int boxSize, const CxImage* contrast
     if (local.GetBpp() <= 8 && !local.IncreaseBpp(24))
         return false;
     const std::vector<float> box(size_t(boxSize | 1), 1.0f / float(boxSize | 1));
-    const auto boxRow = [&](const QImage& src, QRgb* out, int y) { ConvolveRow(src, out, y, box); };
-    if (!FilterRows(local, boxRow, ConvolutionCost(box)))
+    if (!Convolve(local, box))
         return false;
+    // A pixel is white where its luma is above the level of its mean's luma: for each of the 256,
+    // the first such whole luma (256 for none).
+    std::array<int, 256> firstWhite;
+    for (int mean = 0; mean < 256; ++mean) {
+        const float level =
+            globalLocalBalance * float(global) + (1.0f - globalLocalBalance) * float(mean) + float(bias);
+        firstWhite[size_t(mean)] = level < 0.0f ? 0 : level < 255.0f ? int(level) + 1 : 256;
+    }
     const QImage& means = local.GetQImage();
     return FilterRows(*this, [&](const QImage& src, QRgb* out, int y) {
         const QRgb* in = Row(src, y);
         const QRgb* mean = Row(means, y);
-        for (int x = 0; x < src.width(); ++x) {
-            const float level = globalLocalBalance * float(global) +
-                                (1.0f - globalLocalBalance) * float(Luma(mean[x])) + float(bias);
-            out[x] = float(Luma(in[x])) > level ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
-        }
+        for (int x = 0; x < src.width(); ++x)
+            out[x] = Luma(in[x]) >= firstWhite[size_t(Luma(mean[x]))] ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
     });
 }
 

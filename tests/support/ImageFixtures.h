@@ -25,6 +25,16 @@ inline QImage Gradient(int w, int h) {
     return image;
 }
 
+// FNV-1a of every byte of every pixel of a 32-bit picture, continuing from hash.
+inline quint64 PixelHash(const QImage& image, quint64 hash = 14695981039346656037ull) {
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int i = 0; i < image.width() * 4; ++i)
+            hash = (hash ^ line[i]) * 1099511628211ull;
+    }
+    return hash;
+}
+
 inline QByteArray EncodeJpeg(const QImage& image, quint32 option = ENCODE_SUBSAMPLE_444, float quality = 95) {
     QByteArray out;
     QString error;

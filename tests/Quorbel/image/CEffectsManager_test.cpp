@@ -1,13 +1,18 @@
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <vector>
+
+#include <omp.h>
 
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CEffectsManager.h"
 #include "Quorbel/taskpane/CToolBoxButton.h"
 #include "WorkerFixtures.h"
 #include "platform/image/CxImage.h"
+#include "support/ImageFixtures.h"
 
 using namespace workertest;
 
@@ -135,6 +140,55 @@ TEST_F(EffectPreviews, AnItemWithoutAPictureHasItsFileDecodedToFit) {
     WaitForPreviews(manager);
     EXPECT_EQ(Previews(), 22);
     EXPECT_EQ(pictures.decodes.load(), 1);
+}
+
+// A pattern with a hashed ripple in every channel, so that the windows' filters see every kind of
+// neighbour; with alpha, its alpha varies too.
+QImage Rippled(int width, int height, bool alpha) {
+    std::unique_ptr<CxImage> pattern(Pattern(width, height, 11));
+    QImage image = pattern->GetQImage().convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int n = int((quint32(x) * 7919u + quint32(y) * 104729u) % 61u) - 30;
+            const QRgb c = image.pixel(x, y);
+            image.setPixel(x, y,
+                           qRgba(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) - n, 0, 255),
+                                 std::clamp(qBlue(c) + n / 2, 0, 255), alpha ? (x * 5 + y * 3) & 0xFF : 255));
+        }
+    return image;
+}
+
+// Each button's effect keeps the bytes it gave before its small pictures' shortcuts, at every size
+// (a single pixel, pictures narrower than a window, the preview's, one of more than one thread's
+// worth), opaque and with alpha, on one thread and on five.
+TEST_F(EffectPreviews, EveryEffectKeepsItsBytesAtEverySize) {
+    const quint64 expected[] = {
+        0xd1a2ea194afd2bc6ull, 0xae7a16db4fe51945ull, 0x18cb222f2be516cdull, 0x268f840f128bbd2aull,
+        0x29911d5ffcbc9ee2ull, 0xcff1fdcec78c03aeull, 0xdf61f8042e2ab042ull, 0x1085c9bc5bc202e2ull,
+        0xf5bbee42ad7050e6ull, 0x58e2b55e5b476252ull, 0xaa2b17b01083ec76ull, 0xfc617503483f3de6ull,
+        0x33ab6d70b9d675baull, 0x61a68ee723c9c8f6ull, 0x7379d946d62bda02ull, 0x00f0aaa5cbe04322ull,
+        0x4b89783666ba60b2ull, 0xf35e1c55a47f6d66ull, 0xcd089c8e9fc1c32aull, 0x2f0b37d1ba1eca8aull,
+        0x23592beb9070bc26ull, 0x2bc33416ca239efeull,
+    };
+    std::vector<CxImage> sources;
+    for (const QSize size : {QSize(1, 1), QSize(3, 2), QSize(32, 32), QSize(33, 17), QSize(640, 480)})
+        for (const bool alpha : {false, true})
+            sources.emplace_back(Rippled(size.width(), size.height(), alpha));
+    const int threads = omp_get_max_threads();
+    for (const int team : {1, 5}) {
+        omp_set_num_threads(team);
+        for (size_t i = 0; i < std::size(kPreviewIds); ++i) {
+            quint64 hash = 14695981039346656037ull;
+            for (const CxImage& source : sources) {
+                std::unique_ptr<CxImage> preview(BuildEffectPreview(&source, kPreviewIds[i]));
+                ASSERT_NE(preview, nullptr);
+                hash = fixtures::PixelHash(preview->GetQImage().convertToFormat(QImage::Format_ARGB32), hash);
+            }
+            EXPECT_EQ(hash, expected[i])
+                << kPreviewIds[i] << " on " << team << " threads: 0x" << std::hex << hash;
+        }
+    }
+    omp_set_num_threads(threads);
 }
 
 TEST_F(EffectPreviews, AManagerWithoutAWorkerNeverHangs) {

@@ -341,15 +341,7 @@ TEST(CxImageGeometry, ResampleKernelsKeepAFlatPictureFlatAndScaleOneIsIdentity) 
     EXPECT_EQ(MaxDifference(picture.GetQImage(), before), 0);
 }
 
-// FNV-1a of every byte of every pixel.
-quint64 PixelHash(const QImage& image, quint64 hash = 14695981039346656037ull) {
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* line = image.constScanLine(y);
-        for (int i = 0; i < image.width() * 4; ++i)
-            hash = (hash ^ line[i]) * 1099511628211ull;
-    }
-    return hash;
-}
+using fixtures::PixelHash;
 
 // The bytes of every kernel's resample, down and up, over every overflow mode, with and without
 // averaging, opaque and with alpha, as the plain loops gave them before the column pass took
