@@ -133,6 +133,9 @@ protected:
     std::vector<FileRowValues> ReadRowValues(const QString& sql, int expected);
     // Maps the rows onto the disk items pass.match finds.
     void MatchRows(RowPass& pass, const std::vector<FileRowValues>& rows);
+    // The items from first to end had their rows inserted by a write that was undone: they lose
+    // the ids it gave them, which the next rows inserted would take again.
+    void ForgetNewFileIds(int first, int end);
     // Forms the stacks of the rows read; the items whose links must be stored again.
     QList<CItemFile*> FormStacks(RowPass& pass);
     // Lists the row's item, or keeps it for its stack; placed gets the listed ones.

@@ -18,6 +18,7 @@
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFileSQL.h"
+#include "Quorbel/catalogue/CatalogueWrites.h"
 #include "Quorbel/catalogue/CItemFolderSQL.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 #include "Quorbel/catalogue/CppSQLite3Query.h"
@@ -490,13 +491,15 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
         const QList<CItemFile*> links = FormStacks(rows);
         const int first = GetCount();
         const bool added = AppendUnmatchedItems();
-        m_pCatalogue->WriteAllOrNothing([&] {
+        const bool stored = m_pCatalogue->WriteAllOrNothing([&] {
             return (links.isEmpty() || m_pCatalogue->SaveItemsStackLinks(links)) &&
                    (rows.changed.isEmpty() || m_pCatalogue->UpdateChangedFiles(rows.changed)) &&
                    (!added || m_pCatalogue->InsertFolderFileRows(this, first, GetCount())) &&
                    (rows.removed.isEmpty() || (m_pCatalogue->MarkFilesRemoved(rows.removed) &&
                                                m_pCatalogue->SaveIndexRange(this, 0, first)));
         });
+        if (!stored && added)
+            ForgetNewFileIds(first, GetCount());
         if (m_nSortKey != 0 && !rows.orderedBySql)
             Sort(m_nSortColumn, m_bAscending);
     } catch (const CppSQLite3Exception&) {
@@ -600,13 +603,16 @@ bool CItemFolderSQL::Rescan(quint32 filter, const QString* extension) {
         return true;
     }
     // One transaction for the whole reconcile, as in Load.
-    m_pCatalogue->WriteAllOrNothing([&] {
+    int first = -1;
+    const bool stored = m_pCatalogue->WriteAllOrNothing([&] {
         removeLeft();
-        const int first = GetCount();
+        first = GetCount();
         const bool added = AppendUnmatchedItems();
         return (changed.isEmpty() || m_pCatalogue->UpdateChangedFiles(changed)) &&
                (!added || m_pCatalogue->InsertFolderFileRows(this, first, GetCount()));
     });
+    if (!stored && first >= 0)
+        ForgetNewFileIds(first, GetCount());
     return true;
 }
 
@@ -636,6 +642,11 @@ bool CItemFolderSQL::LoadFromCatalogue(quint32 filter, const QString* extension,
         return false;
     }
     return true;
+}
+
+void CItemFolderSQL::ForgetNewFileIds(int first, int end) {
+    for (int position = first; position < end; ++position)
+        ForEachRowItem(GetItemAt(position), [](CItemFile* row) { row->SetFileId(0); });
 }
 
 QList<CItemFile*> CItemFolderSQL::FormStacks(RowPass& rows) {

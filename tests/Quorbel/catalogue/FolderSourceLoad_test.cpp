@@ -508,3 +508,31 @@ TEST_F(FolderSourceLoad, NewRowsTakeTheIdsTheCatalogueWouldGiveThemOneByOne) {
     Load(0x20 | 0x40);
     EXPECT_EQ(RowValue("later.txt", "file_id"), "107");
 }
+
+// An insert refused on its own keeps the rows written before it, and their items their ids; a
+// reconcile that is undone whole takes back the ids its inserts gave the new items, which the
+// next rows inserted would take again.
+TEST_F(FolderSourceLoad, NewItemsKeepTheIdsOfTheirRowsAndNoMore) {
+    for (int i = 0; i < 60; ++i)
+        File(QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+    Sql("CREATE TRIGGER refuse BEFORE INSERT ON qb_file WHEN NEW.file_name = 'f59.txt' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    CItemFolderSQL* folder = Load(0x20 | 0x40);
+    ASSERT_EQ(folder->GetCount(), 60);
+    EXPECT_EQ(Count("qb_file"), 59);
+    for (int i = 0; i < 59; ++i)
+        EXPECT_EQ(folder->GetItemAt(i)->GetFileId(), RowValue(folder->GetItemAt(i)->GetFileName(), "file_id").toLongLong());
+    EXPECT_EQ(folder->GetItemAt(59)->GetFileId(), 0);
+    Sql("DROP TRIGGER refuse;");
+
+    Load(0x20 | 0x40);
+    ASSERT_TRUE(QFile::remove(PathOf("f00.txt")));
+    File("new.txt");
+    Sql("CREATE TRIGGER refuse BEFORE UPDATE OF file_index ON qb_file WHEN NEW.file_index = -1 "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    folder = Load(0x20 | 0x40);
+    CItemFile* added = folder->GetItemAt(folder->GetCount() - 1);
+    ASSERT_EQ(added->GetFileName(), "new.txt");
+    EXPECT_EQ(added->GetFileId(), 0);
+    EXPECT_EQ(RowValues("new.txt", "file_id"), QStringList());
+}
