@@ -29,6 +29,12 @@
 // 1.82x and 1.70x after; 1.72 KB per item before, 1.70 KB after.
 // The merged program, whole machine, four runs at load 1 to 11: 1.70x, 1.88x, 1.78x and 1.76x at
 // 10,000; 1.95x, 1.84x, 1.86x and 1.68x at 100,000; 1.70 KB per item.
+// Before and since a large folder's entries are read on several threads (a thread for each 2,048
+// of them, the names sorted by their bytes before their status is read): release, whole machine,
+// the old and the new program one after the other three times (load 1.3 to 7 from the host; the
+// walk itself took 19 to 48 ms at 10,000 within minutes), medians: 1.81x -> 1.17x at 10,000 (runs
+// 1.76x, 1.90x, 1.81x -> 1.28x, 1.17x, 1.11x) and 1.91x -> 1.12x at 100,000 (1.93x, 1.91x, 1.79x
+// -> 1.12x, 1.14x, 1.11x); 1.70 KB per item, unchanged.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <malloc.h>

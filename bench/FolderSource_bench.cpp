@@ -57,6 +57,24 @@
 // 3.15x at 10,000 and 3.76x, 3.36x, 3.54x, 3.36x at 100,000; second visit 2.70x, 2.76x, 2.67x,
 // 2.84x and 3.35x, 2.85x, 3.56x, 3.35x; Rating:\3 3.18x, 2.94x, 3.11x, 3.19x; TagId:\N 3.02x, 2.48x,
 // 2.86x, 3.00x; the listing query 2.2 to 2.7 ms.
+// Before and since the walk reads a large folder's entries on several threads, the new items are
+// made on several threads, a second visit reads its rows on a thread of their own beside the walk,
+// the new rows go in fifty to an INSERT (SQLite writes the AUTOINCREMENT counter back once per
+// statement: 100,000 inserts by a bare C program with this schema take 337-375 ms one to a
+// statement, 177-200 ms fifty to one), a virtual list makes the items of many rows on several
+// threads and reads the folder of many of its files while its rows still come: release, whole
+// machine, the old and the new program one after the other (three rounds, virtual lists five;
+// load 1.3 to 4; the host's own speed drifted: the walk of 10,000 took 19 to 48 ms within
+// minutes), medians: first visit 3.34x -> 2.31x at 10,000 (runs 3.01x, 3.34x, 3.38x -> 2.04x,
+// 2.31x, 2.43x; three single runs in a quieter minute 1.99x, 2.05x, 2.02x) and 3.71x -> 1.76x at
+// 100,000 (3.75x, 3.46x, 3.71x -> 1.76x, 1.75x, 1.78x); second visit 3.07x -> 1.87x at 10,000
+// (3.09x, 2.45x, 3.07x -> 1.77x, 2.00x, 1.87x) and 3.43x -> 1.55x at 100,000 (3.37x, 3.52x, 3.43x
+// -> 1.53x, 1.65x, 1.55x), now quicker than the first visit at both sizes; Rating:\3 3.69x ->
+// 3.68x (3.52x to 4.09x -> 3.30x to 4.16x), TagId:\N 3.32x -> 3.11x (3.20x to 3.36x -> 3.08x to
+// 3.17x). A rating list's load by phase (20,000 rows, new program): the SQL's own step about as
+// long as the yardstick, reading the 25 columns of each row 21-25 ms (0.6 of the step), the
+// rows' paths and the files asked about 12-20 ms, making the items 8-15 ms on several threads,
+// the files' answers 8-13 ms, listing the items 6-8 ms.
 #include <QApplication>
 #include <QDir>
 #include <QFile>

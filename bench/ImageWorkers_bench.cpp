@@ -101,6 +101,17 @@
 // on this thread alone); spinning the teams for ever (OMP_WAIT_POLICY=active, 2.9 against 1.4 ms)
 // or never (passive, 3.7 against 5.5) measured no better, and the job copies no pixels (the
 // request's copy shares them) that could be taken out.
+// The merged program (these changes with the listing's of the same day) against the day's start,
+// whole machine, exclusive lock, three pairs at load 1.7 to 3.2 on a host whose threads were slow
+// to wake (the shrink alone 5.6 to 8.5 ms, its processor time about 0.1 ms; the plain OpenMP
+// loops of bench/ImageOps_bench in the same minutes: multiply-adds 4.3x, dependent chains 5.9x,
+// memcpy 3.1x on sixteen threads), old -> new: blur job of 20 pictures 630, 491 and 449 -> 462,
+// 435 and 465 ms, at one thread 4058, 4016 and 4584 -> 3185, 2974 and 3344 ms (6.4x, 8.2x, 10.2x
+// -> 6.9x, 6.8x, 7.2x); one picture 62.9, 51.3 and 52.0 -> 39.7, 33.0 and 29.8 ms, at one thread
+// 168, 147 and 144 -> 84.2, 83.9 and 83.7 ms (2.7x, 2.9x, 2.8x -> 2.1x, 2.5x, 2.8x); in-place
+// saves 310, 307 and 331 -> 381, 349 and 325 ms against 371, 333 and 304 -> 284, 310 and 275 ms
+// (0.84x, 0.92x, 1.09x -> 1.34x, 1.13x, 1.18x); previews x_shrink 1.15, 1.70 and 1.01 -> 1.42,
+// 1.35 and 1.09.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
