@@ -26,7 +26,9 @@ QString InsertFileSql(int rows) {
     for (int row = 0; row < rows; ++row) {
         sql += row ? QStringLiteral(", (") : QStringLiteral("(");
         for (int column = 1; column <= kInsertColumns; ++column)
-            sql += QStringLiteral("?%1%2").arg(row * kInsertColumns + column).arg(column < kInsertColumns ? ", " : ")");
+            sql += QStringLiteral("?%1%2")
+                       .arg(row * kInsertColumns + column)
+                       .arg(column < kInsertColumns ? ", " : ")");
     }
     return sql + u';';
 }
@@ -94,16 +96,17 @@ void InsertRow(CppSQLite3DB& db, CppSQLite3Statement& insert, CItemFile* item, c
 
 // The id SQLite gives the next row of qb_file: one more than the largest the table ever had.
 qint64 NextFileId(CppSQLite3DB& db) {
-    CppSQLite3Query next = db.ExecQuery(QStringLiteral(
-        "SELECT max(ifnull((SELECT seq FROM sqlite_sequence WHERE name='qb_file'), 0), "
-        "ifnull((SELECT max(file_id) FROM qb_file), 0)) + 1;"));
+    CppSQLite3Query next = db.ExecQuery(
+        QStringLiteral("SELECT max(ifnull((SELECT seq FROM sqlite_sequence WHERE name='qb_file'), 0), "
+                       "ifnull((SELECT max(file_id) FROM qb_file), 0)) + 1;"));
     return next.GetInt64FieldAt(0);
 }
 
 // Inserts the rows, many to a statement, each with the id SQLite would have given it, in order,
 // and gives the items their ids. Inside the writers' exclusive transaction no other writer can
 // take an id meanwhile.
-void InsertRows(CppSQLite3DB& db, CppSQLite3Statement& insert, const std::vector<NewRow>& rows, qint64 folderId) {
+void InsertRows(CppSQLite3DB& db, CppSQLite3Statement& insert, const std::vector<NewRow>& rows,
+                qint64 folderId) {
     qint64 id = NextFileId(db);
     std::size_t done = 0;
     if (rows.size() >= std::size_t(kRowsPerInsert)) {

@@ -521,7 +521,8 @@ TEST_F(FolderSourceLoad, NewItemsKeepTheIdsOfTheirRowsAndNoMore) {
     ASSERT_EQ(folder->GetCount(), 60);
     EXPECT_EQ(Count("qb_file"), 59);
     for (int i = 0; i < 59; ++i)
-        EXPECT_EQ(folder->GetItemAt(i)->GetFileId(), RowValue(folder->GetItemAt(i)->GetFileName(), "file_id").toLongLong());
+        EXPECT_EQ(folder->GetItemAt(i)->GetFileId(),
+                  RowValue(folder->GetItemAt(i)->GetFileName(), "file_id").toLongLong());
     EXPECT_EQ(folder->GetItemAt(59)->GetFileId(), 0);
     Sql("DROP TRIGGER refuse;");
 
