@@ -140,8 +140,8 @@ struct CItemFolderSQL::NewChild {
     bool isFolder;
 };
 
-// One reading of the folder's rows. match finds the disk item of a row (Load); without it every
-// row becomes an item (the listings from the catalogue).
+// One reading of the folder's rows: each matched to the disk item that match finds (Load, through
+// MatchRows), or made an item of its own (the listings from the catalogue, through ReadRows).
 struct CItemFolderSQL::RowPass {
     quint32 filter = 0;
     const QString* extension = nullptr;
@@ -204,6 +204,7 @@ bool CItemFolderSQL::EnumerateDisk(DiskPass& pass) {
     // and taken in order.
     const std::vector<NewChild> listed = ChildrenToList(children, pass);
     std::vector<CItemFile*> made(listed.size(), nullptr);
+    // The folder as the items' parent, bound once for every child.
     const std::shared_ptr<const ShellFolder> parent = ShellFolder::BindToList(m_folderList);
     const bool listedNames = ChildPathsAreItemPaths();
     const qsizetype count = qsizetype(listed.size());
