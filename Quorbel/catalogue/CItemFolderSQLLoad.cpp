@@ -414,8 +414,7 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
     const bool isNew = rowCount == 0;
     std::future<std::vector<FileRowValues>> rowsAhead;
     if (!isNew)
-        rowsAhead =
-            std::async(std::launch::async, &CItemFolderSQL::ReadRowValues, this, RowsSql(rows), rowCount);
+        rowsAhead = RunBeside(&CItemFolderSQL::ReadRowValues, this, RowsSql(rows), rowCount);
     ExactNames exactNames;
     DiskPass disk;
     disk.extension = extension;

@@ -61,7 +61,7 @@ void FileExistence::ReadAhead(const QString& folder, qsizetype names) {
     struct stat status {};
     if (::stat(native.constData(), &status) != 0 || !WorthReading(status.st_size, names))
         return;
-    m_readAhead.emplace(folder, std::async(std::launch::async, &FileExistence::ReadListing, native));
+    m_readAhead.emplace(folder, RunBeside(&FileExistence::ReadListing, native));
 }
 
 FileExistence::Listing FileExistence::ReadListing(const QByteArray& folder) {
