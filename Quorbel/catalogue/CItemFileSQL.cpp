@@ -53,7 +53,7 @@ const QString* FileColumns() {
     return names;
 }
 
-// The assignment row's columns that ReadMapRow reads, by their place in MapColumns::names.
+// The assignment row's columns that MapRowValues::Read reads, by their place in MapColumns::names.
 enum MapColumn { kMapParentId, kMapIndex, kMapStackIndex, kMapItemType, kMapId, kMapColumnCount };
 
 // The names of one kind of assignment row, "<prefix>_parent_id" and so on.
@@ -106,7 +106,8 @@ FileRowValues FileRowValues::Read(CppSQLite3Query& query) {
     row.modified = query.GetInt64FieldAt(at[kModified]);
     row.created = query.GetInt64FieldAt(at[kCreated]);
     row.accessed = query.GetInt64FieldAt(at[kAccessed]);
-    row.attributes = quint8(query.GetIntFieldAt(at[kAttributes]) & 0xFF);
+    row.storedAttributes = quint8(query.GetIntFieldAt(at[kAttributes]) & 0xFF);
+    row.attributes = row.storedAttributes;
     if (query.GetIntFieldAt(at[kReadOnly]) != 0)
         row.attributes |= CItemFile::kAttrReadOnly;
     if (query.GetIntFieldAt(at[kHidden]) != 0)
@@ -182,26 +183,48 @@ qint64 CItemFileSQL::SetFileFolderId(qint64 id) {
     return m_fileFolderId = id;
 }
 
-void CItemFileSQL::ReadMapRow(CppSQLite3Query& query, const QString* columns, qint64& mapId) {
+MapRowValues MapRowValues::Read(CppSQLite3Query& query, const QString& prefix) {
+    static const MapColumns tag(QStringLiteral("maptag"));
+    static const MapColumns category(QStringLiteral("mapcategory"));
+    Q_ASSERT(prefix == QLatin1String("maptag") || prefix == QLatin1String("mapcategory"));
+    const QString* columns = prefix == QLatin1String("maptag") ? tag.names : category.names;
     const CppSQLite3DB::Hold hold(query);
     const QList<int>& at = query.FieldIndexes(columns, kMapColumnCount);
-    m_parentId = query.GetInt64FieldAt(at[kMapParentId]);
-    m_position = query.GetIntFieldAt(at[kMapIndex], -1);
-    m_stackIndex = query.GetIntFieldAt(at[kMapStackIndex], -1);
-    m_itemType = query.GetIntFieldAt(at[kMapItemType]);
-    mapId = query.GetInt64FieldAt(at[kMapId]);
+    MapRowValues map;
+    map.parentId = query.GetInt64FieldAt(at[kMapParentId]);
+    map.position = query.GetIntFieldAt(at[kMapIndex], -1);
+    map.positionNull = query.FieldIsNull(at[kMapIndex]);
+    map.stackIndex = query.GetIntFieldAt(at[kMapStackIndex], -1);
+    map.itemType = query.GetIntFieldAt(at[kMapItemType]);
+    map.mapId = query.GetInt64FieldAt(at[kMapId]);
+    return map;
+}
+
+void CItemFileSQL::TakeMapRow(const MapRowValues& map) {
+    m_parentId = map.parentId;
+    m_position = map.position;
+    m_stackIndex = map.stackIndex;
+    m_itemType = map.itemType;
 }
 
 CItemFileCategory::CItemFileCategory(CppSQLite3Query& query, CItemFolderSQL* source, const QString& folder,
                                      QObject* owner)
-    : CItemFileSQL(query, source, folder, owner) {
-    static const MapColumns columns(QStringLiteral("mapcategory"));
-    ReadMapRow(query, columns.names, m_mapId);
+    : CItemFileCategory(FileRowValues::Read(query), MapRowValues::Read(query, QStringLiteral("mapcategory")),
+                        source, folder, owner) {}
+
+CItemFileCategory::CItemFileCategory(const FileRowValues& row, const MapRowValues& map,
+                                     CItemFolderSQL* source, const QString& folder, QObject* owner)
+    : CItemFileSQL(row, source, folder, owner), m_mapId(map.mapId) {
+    TakeMapRow(map);
 }
 
 CItemFileTag::CItemFileTag(CppSQLite3Query& query, CItemFolderSQL* source, const QString& folder,
                            QObject* owner)
-    : CItemFileSQL(query, source, folder, owner) {
-    static const MapColumns columns(QStringLiteral("maptag"));
-    ReadMapRow(query, columns.names, m_mapId);
+    : CItemFileTag(FileRowValues::Read(query), MapRowValues::Read(query, QStringLiteral("maptag")), source,
+                   folder, owner) {}
+
+CItemFileTag::CItemFileTag(const FileRowValues& row, const MapRowValues& map, CItemFolderSQL* source,
+                           const QString& folder, QObject* owner)
+    : CItemFileSQL(row, source, folder, owner), m_mapId(map.mapId) {
+    TakeMapRow(map);
 }

@@ -28,7 +28,8 @@ struct FileRowValues {
     qint64 modified = 0;
     qint64 created = 0;
     qint64 accessed = 0;
-    quint8 attributes = 0;
+    quint8 attributes = 0;       // with the read-only and hidden columns' marks
+    quint8 storedAttributes = 0; // the attribute column alone
     qint64 databaseTime = 0;
     qint64 exifTime = 0;
     int stackIndex = -1;
@@ -42,6 +43,21 @@ struct FileRowValues {
     int imageEdited = 0;
     int hasTags = 0;
     int categorised = 0;
+};
+
+// The values of a qb_maptag or qb_mapcategory row that a tag or category item takes over its
+// file's: the assignment's own place and stack.
+struct MapRowValues {
+    // The query's current row, whose assignment columns are named "<prefix>_id" and so on, prefix
+    // being "maptag" or "mapcategory".
+    static MapRowValues Read(CppSQLite3Query& query, const QString& prefix);
+
+    qint64 mapId = 0;
+    qint64 parentId = 0;
+    int position = -1;
+    bool positionNull = true; // no position stored: such rows come first in position order
+    int stackIndex = -1;
+    int itemType = 0;
 };
 
 class CItemFileSQL : public CItemFile {
@@ -66,10 +82,8 @@ public:
     qint64 SetFileFolderId(qint64 id) override;
 
 protected:
-    // The map row's parent id, position, stack index and item type replace the file row's; the
-    // columns are named "<prefix>_parent_id" and so on, columns is the static table of those names
-    // for the prefix (CppSQLite3Query::FieldIndexes).
-    void ReadMapRow(CppSQLite3Query& query, const QString* columns, qint64& mapId);
+    // Takes the assignment row's place and stack over the file row's.
+    void TakeMapRow(const MapRowValues& map);
 
 private:
     qint64 m_fileFolderId = 0;
@@ -77,7 +91,10 @@ private:
 
 class CItemFileCategory : public CItemFileSQL, public CMapRowItem {
 public:
+    // Filled from the current row of a query joining qb_file and qb_mapcategory.
     CItemFileCategory(CppSQLite3Query& query, CItemFolderSQL* source, const QString& folder, QObject* owner);
+    CItemFileCategory(const FileRowValues& row, const MapRowValues& map, CItemFolderSQL* source,
+                      const QString& folder, QObject* owner);
 
     qint64 GetMapRowId() override { return m_mapId; }
 
@@ -87,7 +104,10 @@ private:
 
 class CItemFileTag : public CItemFileSQL, public CMapRowItem {
 public:
+    // Filled from the current row of a query joining qb_file and qb_maptag.
     CItemFileTag(CppSQLite3Query& query, CItemFolderSQL* source, const QString& folder, QObject* owner);
+    CItemFileTag(const FileRowValues& row, const MapRowValues& map, CItemFolderSQL* source,
+                 const QString& folder, QObject* owner);
 
     qint64 GetMapRowId() override { return m_mapId; }
 

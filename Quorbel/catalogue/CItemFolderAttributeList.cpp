@@ -7,17 +7,10 @@
 #include "Quorbel/catalogue/CItemFileSQL.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 #include "Quorbel/catalogue/FileExistence.h"
+#include "Quorbel/catalogue/SpanReads.h"
 #include "Quorbel/catalogue/VirtualListRows.h"
 #include "platform/WorkShares.h"
 #include "platform/shell/ShellIcons.h"
-
-namespace {
-
-// A thread for each this many rows: a list of fewer than twice as many has its items made on the
-// calling thread alone.
-constexpr qsizetype kRowItemsPerThread = 2048;
-
-} // namespace
 
 CItemFolderAttributeList::CItemFolderAttributeList(const QString& path, CDBManager2* catalogue,
                                                    QObject* owner)
@@ -40,11 +33,11 @@ bool CItemFolderAttributeList::Load(quint32 filter, const QString* extension) {
     m_items.clear();
     bool sortedBySql = false;
     const QString order = ListOrderClause(m_nSortKey, m_nSortColumn, m_bAscending, QString(), sortedBySql);
-    const QString sql = QStringLiteral("SELECT * FROM qb_file WHERE %1 AND file_index!=-1 %2 %3;")
-                            .arg(condition, ListFilterClause(filter), order);
+    const QString where = QStringLiteral("%1 AND file_index!=-1 %2").arg(condition, ListFilterClause(filter));
     // The rows are read in order, each file asked about as it comes; their items are made after
     // them (on several threads for many rows) and listed once the files are known to exist, all asked
-    // at once. A failed read lists the items read before it.
+    // at once. A list in the table's order of a large catalogue reads its rows on several
+    // connections at once. A failed read lists the items read before it.
     struct RowRead {
         FileRowValues values;
         QString folder;
@@ -54,20 +47,36 @@ bool CItemFolderAttributeList::Load(quint32 filter, const QString* extension) {
     std::vector<RowRead> read;
     FileExistence existence;
     FolderPathCache paths(m_pCatalogue);
+    const auto take = [&](FileRowValues&& values) {
+        RowRead entry{std::move(values), QString(), -1, false};
+        entry.folder = paths.Folder(entry.values.folderId);
+        if (entry.folder.isEmpty() ||
+            !RowPassesRules(entry.values.storedAttributes, entry.values.name, filter, entry.extensionApplies))
+            return;
+        entry.file = existence.Add(entry.folder, JoinedPath(entry.folder, entry.values.name));
+        read.push_back(std::move(entry));
+    };
+    std::vector<FileRowValues> spanRows;
+    const SpanQuery spanned{
+        QStringLiteral("qb_file"), QStringLiteral("qb_file"), QStringLiteral("rowid"),
+        [&](const QString& span) {
+            return QStringLiteral("SELECT * FROM qb_file WHERE %1 AND (%2);").arg(span, where);
+        },
+        [this](CppSQLite3Statement& statement) { BindCondition(statement); }};
     bool failed = false;
-    try {
-        CppSQLite3Statement select = m_pCatalogue->GetDB().CompileStatement(sql);
-        BindCondition(select);
-        for (CppSQLite3Query row = select.ExecQuery(); !row.Eof(); row.NextRow()) {
-            RowRead entry{FileRowValues::Read(row), QString(), -1, false};
-            entry.folder = paths.Folder(entry.values.folderId);
-            if (entry.folder.isEmpty() || !RowPassesRules(row, filter, entry.extensionApplies))
-                continue;
-            entry.file = existence.Add(entry.folder, JoinedPath(entry.folder, entry.values.name));
-            read.push_back(std::move(entry));
+    if (order.isEmpty() && ReadRowsInSpans(m_pCatalogue->GetDB(), spanned, &FileRowValues::Read, spanRows)) {
+        for (FileRowValues& values : spanRows)
+            take(std::move(values));
+    } else {
+        try {
+            CppSQLite3Statement select = m_pCatalogue->GetDB().CompileStatement(
+                QStringLiteral("SELECT * FROM qb_file WHERE %1 %2;").arg(where, order));
+            BindCondition(select);
+            for (CppSQLite3Query row = select.ExecQuery(); !row.Eof(); row.NextRow())
+                take(FileRowValues::Read(row));
+        } catch (const CppSQLite3Exception&) {
+            failed = true;
         }
-    } catch (const CppSQLite3Exception&) {
-        failed = true;
     }
     std::vector<CItemFile*> items(read.size(), nullptr);
     const qsizetype count = qsizetype(read.size());

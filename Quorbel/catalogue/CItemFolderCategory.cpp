@@ -40,6 +40,7 @@ const CItemFolderMapList::MapStores& CItemFolderCategory::Stores() const {
     return stores;
 }
 
-CItemFile* CItemFolderCategory::NewRowItem(CppSQLite3Query& row, const QString& folder) {
-    return new CItemFileCategory(row, this, folder, m_owner);
+CItemFile* CItemFolderCategory::NewRowItem(const FileRowValues& row, const MapRowValues& map,
+                                           const QString& folder) {
+    return new CItemFileCategory(row, map, this, folder, m_owner);
 }

@@ -16,7 +16,7 @@ public:
 
 protected:
     const MapStores& Stores() const override;
-    CItemFile* NewRowItem(CppSQLite3Query& row, const QString& folder) override;
+    CItemFile* NewRowItem(const FileRowValues& row, const MapRowValues& map, const QString& folder) override;
 
 private:
     QString m_strTitle;

@@ -1,13 +1,50 @@
 #include "Quorbel/catalogue/CItemFolderMapList.h"
 
+#include <algorithm>
 #include <functional>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "QBCommon/Folders.h"
 #include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/catalogue/CItemFileSQL.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 #include "Quorbel/catalogue/FileExistence.h"
+#include "Quorbel/catalogue/SpanReads.h"
 #include "Quorbel/catalogue/VirtualListRows.h"
+#include "platform/WorkShares.h"
 #include "platform/shell/ShellIcons.h"
+
+namespace {
+
+struct MapRow {
+    FileRowValues file;
+    MapRowValues map;
+};
+
+// The rows in the order of their positions as SQL orders them, those without one first; rows of
+// one position stay in the order they came.
+void SortByPosition(std::vector<MapRow>& rows) {
+    std::vector<std::pair<qint64, size_t>> keys;
+    keys.reserve(rows.size());
+    bool sorted = true;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const MapRowValues& map = rows[i].map;
+        keys.emplace_back(map.positionNull ? std::numeric_limits<qint64>::min() : map.position, i);
+        sorted = sorted && (i == 0 || keys[i - 1].first <= keys[i].first);
+    }
+    if (sorted)
+        return;
+    std::sort(keys.begin(), keys.end());
+    std::vector<MapRow> ordered;
+    ordered.reserve(rows.size());
+    for (const auto& key : keys)
+        ordered.push_back(std::move(rows[key.second]));
+    rows.swap(ordered);
+}
+
+} // namespace
 
 CItemFolderMapList::CItemFolderMapList(const QString& path, CDBManager2* catalogue, qint64 id, QObject* owner)
     : CItemFolderSQL(path, catalogue, id, owner) {}
@@ -20,52 +57,78 @@ bool CItemFolderMapList::Load(quint32 filter, const QString* extension) {
     m_items.clear();
     const MapStores& stores = Stores();
     bool sortedBySql = false;
+    const QString positionOrder = QStringLiteral("ORDER BY m.%1_index").arg(stores.prefix);
     const QString order =
-        ListOrderClause(m_nSortKey, m_nSortColumn, m_bAscending,
-                        QStringLiteral("ORDER BY m.%1_index").arg(stores.prefix), sortedBySql);
-    const QString sql =
-        QStringLiteral("SELECT f.*, m.* FROM qb_file f, %1 m WHERE m.%2=?1 AND "
-                       "f.file_id=m.%3_file_id AND f.file_index!=-1 %4 %5;")
-            .arg(stores.table, stores.ownerColumn, stores.prefix, ListFilterClause(filter), order);
-    // Every row is read first and its file asked about with the others at once; a failed read
-    // lists the items read before it.
+        ListOrderClause(m_nSortKey, m_nSortColumn, m_bAscending, positionOrder, sortedBySql);
+    const QString where = QStringLiteral("m.%1=?1 AND f.file_id=m.%2_file_id AND f.file_index!=-1 %3")
+                              .arg(stores.ownerColumn, stores.prefix, ListFilterClause(filter));
+    // Every row is read first (a list in position order of a large catalogue on several
+    // connections at once), then each file asked about with the others at once, and the items of
+    // the rows the rules keep made on several threads for many rows. A failed read lists the items
+    // read before it.
+    std::vector<MapRow> rows;
+    const auto readRow = [&](CppSQLite3Query& row) {
+        return MapRow{FileRowValues::Read(row), MapRowValues::Read(row, stores.prefix)};
+    };
+    const SpanQuery spanned{
+        QStringLiteral("qb_file"), QStringLiteral("m"), stores.prefix + QStringLiteral("_file_id"),
+        [&](const QString& span) {
+            return QStringLiteral("SELECT f.*, m.* FROM qb_file f, %1 m WHERE %2 AND (%3);")
+                .arg(stores.table, span, where);
+        },
+        [this](CppSQLite3Statement& statement) { statement.BindInt64(1, m_nFolderId); }};
+    bool failed = false;
+    if ((order.isEmpty() || order == positionOrder) &&
+        ReadRowsInSpans(m_pCatalogue->GetDB(), spanned, readRow, rows)) {
+        if (!order.isEmpty())
+            SortByPosition(rows);
+    } else {
+        try {
+            CppSQLite3Statement select = m_pCatalogue->GetDB().CompileStatement(
+                QStringLiteral("SELECT f.*, m.* FROM qb_file f, %1 m WHERE %2 %3;")
+                    .arg(stores.table, where, order));
+            select.BindInt64(1, m_nFolderId);
+            for (CppSQLite3Query row = select.ExecQuery(); !row.Eof(); row.NextRow())
+                rows.push_back(readRow(row));
+        } catch (const CppSQLite3Exception&) {
+            failed = true;
+        }
+    }
     struct RowItem {
         CItemFile* item; // null for a row the rules drop
         QString folder;
-        qint64 mapId;
         int file;
+        bool passes;
         bool extensionApplies;
     };
-    QList<RowItem> read;
+    const qsizetype count = qsizetype(rows.size());
+    std::vector<RowItem> read(rows.size());
     FileExistence existence;
     FolderPathCache paths(m_pCatalogue);
+    for (qsizetype i = 0; i < count; ++i) {
+        const FileRowValues& file = rows[i].file;
+        RowItem& entry = read[i];
+        entry.item = nullptr;
+        entry.folder = paths.Folder(file.folderId);
+        entry.file = existence.Add(entry.folder, JoinedPath(entry.folder, file.name));
+        entry.passes = RowPassesRules(file.storedAttributes, file.name, filter, entry.extensionApplies);
+    }
+#pragma omp parallel for schedule(dynamic, 256) num_threads(ThreadsFor(count, kRowItemsPerThread))
+    for (qsizetype i = 0; i < count; ++i) {
+        if (read[i].passes)
+            read[i].item = NewRowItem(rows[i].file, rows[i].map, read[i].folder);
+    }
     ItemStackGroups groups;
     ItemIdMap idMap;
     QList<qint64> vanished;
-    bool failed = false;
-    try {
-        const QString mapIdColumn = stores.prefix + QStringLiteral("_id");
-        CppSQLite3Statement select = m_pCatalogue->GetDB().CompileStatement(sql);
-        select.BindInt64(1, m_nFolderId);
-        for (CppSQLite3Query row = select.ExecQuery(); !row.Eof(); row.NextRow()) {
-            QString folder, path;
-            paths.RowPath(row, folder, path);
-            RowItem entry{nullptr, folder, row.GetInt64Field(mapIdColumn), existence.Add(folder, path),
-                          false};
-            read.append(entry);
-            if (RowPassesRules(row, filter, read.last().extensionApplies))
-                read.last().item = NewRowItem(row, folder);
-        }
-    } catch (const CppSQLite3Exception&) {
-        failed = true;
-    }
     existence.Resolve();
-    for (const RowItem& row : std::as_const(read)) {
+    for (qsizetype i = 0; i < count; ++i) {
+        const RowItem& row = read[i];
         if (!existence.Exists(row.file)) {
             // Only a file gone from a folder that is still there has left the catalogue: a
             // missing folder is more likely an unmounted volume, whose files come back.
             if (!row.folder.isEmpty() && _IsDirectory(row.folder))
-                vanished.append(row.mapId);
+                vanished.append(rows[i].map.mapId);
             delete row.item;
             continue;
         }

@@ -9,6 +9,9 @@
 // operation.
 #include "Quorbel/catalogue/CItemFolderSQL.h"
 
+struct FileRowValues;
+struct MapRowValues;
+
 class CItemFolderMapList : public CItemFolderSQL {
 public:
     CItemFolderMapList(const QString& path, CDBManager2* catalogue, qint64 id, QObject* owner);
@@ -41,8 +44,9 @@ protected:
         bool (CDBManager2::*deleteMapRows)(const QList<qint64>&);
     };
     virtual const MapStores& Stores() const = 0;
-    // A new list item for the current row of the joined query.
-    virtual CItemFile* NewRowItem(CppSQLite3Query& row, const QString& folder) = 0;
+    // A new list item for a row of the joined query.
+    virtual CItemFile* NewRowItem(const FileRowValues& row, const MapRowValues& map,
+                                  const QString& folder) = 0;
 
 private:
     void StoreRemovedItems(const QList<CItemFile*>& changed, const ItemRange& range,

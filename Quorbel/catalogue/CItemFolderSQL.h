@@ -65,7 +65,7 @@ public:
     // hidden, folder and type rules, which change nothing (extensionApplies tells whether the
     // extension rule is asked of the row: not of a folder's); then the extension rule for a file
     // of that name, which also records the extension for the view's extension list.
-    bool RowPassesRules(CppSQLite3Query& row, quint32 filter, bool& extensionApplies);
+    bool RowPassesRules(quint8 attributes, const QString& name, quint32 filter, bool& extensionApplies);
     bool NamePassesExtension(const QString& name, const QString& extension);
 
     // --- Stored edits and single items (CItemFolderSQLEdits.cpp) ---

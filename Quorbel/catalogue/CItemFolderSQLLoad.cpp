@@ -662,14 +662,14 @@ QList<CItemFile*> CItemFolderSQL::FormStacks(RowPass& rows) {
 
 bool CItemFolderSQL::RowPassesFilter(CppSQLite3Query& row, quint32 filter, const QString* extension) {
     bool named = false;
-    return RowPassesRules(row, filter, named) &&
-           (!extension || !named ||
-            NamePassesExtension(row.GetStringField(QStringLiteral("file_name")), *extension));
+    const QString name = row.GetStringField(QStringLiteral("file_name"));
+    return RowPassesRules(quint8(row.GetIntField(QStringLiteral("file_attr"))), name, filter, named) &&
+           (!extension || !named || NamePassesExtension(name, *extension));
 }
 
-bool CItemFolderSQL::RowPassesRules(CppSQLite3Query& row, quint32 filter, bool& extensionApplies) {
+bool CItemFolderSQL::RowPassesRules(quint8 attributes, const QString& name, quint32 filter,
+                                    bool& extensionApplies) {
     extensionApplies = false;
-    const quint8 attributes = quint8(row.GetIntField(QStringLiteral("file_attr")));
     if (attributes & CItemFile::kAttrHidden) {
         if (!(m_nEnumFlags & kEnumIncludeHidden))
             return false;
@@ -684,8 +684,7 @@ bool CItemFolderSQL::RowPassesRules(CppSQLite3Query& row, quint32 filter, bool& 
     if (attributes & CItemFile::kAttrDirectory)
         return (m_nEnumFlags & kEnumFolders) != 0;
     extensionApplies = true;
-    return (filter & (kFilterAllFiles | kCatalogueFilter)) ||
-           PassesTypeRule(filter, row.GetStringField(QStringLiteral("file_name")), attributes);
+    return (filter & (kFilterAllFiles | kCatalogueFilter)) || PassesTypeRule(filter, name, attributes);
 }
 
 bool CItemFolderSQL::NamePassesExtension(const QString& name, const QString& extension) {

@@ -36,6 +36,7 @@ const CItemFolderMapList::MapStores& CItemFolderTag::Stores() const {
     return stores;
 }
 
-CItemFile* CItemFolderTag::NewRowItem(CppSQLite3Query& row, const QString& folder) {
-    return new CItemFileTag(row, this, folder, m_owner);
+CItemFile* CItemFolderTag::NewRowItem(const FileRowValues& row, const MapRowValues& map,
+                                      const QString& folder) {
+    return new CItemFileTag(row, map, this, folder, m_owner);
 }

@@ -17,12 +17,22 @@ CppSQLite3DB::~CppSQLite3DB() {
 }
 
 void CppSQLite3DB::Open(const QString& file) {
-    Close();
     // Serialized: the catalogue's one connection is shared by the user-interface thread and the
     // workers, whatever threading mode the library was built with.
-    const int rc =
-        sqlite3_open_v2(file.toUtf8().constData(), &m_pDB,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    OpenWith(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+}
+
+void CppSQLite3DB::OpenForReading(const QString& file) {
+    OpenWith(file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+}
+
+void CppSQLite3DB::OpenWith(const QString& file, int flags) {
+    // Before the library's first use: without its count of memory in use, which nothing here asks
+    // for, an allocation does not take a lock that every connection of the process shares.
+    static const int noMemoryCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)noMemoryCount;
+    Close();
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &m_pDB, flags, nullptr);
     if (rc != SQLITE_OK) {
         // The half-opened handle stays until Close or the destructor, so its message can be read.
         throw m_pDB ? SqliteError(m_pDB, rc) : CppSQLite3Exception(rc, QString());
@@ -103,6 +113,11 @@ void CppSQLite3DB::SetStatementTrace(std::function<void(const QString&)> trace) 
 
 bool CppSQLite3DB::IsReadOnly() const {
     return m_pDB && sqlite3_db_readonly(m_pDB, "main") == 1;
+}
+
+QString CppSQLite3DB::FileName() const {
+    const char* file = m_pDB ? sqlite3_db_filename(m_pDB, "main") : nullptr;
+    return file ? QString::fromUtf8(file) : QString();
 }
 
 void CppSQLite3DB::Close() {

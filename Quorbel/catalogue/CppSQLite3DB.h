@@ -26,6 +26,9 @@ public:
 
     // Opens (creating when missing) the file; a connection already open is closed first.
     void Open(const QString& file);
+    // Opens an existing file for reading only, for one thread at a time: the connection has no
+    // lock of its own.
+    void OpenForReading(const QString& file);
     void Close();
     bool IsOpen() const { return m_pDB != nullptr; }
 
@@ -56,6 +59,8 @@ public:
     void SetStatementTrace(std::function<void(const QString&)> trace);
     // Whether the open file can only be read (no write permission on the file).
     bool IsReadOnly() const;
+    // The open database's file; "" for one in memory or a temporary one.
+    QString FileName() const;
 
     // The connection's own lock, which every call on it takes. A thread that holds it around a
     // run of calls takes it once for them all, so threads sharing the connection meet once per
@@ -77,6 +82,7 @@ public:
     };
 
 private:
+    void OpenWith(const QString& file, int flags);
     void CheckDB() const;
     sqlite3_stmt* Compile(const QString& sql);
     int ScalarOf(CppSQLite3Query& query);

@@ -10,14 +10,6 @@ QString FolderPathCache::Folder(qint64 folderId) {
     return *it;
 }
 
-void FolderPathCache::RowPath(CppSQLite3Query& row, QString& folder, QString& path) {
-    static const QString columns[] = {QStringLiteral("file_folder_id"), QStringLiteral("file_name")};
-    const QList<int>& at = row.FieldIndexes(columns, 2);
-    folder = Folder(row.GetInt64FieldAt(at[0]));
-    const QString name = row.GetStringFieldAt(at[1]);
-    path = JoinedPath(folder, name);
-}
-
 QString JoinedPath(const QString& folder, const QString& name) {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }

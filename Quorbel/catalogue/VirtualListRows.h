@@ -7,14 +7,16 @@
 class CDBManager2;
 class CppSQLite3Query;
 
+// A list's items are made on a thread for each this many rows: a list of fewer than twice as many
+// has them made on the calling thread alone.
+constexpr qsizetype kRowItemsPerThread = 2048;
+
 // The folder paths of one load by qb_folder id, each read once.
 class FolderPathCache {
 public:
     explicit FolderPathCache(CDBManager2* catalogue) : m_catalogue(catalogue) {}
     // "" for a row without a folder record.
     QString Folder(qint64 folderId);
-    // The row's folder and the file's path (folder and name joined with "/").
-    void RowPath(CppSQLite3Query& row, QString& folder, QString& path);
 
 private:
     CDBManager2* m_catalogue;

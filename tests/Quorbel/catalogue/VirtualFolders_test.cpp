@@ -359,3 +359,61 @@ TEST_F(VirtualFolders, ARatingListOfManyRowsListsEachExistingFileWithItsRow) {
         EXPECT_EQ(item->GetRating(), 3);
     }
 }
+
+// Lists of a catalogue of many file ids read their rows on several connections at once, span by
+// span of the ids: the same items, with the same values, in the same order as one read on the
+// catalogue's own connection. The tag's positions run against its files' ids.
+TEST_F(VirtualFolders, ListsReadInSpansListWhatOneReadLists) {
+    constexpr int kFiles = 400;
+    const qint64 tag = Tag("Shoot");
+    {
+        CDBMonitor transaction(&DB());
+        for (int i = 0; i < kFiles; ++i) {
+            const QString name = QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0'));
+            const qint64 id = AddDiskFile(
+                name, QStringLiteral("file_rating=%1, file_caption='c%2'").arg(i % 3 ? 3 : 1).arg(i));
+            Assign("tag", tag, id, (i * 7919) % kFiles);
+            if (i % 11 == 4)
+                QFile::remove(m_folder + "/" + name);
+            if (i % 17 == 6)
+                DB().ExecUpdate(QStringLiteral("UPDATE qb_file SET file_index=-1 WHERE file_id=%1;").arg(id));
+            // The ids run far apart, so that the table is worth reading in spans.
+            DB().ExecUpdate("UPDATE sqlite_sequence SET seq=seq+49 WHERE name='qb_file';");
+        }
+        ASSERT_TRUE(transaction.Commit());
+    }
+    struct Listing {
+        QStringList items;
+        bool readOnOwnConnection = false;
+    };
+    const auto list = [&](const QString& path, int threads) {
+        const int before = omp_get_max_threads();
+        omp_set_num_threads(threads);
+        Listing listing;
+        DB().SetStatementTrace([&](const QString& sql) {
+            if (sql.startsWith("SELECT * FROM qb_file") || sql.startsWith("SELECT f.*"))
+                listing.readOnOwnConnection = true;
+        });
+        auto folder = Open(path);
+        DB().SetStatementTrace({});
+        omp_set_num_threads(before);
+        for (int i = 0; i < folder->GetCount(); ++i) {
+            CItemFile* item = folder->GetItemAt(i);
+            listing.items << QStringLiteral("%1 %2 %3 %4 %5")
+                                 .arg(item->GetFileName())
+                                 .arg(item->GetFileId())
+                                 .arg(item->GetPosition())
+                                 .arg(item->GetCaption())
+                                 .arg(item->GetRating());
+        }
+        return listing;
+    };
+    for (const QString& path : {QStringLiteral("Rating:\\3"), QStringLiteral("TagId:\\%1").arg(tag)}) {
+        const Listing one = list(path, 1);
+        const Listing spans = list(path, 4);
+        EXPECT_TRUE(one.readOnOwnConnection) << path.toStdString();
+        EXPECT_FALSE(spans.readOnOwnConnection) << path.toStdString();
+        EXPECT_GT(one.items.size(), kFiles / 3) << path.toStdString();
+        EXPECT_EQ(spans.items, one.items) << path.toStdString();
+    }
+}
