@@ -36,7 +36,9 @@ TEST(ShellIcons, OnlyNamesOfOneDotThatNoOtherPatternCanMatchGoByTheirExtension) 
          {Case{"IMG_0001.JPG", "JPG"}, Case{"dsc.jpg~", "jpg~"}, Case{"a.tar.gz", nullptr},
           Case{"README.txt", nullptr}, Case{"meson.build", nullptr}, Case{"MESON.BUILD", nullptr},
           Case{".jpg", nullptr}, Case{"x.", nullptr}, Case{"Makefile", nullptr}, Case{"Été.jpg", nullptr}}) {
-        const QStringView extension = DecidingExtension(QString::fromUtf8(c.name));
+        // The extension is a view into the name, which must outlive it.
+        const QString name = QString::fromUtf8(c.name);
+        const QStringView extension = DecidingExtension(name);
         if (c.extension)
             EXPECT_EQ(extension, QString::fromLatin1(c.extension)) << c.name;
         else
