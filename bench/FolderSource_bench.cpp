@@ -75,6 +75,16 @@
 // long as the yardstick, reading the 25 columns of each row 21-25 ms (0.6 of the step), the
 // rows' paths and the files asked about 12-20 ms, making the items 8-15 ms on several threads,
 // the files' answers 8-13 ms, listing the items 6-8 ms.
+// Before and since a large list reads its rows span by span of the file ids on several read-only
+// connections (SQLite's memory count off, which locked every allocation of every connection):
+// old and new program one after the other, medians of three rounds (virtual lists five) in each
+// of two stretches (load 1.3 to 2, then 2.9 to 3.4): Rating:\3 2.61x -> 1.53x and 2.61x -> 1.55x
+// its SQL (runs 1.34x to 1.81x), TagId:\N 2.70x -> 1.02x and 2.79x -> 1.23x (0.95x to 1.44x);
+// at load 4.4, 3.17x -> 2.42x and 3.11x -> 1.77x. First visit 1.93x -> 1.81x and 1.98x -> 1.88x
+// at 10,000, 1.60x -> 1.58x and 1.75x -> 1.68x at 100,000; second visit 1.40x -> 1.20x and
+// 1.37x -> 1.40x, 1.38x -> 1.38x and 1.32x -> 1.33x. A rating list by phase in a quiet minute:
+// the spans 7-9 ms against the 28 ms the SQL takes alone, the rows' paths and files asked 5-8 ms,
+// the items 1.5-2 ms, the files' answers 6-10 ms, listing 4 ms.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
