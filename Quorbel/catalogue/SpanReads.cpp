@@ -103,7 +103,8 @@ bool OpenForSpans(CppSQLite3DB& reader, const QString& file) {
             return false;
         reader.ExecQuery(QStringLiteral("SELECT count(*) FROM sqlite_master;")).Finalize();
         return true;
-    } catch (const CppSQLite3Exception&) {
+    } catch (...) {
+        // Nothing may leave the threads' region: the rows are read whole instead.
         return false;
     }
 }
