@@ -69,6 +69,9 @@ bool CItemFolderAttributeList::Load(quint32 filter, const QString* extension) {
             take(std::move(values));
     } else {
         try {
+            // Held for the whole read: a worker's write through the shared connection between
+            // two rows would show some rows as they were before it and others as after.
+            const CppSQLite3DB::Hold hold(m_pCatalogue->GetDB());
             CppSQLite3Statement select = m_pCatalogue->GetDB().CompileStatement(
                 QStringLiteral("SELECT * FROM qb_file WHERE %1 %2;").arg(where, order));
             BindCondition(select);

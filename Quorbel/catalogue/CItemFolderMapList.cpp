@@ -84,6 +84,8 @@ bool CItemFolderMapList::Load(quint32 filter, const QString* extension) {
             SortByPosition(rows);
     } else {
         try {
+            // Held for the whole read, as the attribute lists hold it.
+            const CppSQLite3DB::Hold hold(m_pCatalogue->GetDB());
             CppSQLite3Statement select = m_pCatalogue->GetDB().CompileStatement(
                 QStringLiteral("SELECT f.*, m.* FROM qb_file f, %1 m WHERE %2 %3;")
                     .arg(stores.table, where, order));

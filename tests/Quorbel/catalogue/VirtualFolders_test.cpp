@@ -1,8 +1,10 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <omp.h>
+#include <thread>
 
 #include "AssignmentFixture.h"
 #include "QBUtils/LangHelper.h"
@@ -67,6 +69,27 @@ protected:
                             .arg(owner)
                             .arg(file)
                             .arg(index));
+    }
+
+    // files on disk with rows whose ids run 50 apart, so that the table is worth reading in
+    // spans, two in three rated 3, all tagged with positions against their ids' order; every
+    // eleventh file is gone and every seventeenth row removed. The tag's id.
+    qint64 AddFilesFarApart(int files) {
+        const qint64 tag = Tag("Shoot");
+        CDBMonitor transaction(&DB());
+        for (int i = 0; i < files; ++i) {
+            const QString name = QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0'));
+            const qint64 id = AddDiskFile(
+                name, QStringLiteral("file_rating=%1, file_caption='c%2'").arg(i % 3 ? 3 : 1).arg(i));
+            Assign("tag", tag, id, (i * 7919) % files);
+            if (i % 11 == 4)
+                QFile::remove(m_folder + "/" + name);
+            if (i % 17 == 6)
+                DB().ExecUpdate(QStringLiteral("UPDATE qb_file SET file_index=-1 WHERE file_id=%1;").arg(id));
+            DB().ExecUpdate("UPDATE sqlite_sequence SET seq=seq+49 WHERE name='qb_file';");
+        }
+        EXPECT_TRUE(transaction.Commit());
+        return tag;
     }
 
     std::unique_ptr<CItemFolder> Open(const QString& path) {
@@ -365,23 +388,7 @@ TEST_F(VirtualFolders, ARatingListOfManyRowsListsEachExistingFileWithItsRow) {
 // catalogue's own connection. The tag's positions run against its files' ids.
 TEST_F(VirtualFolders, ListsReadInSpansListWhatOneReadLists) {
     constexpr int kFiles = 400;
-    const qint64 tag = Tag("Shoot");
-    {
-        CDBMonitor transaction(&DB());
-        for (int i = 0; i < kFiles; ++i) {
-            const QString name = QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0'));
-            const qint64 id = AddDiskFile(
-                name, QStringLiteral("file_rating=%1, file_caption='c%2'").arg(i % 3 ? 3 : 1).arg(i));
-            Assign("tag", tag, id, (i * 7919) % kFiles);
-            if (i % 11 == 4)
-                QFile::remove(m_folder + "/" + name);
-            if (i % 17 == 6)
-                DB().ExecUpdate(QStringLiteral("UPDATE qb_file SET file_index=-1 WHERE file_id=%1;").arg(id));
-            // The ids run far apart, so that the table is worth reading in spans.
-            DB().ExecUpdate("UPDATE sqlite_sequence SET seq=seq+49 WHERE name='qb_file';");
-        }
-        ASSERT_TRUE(transaction.Commit());
-    }
+    const qint64 tag = AddFilesFarApart(kFiles);
     struct Listing {
         QStringList items;
         bool readOnOwnConnection = false;
@@ -416,4 +423,43 @@ TEST_F(VirtualFolders, ListsReadInSpansListWhatOneReadLists) {
         EXPECT_GT(one.items.size(), kFiles / 3) << path.toStdString();
         EXPECT_EQ(spans.items, one.items) << path.toStdString();
     }
+}
+
+// Lists read while another thread keeps turning the rating of every seventh file, one
+// transaction at a time through the shared connection: every load lists one state of the
+// catalogue, before or after a turn, whether its rows are read in spans or in one read.
+TEST_F(VirtualFolders, ListsReadOneStateWhileRatingsChange) {
+    constexpr int kFiles = 400;
+    AddFilesFarApart(kFiles);
+    const auto rated = [&] { return Open("Rating:\\3")->GetCount(); };
+    const auto turn = [&] {
+        CDBMonitor transaction(&DB());
+        DB().ExecUpdate("UPDATE qb_file SET file_rating=CASE file_rating WHEN 3 THEN 1 ELSE 3 END "
+                        "WHERE file_id % 7 = 1;");
+        return transaction.Commit();
+    };
+    const int before = rated();
+    ASSERT_TRUE(turn());
+    const int after = rated();
+    ASSERT_NE(before, after);
+    const int threads = omp_get_max_threads();
+    for (const int team : {1, 4}) {
+        omp_set_num_threads(team);
+        std::atomic<bool> stop{false};
+        std::atomic<int> turns{0};
+        std::thread writer([&] {
+            while (!stop) {
+                if (turn())
+                    ++turns;
+            }
+        });
+        for (int load = 0; load < 30; ++load) {
+            const int count = rated();
+            EXPECT_TRUE(count == before || count == after) << count << " at load " << load << " on " << team;
+        }
+        stop = true;
+        writer.join();
+        EXPECT_GT(turns.load(), 0);
+    }
+    omp_set_num_threads(threads);
 }
