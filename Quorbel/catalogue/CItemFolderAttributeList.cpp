@@ -34,29 +34,11 @@ bool CItemFolderAttributeList::Load(quint32 filter, const QString* extension) {
     bool sortedBySql = false;
     const QString order = ListOrderClause(m_nSortKey, m_nSortColumn, m_bAscending, QString(), sortedBySql);
     const QString where = QStringLiteral("%1 AND file_index!=-1 %2").arg(condition, ListFilterClause(filter));
-    // The rows are read in order, each file asked about as it comes; their items are made after
-    // them (on several threads for many rows) and listed once the files are known to exist, all asked
-    // at once. A list in the table's order of a large catalogue reads its rows on several
-    // connections at once. A failed read lists the items read before it.
-    struct RowRead {
-        FileRowValues values;
-        QString folder;
-        int file;
-        bool extensionApplies;
-    };
-    std::vector<RowRead> read;
-    FileExistence existence;
-    FolderPathCache paths(m_pCatalogue);
-    const auto take = [&](FileRowValues&& values) {
-        RowRead entry{std::move(values), QString(), -1, false};
-        entry.folder = paths.Folder(entry.values.folderId);
-        if (entry.folder.isEmpty() ||
-            !RowPassesRules(entry.values.storedAttributes, entry.values.name, filter, entry.extensionApplies))
-            return;
-        entry.file = existence.Add(entry.folder, JoinedPath(entry.folder, entry.values.name));
-        read.push_back(std::move(entry));
-    };
-    std::vector<FileRowValues> spanRows;
+    // The rows are read first (a list in the table's order of a large catalogue on several
+    // connections at once), then each file asked about; their items are made after them (on
+    // several threads for many rows) and listed once the files are known to exist, all asked at
+    // once. A failed read lists the items read before it.
+    std::vector<FileRowValues> rows;
     const SpanQuery spanned{
         QStringLiteral("qb_file"), QStringLiteral("qb_file"), QStringLiteral("rowid"),
         [&](const QString& span) {
@@ -64,22 +46,33 @@ bool CItemFolderAttributeList::Load(quint32 filter, const QString* extension) {
         },
         [this](CppSQLite3Statement& statement) { BindCondition(statement); }};
     bool failed = false;
-    if (order.isEmpty() && ReadRowsInSpans(m_pCatalogue->GetDB(), spanned, &FileRowValues::Read, spanRows)) {
-        for (FileRowValues& values : spanRows)
-            take(std::move(values));
-    } else {
+    if (!order.isEmpty() || !ReadRowsInSpans(m_pCatalogue->GetDB(), spanned, &FileRowValues::Read, rows)) {
         try {
-            // Held for the whole read: a worker's write through the shared connection between
-            // two rows would show some rows as they were before it and others as after.
-            const CppSQLite3DB::Hold hold(m_pCatalogue->GetDB());
-            CppSQLite3Statement select = m_pCatalogue->GetDB().CompileStatement(
-                QStringLiteral("SELECT * FROM qb_file WHERE %1 %2;").arg(where, order));
-            BindCondition(select);
-            for (CppSQLite3Query row = select.ExecQuery(); !row.Eof(); row.NextRow())
-                take(FileRowValues::Read(row));
+            ReadWholeRows(m_pCatalogue->GetDB(),
+                          QStringLiteral("SELECT * FROM qb_file WHERE %1 %2;").arg(where, order),
+                          spanned.bind, &FileRowValues::Read, rows);
         } catch (const CppSQLite3Exception&) {
             failed = true;
         }
+    }
+    struct RowRead {
+        FileRowValues values;
+        QString folder;
+        int file;
+        bool extensionApplies;
+    };
+    std::vector<RowRead> read;
+    read.reserve(rows.size());
+    FileExistence existence;
+    FolderPathCache paths(m_pCatalogue);
+    for (FileRowValues& values : rows) {
+        RowRead entry{std::move(values), QString(), -1, false};
+        entry.folder = paths.Folder(entry.values.folderId);
+        if (entry.folder.isEmpty() ||
+            !RowPassesRules(entry.values.storedAttributes, entry.values.name, filter, entry.extensionApplies))
+            continue;
+        entry.file = existence.Add(entry.folder, JoinedPath(entry.folder, entry.values.name));
+        read.push_back(std::move(entry));
     }
     std::vector<CItemFile*> items(read.size(), nullptr);
     const qsizetype count = qsizetype(read.size());

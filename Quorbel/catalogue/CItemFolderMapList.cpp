@@ -84,14 +84,10 @@ bool CItemFolderMapList::Load(quint32 filter, const QString* extension) {
             SortByPosition(rows);
     } else {
         try {
-            // Held for the whole read, as the attribute lists hold it.
-            const CppSQLite3DB::Hold hold(m_pCatalogue->GetDB());
-            CppSQLite3Statement select = m_pCatalogue->GetDB().CompileStatement(
-                QStringLiteral("SELECT f.*, m.* FROM qb_file f, %1 m WHERE %2 %3;")
-                    .arg(stores.table, where, order));
-            select.BindInt64(1, m_nFolderId);
-            for (CppSQLite3Query row = select.ExecQuery(); !row.Eof(); row.NextRow())
-                rows.push_back(readRow(row));
+            ReadWholeRows(m_pCatalogue->GetDB(),
+                          QStringLiteral("SELECT f.*, m.* FROM qb_file f, %1 m WHERE %2 %3;")
+                              .arg(stores.table, where, order),
+                          spanned.bind, readRow, rows);
         } catch (const CppSQLite3Exception&) {
             failed = true;
         }

@@ -10,16 +10,13 @@
 // looked up inside that pass, with no sorting; and the table is large enough to share. The spans'
 // first reads are made while the catalogue's connection is held, so they all read the one state
 // of the file that no write of ours is halfway through. Anything else, or a failure on any span,
-// leaves the rows to the caller's own read.
+// leaves the rows to the caller's own read: ReadWholeRows, on the catalogue's connection.
 #include <QString>
 #include <functional>
 #include <utility>
 #include <vector>
 
-#include "Quorbel/catalogue/CppSQLite3Query.h"
-#include "Quorbel/catalogue/CppSQLite3Statement.h"
-
-class CppSQLite3DB;
+#include "Quorbel/catalogue/CppSQLite3DB.h"
 
 struct SpanQuery {
     QString table;  // the table whose row ids the column holds
@@ -55,4 +52,20 @@ bool ReadRowsInSpans(CppSQLite3DB& catalogue, const SpanQuery& query, ReadRow re
         for (Row& row : span)
             rows.push_back(std::move(row));
     return true;
+}
+
+// Every row of sql on the catalogue's connection, each made by readRow, added to rows; bind, when
+// given, binds its parameters. The connection is held from the first row to the last: a worker's
+// write through it between two rows would show some rows as they were before it and others as
+// after. A failed read throws, the rows read before it kept.
+template <typename Row, typename ReadRow>
+void ReadWholeRows(CppSQLite3DB& catalogue, const QString& sql,
+                   const std::function<void(CppSQLite3Statement&)>& bind, ReadRow readRow,
+                   std::vector<Row>& rows) {
+    const CppSQLite3DB::Hold hold(catalogue);
+    CppSQLite3Statement select = catalogue.CompileStatement(sql);
+    if (bind)
+        bind(select);
+    for (CppSQLite3Query row = select.ExecQuery(); !row.Eof(); row.NextRow())
+        rows.push_back(readRow(row));
 }
