@@ -25,6 +25,7 @@
 #include "Quorbel/catalogue/FileStatus.h"
 #include "Quorbel/catalogue/FolderSourceItems.h"
 #include "Quorbel/catalogue/ShellLocation.h"
+#include "Quorbel/catalogue/SpanReads.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "platform/WorkShares.h"
@@ -336,8 +337,7 @@ QString CItemFolderSQL::RowsSql(RowPass& pass) {
 std::vector<FileRowValues> CItemFolderSQL::ReadRowValues(const QString& sql, int expected) {
     std::vector<FileRowValues> rows;
     rows.reserve(expected);
-    for (CppSQLite3Query row = m_pCatalogue->GetDB().ExecQuery(sql); !row.Eof(); row.NextRow())
-        rows.push_back(FileRowValues::Read(row));
+    ReadWholeRows(m_pCatalogue->GetDB(), sql, {}, &FileRowValues::Read, rows);
     return rows;
 }
 
