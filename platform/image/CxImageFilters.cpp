@@ -538,17 +538,11 @@ bool CxImage::Filter(const int* kernel, int size, int factor, int offset) {
     const std::vector<float> floats(kernel, kernel + size * size);
     const bool inFloats =
         magnitudes * 255 < (qint64(1) << 23) && std::abs(qint64(divisor)) < (qint64(1) << 23);
+    const bool inWords = inFloats && magnitudes * 255 < (qint64(1) << 15);
     std::vector<qint16> words;
-    for (int i = 0; i < size * size; ++i)
+    for (int i = 0; inWords && i < size * size; ++i)
         words.insert(words.end(), 8, qint16(kernel[i]));
-    const Weights weights{kernel,
-                          size,
-                          divisor,
-                          offset,
-                          inFloats,
-                          floats.data(),
-                          inFloats && magnitudes * 255 < (qint64(1) << 15),
-                          words.data()};
+    const Weights weights{kernel, size, divisor, offset, inFloats, floats.data(), inWords, words.data()};
     const auto row = size == 3 ? FilterRow<3> : size == 5 ? FilterRow<5> : FilterRow<0>;
     const auto rowFn = [&](const QImage& src, QRgb* out, int y) {
         const uchar** rows = Scratch<const uchar*>(size_t(size));
