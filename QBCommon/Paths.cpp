@@ -31,6 +31,10 @@ QString _GetPathName(const QString& path) {
     return i < 0 ? QString() : path.left(i);
 }
 
+QString JoinedPath(const QString& folder, const QString& name) {
+    return folder.endsWith(kSeparator) ? folder + name : folder + kSeparator + name;
+}
+
 QString _GetParentPath(const QString& path) {
     if (path.size() <= 1)
         return path;

@@ -20,6 +20,8 @@ QString _GetNoPathName(const QString& path);
 // The folder of a path: the text before its last "/" ("/" for a file in the root, "" for a bare
 // name). A last "/" at index 1 ("//server", "a/b") leaves the whole text.
 QString _GetPathName(const QString& path);
+// folder and name joined with one "/" (folder may already end with it).
+QString JoinedPath(const QString& folder, const QString& name);
 // The parent folder without a trailing "/": "/a/b/" gives "/a", "/a" gives "/", "/" and ""
 // stay as they are.
 QString _GetParentPath(const QString& path);

@@ -14,10 +14,6 @@
 
 namespace {
 
-QString JoinPath(const QString& folder, const QString& name) {
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
-}
-
 // A new name may only name an entry in the same folder.
 bool IsAcceptableNewName(const QString& name) {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
@@ -43,7 +39,7 @@ QString CItemFile::GetPath() {
         }
         QMutexLocker locker(&m_lock);
         if (!m_folder.isEmpty())
-            path = JoinPath(m_folder, m_fileName);
+            path = JoinedPath(m_folder, m_fileName);
         return path;
     });
 }
@@ -166,7 +162,7 @@ int CItemFile::Rename(const QString& newName) {
     }
     if (folder.isEmpty() || name.isEmpty())
         return 0;
-    if (!RenameOnDisk(JoinPath(folder, name), JoinPath(folder, newName)))
+    if (!RenameOnDisk(JoinedPath(folder, name), JoinedPath(folder, newName)))
         return 0;
     QMutexLocker locker(&m_lock);
     m_fileName = newName;
@@ -212,7 +208,7 @@ int CItemFile::RenameShellLocation(const QString& newName) {
     // The shell shows the entry by the name it already has: nothing to do.
     if (oldName == newName)
         return 0;
-    const QString newPath = JoinPath(parentPath, newName);
+    const QString newPath = JoinedPath(parentPath, newName);
     if (!RenameOnDisk(oldPath, newPath))
         return 0;
     LPITEMIDLIST absolute = nullptr;

@@ -5,7 +5,7 @@
 
 namespace {
 
-// The qb_file columns ReadFileRow reads, by their place in FileColumns().
+// The qb_file columns FileRowValues::Read reads, by their place in FileColumns().
 enum FileColumn {
     kFileId,
     kFileName,
@@ -127,10 +127,6 @@ FileRowValues FileRowValues::Read(CppSQLite3Query& query) {
     row.hasTags = query.GetIntFieldAt(at[kHasTags]);
     row.categorised = query.GetIntFieldAt(at[kCategorised]);
     return row;
-}
-
-void CItemFileSQL::ReadFileRow(CppSQLite3Query& query, bool skipFileSystem, bool readName) {
-    TakeFileRow(FileRowValues::Read(query), skipFileSystem, readName);
 }
 
 void CItemFileSQL::TakeFileRow(const FileRowValues& row, bool skipFileSystem, bool readName) {

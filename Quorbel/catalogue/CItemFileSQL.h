@@ -12,7 +12,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CMapRowItem.h"
 
-// The values of a qb_file row that ReadFileRow maps onto an item, read apart from any item (a
+// The values of a qb_file row that TakeFileRow maps onto an item, read apart from any item (a
 // load reads the folder's rows on another thread while it walks the disk). The read-only and
 // hidden columns are folded into attributes.
 struct FileRowValues {
@@ -72,9 +72,8 @@ public:
     CItemFileSQL(const FileRowValues& row, CItemFolderSQL* source, const QString& folder, QObject* owner);
     ~CItemFileSQL() override = default;
 
-    // Maps the current qb_file row onto the item. skipFileSystem keeps the size, the three file
-    // times and the attribute byte that a disk refresh set; readName also reads the file name.
-    void ReadFileRow(CppSQLite3Query& query, bool skipFileSystem, bool readName);
+    // Maps a qb_file row's values onto the item. skipFileSystem keeps the size, the three file
+    // times and the attribute byte that a disk refresh set; readName also takes the file name.
     void TakeFileRow(const FileRowValues& row, bool skipFileSystem, bool readName);
 
     void ReadThumbRow(CppSQLite3Query& query) override;

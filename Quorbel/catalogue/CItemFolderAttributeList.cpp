@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "QBCommon/Folders.h"
+#include "QBCommon/Paths.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFileSQL.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
@@ -76,7 +77,7 @@ bool CItemFolderAttributeList::Load(quint32 filter, const QString* extension) {
     }
     std::vector<CItemFile*> items(read.size(), nullptr);
     const qsizetype count = qsizetype(read.size());
-#pragma omp parallel for schedule(dynamic, 256) num_threads(ThreadsFor(count, kRowItemsPerThread))
+#pragma omp parallel for schedule(dynamic, 256) num_threads(ThreadsFor(count, kItemsPerThread))
     for (qsizetype i = 0; i < count; ++i)
         items[i] = new CItemFileSQL(read[i].values, this, read[i].folder, m_owner);
     existence.Resolve();

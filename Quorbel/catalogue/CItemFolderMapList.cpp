@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QBCommon/Folders.h"
+#include "QBCommon/Paths.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFileSQL.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
@@ -111,7 +112,7 @@ bool CItemFolderMapList::Load(quint32 filter, const QString* extension) {
         entry.file = existence.Add(entry.folder, JoinedPath(entry.folder, file.name));
         entry.passes = RowPassesRules(file.storedAttributes, file.name, filter, entry.extensionApplies);
     }
-#pragma omp parallel for schedule(dynamic, 256) num_threads(ThreadsFor(count, kRowItemsPerThread))
+#pragma omp parallel for schedule(dynamic, 256) num_threads(ThreadsFor(count, kItemsPerThread))
     for (qsizetype i = 0; i < count; ++i) {
         if (read[i].passes)
             read[i].item = NewRowItem(rows[i].file, rows[i].map, read[i].folder);

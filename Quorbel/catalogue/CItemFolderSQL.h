@@ -110,6 +110,10 @@ public:
     virtual bool BuildStacks(ItemStackGroups& groups, ItemIdMap& idMap, QList<CItemFile*>& links);
 
 protected:
+    // A load makes its new items on a thread for each this many: fewer than twice as many are made
+    // on the calling thread alone.
+    static constexpr qsizetype kItemsPerThread = 2048;
+
     CItemFolderSQL* GetFolderSource() override { return this; }
 
     CDBManager2* m_pCatalogue = nullptr;

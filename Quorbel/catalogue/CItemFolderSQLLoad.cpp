@@ -39,9 +39,6 @@ constexpr quint32 kCatalogueFilter = 0x400;
 // system file and none carries the archive bit.
 constexpr quint8 kAttrSystem = 0x04;
 constexpr quint8 kAttrArchive = 0x20;
-// A thread for each this many new items: a folder of fewer than twice as many has them made on
-// the calling thread alone.
-constexpr qsizetype kItemsPerThread = 2048;
 
 // Whether the entry exists, a dangling link included: a row is only marked removed when nothing
 // of that exact name is left in the folder.

@@ -61,17 +61,18 @@ void FileExistence::ReadAhead(const QString& folder, qsizetype names) {
     struct stat status {};
     if (::stat(native.constData(), &status) != 0 || !WorthReading(status.st_size, names))
         return;
-    m_readAhead.emplace(folder, RunBeside(&FileExistence::ReadListing, native));
+    m_readAhead.emplace(folder, RunBeside(&FileExistence::ReadListing, native, names));
 }
 
-FileExistence::Listing FileExistence::ReadListing(const QByteArray& folder) {
+FileExistence::Listing FileExistence::ReadListing(const QByteArray& folder, qsizetype names) {
     Listing listing;
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return listing;
     struct stat status {};
     // A stat of a path in the folder needs the right to search it; reading it does not.
-    if (::fstat(fd, &status) != 0 || ::faccessat(fd, ".", X_OK, AT_EACCESS) != 0) {
+    if (::fstat(fd, &status) != 0 || !WorthReading(status.st_size, names) ||
+        ::faccessat(fd, ".", X_OK, AT_EACCESS) != 0) {
         ::close(fd);
         return listing;
     }
@@ -87,7 +88,6 @@ FileExistence::Listing FileExistence::ReadListing(const QByteArray& folder) {
                                entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN);
     ::closedir(dir);
     listing.read = true;
-    listing.folderBytes = status.st_size;
     return listing;
 }
 
@@ -105,17 +105,11 @@ bool FileExistence::ResolveByListing(const QString& folder, const QList<int>& nu
     if (numbers.size() < kFewestListed || folder.isEmpty())
         return false;
     const QByteArray native = QFile::encodeName(folder);
-    auto ahead = m_readAhead.find(folder);
-    Listing listing;
-    if (ahead != m_readAhead.end()) {
-        listing = ahead->second.get();
-    } else {
-        struct stat status {};
-        if (::stat(native.constData(), &status) != 0 || !WorthReading(status.st_size, numbers.size()))
-            return false;
-        listing = ReadListing(native);
-    }
-    if (!listing.read || !WorthReading(listing.folderBytes, numbers.size()))
+    // A folder read ahead was worth reading for fewer names, and so is for these.
+    const auto ahead = m_readAhead.find(folder);
+    const Listing listing =
+        ahead != m_readAhead.end() ? ahead->second.get() : ReadListing(native, numbers.size());
+    if (!listing.read)
         return false;
     // Many names look their entries up on several threads.
     const QList<Asked>& asked = m_asked;

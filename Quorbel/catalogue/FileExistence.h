@@ -31,13 +31,13 @@ private:
         QByteArray name; // the name in the folder, in the file system's encoding
     };
     // A folder's entries with whether each one's type is certain (no link, no unknown type);
-    // read false for a folder that cannot be opened, listed or searched.
+    // read false for a folder that cannot be opened, listed or searched, or is too large to be
+    // worth reading for that many names.
     struct Listing {
         bool read = false;
-        qint64 folderBytes = 0;
         QHash<QByteArray, bool> certain;
     };
-    static Listing ReadListing(const QByteArray& folder);
+    static Listing ReadListing(const QByteArray& folder, qsizetype names);
     // Starts reading the folder of the names just added when it is worth reading for them.
     void ReadAhead(const QString& folder, qsizetype names);
     // Answers the paths of one folder from its entries; false when the folder is not read.

@@ -10,10 +10,6 @@ QString FolderPathCache::Folder(qint64 folderId) {
     return *it;
 }
 
-QString JoinedPath(const QString& folder, const QString& name) {
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
-}
-
 QString ListOrderClause(int sortKey, int column, bool ascending, const QString& defaultClause,
                         bool& sortedBySql) {
     sortedBySql = false;

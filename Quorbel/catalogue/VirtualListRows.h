@@ -7,10 +7,6 @@
 class CDBManager2;
 class CppSQLite3Query;
 
-// A list's items are made on a thread for each this many rows: a list of fewer than twice as many
-// has them made on the calling thread alone.
-constexpr qsizetype kRowItemsPerThread = 2048;
-
 // The folder paths of one load by qb_folder id, each read once.
 class FolderPathCache {
 public:
@@ -22,9 +18,6 @@ private:
     CDBManager2* m_catalogue;
     QHash<qint64, QString> m_paths;
 };
-
-// folder and name joined with "/" (folder may end with it).
-QString JoinedPath(const QString& folder, const QString& name);
 
 // The order clause of a list with that sort key; sortedBySql tells whether it orders the rows.
 QString ListOrderClause(int sortKey, int column, bool ascending, const QString& defaultClause,

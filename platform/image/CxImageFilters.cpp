@@ -131,6 +131,15 @@ void WindowRows(const QImage& src, int y, int r, const uchar** rows) {
 // is multiplied and added as in a plain loop, its terms one by one in kernel order, so the result is
 // that of a plain loop.
 #if defined(__x86_64__)
+// Sixteen bytes at any address.
+inline __m128i Load16(const void* from) {
+    return _mm_loadu_si128(static_cast<const __m128i*>(from));
+}
+
+inline void Store16(void* to, __m128i bytes) {
+    _mm_storeu_si128(static_cast<__m128i*>(to), bytes);
+}
+
 // The floats of the four groups of four bytes in b.
 struct Floats16 {
     __m128 q0, q1, q2, q3;
@@ -214,9 +223,8 @@ QB_WIDE_FLOATS int WideRowSums(const float* in, const std::vector<float>& kernel
             s2 = _mm256_add_ps(s2, _mm256_mul_ps(weight, _mm256_loadu_ps(from + 16)));
             s3 = _mm256_add_ps(s3, _mm256_mul_ps(weight, _mm256_loadu_ps(from + 24)));
         }
-        auto* to = reinterpret_cast<__m128i*>(out + i);
-        _mm_storeu_si128(to, _mm_packus_epi16(WideRoundedWords(s0), WideRoundedWords(s1)));
-        _mm_storeu_si128(to + 1, _mm_packus_epi16(WideRoundedWords(s2), WideRoundedWords(s3)));
+        Store16(out + i, _mm_packus_epi16(WideRoundedWords(s0), WideRoundedWords(s1)));
+        Store16(out + i + 16, _mm_packus_epi16(WideRoundedWords(s2), WideRoundedWords(s3)));
     }
     return i;
 }
@@ -227,7 +235,7 @@ void ColumnSums(const uchar* const* rows, const std::vector<float>& kernel, int 
     for (; i + 16 <= n; i += 16) {
         Floats16 s = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
         for (size_t k = 0; k < kernel.size(); ++k) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + i));
+            const __m128i bytes = Load16(rows[k] + i);
             s = AddProducts(s, _mm_set1_ps(kernel[k]), FloatsOfBytes(bytes));
         }
         _mm_storeu_ps(sums + i, s.q0);
@@ -256,7 +264,7 @@ void RowSums(const float* in, const std::vector<float>& kernel, int n, uchar* ou
         }
         const __m128i low = _mm_packs_epi32(RoundedLevels(s.q0), RoundedLevels(s.q1));
         const __m128i high = _mm_packs_epi32(RoundedLevels(s.q2), RoundedLevels(s.q3));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+        Store16(out + i, _mm_packus_epi16(low, high));
     }
     for (; i < n; i += 4) {
         __m128 s = _mm_setzero_ps();
@@ -328,11 +336,9 @@ void MinMaxRow(const QImage& src, int y, int r, uchar* lo, uchar* hi) {
         int i = 0;
 #if defined(__x86_64__)
         for (; i + 16 <= n; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
-            auto* lo16 = reinterpret_cast<__m128i*>(colLo + i);
-            auto* hi16 = reinterpret_cast<__m128i*>(colHi + i);
-            _mm_storeu_si128(lo16, _mm_min_epu8(_mm_loadu_si128(lo16), v));
-            _mm_storeu_si128(hi16, _mm_max_epu8(_mm_loadu_si128(hi16), v));
+            const __m128i v = Load16(line + i);
+            Store16(colLo + i, _mm_min_epu8(Load16(colLo + i), v));
+            Store16(colHi + i, _mm_max_epu8(Load16(colHi + i), v));
         }
 #endif
         for (; i < n; ++i) {
@@ -359,9 +365,7 @@ void MinMaxRow(const QImage& src, int y, int r, uchar* lo, uchar* hi) {
         pixel(x);
 #if defined(__x86_64__)
     // Inside the picture four pixels at a time.
-    const auto at = [](const uchar* bytes, int pixel) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pixel * 4));
-    };
+    const auto at = [](const uchar* bytes, int pixel) { return Load16(bytes + pixel * 4); };
     for (; x + 4 <= w - r; x += 4) {
         __m128i mn = at(colLo, x - r), mx = at(colHi, x - r);
         for (int k = -r + 1; k <= r; ++k) {
@@ -369,9 +373,9 @@ void MinMaxRow(const QImage& src, int y, int r, uchar* lo, uchar* hi) {
             mx = _mm_max_epu8(mx, at(colHi, x + k));
         }
         if (lo)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(lo + x * 4), mn);
+            Store16(lo + x * 4, mn);
         if (hi)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(hi + x * 4), mx);
+            Store16(hi + x * 4, mx);
     }
 #endif
     for (; x < w; ++x)
@@ -446,17 +450,14 @@ __m128i QuotientBytes(const Floats16& s, const Weights& weights) {
 // alpha bytes are replaced afterwards): in 16-bit integers while they hold the sums, else in floats.
 template <int Size> __m128i FilterFourPixels(const uchar* const* rows, const Weights& weights, int x) {
     const int n = Size != 0 ? Size : weights.size, r = n / 2;
-    const auto bytesAt = [&](int ky, int kx) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[ky] + (x + kx - r) * 4));
-    };
+    const auto bytesAt = [&](int ky, int kx) { return Load16(rows[ky] + (x + kx - r) * 4); };
     if (weights.inWords) {
         const __m128i zero = _mm_setzero_si128();
         __m128i low = zero, high = zero;
         for (int ky = 0; ky < n; ++ky) {
             for (int kx = 0; kx < n; ++kx) {
                 const __m128i bytes = bytesAt(ky, kx);
-                const __m128i weight =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights.words + (ky * n + kx) * 8));
+                const __m128i weight = Load16(weights.words + (ky * n + kx) * 8);
                 low = _mm_add_epi16(low, _mm_mullo_epi16(weight, _mm_unpacklo_epi8(bytes, zero)));
                 high = _mm_add_epi16(high, _mm_mullo_epi16(weight, _mm_unpackhi_epi8(bytes, zero)));
             }
@@ -506,7 +507,7 @@ template <int Size> void FilterRow(const uchar* const* rows, const Weights& weig
         for (; x < std::min(r, w); x += 4)
             FilterClampedFourPixels<Size>(rows, weights, x, w, o);
         for (; x + 4 <= w - r; x += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x * 4), FilterFourPixels<Size>(rows, weights, x));
+            Store16(o + x * 4, FilterFourPixels<Size>(rows, weights, x));
         for (; x < w; x += 4)
             FilterClampedFourPixels<Size>(rows, weights, x, w, o);
         return;
@@ -579,17 +580,12 @@ bool CxImage::Median(int size) {
             int i = 0;
 #if defined(__x86_64__)
             for (; i + 16 <= n; i += 16) {
-                const auto at = [i](const uchar* bytes) {
-                    return reinterpret_cast<const __m128i*>(bytes + i);
-                };
-                const auto to = [i](uchar* bytes) { return reinterpret_cast<__m128i*>(bytes + i); };
-                const __m128i p = _mm_loadu_si128(at(a)), q = _mm_loadu_si128(at(b)),
-                              s = _mm_loadu_si128(at(c));
+                const __m128i p = Load16(a + i), q = Load16(b + i), s = Load16(c + i);
                 const __m128i low = _mm_min_epu8(p, q), high = _mm_max_epu8(p, q);
                 const __m128i top = _mm_max_epu8(high, s), between = _mm_min_epu8(high, s);
-                _mm_storeu_si128(to(lo), _mm_min_epu8(low, between));
-                _mm_storeu_si128(to(mid), _mm_max_epu8(low, between));
-                _mm_storeu_si128(to(hi), top);
+                Store16(lo + i, _mm_min_epu8(low, between));
+                Store16(mid + i, _mm_max_epu8(low, between));
+                Store16(hi + i, top);
             }
 #endif
             for (; i < n; ++i) {
@@ -616,9 +612,7 @@ bool CxImage::Median(int size) {
                 pixel(x);
 #if defined(__x86_64__)
             // Inside the picture four pixels at a time, the same minima and maxima of bytes.
-            const auto at = [](const uchar* bytes, int column) {
-                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + column * 4));
-            };
+            const auto at = [](const uchar* bytes, int column) { return Load16(bytes + column * 4); };
             const auto median3 = [](__m128i a, __m128i b, __m128i c) {
                 return _mm_max_epu8(_mm_min_epu8(a, b), _mm_min_epu8(_mm_max_epu8(a, b), c));
             };
@@ -626,7 +620,7 @@ bool CxImage::Median(int size) {
                 const __m128i maxLo = _mm_max_epu8(_mm_max_epu8(at(lo, x - 1), at(lo, x)), at(lo, x + 1));
                 const __m128i medMid = median3(at(mid, x - 1), at(mid, x), at(mid, x + 1));
                 const __m128i minHi = _mm_min_epu8(_mm_min_epu8(at(hi, x - 1), at(hi, x)), at(hi, x + 1));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x * 4), median3(maxLo, medMid, minHi));
+                Store16(o + x * 4, median3(maxLo, medMid, minHi));
             }
 #endif
             for (; x < w; ++x)
@@ -699,9 +693,7 @@ bool CxImage::Contour() {
             pixel(x);
 #if defined(__x86_64__)
         // Inside the picture four pixels at a time (the alpha bytes written are replaced afterwards).
-        const auto at = [&](int ky, int column) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[ky] + column * 4));
-        };
+        const auto at = [&](int ky, int column) { return Load16(rows[ky] + column * 4); };
         for (; x + 4 <= w - 1; x += 4) {
             const __m128i centre = at(1, x);
             __m128i most = _mm_setzero_si128();
@@ -712,7 +704,7 @@ bool CxImage::Contour() {
                         _mm_max_epu8(most, _mm_or_si128(_mm_subs_epu8(v, centre), _mm_subs_epu8(centre, v)));
                 }
             }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x * 4), _mm_xor_si128(most, _mm_set1_epi8(-1)));
+            Store16(o + x * 4, _mm_xor_si128(most, _mm_set1_epi8(-1)));
         }
 #endif
         for (; x < w; ++x)
@@ -846,11 +838,11 @@ bool CxImage::UnsharpMask(float radius, float amount, int threshold) {
             return _mm_or_si128(_mm_and_si128(kept, _mm_cvttps_epi32(v)), _mm_andnot_si128(kept, rounded));
         };
         for (; i + 16 <= n; i += 16) {
-            const Floats16 v = FloatsOfBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
-            const Floats16 soft = FloatsOfBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
+            const Floats16 v = FloatsOfBytes(Load16(in + i));
+            const Floats16 soft = FloatsOfBytes(Load16(b + i));
             const __m128i low = _mm_packs_epi32(level(v.q0, soft.q0), level(v.q1, soft.q1));
             const __m128i high = _mm_packs_epi32(level(v.q2, soft.q2), level(v.q3, soft.q3));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_packus_epi16(low, high));
+            Store16(o + i, _mm_packus_epi16(low, high));
         }
 #endif
         for (; i < n; ++i) {

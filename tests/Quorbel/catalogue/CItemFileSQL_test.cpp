@@ -86,7 +86,7 @@ TEST_F(ItemRowTest, SkippedFileSystemColumnsKeepTheDiskValues) {
     item.SetAccessedTime(13);
     item.SetAttributes(0);
     CppSQLite3Query row = FileRow();
-    item.ReadFileRow(row, true, false);
+    item.TakeFileRow(FileRowValues::Read(row), true, false);
     EXPECT_EQ(item.GetFileName(), QStringLiteral("b.jpg"));
     EXPECT_EQ(item.GetFileSize(), 99u);
     EXPECT_EQ(item.GetModifiedTime(), 11);

@@ -35,6 +35,19 @@ const ShellChild* Find(const QList<ShellChild>& children, const QString& name) {
     return nullptr;
 }
 
+// Each child of one walk as the same child of another, of the same names: its attributes (less
+// the ignored ones), mode, size and times.
+void ExpectSameStatus(const QList<ShellChild>& got, const QList<ShellChild>& want, quint32 ignored = 0) {
+    for (int i = 0; i < got.size(); ++i) {
+        const std::string name = got[i].name.toStdString();
+        EXPECT_EQ(got[i].attributes, want[i].attributes & ~ignored) << name;
+        EXPECT_EQ(got[i].mode, want[i].mode) << name;
+        EXPECT_EQ(got[i].size, want[i].size) << name;
+        EXPECT_EQ(got[i].modified, want[i].modified) << name;
+        EXPECT_EQ(got[i].created, want[i].created) << name;
+    }
+}
+
 } // namespace
 
 TEST_F(ShellFolderTest, EnumerationIsStableAndMarksFoldersHiddenAndLinks) {
@@ -232,14 +245,7 @@ TEST_F(ShellFolderTest, AWalkWithoutTheReadOnlyAttributeChangesNothingElse) {
     const QList<ShellChild> full = folder->EnumObjects(all);
     const QList<ShellChild> quick = folder->EnumObjects(all | SHCONTF_WITHOUTREADONLY);
     ASSERT_EQ(Names(quick), Names(full));
-    for (int i = 0; i < full.size(); ++i) {
-        const std::string name = full[i].name.toStdString();
-        EXPECT_EQ(quick[i].attributes, full[i].attributes & ~quint32(SFGAO_READONLY)) << name;
-        EXPECT_EQ(quick[i].mode, full[i].mode) << name;
-        EXPECT_EQ(quick[i].size, full[i].size) << name;
-        EXPECT_EQ(quick[i].modified, full[i].modified) << name;
-        EXPECT_EQ(quick[i].created, full[i].created) << name;
-    }
+    ExpectSameStatus(quick, full, SFGAO_READONLY);
 }
 
 // A folder large enough to be walked on several threads gives what a walk on one thread gives.
@@ -270,13 +276,7 @@ TEST_F(ShellFolderTest, ALargeFolderGivesTheChildrenOneThreadReads) {
         omp_set_num_threads(threads);
         ASSERT_EQ(Names(all), Names(one));
         EXPECT_GT(all.size(), 3000);
-        for (int i = 0; i < all.size(); ++i) {
-            const std::string name = all[i].name.toStdString();
-            EXPECT_EQ(all[i].attributes, one[i].attributes) << name;
-            EXPECT_EQ(all[i].mode, one[i].mode) << name;
-            EXPECT_EQ(all[i].size, one[i].size) << name;
-            EXPECT_EQ(all[i].modified, one[i].modified) << name;
-        }
+        ExpectSameStatus(all, one);
     }
 }
 
