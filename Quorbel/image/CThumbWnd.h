@@ -173,12 +173,20 @@ private:
     bool PrepareItemThumbnail(CItemFile* item, PassStatements& sql);
     void ReadThumbnailRow(CItemFile* item, CppSQLite3Statement& select, const CppSQLite3DB& db);
     void StoreThumbnail(CItemFile* item, PassStatements& sql);
-    // The picture bytes of a dirty thumbnail's row (BMP for a folder, else JPEG; empty when it
-    // cannot be encoded); false when there is no row to write.
-    bool EncodeThumbnail(CItemFile* item, QByteArray& data);
-    // Writes the row of encoded bytes (none when empty) and marks the thumbnail written.
-    void WriteEncodedThumbnail(CItemFile* item, PassStatements& sql, const QByteArray& data);
-    void WriteThumbnailRow(CItemFile* item, PassStatements& sql, const QByteArray& data);
+    // A thumbnail's row picture: its bytes (BMP for a folder, else JPEG; empty when it cannot be
+    // encoded) and its size, both from the one picture, which the item may no longer show when the
+    // row is written (the picture window takes the item over).
+    struct EncodedThumbnail {
+        QByteArray data;
+        int width = 0;
+        int height = 0;
+    };
+    // The row picture of a dirty thumbnail; false when there is no row to write.
+    bool EncodeThumbnail(CItemFile* item, EncodedThumbnail& encoded);
+    // Writes the row of the encoded picture (none when it has no bytes) and marks the thumbnail
+    // written.
+    void WriteEncodedThumbnail(CItemFile* item, PassStatements& sql, const EncodedThumbnail& encoded);
+    void WriteThumbnailRow(CItemFile* item, PassStatements& sql, const EncodedThumbnail& encoded);
     // The folder's samples in listing order, handed to take until it answers false.
     bool ForEachFolderSample(const QString& path,
                              const std::function<bool(std::unique_ptr<CItemFile>)>& take);

@@ -379,7 +379,7 @@ size_t CThumbWnd::LoadBlock(const std::vector<CItemFile*>& visits, PassStatement
                             const std::function<bool()>& skip) {
     const int n = int(visits.size());
     std::vector<char> store(visits.size(), 0);
-    std::vector<QByteArray> rows(visits.size());
+    std::vector<EncodedThumbnail> rows(visits.size());
     // The first visit skipped: the visits are handed out in order, but a thread may start one
     // after another thread has skipped an earlier one.
     std::atomic<int> skipped{n};
@@ -533,35 +533,41 @@ void CThumbWnd::StoreThumbnail(CItemFile* item, CppSQLite3DB* db) {
 }
 
 void CThumbWnd::StoreThumbnail(CItemFile* item, PassStatements& sql) {
-    QByteArray data;
-    if (sql.Connection() && EncodeThumbnail(item, data))
-        WriteEncodedThumbnail(item, sql, data);
+    EncodedThumbnail encoded;
+    if (sql.Connection() && EncodeThumbnail(item, encoded))
+        WriteEncodedThumbnail(item, sql, encoded);
 }
 
-bool CThumbWnd::EncodeThumbnail(CItemFile* item, QByteArray& data) {
-    if (Cancelled() || !item || !item->IsThumbnailDirty() || !item->GetListImage())
+bool CThumbWnd::EncodeThumbnail(CItemFile* item, EncodedThumbnail& encoded) {
+    if (Cancelled() || !item || !item->IsThumbnailDirty())
+        return false;
+    // Asked once: the picture window may switch the item to its working picture meanwhile.
+    const CxImage* picture = item->GetListImage();
+    if (!picture)
         return false;
     const bool folder = item->IsFolder();
     try {
-        if (!item->GetListImage()->Encode(data, folder ? CXIMAGE_FORMAT_BMP : CXIMAGE_FORMAT_JPG))
-            data.clear();
+        if (!picture->Encode(encoded.data, folder ? CXIMAGE_FORMAT_BMP : CXIMAGE_FORMAT_JPG))
+            encoded.data.clear();
     } catch (const std::exception&) {
-        data.clear();
+        encoded.data.clear();
     }
+    encoded.width = picture->GetWidth();
+    encoded.height = picture->GetHeight();
     return !Cancelled();
 }
 
-void CThumbWnd::WriteEncodedThumbnail(CItemFile* item, PassStatements& sql, const QByteArray& data) {
+void CThumbWnd::WriteEncodedThumbnail(CItemFile* item, PassStatements& sql, const EncodedThumbnail& encoded) {
     if (Cancelled())
         return;
-    if (!data.isEmpty())
-        WriteThumbnailRow(item, sql, data);
+    if (!encoded.data.isEmpty())
+        WriteThumbnailRow(item, sql, encoded);
     item->SetThumbnailDirty(0);
 }
 
-void CThumbWnd::WriteThumbnailRow(CItemFile* item, PassStatements& sql, const QByteArray& data) {
+void CThumbWnd::WriteThumbnailRow(CItemFile* item, PassStatements& sql, const EncodedThumbnail& encoded) {
+    const QByteArray& data = encoded.data;
     try {
-        const CxImage* picture = item->GetListImage();
         const qint64 id = item->GetThumbId();
         CppSQLite3Statement& statement = sql.Write(id == 0);
         // The insert's columns 3 to 18 but 13 and 14 are the update's 1 to 14.
@@ -578,8 +584,8 @@ void CThumbWnd::WriteThumbnailRow(CItemFile* item, PassStatements& sql, const QB
         statement.BindInt(column++, item->GetMetadataFlags());
         statement.BindInt(column++, item->GetOrientation());
         statement.BindInt(column++, int(data.size()));
-        statement.BindInt(column++, picture->GetWidth());
-        statement.BindInt(column++, picture->GetHeight());
+        statement.BindInt(column++, encoded.width);
+        statement.BindInt(column++, encoded.height);
         if (id == 0) {
             statement.BindInt(column++, 0);
             statement.BindInt(column++, 0);

@@ -50,7 +50,16 @@ public:
             QThread::msleep(m_delayMs);
         return CItemFile::IsDrive();
     }
+    // The picture window takes the item over once its list picture has been asked for: from then
+    // on it shows its working picture, not loaded yet.
+    CxImage* GetListImage() override {
+        if (m_takenOverWhenAsked && m_listAsked++ > 0)
+            return nullptr;
+        return CItemFile::GetListImage();
+    }
     int m_delayMs = 0;
+    bool m_takenOverWhenAsked = false;
+    std::atomic<int> m_listAsked{0};
 
 private:
     std::function<void(int)> m_made;
@@ -283,6 +292,18 @@ TEST_F(ThumbnailPass, AnEditedItemShowsItsEditsAndKeepsItsRow) {
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].data, before[0].data);
     EXPECT_EQ(after[0].width, 160);
+}
+
+TEST_F(ThumbnailPass, ARowDescribesThePictureEncodedThoughTheWindowTakesTheItemOver) {
+    auto source = Folder("a", 2, {640, 480});
+    At(*source, 1)->m_takenOverWhenAsked = true;
+    CThumbManager manager;
+    RunPass(manager, *source);
+    const std::vector<Row> rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(QSize(rows[1].width, rows[1].height), QSize(160, 120));
+    EXPECT_EQ(rows[1].size, rows[1].data.size());
+    EXPECT_TRUE(rows[1].data.startsWith("\xFF\xD8"));
 }
 
 TEST_F(ThumbnailPass, AStoppedPassLeavesItsRowsCommitted) {
