@@ -58,7 +58,6 @@ CItemFile::CItemFile(const CItemFile& other) : CItemFile() {
     m_imageHint.store(other.m_imageHint.load(relaxed), relaxed);
     m_orientation.store(other.m_orientation.load(relaxed), relaxed);
     m_imageType.store(other.m_imageType.load(relaxed), relaxed);
-    m_rotation.store(other.m_rotation.load(relaxed), relaxed);
     m_metadataFlags.store(other.m_metadataFlags.load(relaxed), relaxed);
     m_folderSource = other.m_folderSource;
     m_owner = other.m_owner;

@@ -158,8 +158,6 @@ public:
     virtual QString GetDimensionTextShort();
     virtual void ClearDimensionTextShort();
     virtual int GetImageType();
-    virtual int GetRotation();
-    virtual void SetRotation(int rotation);
     virtual int ImageTypeFromExtension();
     virtual bool IsImage();
     virtual int CanWriteImageType();
@@ -527,7 +525,6 @@ protected:
     std::atomic<int> m_imageHint{0};
     std::atomic<int> m_orientation{0};
     std::atomic<int> m_imageType{0};
-    std::atomic<int> m_rotation{0};
     std::atomic<int> m_metadataFlags{0};
     // The EXIF record (m_exifData->info) and the metadata read with it, owned; filled on first
     // use under m_lock.

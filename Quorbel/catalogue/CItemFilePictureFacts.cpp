@@ -53,14 +53,6 @@ int CItemFile::GetImageType() {
     return m_imageType.load(kRelaxed);
 }
 
-int CItemFile::GetRotation() {
-    return m_rotation.load(kRelaxed);
-}
-
-void CItemFile::SetRotation(int rotation) {
-    m_rotation.store(rotation, kRelaxed);
-}
-
 bool CItemFile::IsImage() {
     return ImageTypeFromExtension() > 0;
 }

@@ -99,7 +99,6 @@ void CItemFile::ResetImageFacts() {
     SetImageHint(0);
     SetOrientation(0);
     m_imageType.store(0, std::memory_order_relaxed);
-    SetRotation(0);
     SetMetadataFlags(0);
     QMutexLocker locker(&m_lock);
     m_dimensionText.clear();

@@ -167,7 +167,9 @@ void CItemFileSQL::ReadThumbRow(CppSQLite3Query& query) {
     SetMetadataFlags(query.GetIntField(QStringLiteral("thumb_image_exif")));
     SetXDpi(query.GetIntField(QStringLiteral("thumb_image_xdpi")));
     SetYDpi(query.GetIntField(QStringLiteral("thumb_image_ydpi")));
-    SetRotation(query.GetIntField(QStringLiteral("thumb_rot")));
+    // The pass stores the EXIF orientation there, so that a picture read from its row is shown
+    // and sized as the one it was made from.
+    SetOrientation(query.GetIntField(QStringLiteral("thumb_rot")));
     ClearDimensionText();
 }
 

@@ -147,8 +147,6 @@ public:
     QString GetDimensionText() override;
     QString GetDimensionTextShort() override;
     int GetImageType() override;
-    int GetRotation() override;
-    void SetRotation(int rotation) override;
     int ImageTypeFromExtension() override;
     bool IsImage() override;
     int CanWriteImageType() override;

@@ -262,16 +262,6 @@ int CItemFileStack::GetImageType() {
     return top ? top->GetImageType() : -1;
 }
 
-int CItemFileStack::GetRotation() {
-    CItemFile* top = GetTopMember();
-    return top ? top->GetRotation() : 0;
-}
-
-void CItemFileStack::SetRotation(int rotation) {
-    if (CItemFile* top = GetTopMember())
-        top->SetRotation(rotation);
-}
-
 int CItemFileStack::ImageTypeFromExtension() {
     CItemFile* top = GetTopMember();
     return top ? top->ImageTypeFromExtension() : 0;

@@ -278,7 +278,6 @@ void CItemFile::CopyImageInfo(CItemFile* other) {
     SetFrameCount(other->GetFrameCount());
     SetOrientation(other->GetOrientation());
     m_imageType.store(other->m_imageType.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    SetRotation(other->GetRotation());
     SetMetadataFlags(other->GetMetadataFlags());
     delete std::exchange(m_thumbnail, nullptr);
     delete std::exchange(m_thumbBitmap, nullptr);

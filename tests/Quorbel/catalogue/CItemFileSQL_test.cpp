@@ -115,7 +115,7 @@ TEST_F(ItemRowTest, ACategoryRowTakesTheMapRowsPlaceAndStack) {
 
 TEST_F(ItemRowTest, AThumbnailRowWithNullTypeGivesMinusOne) {
     m_db.ExecUpdate(
-        QStringLiteral("INSERT INTO qb_thumb VALUES (1, 4000, 3000, 24, NULL, 1, 113, 72, 96, 90)"));
+        QStringLiteral("INSERT INTO qb_thumb VALUES (1, 4000, 3000, 24, NULL, 1, 113, 72, 96, 6)"));
     CItemFileSQL item(nullptr, m_dir.path(), QStringLiteral("a.jpg"), nullptr);
     item.SetWidth(10);
     item.SetHeight(10);
@@ -132,7 +132,7 @@ TEST_F(ItemRowTest, AThumbnailRowWithNullTypeGivesMinusOne) {
     EXPECT_EQ(item.GetMetadataFlags(), 113);
     EXPECT_EQ(item.GetXDpi(), 72);
     EXPECT_EQ(item.GetYDpi(), 96);
-    EXPECT_EQ(item.GetRotation(), 90);
+    EXPECT_EQ(item.GetOrientation(), 6) << "thumb_rot holds the EXIF orientation";
     EXPECT_EQ(item.GetDimensionText(), QStringLiteral("4000 x 3000 x 24"));
 }
 

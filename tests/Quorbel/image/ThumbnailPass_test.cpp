@@ -17,6 +17,7 @@
 
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CDBThumb.h"
+#include "Quorbel/catalogue/CItemFileSQL.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/catalogue/CatalogueFixture.h"
 #include "Quorbel/catalogue/CppSQLite3DB.h"
@@ -207,6 +208,43 @@ TEST_F(ThumbnailPass, TheFirstPassWritesRowsAndTheSecondTouchesNoRow) {
     EXPECT_EQ(readFolder->GetThumbnailImage()->GetTransColor(), qRgb(255, 255, 255));
     EXPECT_FALSE(readFolder->IsThumbnailDirty());
     EXPECT_EQ(Rows().size(), 6u);
+}
+
+// The row keeps each picture's EXIF orientation: an item of a later run that reads its row instead
+// of the file is turned and sized as the item it was made from.
+TEST_F(ThumbnailPass, EveryExifOrientationComesBackFromTheRow) {
+    const QString folder = m_dir.filePath("turned");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto name = [](int orientation) { return QString("o%1.jpg").arg(orientation); };
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        ASSERT_TRUE(
+            WriteFile(folder + "/" + name(orientation),
+                      WithExif(EncodeJpeg(Gradient(400, 300), 0, 80), ExifSegment(orientation, {400, 300}))));
+    const auto catalogued = [&] {
+        auto source = std::make_unique<CItemFolder>(nullptr);
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            auto* item = new CItemFileSQL(nullptr, folder, name(orientation), nullptr);
+            item->RefreshFileStatus();
+            item->SetFileId(orientation);
+            source->AddItem(item);
+        }
+        return source;
+    };
+    CThumbManager manager;
+    auto made = catalogued();
+    RunPass(manager, *made);
+    auto read = catalogued();
+    RunPass(manager, *read);
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        CItemFile* item = read->GetItemAt(orientation - 1);
+        ASSERT_NE(item->GetThumbnailImage(), nullptr);
+        EXPECT_FALSE(item->HasExifRecord()) << "read from its row, not made from the file";
+        EXPECT_EQ(item->GetOrientation(), orientation);
+        EXPECT_EQ(QSize(int(item->GetWidth()), int(item->GetHeight())),
+                  orientation >= 5 ? QSize(300, 400) : QSize(400, 300));
+        EXPECT_EQ(item->GetOrientation(), made->GetItemAt(orientation - 1)->GetOrientation());
+    }
 }
 
 TEST_F(ThumbnailPass, ALargerBoxUpdatesRowsInPlace) {
