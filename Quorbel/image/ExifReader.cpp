@@ -155,6 +155,11 @@ std::unique_ptr<ExifData> ExifReader::Read(Exiv2::Image& image) {
     if (!exif.empty()) {
         data->info.isExif = true;
         FillRecord(exif, data->info);
+        // Many writers leave the pixel-dimension tags out; the frame header always has the size.
+        if (data->info.width <= 0 || data->info.height <= 0) {
+            data->info.width = qint32(image.pixelWidth());
+            data->info.height = qint32(image.pixelHeight());
+        }
         data->m_hasGps = HasGpsTags(exif);
         data->m_hasThumbnail = Exiv2::ExifThumbC(exif).copy().size_ > 0;
     }

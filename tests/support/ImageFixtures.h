@@ -63,23 +63,28 @@ inline void Entry(QByteArray& b, int tag, int type, quint32 count, quint32 value
     }
 }
 
-// A big-endian EXIF block: IFD0 with the orientation (and an EXIF IFD with the pixel size), and
-// IFD1 with a JPEG thumbnail when one is given.
+// A big-endian EXIF block: IFD0 with the orientation (and, unless the size is empty, an EXIF IFD
+// with the pixel size), and IFD1 with a JPEG thumbnail when one is given.
 inline QByteArray ExifSegment(int orientation, const QSize& pixelSize, const QByteArray& thumbnail = {}) {
+    const bool sized = !pixelSize.isEmpty();
     QByteArray tiff("MM\0\x2A", 4);
     Put32(tiff, 8);
-    const quint32 ifd0 = 8, ifd0Size = 2 + 2 * 12 + 4;
-    const quint32 exifIfd = ifd0 + ifd0Size, exifIfdSize = 2 + 2 * 12 + 4;
+    const int ifd0Entries = sized ? 2 : 1;
+    const quint32 ifd0 = 8, ifd0Size = 2 + ifd0Entries * 12 + 4;
+    const quint32 exifIfd = ifd0 + ifd0Size, exifIfdSize = sized ? 2 + 2 * 12 + 4 : 0;
     const quint32 ifd1 = exifIfd + exifIfdSize, ifd1Size = 2 + 3 * 12 + 4;
     const quint32 thumbOffset = ifd1 + ifd1Size;
-    Put16(tiff, 2);
+    Put16(tiff, ifd0Entries);
     Entry(tiff, 0x0112, 3, 1, quint32(orientation));
-    Entry(tiff, 0x8769, 4, 1, exifIfd);
+    if (sized)
+        Entry(tiff, 0x8769, 4, 1, exifIfd);
     Put32(tiff, thumbnail.isEmpty() ? 0 : ifd1);
-    Put16(tiff, 2);
-    Entry(tiff, 0xA002, 4, 1, quint32(pixelSize.width()));
-    Entry(tiff, 0xA003, 4, 1, quint32(pixelSize.height()));
-    Put32(tiff, 0);
+    if (sized) {
+        Put16(tiff, 2);
+        Entry(tiff, 0xA002, 4, 1, quint32(pixelSize.width()));
+        Entry(tiff, 0xA003, 4, 1, quint32(pixelSize.height()));
+        Put32(tiff, 0);
+    }
     if (!thumbnail.isEmpty()) {
         Put16(tiff, 3);
         Entry(tiff, 0x0103, 3, 1, 6);

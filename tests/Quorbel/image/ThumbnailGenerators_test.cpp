@@ -203,6 +203,21 @@ TEST_F(ThumbnailGenerators, AnExifThumbnailServesABoxItCovers) {
         << "the picture, not its EXIF thumbnail";
 }
 
+// Without the pixel-dimension tags the size comes from the frame header, turned as shown.
+TEST_F(ThumbnailGenerators, AnExifThumbnailWithoutPixelTagsTakesTheFrameSize) {
+    const QByteArray embedded = EncodeJpeg(Solid(160, 120, qRgb(255, 0, 0)));
+    for (const auto& [orientation, shown] : {std::pair{1, QSize(640, 480)}, std::pair{6, QSize(480, 640)}}) {
+        SCOPED_TRACE(orientation);
+        const QString name = QString("untagged%1.jpg").arg(orientation);
+        CItemFile* photo = File(name, WithExif(EncodeJpeg(Gradient(640, 480), 0, 80),
+                                               ExifSegment(orientation, QSize(), embedded)));
+        std::unique_ptr<CxImage> exif(worker->MakeExifThumbnail(photo, 120, 120));
+        ASSERT_NE(exif, nullptr) << "the EXIF thumbnail serves";
+        EXPECT_EQ(QSize(int(photo->GetWidth()), int(photo->GetHeight())), shown);
+        EXPECT_EQ(photo->GetDimensionTextShort(), QString("%1x%2x24").arg(shown.width()).arg(shown.height()));
+    }
+}
+
 TEST_F(ThumbnailGenerators, WithoutTheFastDecodeTheKitReadsReducedOrWhole) {
     CThumbWnd::SetFastDecodeFailsForTest(true);
     const struct {
