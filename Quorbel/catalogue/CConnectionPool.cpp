@@ -1,5 +1,6 @@
 #include "Quorbel/catalogue/CConnectionPool.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include "Quorbel/catalogue/CppSQLite3DB.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 #include "Quorbel/catalogue/DatabaseFiles.h"
+#include "Quorbel/catalogue/DatabaseNotices.h"
 #include "Quorbel/catalogue/ExclusiveTransaction.h"
 
 namespace {
@@ -111,11 +113,18 @@ bool CConnectionPool::Owns(CppSQLite3DB* connection) const {
 std::unique_ptr<CppSQLite3DB> CConnectionPool::OpenConnection() {
     if (m_strPath.isEmpty())
         return nullptr;
-    try {
-        return OpenFile();
-    } catch (const CppSQLite3Exception& e) {
-        if (!IsDamagedDatabaseError(e))
-            return nullptr;
+    // Damage met in an earlier run has the file made anew before its first connection; later
+    // connections of this run share the file the first one opened.
+    const bool recover = m_connections.empty() && QFile::remove(RecoverMarker(m_strPath));
+    if (!recover) {
+        try {
+            return OpenWatchedFile();
+        } catch (const CppSQLite3Exception& e) {
+            if (!IsDamagedDatabaseError(e)) {
+                NoteDatabaseOpenFailure(m_strPath, DatabaseKind::Thumbnails, e.errorCode());
+                return nullptr;
+            }
+        }
     }
     // A damaged file only holds thumbnails, which are made again from the pictures; its backup
     // copy, when there is one, is kept and copied in its place.
@@ -123,16 +132,23 @@ std::unique_ptr<CppSQLite3DB> CConnectionPool::OpenConnection() {
     const QString backup = m_strPath + QStringLiteral(".bak");
     if (QFileInfo::exists(backup) && ReplaceWithCopy(backup, m_strPath)) {
         try {
-            return OpenFile();
+            return OpenWatchedFile();
         } catch (const CppSQLite3Exception&) {
         }
         RemoveDatabaseFile(m_strPath);
     }
     try {
-        return OpenFile();
-    } catch (const CppSQLite3Exception&) {
+        return OpenWatchedFile();
+    } catch (const CppSQLite3Exception& e) {
+        NoteDatabaseOpenFailure(m_strPath, DatabaseKind::Thumbnails, e.errorCode());
     }
     return nullptr;
+}
+
+std::unique_ptr<CppSQLite3DB> CConnectionPool::OpenWatchedFile() {
+    std::unique_ptr<CppSQLite3DB> db = OpenFile();
+    WatchDatabaseFile(m_strPath, DatabaseKind::Thumbnails);
+    return db;
 }
 
 std::unique_ptr<CppSQLite3DB> CConnectionPool::OpenFile() {

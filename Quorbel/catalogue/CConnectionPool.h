@@ -39,7 +39,11 @@ private:
     enum class Attempt { Got, AllInUse, CannotOpen };
     Attempt TryAcquire(CppSQLite3DB*& connection);
     bool Owns(CppSQLite3DB* connection) const;
+    // A new connection; a file that cannot be opened is told of once (DatabaseNotices.h), a
+    // damaged one made anew.
     std::unique_ptr<CppSQLite3DB> OpenConnection();
+    // OpenFile, the file's errors watched from then on.
+    std::unique_ptr<CppSQLite3DB> OpenWatchedFile();
     std::unique_ptr<CppSQLite3DB> OpenFile();
     int UpgradeSchema(CppSQLite3DB& connection);
 

@@ -1,17 +1,15 @@
 #include "Quorbel/catalogue/CDBManager2.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <atomic>
-#include <sqlite3.h>
 
 #include "QBCommon/MessageBoxes.h"
 #include "Quorbel/catalogue/CDBMonitor.h"
 #include "Quorbel/catalogue/CDBThumb.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 #include "Quorbel/catalogue/DatabaseFiles.h"
+#include "Quorbel/catalogue/DatabaseNotices.h"
 #include "Quorbel/image/MutexWrapper.h"
 #include "Quorbel/shell/QuorbelApp.h"
 
@@ -19,87 +17,6 @@ namespace {
 
 CDBManager2* g_pDBManager2 = nullptr;
 QMutex g_instanceGuard;
-
-// The catalogue file whose errors are watched, and what the user was told of it in this run.
-QMutex g_watchGuard;
-QString g_watchedFile;
-std::atomic<bool> g_damageTold{false};
-std::atomic<bool> g_writeFailureTold{false};
-
-// Beside a catalogue whose damage was met: the next start recovers the file.
-QString RecoverMarker(const QString& path) {
-    return path + QStringLiteral(".recover");
-}
-
-// The box comes later, on the user-interface thread: the error may have been met by a worker, or
-// inside a guard whose lock the box's event loop must not run into.
-void Tell(const QString& text) {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(
-            app, [text] { QBStopMsgBox(text); }, Qt::QueuedConnection);
-}
-
-QString WriteFailureReason(int code) {
-    switch (code & 0xff) {
-    case SQLITE_READONLY:
-        return QStringLiteral("the file can only be read");
-    case SQLITE_FULL:
-        return QStringLiteral("the disk is full");
-    case SQLITE_PERM:
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("the file or a file beside it could not be written");
-    default:
-        return QStringLiteral("the disk could not be written");
-    }
-}
-
-void NoteCatalogueError(const QString& file, int code) {
-    QString watched;
-    {
-        QMutexLocker locker(&g_watchGuard);
-        watched = g_watchedFile;
-    }
-    if (watched.isEmpty() || QFileInfo(file).canonicalFilePath() != watched)
-        return;
-    switch (code & 0xff) {
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: {
-        QFile marker(RecoverMarker(watched));
-        const bool marked = marker.exists() || marker.open(QIODevice::WriteOnly);
-        if (!g_damageTold.exchange(true))
-            Tell(QStringLiteral("The catalogue \"%1\" is damaged. %2")
-                     .arg(QDir::toNativeSeparators(watched),
-                          marked ? QStringLiteral(
-                                       "The next time Quorbel starts, it moves the damaged file aside "
-                                       "(it is kept) and takes the backup copy, or a new catalogue "
-                                       "when there is none.")
-                                 : QStringLiteral("Quorbel cannot mark it for repair: its folder cannot be "
-                                                  "written to.")));
-        break;
-    }
-    case SQLITE_READONLY:
-    case SQLITE_FULL:
-    case SQLITE_IOERR:
-    case SQLITE_PERM:
-    case SQLITE_CANTOPEN:
-        if (!g_writeFailureTold.exchange(true))
-            Tell(QStringLiteral("A change could not be saved in the catalogue \"%1\": %2.")
-                     .arg(QDir::toNativeSeparators(watched), WriteFailureReason(code)));
-        break;
-    default:
-        break;
-    }
-}
-
-void WatchCatalogue(const QString& path) {
-    {
-        QMutexLocker locker(&g_watchGuard);
-        g_watchedFile = path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
-    }
-    g_damageTold = false;
-    g_writeFailureTold = false;
-    SetSqliteErrorObserver(path.isEmpty() ? nullptr : &NoteCatalogueError);
-}
 
 } // namespace
 
@@ -123,7 +40,7 @@ CDBManager2* CDBManager2::GetInstance() {
 
 void CDBManager2::DeleteInstance() {
     QMutexLocker locker(&g_instanceGuard);
-    WatchCatalogue(QString());
+    StopWatchingDatabases();
     delete g_pDBManager2;
     g_pDBManager2 = nullptr;
 }
@@ -146,7 +63,7 @@ int CDBManager2::Initialize() {
     }
     manager->m_strOpenProblem = manager->OpenProblem(opened, upgraded != 0);
     if (opened)
-        WatchCatalogue(manager->m_strMainPath);
+        WatchDatabaseFile(manager->m_strMainPath, DatabaseKind::Catalogue);
     return 1;
 }
 

@@ -172,3 +172,122 @@ TEST_F(CatalogueNotices, ACatalogueInAFolderThatCannotBeWrittenIsReported) {
     ::chmod(folder.constData(), 0700);
     EXPECT_EQ(Bytes(MainPath()), before);
 }
+
+// The thumbnail databases are watched as the catalogue is, from their first connection on.
+class ThumbnailNotices : public CatalogueNotices {
+protected:
+    static constexpr QSize kSize{160, 120};
+    QString ThumbPath() const { return theApp.DatabaseFolder() + "/qb_thumb1.db"; }
+    CppSQLite3DB* Acquire() { return CDBManager2::GetInstance()->AcquireThumbConnection(kSize); }
+    void Release(CppSQLite3DB* connection) {
+        CDBManager2::GetInstance()->ReleaseThumbConnection(kSize, connection);
+    }
+};
+
+TEST_F(ThumbnailNotices, ADatabaseThatCannotBeOpenedIsReportedOnce) {
+    const struct {
+        const char* kind;
+        bool asUser;
+        const char* reason;
+    } cases[] = {{"folder", false, "a folder of that name"}, {"unreadable", true, "no permission to read"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        if (c.asUser && IsRoot())
+            continue;
+        ASSERT_EQ(CDBManager2::Initialize(), 1);
+        const QByteArray path = QFile::encodeName(ThumbPath());
+        if (c.asUser) {
+            Write(ThumbPath(), "mine");
+            ASSERT_EQ(::chmod(path.constData(), 0200), 0);
+        } else {
+            ASSERT_TRUE(QDir().mkpath(ThumbPath()));
+        }
+        // Every pass of every list asks again.
+        for (int pass = 0; pass < 3; ++pass)
+            EXPECT_EQ(Acquire(), nullptr);
+        const QStringList shown = Shown();
+        ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
+        EXPECT_TRUE(shown[0].contains(QDir::toNativeSeparators(ThumbPath()))) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains("Thumbnails could not be saved")) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains(c.reason)) << shown[0].toStdString();
+        CDBManager2::DeleteInstance();
+        ClearShownMessageBoxes();
+        if (c.asUser) {
+            ::chmod(path.constData(), 0600);
+            EXPECT_EQ(Bytes(ThumbPath()), "mine");
+        }
+        ASSERT_TRUE(QDir(ThumbPath()).removeRecursively() || QFile::remove(ThumbPath()));
+    }
+}
+
+TEST_F(ThumbnailNotices, AWriteThatFailsIsReportedOnce) {
+    ASSERT_EQ(CDBManager2::Initialize(), 1);
+    CppSQLite3DB* connection = Acquire();
+    ASSERT_NE(connection, nullptr);
+    connection
+        ->ExecQuery(
+            QStringLiteral("PRAGMA max_page_count=%1;").arg(connection->ExecScalar("PRAGMA page_count;")))
+        .Finalize();
+    CppSQLite3Statement insert =
+        connection->CompileStatement("INSERT INTO qb_thumb (thumb_data) VALUES (?1);");
+    const QByteArray blob(20000, 'b');
+    for (int write = 0; write < 2; ++write) {
+        insert.BindBlob(1, blob.constData(), int(blob.size()));
+        EXPECT_THROW(insert.ExecUpdate(), CppSQLite3Exception);
+    }
+    Release(connection);
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown[0].contains("Thumbnails could not be saved")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("the disk is full")) << shown[0].toStdString();
+}
+
+// Damage met in use is told once; the next start makes the file anew.
+TEST_F(ThumbnailNotices, DamageIsReportedOnceAndTheNextStartMakesTheFileAnew) {
+    ASSERT_EQ(CDBManager2::Initialize(), 1);
+    {
+        CppSQLite3DB* connection = Acquire();
+        ASSERT_NE(connection, nullptr);
+        CppSQLite3Statement insert =
+            connection->CompileStatement("INSERT INTO qb_thumb (thumb_file_id, thumb_data) VALUES (?1, ?2);");
+        const QByteArray blob(600, 'd');
+        connection->ExecUpdate("BEGIN;");
+        for (int i = 0; i < 400; ++i) {
+            insert.BindInt(1, i + 1);
+            insert.BindBlob(2, blob.constData(), int(blob.size()));
+            insert.ExecUpdate();
+        }
+        connection->ExecUpdate("COMMIT;");
+        Release(connection);
+    }
+    CDBManager2::DeleteInstance();
+    QByteArray damaged = Bytes(ThumbPath());
+    constexpr int kPage = 4096;
+    ASSERT_GT(damaged.size(), 20 * kPage);
+    const int middle = int(damaged.size() / kPage / 2) * kPage;
+    for (int at = middle; at < middle + 8 * kPage; ++at)
+        damaged[at] = char(0x5a);
+    Write(ThumbPath(), damaged);
+
+    ASSERT_EQ(CDBManager2::Initialize(), 1);
+    CppSQLite3DB* connection = Acquire();
+    ASSERT_NE(connection, nullptr);
+    for (int read = 0; read < 2; ++read) {
+        EXPECT_THROW(connection->ExecScalar("SELECT sum(length(thumb_data)) FROM qb_thumb;"),
+                     CppSQLite3Exception);
+    }
+    Release(connection);
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown[0].contains(QDir::toNativeSeparators(ThumbPath()) + "\" is damaged"))
+        << shown[0].toStdString();
+    CDBManager2::DeleteInstance();
+
+    ASSERT_EQ(CDBManager2::Initialize(), 1);
+    connection = Acquire();
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(connection->ExecScalar("SELECT count(*) FROM qb_thumb;"), 0);
+    Release(connection);
+    EXPECT_FALSE(QFileInfo::exists(ThumbPath() + ".recover"));
+    EXPECT_EQ(Shown().size(), 1);
+}
