@@ -149,10 +149,11 @@ bool CItemFolderMapList::Load(quint32 filter, const QString* extension) {
     QList<CItemFile*> links;
     BuildStacks(groups, idMap, links);
     if (!failed) {
-        if (!links.isEmpty())
-            std::invoke(stores.saveItemsStackLinks, m_pCatalogue, links);
-        if (!vanished.isEmpty())
-            std::invoke(stores.deleteMapRows, m_pCatalogue, vanished);
+        if (!links.isEmpty() || !vanished.isEmpty())
+            m_pCatalogue->WriteAllOrNothing([&] {
+                return (links.isEmpty() || std::invoke(stores.saveItemsStackLinks, m_pCatalogue, links)) &&
+                       (vanished.isEmpty() || std::invoke(stores.deleteMapRows, m_pCatalogue, vanished));
+            });
         if (m_nSortKey != 0 && !sortedBySql)
             Sort(m_nSortColumn, m_bAscending);
     }

@@ -18,7 +18,8 @@ public:
 
     // Lists the existing files of the assignment rows (the rows of files gone from a folder that
     // is still there are deleted; a missing folder, an unmounted volume, keeps them), forms the
-    // stored stacks again and sorts when the sort key asks for it. False lists nothing.
+    // stored stacks again and sorts when the sort key asks for it. The repaired links and the
+    // deletions are stored in one transaction. False lists nothing.
     bool Load(quint32 filter, const QString* extension) override;
     void SetSortKey(int key, bool store) override;
     bool Sort(int column, bool ascending) override;

@@ -230,6 +230,46 @@ TEST_F(VirtualFolders, ACategoryListShowsItsOwnStacksAndTitle) {
     EXPECT_EQ(m_services.asked, QList<int>{454});
 }
 
+// A list whose stack lost its top file deletes that file's assignment and stores the stack its
+// members form, both in one transaction.
+TEST_F(VirtualFolders, AListStoresItsRepairedStackAndItsDeletionsInOneTransaction) {
+    for (const QString kind : {"category", "tag"}) {
+        SCOPED_TRACE(kind.toStdString());
+        const QString prefix = "map" + kind;
+        const qint64 owner = kind == u"category" ? Category("Trips") : Tag("Trips");
+        QList<qint64> files;
+        for (const QString name : {"top", "first", "second"})
+            files << AddDiskFile(kind + "-" + name + ".jpg");
+        for (int i = 0; i < 3; ++i) {
+            Assign(kind, owner, files[i], 0);
+            DB().ExecUpdate(
+                QStringLiteral("UPDATE qb_%1 SET %1_stack_index=%2, %1_item_type=%3, %1_parent_id=%4 "
+                               "WHERE %1_file_id=%5;")
+                    .arg(prefix)
+                    .arg(i)
+                    .arg(i == 0 ? 3 : 2)
+                    .arg(i == 0 ? QStringLiteral("NULL") : QString::number(files[0]))
+                    .arg(files[i]));
+        }
+        ASSERT_TRUE(QFile::remove(m_folder + "/" + kind + "-top.jpg"));
+        CItemFolder* source = nullptr;
+        ASSERT_EQ(Manager().OpenVirtualFolder(
+                      QStringLiteral("%1Id:\\%2").arg(kind == u"category" ? "Category" : "Tag").arg(owner),
+                      source, nullptr),
+                  1);
+        std::unique_ptr<CItemFolder> list(source);
+        int transactions = 0;
+        DB().SetStatementTrace([&](const QString& sql) { transactions += sql.startsWith("BEGIN") ? 1 : 0; });
+        list->Load(CItemFolder::kFilterAllFiles, nullptr);
+        DB().SetStatementTrace({});
+        EXPECT_EQ(transactions, 1);
+        ASSERT_EQ(list->GetCount(), 1);
+        EXPECT_TRUE(list->GetItemAt(0)->IsStack());
+        EXPECT_EQ(MapRow(prefix, owner, files[0]), "");
+        EXPECT_EQ(MapRow(prefix, owner, files[2]).section('/', 3), QString::number(files[1]));
+    }
+}
+
 TEST_F(VirtualFolders, StackingInAListSortedByNameStoresEveryPlaceAndSortKeyZero) {
     for (const QString kind : {"category", "tag"}) {
         SCOPED_TRACE(kind.toStdString());
