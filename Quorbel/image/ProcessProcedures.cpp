@@ -206,7 +206,8 @@ void RunAdjustProcedure(CItemFile* item, ImageCmd* command, const CancelQuery& c
         return;
     Picture picture;
     bool workPicture = false;
-    if (IsRepetition(item, command)) {
+    const bool repetition = IsRepetition(item, command);
+    if (repetition) {
         // Each value of a series applies to the picture as it was before the series.
         picture = CopyOf(item->GetSecondImage());
         workPicture = item->IsFullSizeEdit() != 0;
@@ -224,12 +225,15 @@ void RunAdjustProcedure(CItemFile* item, ImageCmd* command, const CancelQuery& c
         item->SetSecondImage(source);
         picture = CopyOf(source);
     }
-    if (!picture || cancelled())
-        return;
-    if (!workPicture)
+    const bool ready = picture && !cancelled();
+    if (ready && !workPicture)
         item->SetFullSizeEdit(0);
-    if (!Prepare(picture.get(), command, item))
+    if (!ready || !Prepare(picture.get(), command, item)) {
+        // A skipped target takes back the undo state it pushed: undo never steps over nothing.
+        if (!repetition)
+            item->PopEditState();
         return;
+    }
     Apply(command, picture.get());
     RecordCommand(item, command);
     HandOver(item, std::move(picture), workPicture);
@@ -256,7 +260,8 @@ void RunRotateProcedure(CItemFile* item, ImageCmd* command, const CancelQuery& c
     if (cancelled())
         return;
     Picture picture;
-    if (IsRepetition(item, command)) {
+    const bool repetition = IsRepetition(item, command);
+    if (repetition) {
         picture = CopyOf(item->GetSecondImage());
     } else {
         bool workPicture = false;
@@ -266,11 +271,14 @@ void RunRotateProcedure(CItemFile* item, ImageCmd* command, const CancelQuery& c
         item->PushEditState(picture.get(), 1);
         item->SetSecondImage(picture.get());
     }
-    if (!IsUsable(picture.get()) || cancelled())
+    const bool ready = IsUsable(picture.get()) && !cancelled();
+    if (ready)
+        item->SetFullSizeEdit(1);
+    if (!ready || !Prepare(picture.get(), command, item)) {
+        if (!repetition)
+            item->PopEditState();
         return;
-    item->SetFullSizeEdit(1);
-    if (!Prepare(picture.get(), command, item))
-        return;
+    }
     ApplyChangingSize(item, command, std::move(picture));
 }
 

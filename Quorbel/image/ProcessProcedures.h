@@ -1,7 +1,8 @@
 #pragma once
 // The per-target procedures of the processing worker's jobs (CProcessManager.h). Each runs on a
 // thread of the job's parallel loop with its own clone of the job's command and changes only its
-// own target; cancelled() is asked before and after the picture is chosen.
+// own target; cancelled() is asked before and after the picture is chosen. A target skipped
+// after its undo state was pushed (cancelled, or the command does not fit) takes the state back.
 #include <functional>
 
 class CItemFile;

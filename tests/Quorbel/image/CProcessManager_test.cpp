@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -120,6 +121,34 @@ TEST_F(ProcessWorker, ACentredCropSkipsSmallerPicturesAndTakesBackTheirUndoState
     EXPECT_EQ(items[1]->GetHistoryPosition(), 0);
     EXPECT_EQ(items[1]->GetWorkImage(), nullptr);
     EXPECT_EQ(items[1]->GetWidth(), 100u);
+}
+
+// A command that does not fit its target leaves the target as it was, with no undo state.
+TEST_F(ProcessWorker, ATargetTheCommandDoesNotFitKeepsNoUndoState) {
+    const struct {
+        UINT job;
+        std::function<ImageCmd*()> command;
+    } cases[] = {
+        {UM_PROCESS_EFFECT, [] { return BuildPlainCmd(3).release(); }},
+        {UM_PROCESS_ADJUST, [] { return new CmdBC(10, 0); }},
+        {UM_PROCESS_RESHAPE,
+         [] {
+             return BuildCropCmd(QBRect{50, 40, -1, -1}, 0).release();
+         }},
+        {UM_PROCESS_ROTATE, [] { return BuildRotateCmd(90, -1).release(); }},
+    };
+    pictures.refuseFit = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        std::vector<ItemPtr> items;
+        items.push_back(ListedItem(200, 100, 6));
+        const std::unique_ptr<CxImage> before = std::make_unique<CxImage>(*items[0]->GetCurrentImage());
+        Run(c.job, items, c.command());
+        EXPECT_FALSE(items[0]->CanUndo());
+        EXPECT_EQ(items[0]->GetHistoryPosition(), 0);
+        EXPECT_TRUE(SamePixels(items[0]->GetCurrentImage(), before.get()));
+        EXPECT_EQ(items[0]->GetCommand(), nullptr);
+    }
 }
 
 TEST_F(ProcessWorker, ThreeBrightnessMovesLeaveOneUndoStateEqualToTheLastValueOnce) {

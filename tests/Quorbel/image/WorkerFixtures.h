@@ -1,6 +1,7 @@
 #pragma once
 // Fakes for the processing, save and effect-preview worker tests: picture services that decode
-// every item to its recorded size (with the real command fitting and application), the main
+// every item to its recorded size (with the real command fitting, or none fitting, and the real
+// application), the main
 // frame's services recording progress, folder-watch pauses and the task pane, an owner that
 // records what it is sent, and a gate that holds a worker's event loop.
 #include <QCoreApplication>
@@ -64,10 +65,15 @@ public:
     }
     CxImage* LoadItemImageScaled(CItemFile* item, double) override { return LoadItemImage(item); }
     bool WriteThumbnailTempFile(CxImage*, CItemFile*, QString&) override { return false; }
+    bool ScaleImageCmdToImage(ImageCmd* command, CItemFile* item, CxImage* picture) override {
+        return !refuseFit && ItemPictureServices::ScaleImageCmdToImage(command, item, picture);
+    }
     void RemoveFromImageCache(CItemFile* item) override { item->SetCached(0); }
     void ReportWorkImageToCache(CItemFile*, CxImage*) override {}
 
     std::atomic<int> decodes{0};
+    // Set: no command fits any picture.
+    std::atomic<bool> refuseFit{false};
 };
 
 class RecordingAppServices : public AppServices {
