@@ -34,6 +34,17 @@ protected:
         return texts;
     }
     static bool IsRoot() { return ::geteuid() == 0; }
+    // Overwrites eight pages in the middle of a database file of more than twenty; its new bytes.
+    static QByteArray DamageMiddlePages(const QString& path) {
+        QByteArray damaged = Bytes(path);
+        constexpr int kPage = 4096;
+        EXPECT_GT(damaged.size(), 20 * kPage);
+        const int middle = int(damaged.size() / kPage / 2) * kPage;
+        for (int at = middle; at < middle + 8 * kPage && at < damaged.size(); ++at)
+            damaged[at] = char(0x5a);
+        Write(path, damaged);
+        return damaged;
+    }
     // A catalogue with rows enough to fill many pages, closed again.
     void MakeCatalogue(int rows) {
         ASSERT_EQ(CDBManager2::Initialize(), 1);
@@ -125,13 +136,7 @@ TEST_F(CatalogueNotices, AWriteThatFailsIsReportedOnce) {
 TEST_F(CatalogueNotices, DamagePastTheFirstPageIsReportedAndRecoveredAtTheNextStart) {
     MakeCatalogue(400);
     ASSERT_TRUE(QFile::copy(MainPath(), MainPath() + ".bak"));
-    QByteArray damaged = Bytes(MainPath());
-    constexpr int kPage = 4096;
-    ASSERT_GT(damaged.size(), 20 * kPage);
-    const int middle = int(damaged.size() / kPage / 2) * kPage;
-    for (int at = middle; at < middle + 8 * kPage; ++at)
-        damaged[at] = char(0x5a);
-    Write(MainPath(), damaged);
+    const QByteArray damaged = DamageMiddlePages(MainPath());
 
     ASSERT_EQ(CDBManager2::Initialize(), 1);
     EXPECT_FALSE(CDBManager2::ReportOpenProblem());
@@ -261,13 +266,7 @@ TEST_F(ThumbnailNotices, DamageIsReportedOnceAndTheNextStartMakesTheFileAnew) {
         Release(connection);
     }
     CDBManager2::DeleteInstance();
-    QByteArray damaged = Bytes(ThumbPath());
-    constexpr int kPage = 4096;
-    ASSERT_GT(damaged.size(), 20 * kPage);
-    const int middle = int(damaged.size() / kPage / 2) * kPage;
-    for (int at = middle; at < middle + 8 * kPage; ++at)
-        damaged[at] = char(0x5a);
-    Write(ThumbPath(), damaged);
+    DamageMiddlePages(ThumbPath());
 
     ASSERT_EQ(CDBManager2::Initialize(), 1);
     CppSQLite3DB* connection = Acquire();
