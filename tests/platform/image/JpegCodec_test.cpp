@@ -137,6 +137,30 @@ TEST(JpegCodec, SevenLosslessTransformsMatchThePixelTransformsAndKeepExif) {
     }
 }
 
+// Blocks at the right and bottom edges that a transform would have to move are trimmed rather
+// than left turned the old way: the result is the transform of the picture's whole blocks.
+TEST(JpegCodec, PartialEdgeBlocksThatCannotMoveAreTrimmed) {
+    const QByteArray original = EncodeJpeg(Gradient(70, 50)); // 8 x 8 blocks
+    const QImage decoded = Decode(original);
+    ASSERT_EQ(decoded.size(), QSize(70, 50));
+    const struct {
+        int code;
+        QSize kept;
+    } cases[] = {{TRANSFORM_MIRROR, {64, 50}},       {TRANSFORM_FLIP, {70, 48}},
+                 {TRANSFORM_TRANSPOSE, {70, 50}},    {TRANSFORM_TRANSVERSE, {64, 48}},
+                 {TRANSFORM_ROTATE_RIGHT, {70, 48}}, {TRANSFORM_ROTATE_180, {64, 48}},
+                 {TRANSFORM_ROTATE_LEFT, {64, 50}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        QByteArray out;
+        QString error;
+        ASSERT_TRUE(JpegCodec::Transform(original, c.code, out, error)) << qPrintable(error);
+        const QImage expected = JpegCodec::TransformPixels(decoded.copy(QRect(QPoint(0, 0), c.kept)), c.code);
+        EXPECT_EQ(Decode(out).size(), expected.size());
+        EXPECT_LE(MaxDifference(Decode(out), expected), 3);
+    }
+}
+
 TEST(JpegCodec, OrientationFollowsThePictureAsShown) {
     for (int code = 1; code <= 7; ++code)
         EXPECT_EQ(JpegCodec::OrientationAfterTransform(1, code), 1);
