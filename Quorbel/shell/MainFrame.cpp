@@ -255,7 +255,9 @@ bool CMainFrame::OnCommand(UINT id) {
 
 QList<CommandTarget*> CMainFrame::CommandTargets() const {
     CChildFrame* tab = GetActiveChildFrame();
-    return {tab ? tab->GetActiveView() : nullptr, GetFocusPane(), tab, const_cast<CMainFrame*>(this),
+    // The pane with the focus comes first: its Delete or F2 is meant for what it shows, not for the
+    // list's selection. Its state comes first too, since a key whose action is disabled does nothing.
+    return {GetFocusPane(), tab ? tab->GetActiveView() : nullptr, tab, const_cast<CMainFrame*>(this),
             m_pAppTarget};
 }
 

@@ -2,11 +2,11 @@
 // The program's single top-level window: caption bar, menu bar, toolbars, the browser and viewer
 // status bars, seven docking panes and the tab area.
 //
-// Commands (actions, WM_COMMAND messages) go to the active tab's work view, then to the docking
-// pane that holds the keyboard focus, then to the tab frame, the frame itself and the application;
-// the first whose own map handles the command runs it. Menus update when they open, toolbars on a
-// short timer. `g_pMainFrame` points at the frame from construction to destruction; code that may
-// run after it is gone tests it for null.
+// Commands (actions, WM_COMMAND messages) go to the docking pane that holds the keyboard focus,
+// then to the active tab's work view, the tab frame, the frame itself and the application; the
+// first whose own map handles the command runs it, and the same order gives its state. Menus update
+// when they open, toolbars on a short timer. `g_pMainFrame` points at the frame from construction to
+// destruction; code that may run after it is gone tests it for null.
 //
 // The frame is also the program's AppServices. User-interface thread only; workers reach it by
 // posted messages (UM_PROGRESS, UM_IMAGE_MODE_CHANGED).

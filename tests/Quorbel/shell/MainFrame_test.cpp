@@ -78,7 +78,7 @@ public:
 
 } // namespace
 
-TEST_F(MainFrameTest, CommandsGoToTheViewThenTheFocusedPaneThenTheFrame) {
+TEST_F(MainFrameTest, CommandsGoToTheFocusedPaneThenTheViewThenTheFrame) {
     CQBDockablePane* pane = frame->PaneById(133);
     ASSERT_NE(pane, nullptr);
     FocusInside(pane);
@@ -87,28 +87,41 @@ TEST_F(MainFrameTest, CommandsGoToTheViewThenTheFocusedPaneThenTheFrame) {
     ASSERT_NE(view, nullptr);
 
     std::vector<std::string> ran;
+    // Both map 45001: the view would enable it, the pane does not.
     view->MapCommand(
-        45001, [&](UINT) { ran.push_back("view"); }, [](CommandUI& ui) { ui.SetText("view"); });
+        45001, [&](UINT) { ran.push_back("view"); },
+        [](CommandUI& ui) {
+            ui.SetText("view");
+            ui.Enable(true);
+        });
     pane->MapCommand(
-        45001, [&](UINT) { ran.push_back("pane"); }, [](CommandUI& ui) { ui.SetText("pane"); });
-    pane->MapCommand(
-        45002, [&](UINT) { ran.push_back("pane"); }, [](CommandUI& ui) { ui.SetText("pane"); });
+        45001, [&](UINT) { ran.push_back("pane"); },
+        [](CommandUI& ui) {
+            ui.SetText("pane");
+            ui.Enable(false);
+            ui.SetCheck();
+        });
+    view->MapCommand(
+        45002, [&](UINT) { ran.push_back("view"); }, [](CommandUI& ui) { ui.SetText("view"); });
+    pane->MapCommand(45004, [&](UINT) { ran.push_back("pane"); });
 
     EXPECT_TRUE(frame->OnCommand(45001));
-    EXPECT_TRUE(frame->OnCommand(45002));
+    EXPECT_TRUE(frame->OnCommand(45002)); // only the view maps it
+    EXPECT_TRUE(frame->OnCommand(45004));
     // Neither handles large icons: the frame does.
     EXPECT_EQ(frame->StandardToolBar()->iconSize(), QSize(16, 16));
     EXPECT_TRUE(frame->OnCommand(33402));
     EXPECT_EQ(frame->StandardToolBar()->iconSize(), QSize(32, 32));
     EXPECT_FALSE(frame->OnCommand(45003));
-    EXPECT_EQ(ran, (std::vector<std::string>{"view", "pane"}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"pane", "view", "pane"}));
 
     const struct {
         UINT id;
         const char* text;
         bool enabled, checked;
-    } updates[] = {{45001, "view", true, false},
-                   {45002, "pane", true, false},
+    } updates[] = {{45001, "pane", false, true},
+                   {45002, "view", true, false},
+                   {45004, "", true, false},
                    {33402, "", true, true},
                    {45003, "", false, false}};
     for (const auto& u : updates) {
@@ -123,7 +136,36 @@ TEST_F(MainFrameTest, CommandsGoToTheViewThenTheFocusedPaneThenTheFrame) {
     frame->TabArea()->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(frame->GetFocusPane(), nullptr);
-    EXPECT_FALSE(frame->OnCommand(45002));
+    EXPECT_FALSE(frame->OnCommand(45004));
+    ran.clear();
+    EXPECT_TRUE(frame->OnCommand(45001));
+    EXPECT_EQ(ran, std::vector<std::string>{"view"});
+}
+
+TEST_F(MainFrameTest, AKeyInAFocusedPaneRunsThePanesCommandWhateverTheListsSelection) {
+    CQBDockablePane* pane = frame->PaneById(133);
+    ASSERT_NE(pane, nullptr);
+    // A widget that takes the focus but leaves Delete and F2 to the window's keys.
+    auto* inside = new QWidget(pane->widget());
+    inside->setFocusPolicy(Qt::StrongFocus);
+    inside->show();
+    pane->show();
+    pane->raise();
+    QApplication::setActiveWindow(frame);
+    inside->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame->GetFocusPane(), pane);
+    // Nothing is selected in the list: the view's Delete and Rename are disabled.
+    CommandUI listDelete(32807);
+    ASSERT_TRUE(frame->GetActiveWorkView()->RouteUpdate(listDelete));
+    ASSERT_FALSE(listDelete.enabled);
+
+    std::vector<UINT> ran;
+    for (UINT id : {32807u, 32808u})
+        pane->MapCommand(id, [&](UINT id) { ran.push_back(id); });
+    QTest::keyClick(inside, Qt::Key_Delete);
+    QTest::keyClick(inside, Qt::Key_F2);
+    EXPECT_EQ(ran, (std::vector<UINT>{32807, 32808}));
 }
 
 TEST_F(MainFrameTest, CommandSentWhileOneRunsIsRefusedAndMenusAskTheRouteWhenTheyOpen) {
