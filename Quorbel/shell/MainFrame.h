@@ -67,11 +67,8 @@ public:
     // "taskpane"; empty for none.
     static void SetCreateFailureForTest(const QString& part) { s_strFailPart = part; }
 
-    // How the frame reads the integers of the application's profile ("AddressBar", "FileListToolBar")
-    // at construction; start-up installs its reader. Without one every value is its default.
-    using ProfileIntReader = std::function<int(const QString& key, int defaultValue)>;
-    static void SetProfileIntReader(ProfileIntReader reader) { s_profileInt = std::move(reader); }
-    static int GetProfileInt(const QString& key, int defaultValue);
+    // Whether the tabs show their address bar and file-list toolbar: what the application stored
+    // for the Browser layout, in force at start-up, read at construction.
     int AddressBarChoice() const { return m_nAddressBarChoice; }
     int FileListToolBarChoice() const { return m_nFileListToolBarChoice; }
 
@@ -443,7 +440,6 @@ private:
     QList<QPointer<QWidget>> m_hiddenForFullScreen;
 
     static QString s_strFailPart;
-    static ProfileIntReader s_profileInt;
 };
 
 extern CMainFrame* g_pMainFrame;

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "QBUtils/Settings.h"
+#include "Quorbel/browser/CBreadcrumbBar.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/ImageMemoryCache.h"
 #include "Quorbel/shell/CQBCaptionBar.h"
@@ -26,6 +27,7 @@
 #include "Quorbel/shell/FrameMessages.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
+#include "Quorbel/shell/QuorbelApp.h"
 #include "platform/Controls.h"
 
 namespace {
@@ -464,20 +466,26 @@ TEST(MainFrame, MountChangesWithin1500MsRefreshTheDrivesOnce) {
     EXPECT_EQ(refreshes, 1);
 }
 
-TEST(MainFrame, BarChoicesComeFromTheProfileAndDefaultToOn) {
+TEST(MainFrame, AStoredZeroForTheAddressBarSurvivesARestart) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    theApp.SetUpPaths(dir.path(), dir.path(), "Halvenor", "Quorbel", "1.0");
     {
         CMainFrame frame;
+        ASSERT_TRUE(frame.LoadFrame());
         EXPECT_EQ(frame.AddressBarChoice(), 1);
         EXPECT_EQ(frame.FileListToolBarChoice(), 1);
+        CChildFrame* tab = frame.CreateTab(1, nullptr, nullptr, "Pictures");
+        ASSERT_NE(tab, nullptr);
+        // The user hides the browse tabs' address bars.
+        frame.ShowAddressBars(kBrowser, false);
     }
-    std::vector<QString> asked;
-    CMainFrame::SetProfileIntReader([&](const QString& key, int) {
-        asked.push_back(key);
-        return key == "AddressBar" ? 0 : 1;
-    });
     CMainFrame frame;
-    CMainFrame::SetProfileIntReader({});
+    ASSERT_TRUE(frame.LoadFrame());
     EXPECT_EQ(frame.AddressBarChoice(), 0);
     EXPECT_EQ(frame.FileListToolBarChoice(), 1);
-    EXPECT_EQ(asked, (std::vector<QString>{"AddressBar", "FileListToolBar"}));
+    CChildFrame* tab = frame.CreateTab(1, nullptr, nullptr, "Pictures");
+    ASSERT_NE(tab, nullptr);
+    EXPECT_TRUE(tab->AddressBar()->isHidden());
+    EXPECT_FALSE(tab->FileListToolBar()->isHidden());
 }
