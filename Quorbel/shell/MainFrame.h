@@ -298,6 +298,8 @@ public:
     void SetMainTitle(const QString& title) override;
     // The browser status bar's thumbnail size: the slider (32900) at the width, the text (32899).
     void SetThumbSizeStatus(int width, const QString& text) override;
+    // The prompt (GetMessageString) across the visible status bar.
+    void ShowCommandPrompt(UINT id) override;
     // The selection pane (32890) goes back to its own picture.
     void ClearSelectionPaneImage() override;
     void SelectFolderTreePidl(const ITEMIDLIST* pidl) override;
