@@ -7,6 +7,7 @@
 #include "QBCommon/Folders.h"
 #include "QBCommon/TempFiles.h"
 #include "QBCommon/UserFolders.h"
+#include "QBCommon/WebAddresses.h"
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
 #include "QuorbelUpdate/QuorbelUpdateDlg.h"
@@ -61,7 +62,7 @@ bool CQuorbelUpdateApp::LoadAppConfig(const QString& programFile, const QString&
     m_strName = ConfigString("General", "Name", "Quorbel");
     m_strVersion = ConfigString("General", "Version", "1.0");
     m_strDescription = ConfigString("General", "Description", "A powerful multi-tabbed picture manager");
-    m_strWebsite = ConfigString("General", "Website", "https://quorbel.example.org/");
+    m_strWebsite = ConfigString("General", "Website", kQBWebsite);
     m_strUpdateUrl = ConfigString("Update", "Url", "qb/update.ini");
     m_strLanguageFolder = m_strProgramFolder + QStringLiteral("Language/");
 

@@ -8,8 +8,8 @@
 // command fills a CommandUI (enabled, checked, text); a command that no target handles is
 // disabled, and one with a handler but no update function is enabled.
 //
-// A window whose targets are not a chain (the main frame asks the active view, then the docking pane
-// that holds the focus, then the tab frame, itself and the application) routes over an ordered
+// A window whose targets are not a chain (the main frame asks the docking pane that holds the
+// focus, then the active view, the tab frame, itself and the application) routes over an ordered
 // list instead: each target is asked for its own map only, with the same first-match and update
 // rules.
 //

@@ -11,6 +11,7 @@
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/browser/CBreadcrumbFieldButtons.h"
 #include "Quorbel/browser/CBreadcrumbMenuButton.h"
+#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/shell/ResourceManager.h"
 #include "Quorbel/ui/BarFont.h"
 #include "platform/Commands.h"
@@ -612,7 +613,11 @@ void CBreadcrumbBar::mousePressEvent(QMouseEvent* event) {
         // The crumb stays pressed while its folder's menu is open.
         QPointer<CBreadcrumbMenuButton> pressed(crumb);
         crumb->setDown(true);
+        if (AppServices* services = GetAppServices())
+            services->ShowCommandPrompt(crumb->Command());
         crumb->ShowShellContextMenu(this);
+        if (AppServices* services = GetAppServices())
+            services->ShowCommandPrompt(0);
         if (pressed) {
             pressed->setDown(false);
             pressed->update();

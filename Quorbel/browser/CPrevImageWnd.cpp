@@ -24,15 +24,6 @@ constexpr int kGifFormat = 2;
 constexpr int kFirstAnimationDelayMs = 200;
 constexpr int kShortestFrameDelayMs = 10;
 
-struct ZoomCommand {
-    UINT id;
-    double zoom;
-};
-constexpr ZoomCommand kZoomCommands[] = {
-    {33030, 10},  {33029, 7},   {33011, 5},   {33010, 4},    {33009, 3},
-    {33008, 2},   {33007, 1.5}, {33001, 1},   {33002, 0.7},  {33003, 0.5},
-    {33004, 0.3}, {33005, 0.2}, {33006, 0.1}, {32930, 0.06}, {32932, 0.02},
-};
 constexpr UINT kWallpaperCommands[] = {33099, 33100, 33101};
 constexpr int kRestoreWallpaperStyle = 3;
 constexpr UINT kPropertiesCommand = 32806;
@@ -273,11 +264,11 @@ void CPrevImageWnd::mouseReleaseEvent(QMouseEvent* event) {
 
 void CPrevImageWnd::MapCommands() {
     MapCommand(
-        32917, [this](UINT) { SetZoom(1.0); },
+        kPreviewActualSize, [this](UINT) { SetZoom(1.0); },
         [this](CommandUI& ui) { ui.SetCheck(!m_bFit && m_dZoom == 1.0); });
     MapCommand(
-        32918, [this](UINT) { FitToWindow(); }, [this](CommandUI& ui) { ui.SetCheck(m_bFit); });
-    for (const ZoomCommand& command : kZoomCommands) {
+        kPreviewFitImage, [this](UINT) { FitToWindow(); }, [this](CommandUI& ui) { ui.SetCheck(m_bFit); });
+    for (const PreviewZoomCommand& command : kPreviewZoomCommands) {
         const double zoom = command.zoom;
         // The mark compares exactly: in fit mode the zoom is the fitted scale, which may match.
         MapCommand(

@@ -21,6 +21,19 @@
 class CThumbManager;
 class CxImage;
 
+// The zoom commands of the window's menu: "Actual Size", "Fit Image" and the fifteen levels.
+inline constexpr UINT kPreviewActualSize = 32917;
+inline constexpr UINT kPreviewFitImage = 32918;
+struct PreviewZoomCommand {
+    UINT id;
+    double zoom;
+};
+inline constexpr PreviewZoomCommand kPreviewZoomCommands[] = {
+    {33030, 10},  {33029, 7},   {33011, 5},   {33010, 4},    {33009, 3},
+    {33008, 2},   {33007, 1.5}, {33001, 1},   {33002, 0.7},  {33003, 0.5},
+    {33004, 0.3}, {33005, 0.2}, {33006, 0.1}, {32930, 0.06}, {32932, 0.02},
+};
+
 class CPrevImageWnd : public CSimpleScrollWnd, public IPreview, public ItemOwner, public CommandTarget {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 
+#include "Quorbel/browser/CPrevImageWnd.h"
 #include "Quorbel/browser/CPreviewWnd.h"
 #include "Quorbel/browser/IPreview.h"
 #include "Quorbel/catalogue/AppServices.h"
@@ -61,6 +62,30 @@ CPreviewBar::CPreviewBar(UINT id, const QString& caption, QWidget* parent)
                     ui.Enable(false);
             });
     }
+    // The menus and keys of the pane's picture are the frame's, which hands them to the pane with
+    // the focus: the zoom would otherwise reach the tab's picture.
+    QList<UINT> zoomCommands = {kPreviewActualSize, kPreviewFitImage};
+    for (const PreviewZoomCommand& command : kPreviewZoomCommands)
+        zoomCommands << command.id;
+    for (UINT id : zoomCommands)
+        MapCommand(
+            id,
+            [this](UINT id) {
+                if (CPrevImageWnd* picture = ShownPicture())
+                    picture->RouteCommand(id);
+            },
+            [this](CommandUI& ui) {
+                if (CPrevImageWnd* picture = ShownPicture())
+                    picture->RouteUpdate(ui);
+                else
+                    ui.Enable(false);
+            });
+}
+
+CPrevImageWnd* CPreviewBar::ShownPicture() const {
+    auto* picture =
+        m_pHost ? qobject_cast<CPrevImageWnd*>(m_pHost->KindWindowIfMade(kPreviewImage)) : nullptr;
+    return picture && !picture->isHidden() ? picture : nullptr;
 }
 
 CPreviewBar::~CPreviewBar() {

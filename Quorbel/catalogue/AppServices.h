@@ -77,6 +77,8 @@ public:
     virtual void SelectCategoryTreePath(const QString&) {}
     // The status bar's zoom slider (32900) and zoom text (32899) show a thumbnail size.
     virtual void SetThumbSizeStatus(int, const QString&) {}
+    // The visible status bar shows the prompt of a command across it; 0 takes the prompt away.
+    virtual void ShowCommandPrompt(unsigned int id) { Q_UNUSED(id); }
     // CMainFrame::ReapplyImageLayout: in the view or edit layout the active tab shows the film
     // strip's item (which stays the strip's) in its picture window; nothing in the browse layouts.
     // User-interface thread only.

@@ -48,6 +48,9 @@ CImageWnd::CImageWnd(QWidget* parent) : CSimpleScrollWnd(parent) {
     m_animationTimer.setSingleShot(true);
     connect(&m_animationTimer, &QTimer::timeout, this, &CImageWnd::OnAnimationTimer);
     connect(&m_slideTimer, &QTimer::timeout, this, &CImageWnd::OnSlideShowTimer);
+    m_pointerTimer.setSingleShot(true);
+    m_pointerTimer.setInterval(kPointerIdleMs);
+    connect(&m_pointerTimer, &QTimer::timeout, this, &CImageWnd::OnPointerIdle);
     m_pGesture = std::make_unique<CMouseGesture>(theSettings.m_nRMouseGesture[CSettings::GESTURE_VIEWER] != 0,
                                                  &theSettings.m_gestureList[CSettings::GESTURE_VIEWER], this);
 }

@@ -18,6 +18,7 @@
 // coordinates, see CSimpleScrollWnd). Conversions round half up.
 //
 // User-interface thread only.
+#include <QCursor>
 #include <QFont>
 #include <QImage>
 #include <QList>
@@ -179,6 +180,18 @@ public:
     // the strip the first, last or a random one with Slide/Repeat, else the show stops there.
     void OnSlideShowTimer();
 
+    // --- The pointer in full screen (CImageWndInput.cpp) ---
+    // With FullScreen/HideCursor the pointer goes after kPointerIdleMs without a move while the
+    // main frame is in full screen, and comes back with the next move or press.
+    static constexpr int kPointerIdleMs = 2000;
+    // The main frame has entered or left full screen: the pointer shows and, in full screen, the
+    // wait starts again.
+    void OnFullScreenChanged() { WakePointer(); }
+    // The end of the wait, as its timer runs it.
+    void OnPointerIdle();
+    bool IsPointerHidden() const { return m_bPointerHidden; }
+    bool IsPointerWaiting() const { return m_pointerTimer.isActive(); }
+
     // --- Animation (CImageWndAnimation.cpp) ---
     // Animates a GIF of several frames that has no edits. The window decodes the frames itself and
     // shows them in turn; the item's picture is never written.
@@ -306,6 +319,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -328,6 +343,9 @@ private:
     void DrawCropOverlay(QPainter* painter);
     void DrawLoadingBadge(QPainter* painter);
     void DrawFullScreenName(QPainter* painter);
+    bool PointerMayHide() const;
+    // Shows the pointer and starts the wait again when it may hide.
+    void WakePointer();
     // A picture handed to the current item for display: store, stop loading, show it again.
     void OnDisplayImageArrived(CItemFile* item, CxImage* picture);
     void OnItemUpdated();
@@ -417,6 +435,11 @@ private:
     bool m_bZoomedOnPress = false;
     bool m_bSlideShow = false;
     QTimer m_slideTimer;
+    QTimer m_pointerTimer;
+    bool m_bPointerHidden = false;
+    QCursor m_cursorBeforeHiding;
+    // Where the last move was, in screen coordinates.
+    QPoint m_lastPointerPos;
     QTimer m_animationTimer;
     // The frames of the animated picture, decoded by the window; the shown picture is one of them
     // once the animation ticks. The picture of the item stays as it was.

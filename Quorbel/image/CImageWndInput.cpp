@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QWheelEvent>
 
+#include "QBUtils/Settings.h"
 #include "Quorbel/browser/CMouseGesture.h"
 #include "Quorbel/image/CDrawTool.h"
 #include "Quorbel/image/CFilmstripListCtrl.h"
@@ -131,6 +133,7 @@ void CImageWnd::keyPressEvent(QKeyEvent* event) {
 }
 
 void CImageWnd::mousePressEvent(QMouseEvent* event) {
+    WakePointer();
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::RightButton && m_pGesture->OnRButtonDown(point))
         return;
@@ -188,6 +191,13 @@ void CImageWnd::OnLButtonDown(UINT flags, QPoint point) {
 
 void CImageWnd::mouseMoveEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
+    if (const QPoint at = event->globalPosition().toPoint(); at != m_lastPointerPos) {
+        m_lastPointerPos = at;
+        WakePointer();
+    } else if (m_bPointerHidden) {
+        // The window system repeats a move without one: the pointer stays hidden.
+        return;
+    }
     if (!IsValidPicture(m_pImage)) {
         CSimpleScrollWnd::mouseMoveEvent(event);
         return;
@@ -337,4 +347,40 @@ void CImageWnd::dropEvent(QDropEvent* event) {
     event->accept();
     m_pDropTarget->Drop(event->mimeData(), KeyStateOf(event->buttons(), event->modifiers()),
                         event->position().toPoint());
+}
+
+// --- The pointer in full screen ---------------------------------------------------------------
+
+bool CImageWnd::PointerMayHide() const {
+    return theSettings.m_nHideCursor && isVisible() && GetImageWndHost()->IsFullScreen();
+}
+
+void CImageWnd::WakePointer() {
+    if (m_bPointerHidden) {
+        m_bPointerHidden = false;
+        setCursor(m_cursorBeforeHiding);
+    }
+    if (PointerMayHide())
+        m_pointerTimer.start();
+    else
+        m_pointerTimer.stop();
+}
+
+void CImageWnd::OnPointerIdle() {
+    if (m_bPointerHidden || !PointerMayHide())
+        return;
+    m_cursorBeforeHiding = cursor();
+    m_bPointerHidden = true;
+    setCursor(Qt::BlankCursor);
+}
+
+void CImageWnd::showEvent(QShowEvent* event) {
+    CSimpleScrollWnd::showEvent(event);
+    // A tab brought forward in full screen.
+    WakePointer();
+}
+
+void CImageWnd::hideEvent(QHideEvent* event) {
+    CSimpleScrollWnd::hideEvent(event);
+    WakePointer();
 }

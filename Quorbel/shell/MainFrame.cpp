@@ -45,7 +45,6 @@
 
 CMainFrame* g_pMainFrame = nullptr;
 QString CMainFrame::s_strFailPart;
-CMainFrame::ProfileIntReader CMainFrame::s_profileInt;
 
 namespace {
 
@@ -113,13 +112,9 @@ QString RemoveAnd(QString text) {
 
 } // namespace
 
-int CMainFrame::GetProfileInt(const QString& key, int defaultValue) {
-    return s_profileInt ? s_profileInt(key, defaultValue) : defaultValue;
-}
-
 CMainFrame::CMainFrame(QWidget* parent)
-    : QMainWindow(parent), m_nAddressBarChoice(GetProfileInt(QStringLiteral("AddressBar"), 1)),
-      m_nFileListToolBarChoice(GetProfileInt(QStringLiteral("FileListToolBar"), 1)) {
+    : QMainWindow(parent), m_nAddressBarChoice(theApp.GetAddressBarVisible(kBrowser) ? 1 : 0),
+      m_nFileListToolBarChoice(theApp.GetFileListToolBarVisible(kBrowser) ? 1 : 0) {
     g_pMainFrame = this;
     setObjectName(QStringLiteral("QuorbelMainWnd3"));
     setMinimumSize(700, 500);
@@ -255,7 +250,9 @@ bool CMainFrame::OnCommand(UINT id) {
 
 QList<CommandTarget*> CMainFrame::CommandTargets() const {
     CChildFrame* tab = GetActiveChildFrame();
-    return {tab ? tab->GetActiveView() : nullptr, GetFocusPane(), tab, const_cast<CMainFrame*>(this),
+    // The pane with the focus comes first: its Delete or F2 is meant for what it shows, not for the
+    // list's selection. Its state comes first too, since a key whose action is disabled does nothing.
+    return {GetFocusPane(), tab ? tab->GetActiveView() : nullptr, tab, const_cast<CMainFrame*>(this),
             m_pAppTarget};
 }
 

@@ -2,11 +2,11 @@
 // The program's single top-level window: caption bar, menu bar, toolbars, the browser and viewer
 // status bars, seven docking panes and the tab area.
 //
-// Commands (actions, WM_COMMAND messages) go to the active tab's work view, then to the docking
-// pane that holds the keyboard focus, then to the tab frame, the frame itself and the application;
-// the first whose own map handles the command runs it. Menus update when they open, toolbars on a
-// short timer. `g_pMainFrame` points at the frame from construction to destruction; code that may
-// run after it is gone tests it for null.
+// Commands (actions, WM_COMMAND messages) go to the docking pane that holds the keyboard focus,
+// then to the active tab's work view, the tab frame, the frame itself and the application; the
+// first whose own map handles the command runs it, and the same order gives its state. Menus update
+// when they open, toolbars on a short timer. `g_pMainFrame` points at the frame from construction to
+// destruction; code that may run after it is gone tests it for null.
 //
 // The frame is also the program's AppServices. User-interface thread only; workers reach it by
 // posted messages (UM_PROGRESS, UM_IMAGE_MODE_CHANGED).
@@ -67,11 +67,8 @@ public:
     // "taskpane"; empty for none.
     static void SetCreateFailureForTest(const QString& part) { s_strFailPart = part; }
 
-    // How the frame reads the integers of the application's profile ("AddressBar", "FileListToolBar")
-    // at construction; start-up installs its reader. Without one every value is its default.
-    using ProfileIntReader = std::function<int(const QString& key, int defaultValue)>;
-    static void SetProfileIntReader(ProfileIntReader reader) { s_profileInt = std::move(reader); }
-    static int GetProfileInt(const QString& key, int defaultValue);
+    // Whether the tabs show their address bar and file-list toolbar: what the application stored
+    // for the Browser layout, in force at start-up, read at construction.
     int AddressBarChoice() const { return m_nAddressBarChoice; }
     int FileListToolBarChoice() const { return m_nFileListToolBarChoice; }
 
@@ -301,6 +298,8 @@ public:
     void SetMainTitle(const QString& title) override;
     // The browser status bar's thumbnail size: the slider (32900) at the width, the text (32899).
     void SetThumbSizeStatus(int width, const QString& text) override;
+    // The prompt (GetMessageString) across the visible status bar.
+    void ShowCommandPrompt(UINT id) override;
     // The selection pane (32890) goes back to its own picture.
     void ClearSelectionPaneImage() override;
     void SelectFolderTreePidl(const ITEMIDLIST* pidl) override;
@@ -443,7 +442,6 @@ private:
     QList<QPointer<QWidget>> m_hiddenForFullScreen;
 
     static QString s_strFailPart;
-    static ProfileIntReader s_profileInt;
 };
 
 extern CMainFrame* g_pMainFrame;

@@ -19,6 +19,7 @@
 #include "Quorbel/browser/CBreadcrumbBar.h"
 #include "Quorbel/browser/CPreviewBar.h"
 #include "Quorbel/image/CFilmstripBar.h"
+#include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/shell/CQBCaptionBar.h"
 #include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/ChildFrame.h"
@@ -174,6 +175,10 @@ void CMainFrame::ToggleFullScreen() {
         LeaveFullScreen();
         SetMenuBarVisible(m_bMenuBarBeforeFullScreen);
     }
+    // The picture on show hides the pointer in full screen when the settings ask.
+    if (CWorkView* view = GetActiveWorkView())
+        if (CImageWnd* picture = view->GetImageWnd())
+            picture->OnFullScreenChanged();
 }
 
 void CMainFrame::EnterFullScreen() {

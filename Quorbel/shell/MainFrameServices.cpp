@@ -145,6 +145,11 @@ void CMainFrame::SetMainTitle(const QString& title) {
     setWindowTitle(title);
 }
 
+void CMainFrame::ShowCommandPrompt(UINT id) {
+    if (CQBRibbonStatusBar* bar = GetVisibleStatusBar())
+        bar->SetInformation(id ? GetMessageString(id) : QString());
+}
+
 void CMainFrame::SetThumbSizeStatus(int width, const QString& text) {
     CQBRibbonStatusBar* bar = m_pBrowserStatusBar;
     if (!bar)

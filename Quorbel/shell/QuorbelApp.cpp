@@ -11,6 +11,7 @@
 #include "QBCommon/Paths.h"
 #include "QBCommon/TempFiles.h"
 #include "QBCommon/UserFolders.h"
+#include "QBCommon/WebAddresses.h"
 #include "QBUtils/CyoUtils.h"
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
@@ -24,9 +25,8 @@
 namespace {
 
 // The product's own addresses, used whenever "config.ini" holds none or a damaged one.
-const char kBuiltInWebsite[] = "https://www.quorbel.com/";
 const char kBuiltInEmail[] = "support@quorbel.com";
-const char kBuiltInForum[] = "https://www.quorbel.com/forum/";
+const char kBuiltInForumPage[] = "forum/";
 
 // A substring test, as the lists are plain texts: "MP" also matches a list holding "MP3".
 bool ExtensionListed(const QString& path, const QString& list) {
@@ -121,11 +121,12 @@ void CQuorbelApp::ReadBranding() {
     m_strDescription = GetConfigString(QStringLiteral("Description"),
                                        QStringLiteral("A powerful multi-tabbed picture manager"));
     const QString website = GetConfigString(QStringLiteral("Website"));
-    m_strWebsite = IsWebAddress(website) ? website : QString::fromLatin1(kBuiltInWebsite);
+    m_strWebsite = IsWebAddress(website) ? website : QString::fromLatin1(kQBWebsite);
     const QString email = GetConfigString(QStringLiteral("Email"));
     m_strEmail = IsEmailAddress(email) ? email : QString::fromLatin1(kBuiltInEmail);
     const QString forum = GetConfigString(QStringLiteral("Forum"));
-    m_strForum = IsWebAddress(forum) ? forum : QString::fromLatin1(kBuiltInForum);
+    m_strForum =
+        IsWebAddress(forum) ? forum : QString::fromLatin1(kQBWebsite) + QLatin1String(kBuiltInForumPage);
     m_strSupportPage = QBWithSlash(m_strWebsite) + QStringLiteral("support.html");
 }
 

@@ -1,6 +1,6 @@
 // The application's own commands: About, help, the web pages, the update check, File New, File
-// Open, Print Setup and Options. The frame routes a command here when neither the view, the
-// focused pane, the tab nor the frame itself handles it.
+// Open, Print Setup and Options. The frame routes a command here when neither the focused pane,
+// the view, the tab nor the frame itself handles it.
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>

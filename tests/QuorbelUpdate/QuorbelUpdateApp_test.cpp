@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include "QBCommon/WebAddresses.h"
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
 #include "QuorbelUpdate/QuorbelUpdateApp.h"
@@ -52,7 +53,9 @@ TEST_F(AppConfig, UsesTheDefaultsWithoutAConfiguration) {
     EXPECT_EQ(app.Name(), "Quorbel");
     EXPECT_EQ(app.Version(), "1.0");
     EXPECT_EQ(app.Description(), "A powerful multi-tabbed picture manager");
-    EXPECT_TRUE(app.Website().startsWith("https://"));
+    // The main program's own site, from the one constant both read.
+    EXPECT_EQ(app.Website(), "https://www.quorbel.com/");
+    EXPECT_EQ(app.Website(), kQBWebsite);
     EXPECT_EQ(app.UpdateUrl(), app.Website() + "qb/update.ini");
     EXPECT_EQ(app.SettingsFolder(), DataRoot() + "/Halvenor/Quorbel/1.0/Setting/");
 }

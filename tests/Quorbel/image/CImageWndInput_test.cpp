@@ -345,3 +345,61 @@ TEST_F(ImageWndInputTest, AGesturePostsItsCommandAndShowsNoMenu) {
 }
 
 } // namespace
+
+TEST_F(ImageWndInputTest, InFullScreenThePointerGoesWhenItRestsAndComesBackWithAMove) {
+    struct SettingScope {
+        int saved = theSettings.m_nHideCursor;
+        ~SettingScope() { theSettings.m_nHideCursor = saved; }
+    } scope;
+    theSettings.m_nHideCursor = 1;
+    CImageWnd* wnd = PlainWindow(800, 600, CImageWnd::kZoomFit);
+    ASSERT_TRUE(wnd->ShowItem(FullItem(400, 300)));
+    wnd->show();
+    Hover(wnd, QPoint(10, 10));
+    EXPECT_FALSE(wnd->IsPointerWaiting()) << "no full screen";
+
+    host.fullScreen = true;
+    wnd->OnFullScreenChanged();
+    EXPECT_TRUE(wnd->IsPointerWaiting());
+    wnd->OnPointerIdle();
+    EXPECT_TRUE(wnd->IsPointerHidden());
+    EXPECT_EQ(wnd->cursor().shape(), Qt::BlankCursor);
+    // A move to the same place is none.
+    Hover(wnd, QPoint(10, 10));
+    EXPECT_EQ(wnd->cursor().shape(), Qt::BlankCursor);
+    Hover(wnd, QPoint(400, 300));
+    EXPECT_FALSE(wnd->IsPointerHidden());
+    EXPECT_EQ(CursorIdOf(wnd), kCursorSelect);
+    EXPECT_TRUE(wnd->IsPointerWaiting()) << "the wait starts again";
+
+    // A press shows it too.
+    wnd->OnPointerIdle();
+    Press(wnd, QPoint(400, 300));
+    Release(wnd, QPoint(400, 300));
+    EXPECT_NE(wnd->cursor().shape(), Qt::BlankCursor);
+
+    // Leaving full screen shows it and ends the wait.
+    wnd->OnPointerIdle();
+    host.fullScreen = false;
+    wnd->OnFullScreenChanged();
+    EXPECT_FALSE(wnd->IsPointerHidden());
+    EXPECT_NE(wnd->cursor().shape(), Qt::BlankCursor);
+    EXPECT_FALSE(wnd->IsPointerWaiting());
+
+    // Without the setting the pointer stays in full screen.
+    theSettings.m_nHideCursor = 0;
+    host.fullScreen = true;
+    wnd->OnFullScreenChanged();
+    EXPECT_FALSE(wnd->IsPointerWaiting());
+    wnd->OnPointerIdle();
+    EXPECT_FALSE(wnd->IsPointerHidden());
+
+    // A hidden window gives the pointer back.
+    theSettings.m_nHideCursor = 1;
+    wnd->OnFullScreenChanged();
+    wnd->OnPointerIdle();
+    ASSERT_TRUE(wnd->IsPointerHidden());
+    wnd->hide();
+    EXPECT_FALSE(wnd->IsPointerHidden());
+    EXPECT_FALSE(wnd->IsPointerWaiting());
+}

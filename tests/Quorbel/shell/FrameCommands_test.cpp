@@ -4,16 +4,20 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStorageInfo>
+#include <QTest>
 #include <QToolBar>
 
 #include "Quorbel/browser/CBreadcrumbBar.h"
 #include "Quorbel/browser/CBreadcrumbFieldButtons.h"
 #include "Quorbel/browser/CBreadcrumbMenuButton.h"
+#include "Quorbel/catalogue/AppServices.h"
+#include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/DockingPanes.h"
 #include "Quorbel/shell/FrameMessages.h"
 #include "Quorbel/taskpane/TaskPanelId.h"
 #include "TabFixture.h"
 #include "platform/StringTable.h"
+#include "platform/shell/ShellContextMenu.h"
 
 namespace {
 
@@ -328,4 +332,33 @@ TEST_F(FrameCommandsTest, ACatalogueCrumbOpensItsNodesPathAndAQuickSearchCrumbNo
     g_tabCalls.clear();
     bar->GetCrumbButton(0)->click();
     EXPECT_TRUE(g_tabCalls.isEmpty());
+}
+
+TEST_F(FrameCommandsTest, ARightClickOnACrumbShowsItsPromptWhileItsMenuIsOpen) {
+    MakeDir("a/b");
+    SetAppServices(frame.get());
+    // Wide enough for every crumb of the test's folder.
+    frame->resize(2400, 800);
+    frame->show();
+    ASSERT_TRUE(frame->OpenFolderPath(Path("a/b"), true, 0, 0));
+    CChildFrame* tab = frame->GetActiveChildFrame();
+    tab->ShowAddressBar(true);
+    CBreadcrumbBar* bar = tab->AddressBar();
+    CBreadcrumbMenuButton* crumb = bar->GetCrumbButton(bar->CrumbsInUse() - 1);
+    ASSERT_TRUE(crumb && crumb->isVisible());
+    AddStringResources({{crumb->Command(), "Opens this folder\nFolder"}});
+    CQBRibbonStatusBar* status = frame->GetVisibleStatusBar();
+    ASSERT_NE(status, nullptr);
+    QString shownWhileOpen;
+    ShellContextMenu::SetTrackHook([&](QMenu*) {
+        shownWhileOpen = status->Information();
+        return 0;
+    });
+    const QPoint inside(4, crumb->height() / 2);
+    QTest::mousePress(crumb, Qt::RightButton, {}, inside);
+    QTest::mouseRelease(crumb, Qt::RightButton, {}, inside);
+    ShellContextMenu::SetTrackHook({});
+    SetAppServices(nullptr);
+    EXPECT_EQ(shownWhileOpen, "Opens this folder");
+    EXPECT_EQ(status->Information(), "") << "the prompt goes with the menu";
 }

@@ -10,7 +10,9 @@
 #include <QToolBar>
 #include <algorithm>
 
+#include "QBUtils/Settings.h"
 #include "Quorbel/browser/CBreadcrumbBar.h"
+#include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/shell/CQBCaptionBar.h"
 #include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/DockingPanes.h"
@@ -212,6 +214,29 @@ TEST_F(ViewLayoutsTest, TheViewLayoutOpenedTwiceSavesAndLoadsOnce) {
     EXPECT_FALSE(frame->StandardToolBar()->isHidden());
     EXPECT_EQ(frame->GetActiveWorkView()->GetMode(), 1);
     EXPECT_FALSE(MenuBarHolder()->isHidden()) << "the browser's menu bar comes back with its layout";
+}
+
+TEST_F(LayoutsTest, FullScreenStartsThePicturesPointerWaitAndLeavingItEndsIt) {
+    struct SettingScope {
+        int saved = theSettings.m_nHideCursor;
+        ~SettingScope() { theSettings.m_nHideCursor = saved; }
+    } scope;
+    theSettings.m_nHideCursor = 1;
+    frame->show();
+    ASSERT_TRUE(frame->ViewPictureFile(MakePicture("a.jpg"), true));
+    CImageWnd* picture = ActiveView()->GetImageWnd();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(picture->isVisible());
+    EXPECT_FALSE(picture->IsPointerWaiting());
+
+    frame->ToggleFullScreen();
+    EXPECT_TRUE(picture->IsPointerWaiting());
+    picture->OnPointerIdle();
+    EXPECT_EQ(picture->cursor().shape(), Qt::BlankCursor);
+
+    frame->ToggleFullScreen();
+    EXPECT_FALSE(picture->IsPointerWaiting());
+    EXPECT_NE(picture->cursor().shape(), Qt::BlankCursor);
 }
 
 } // namespace

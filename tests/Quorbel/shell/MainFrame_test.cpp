@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "QBUtils/Settings.h"
+#include "Quorbel/browser/CBreadcrumbBar.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/ImageMemoryCache.h"
 #include "Quorbel/shell/CQBCaptionBar.h"
@@ -26,6 +27,7 @@
 #include "Quorbel/shell/FrameMessages.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
+#include "Quorbel/shell/QuorbelApp.h"
 #include "platform/Controls.h"
 
 namespace {
@@ -78,7 +80,7 @@ public:
 
 } // namespace
 
-TEST_F(MainFrameTest, CommandsGoToTheViewThenTheFocusedPaneThenTheFrame) {
+TEST_F(MainFrameTest, CommandsGoToTheFocusedPaneThenTheViewThenTheFrame) {
     CQBDockablePane* pane = frame->PaneById(133);
     ASSERT_NE(pane, nullptr);
     FocusInside(pane);
@@ -87,28 +89,41 @@ TEST_F(MainFrameTest, CommandsGoToTheViewThenTheFocusedPaneThenTheFrame) {
     ASSERT_NE(view, nullptr);
 
     std::vector<std::string> ran;
+    // Both map 45001: the view would enable it, the pane does not.
     view->MapCommand(
-        45001, [&](UINT) { ran.push_back("view"); }, [](CommandUI& ui) { ui.SetText("view"); });
+        45001, [&](UINT) { ran.push_back("view"); },
+        [](CommandUI& ui) {
+            ui.SetText("view");
+            ui.Enable(true);
+        });
     pane->MapCommand(
-        45001, [&](UINT) { ran.push_back("pane"); }, [](CommandUI& ui) { ui.SetText("pane"); });
-    pane->MapCommand(
-        45002, [&](UINT) { ran.push_back("pane"); }, [](CommandUI& ui) { ui.SetText("pane"); });
+        45001, [&](UINT) { ran.push_back("pane"); },
+        [](CommandUI& ui) {
+            ui.SetText("pane");
+            ui.Enable(false);
+            ui.SetCheck();
+        });
+    view->MapCommand(
+        45002, [&](UINT) { ran.push_back("view"); }, [](CommandUI& ui) { ui.SetText("view"); });
+    pane->MapCommand(45004, [&](UINT) { ran.push_back("pane"); });
 
     EXPECT_TRUE(frame->OnCommand(45001));
-    EXPECT_TRUE(frame->OnCommand(45002));
+    EXPECT_TRUE(frame->OnCommand(45002)); // only the view maps it
+    EXPECT_TRUE(frame->OnCommand(45004));
     // Neither handles large icons: the frame does.
     EXPECT_EQ(frame->StandardToolBar()->iconSize(), QSize(16, 16));
     EXPECT_TRUE(frame->OnCommand(33402));
     EXPECT_EQ(frame->StandardToolBar()->iconSize(), QSize(32, 32));
     EXPECT_FALSE(frame->OnCommand(45003));
-    EXPECT_EQ(ran, (std::vector<std::string>{"view", "pane"}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"pane", "view", "pane"}));
 
     const struct {
         UINT id;
         const char* text;
         bool enabled, checked;
-    } updates[] = {{45001, "view", true, false},
-                   {45002, "pane", true, false},
+    } updates[] = {{45001, "pane", false, true},
+                   {45002, "view", true, false},
+                   {45004, "", true, false},
                    {33402, "", true, true},
                    {45003, "", false, false}};
     for (const auto& u : updates) {
@@ -123,7 +138,36 @@ TEST_F(MainFrameTest, CommandsGoToTheViewThenTheFocusedPaneThenTheFrame) {
     frame->TabArea()->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(frame->GetFocusPane(), nullptr);
-    EXPECT_FALSE(frame->OnCommand(45002));
+    EXPECT_FALSE(frame->OnCommand(45004));
+    ran.clear();
+    EXPECT_TRUE(frame->OnCommand(45001));
+    EXPECT_EQ(ran, std::vector<std::string>{"view"});
+}
+
+TEST_F(MainFrameTest, AKeyInAFocusedPaneRunsThePanesCommandWhateverTheListsSelection) {
+    CQBDockablePane* pane = frame->PaneById(133);
+    ASSERT_NE(pane, nullptr);
+    // A widget that takes the focus but leaves Delete and F2 to the window's keys.
+    auto* inside = new QWidget(pane->widget());
+    inside->setFocusPolicy(Qt::StrongFocus);
+    inside->show();
+    pane->show();
+    pane->raise();
+    QApplication::setActiveWindow(frame);
+    inside->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame->GetFocusPane(), pane);
+    // Nothing is selected in the list: the view's Delete and Rename are disabled.
+    CommandUI listDelete(32807);
+    ASSERT_TRUE(frame->GetActiveWorkView()->RouteUpdate(listDelete));
+    ASSERT_FALSE(listDelete.enabled);
+
+    std::vector<UINT> ran;
+    for (UINT id : {32807u, 32808u})
+        pane->MapCommand(id, [&](UINT id) { ran.push_back(id); });
+    QTest::keyClick(inside, Qt::Key_Delete);
+    QTest::keyClick(inside, Qt::Key_F2);
+    EXPECT_EQ(ran, (std::vector<UINT>{32807, 32808}));
 }
 
 TEST_F(MainFrameTest, CommandSentWhileOneRunsIsRefusedAndMenusAskTheRouteWhenTheyOpen) {
@@ -422,20 +466,26 @@ TEST(MainFrame, MountChangesWithin1500MsRefreshTheDrivesOnce) {
     EXPECT_EQ(refreshes, 1);
 }
 
-TEST(MainFrame, BarChoicesComeFromTheProfileAndDefaultToOn) {
+TEST(MainFrame, AStoredZeroForTheAddressBarSurvivesARestart) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    theApp.SetUpPaths(dir.path(), dir.path(), "Halvenor", "Quorbel", "1.0");
     {
         CMainFrame frame;
+        ASSERT_TRUE(frame.LoadFrame());
         EXPECT_EQ(frame.AddressBarChoice(), 1);
         EXPECT_EQ(frame.FileListToolBarChoice(), 1);
+        CChildFrame* tab = frame.CreateTab(1, nullptr, nullptr, "Pictures");
+        ASSERT_NE(tab, nullptr);
+        // The user hides the browse tabs' address bars.
+        frame.ShowAddressBars(kBrowser, false);
     }
-    std::vector<QString> asked;
-    CMainFrame::SetProfileIntReader([&](const QString& key, int) {
-        asked.push_back(key);
-        return key == "AddressBar" ? 0 : 1;
-    });
     CMainFrame frame;
-    CMainFrame::SetProfileIntReader({});
+    ASSERT_TRUE(frame.LoadFrame());
     EXPECT_EQ(frame.AddressBarChoice(), 0);
     EXPECT_EQ(frame.FileListToolBarChoice(), 1);
-    EXPECT_EQ(asked, (std::vector<QString>{"AddressBar", "FileListToolBar"}));
+    CChildFrame* tab = frame.CreateTab(1, nullptr, nullptr, "Pictures");
+    ASSERT_NE(tab, nullptr);
+    EXPECT_TRUE(tab->AddressBar()->isHidden());
+    EXPECT_FALSE(tab->FileListToolBar()->isHidden());
 }
