@@ -11,7 +11,11 @@
 // (ServeWaitingCalls: the items' hand-overs to their owner windows), so the worker can finish.
 // The wait is bounded: a worker that does not answer within a second (a read the kernel does not
 // return from) is left to finish on its own, its result dropped, and a new worker takes the next
-// jobs. A worker that failed to start takes no jobs: requests then do nothing.
+// jobs. The items of its job are not kept alive meanwhile: a left worker that comes back (from a
+// decode no escape reaches, a read of a hung network file system) after its owner released them
+// would still touch them. A FIFO, a device or a file of /proc never holds it: every open goes
+// through the picture file guard.
+// A worker that failed to start takes no jobs: requests then do nothing.
 #include <QColor>
 #include <QSize>
 
