@@ -14,6 +14,8 @@
 #include <QEvent>
 #include <QObject>
 
+#include <functional>
+
 #include "platform/WinTypes.h"
 
 class MessageReceiver {
@@ -41,6 +43,18 @@ bool PostMessage(QObject* target, UINT code, WPARAM wParam = 0, LPARAM lParam = 
 // thread the caller blocks until the target's thread has handled it, so a thread that the target's
 // thread may wait on must not hold a lock the target needs.
 LRESULT SendMessage(QObject* target, UINT code, WPARAM wParam = 0, LPARAM lParam = 0);
+
+// Runs call on the thread of target and returns once it has run: directly on that thread, and from
+// another as a call queued to target that the caller waits for. False, with call never run, when
+// target is null or is destroyed before the call ran. Every blocking call of one thread to
+// another goes through here (SendMessage too), so a thread that waits for a worker can answer the
+// worker's calls with ServeWaitingCalls and nothing else.
+bool CallOnThreadOf(QObject* target, const std::function<void()>& call);
+
+// Runs, on the calling thread, the calls that other threads wait for in CallOnThreadOf, and no
+// other event: a wait for a worker that the worker's calls must not hold up, and that must not run
+// input, timers or sockets inside whatever is waiting.
+void ServeWaitingCalls();
 
 // For a receiver's event(): handles a MessageEvent and says whether the event was one.
 bool DispatchMessageEvent(QEvent* event, MessageReceiver* receiver);

@@ -33,6 +33,7 @@
 #include "Quorbel/shell/WorkView.h"
 #include "platform/Messages.h"
 #include "platform/image/CxImage.h"
+#include "platform/image/PictureFile.h"
 #include "platform/shell/FileOperation.h"
 #include "platform/shell/ShellFolder.h"
 
@@ -330,8 +331,10 @@ void CShellListCtrl::CopyContentToClipboard() {
     CItemFile* item = GetSelectedItem();
     if (!item || !item->IsTextFile())
         return;
-    QFile file(item->GetPath());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // The user-interface thread: a FIFO or a file of /proc named ".txt" must not hold it.
+    QFile file;
+    QString error;
+    if (!OpenPictureFile(item->GetPath(), file, error))
         return;
     QString text;
     // A read error ends the reading; what was read still goes.

@@ -2,28 +2,15 @@
 
 #include <QThread>
 
+#include "platform/Messages.h"
+
 namespace {
 
-// Runs call on the owner's thread and waits for it; false when the owner went away first.
+// Runs call on the owner's thread and waits for it; false when the owner went away first. A call
+// to an owner that is destroyed before it runs is dropped and releases the waiting thread, so a
+// worker cannot hang on a closed window.
 template <typename Call> bool RunOnOwnerThread(const QPointer<QObject>& owner, Call call) {
-    QObject* target = owner.data();
-    if (!target)
-        return false;
-    if (target->thread() == QThread::currentThread()) {
-        call();
-        return true;
-    }
-    bool ran = false;
-    // A call queued to an object that is destroyed before it runs is dropped and releases the
-    // waiting thread, so a worker cannot hang on a closed window.
-    QMetaObject::invokeMethod(
-        target,
-        [&] {
-            call();
-            ran = true;
-        },
-        Qt::BlockingQueuedConnection);
-    return ran;
+    return CallOnThreadOf(owner.data(), call);
 }
 
 MessageReceiver* AsReceiver(const QPointer<QObject>& owner) {

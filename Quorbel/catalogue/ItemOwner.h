@@ -5,9 +5,9 @@
 //
 // How the item reaches its owner from any thread:
 // - SendToOwner runs the owner's handler directly on the owner's thread and, from another thread,
-//   as a blocking queued call that returns once the owner's thread has run it. A blocking queued
+//   as a blocking call (CallOnThreadOf) that returns once the owner's thread has run it. A blocking
 //   call to one's own thread would deadlock, hence the direct call there. The user-interface
-//   thread therefore never waits for a worker without processing events.
+//   thread therefore never waits for a worker without answering these calls (ServeWaitingCalls).
 // - SendNotifyToOwner is direct on the owner's thread and queued from others: a worker never
 //   waits for a redraw.
 // - PostToOwner is always queued.

@@ -1,21 +1,52 @@
 #include "Quorbel/image/CThumbManager.h"
 
-#include <QCoreApplication>
+#include <chrono>
+#include <memory>
+#include <vector>
 
 #include "Quorbel/image/CThumbThread.h"
+#include "platform/Messages.h"
 
 namespace {
 
-// The wait of StopJob wakes this often to run the user-interface thread's events.
+// The wait of StopJob wakes this often to answer the calls the worker waits for.
 constexpr int kStopPollMs = 1;
+// How long StopJob waits for a worker to answer before it leaves it to finish on its own.
+std::chrono::milliseconds g_stopAnswerLimit{1000};
+
+// Workers that did not answer a stop in time, each deleted once its thread has ended. They belong
+// to no manager, as the manager that left one may be gone before it ends. User-interface thread.
+std::vector<std::unique_ptr<CThumbThread>>& RetiredWorkers() {
+    static std::vector<std::unique_ptr<CThumbThread>> workers;
+    return workers;
+}
+
+void DeleteEndedWorkers() {
+    auto& workers = RetiredWorkers();
+    std::erase_if(workers, [](const std::unique_ptr<CThumbThread>& worker) { return worker->isFinished(); });
+}
 
 } // namespace
 
-CThumbManager::CThumbManager() : m_thread(new CThumbThread(this)) {
+CThumbManager::CThumbManager() {
+    StartWorker();
+}
+
+void CThumbManager::StartWorker() {
+    m_thread = new CThumbThread(this);
     m_thread->start();
     // The worker sets its done event once it has made its window, or failed to.
     while (!m_thread->Done().WaitFor(100)) {
     }
+}
+
+int CThumbManager::RetiredWorkerCount() {
+    DeleteEndedWorkers();
+    return int(RetiredWorkers().size());
+}
+
+void CThumbManager::SetStopAnswerLimitForTest(int milliseconds) {
+    g_stopAnswerLimit = std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 1000);
 }
 
 CThumbManager::~CThumbManager() {
@@ -42,13 +73,28 @@ bool CThumbManager::PostJob(UINT code, WPARAM wParam, LPARAM lParam) {
 }
 
 void CThumbManager::StopJob() {
+    DeleteEndedWorkers();
     if (!m_thread)
         return;
     m_thread->NewGeneration();
     if (CThumbWnd* window = m_thread->GetWindow())
         window->EscapeWorkImages();
-    while (!m_thread->Done().WaitFor(kStopPollMs))
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const auto deadline = std::chrono::steady_clock::now() + g_stopAnswerLimit;
+    while (!m_thread->Done().WaitFor(kStopPollMs)) {
+        ServeWaitingCalls();
+        if (std::chrono::steady_clock::now() >= deadline) {
+            RetireWorker();
+            return;
+        }
+    }
+}
+
+void CThumbManager::RetireWorker() {
+    // The job it is stuck in sees its generation gone when it comes back, and its thread's loop
+    // ends after it; the next job goes to a new worker.
+    m_thread->quit();
+    RetiredWorkers().emplace_back(std::exchange(m_thread, nullptr));
+    StartWorker();
 }
 
 void CThumbManager::LoadThumbnails(CItemFolder* source) {

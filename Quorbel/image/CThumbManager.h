@@ -5,9 +5,16 @@
 // the result comes back through the item to its owner window.
 //
 // Threads: user-interface thread only. StopJob raises the worker's generation, so whatever runs or
-// waits is dropped, escapes the pictures in work and waits for the worker to be idle; meanwhile it
-// processes the thread's events except user input, so the hand-overs that the worker sends to
-// owner windows still run, while no click or key can start another request inside the wait.
+// waits is dropped, escapes the pictures in work and waits for the worker to be idle. It runs no
+// event loop meanwhile, so nothing (input, timers, a second instance's hand-over, a folder change)
+// runs inside whatever called it; it answers only the calls the worker waits for
+// (ServeWaitingCalls: the items' hand-overs to their owner windows), so the worker can finish.
+// The wait is bounded: a worker that does not answer within a second (a read the kernel does not
+// return from) is left to finish on its own, its result dropped, and a new worker takes the next
+// jobs. The items of its job are not kept alive meanwhile: a left worker that comes back (from a
+// decode no escape reaches, a read of a hung network file system) after its owner released them
+// would still touch them. A FIFO, a device or a file of /proc never holds it: every open goes
+// through the picture file guard.
 // A worker that failed to start takes no jobs: requests then do nothing.
 #include <QColor>
 #include <QSize>
@@ -43,7 +50,7 @@ public:
     // Counts and outlines the histogram of record (item may be null); UM_HISTOGRAM_READY follows.
     void ComputeHistogram(CItemFile* item, HistogramData* record);
 
-    // Cancels the running job and waits until the worker is idle.
+    // Cancels the running job and waits until the worker is idle, or a second at most.
     void StopJob();
 
     // True while a live worker can take jobs.
@@ -51,7 +58,15 @@ public:
     CThumbThread* GetThread() const { return m_thread; }
     CItemFile* GetCurrentItem() const { return m_currentItem; }
 
+    // Workers left to finish on their own that have not ended yet (of every manager).
+    static int RetiredWorkerCount();
+    // Tests: how long StopJob waits for an answer; 0 goes back to a second.
+    static void SetStopAnswerLimitForTest(int milliseconds);
+
 private:
+    void StartWorker();
+    // Leaves the worker that did not answer to finish on its own and starts another.
+    void RetireWorker();
     // Marks the worker busy and posts the job in the current generation; false without a worker.
     bool PostJob(UINT code, WPARAM wParam, LPARAM lParam);
 

@@ -14,6 +14,7 @@
 
 #include "QBCommon/TempFiles.h"
 #include "platform/ProfileFile.h"
+#include "platform/image/PictureFile.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ QString CacheFolder() {
 
 QByteArray FileUri(const QString& path) {
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
+}
+
+QImage ReadPng(const QString& path) {
+    return QImage::fromData(ReadWholePictureFile(path), "PNG");
 }
 
 bool IsCurrentEntry(const QImage& image, const QByteArray& uri, qint64 modified) {
@@ -117,7 +122,7 @@ struct Thumbnailer {
 };
 
 QList<Thumbnailer> ThumbnailersFor(const QString& path) {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    const QMimeType type = DesktopMimeTypeFor(path);
     QStringList names = type.allAncestors();
     names.prepend(type.name());
     QList<Thumbnailer> found;
@@ -170,10 +175,18 @@ QImage RunOne(const Thumbnailer& thumbnailer, const QString& path, int side,
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return QImage();
-    return QImage(output.fileName());
+    return ReadPng(output.fileName());
 }
 
 } // namespace
+
+QMimeType DesktopMimeTypeFor(const QString& path) {
+    // The database sniffs a file's content under its process-wide lock, which the user-interface
+    // thread takes to name types by extension: a read that blocks there would hold both. So the
+    // bytes are read here, by the guard that refuses what may block, and named in memory.
+    constexpr qint64 kSniffBytes = 4096;
+    return QMimeDatabase().mimeTypeForFileNameAndData(path, ReadFileHead(path, kSniffBytes));
+}
 
 QImage ReadDesktopThumbnail(const QString& path, int longestSide) {
     const QFileInfo info(path);
@@ -184,7 +197,7 @@ QImage ReadDesktopThumbnail(const QString& path, int longestSide) {
                          QStringLiteral(".png");
     const qint64 modified = info.lastModified().toSecsSinceEpoch();
     for (const CacheSize& size : SizesFor(longestSide)) {
-        const QImage image(CacheFolder() + QLatin1String(size.folder) + u'/' + name);
+        const QImage image = ReadPng(CacheFolder() + QLatin1String(size.folder) + u'/' + name);
         if (!image.isNull() && IsCurrentEntry(image, uri, modified))
             return image;
     }

@@ -8,6 +8,7 @@
 //
 // Threads: any; nothing is shared between calls.
 #include <QImage>
+#include <QMimeType>
 #include <QString>
 
 #include <functional>
@@ -19,3 +20,6 @@ QImage ReadDesktopThumbnail(const QString& path, int longestSide);
 // within timeLimitMs, stop answers true, or it writes nothing readable.
 QImage RunDesktopThumbnailer(const QString& path, int longestSide, const std::function<bool()>& stop,
                              int timeLimitMs);
+// The MIME type that picks the thumbnailer: by name and the file's first bytes, read through the
+// picture file guard, so nothing that may block (a FIFO, a file of /proc) is read.
+QMimeType DesktopMimeTypeFor(const QString& path);

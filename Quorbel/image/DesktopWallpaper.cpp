@@ -1,6 +1,5 @@
 #include "Quorbel/image/DesktopWallpaper.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
@@ -12,6 +11,7 @@
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "platform/ProfileFile.h"
+#include "platform/image/PictureFile.h"
 #include "platform/image/SafeFileWrite.h"
 
 namespace {
@@ -294,10 +294,8 @@ std::unique_ptr<Backend> DesktopBackend() {
 
 bool WriteWallpaperFile(CItemFile* item, const QString& target) {
     if (ImageTypeFromPath(item->GetTargetPath()) == CXIMAGE_FORMAT_BMP) {
-        QFile source(item->GetTargetPath());
-        if (!source.open(QIODevice::ReadOnly))
-            return false;
-        return WriteFileReplacing(target, source.readAll());
+        const QByteArray source = ReadWholePictureFile(item->GetTargetPath());
+        return !source.isEmpty() && WriteFileReplacing(target, source);
     }
     CxImage* picture = item->GetFullImage();
     return picture && picture->Save(target, CXIMAGE_FORMAT_BMP);

@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include "platform/image/PictureFile.h"
+
 // The library's 0.27 interface hands images out in std::auto_ptr.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -121,12 +123,19 @@ bool HasGpsTags(const Exiv2::ExifData& exif) {
 
 std::unique_ptr<ExifData> ExifReader::ReadFile(const QString& path) {
     InitializeLibrary();
+    QFile file;
+    QString error;
+    if (!OpenPictureFile(path, file, error))
+        return nullptr;
     try {
         // A file reader of our own choosing: given a bare path the library would also read
-        // standard input for "-" and fetch names that look like web addresses.
-        Exiv2::BasicIo::AutoPtr io(new Exiv2::FileIo(QFile::encodeName(path).toStdString()));
+        // standard input for "-" and fetch names that look like web addresses. It reads the file
+        // the guard has opened through the descriptor's name, so what it opens is that regular
+        // file even when the path has been replaced meanwhile.
+        const std::string opened = "/proc/self/fd/" + std::to_string(file.handle());
+        Exiv2::BasicIo::AutoPtr io(new Exiv2::FileIo(opened));
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
-        return Read(*image);
+        return Read(image.get());
     } catch (...) {
         // The library throws for anything it cannot read: missing files and damaged blocks alike.
         return nullptr;
@@ -140,13 +149,18 @@ std::unique_ptr<ExifData> ExifReader::ReadBuffer(const QByteArray& bytes) {
     try {
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
             reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()));
-        return Read(*image);
+        return Read(image.get());
     } catch (...) {
         return nullptr;
     }
 }
 
-std::unique_ptr<ExifData> ExifReader::Read(Exiv2::Image& image) {
+std::unique_ptr<ExifData> ExifReader::Read(Exiv2::Image* found) {
+    // The factory gives no image for bytes of no format it knows (a web page saved as ".jpg", a
+    // file of zeros).
+    if (!found)
+        return nullptr;
+    Exiv2::Image& image = *found;
     image.readMetadata();
     const Exiv2::ExifData& exif = image.exifData();
     auto data = std::make_unique<ExifData>();

@@ -14,13 +14,15 @@ class Image;
 // picture held in memory. Reentrant: several threads may read different pictures at once.
 //
 // The result is null when the picture carries no EXIF, IPTC or XMP block, and when the file is
-// missing, unreadable, truncated or damaged in a way the library refuses; a damaged picture never
-// gives an error to the caller, only no data.
+// missing, no regular file (PictureFile.h), unreadable, of no format the library knows, truncated
+// or damaged in a way the library refuses; a damaged picture never gives an error to the caller,
+// only no data.
 class ExifReader {
 public:
     static std::unique_ptr<ExifData> ReadFile(const QString& path);
     static std::unique_ptr<ExifData> ReadBuffer(const QByteArray& bytes);
 
 private:
-    static std::unique_ptr<ExifData> Read(Exiv2::Image& image);
+    // image: the factory's result, null for content it does not recognise.
+    static std::unique_ptr<ExifData> Read(Exiv2::Image* image);
 };

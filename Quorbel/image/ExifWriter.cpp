@@ -1,10 +1,9 @@
 #include "Quorbel/image/ExifWriter.h"
 
-#include <QFile>
-
 #include <functional>
 
 #include "platform/image/CxExifInfo.h"
+#include "platform/image/PictureFile.h"
 #include "platform/image/SafeFileWrite.h"
 
 // The library's 0.27 interface hands images out in std::auto_ptr.
@@ -14,13 +13,6 @@
 
 namespace {
 
-QByteArray ReadWhole(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
 // Opens the picture's bytes, lets edit change the metadata (false: leave them alone) and puts the
 // rewritten picture in place of the bytes.
 bool EditExif(QByteArray& picture, const std::function<bool(Exiv2::ExifData&)>& edit) {
@@ -29,6 +21,9 @@ bool EditExif(QByteArray& picture, const std::function<bool(Exiv2::ExifData&)>& 
     try {
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
             reinterpret_cast<const Exiv2::byte*>(picture.constData()), long(picture.size()));
+        // No image for bytes of no format the library knows.
+        if (!image.get())
+            return false;
         image->readMetadata();
         if (!edit(image->exifData()))
             return false;
@@ -47,7 +42,7 @@ bool EditExif(QByteArray& picture, const std::function<bool(Exiv2::ExifData&)>& 
 }
 
 bool EditFile(const QString& path, const std::function<bool(QByteArray&)>& edit) {
-    QByteArray picture = ReadWhole(path);
+    QByteArray picture = ReadWholePictureFile(path);
     return edit(picture) && WriteFileReplacing(path, picture);
 }
 
@@ -76,7 +71,7 @@ bool ResetExifOrientationInData(QByteArray& picture) {
 }
 
 bool ReplaceExifThumbnailInFile(const QString& path, const QString& thumbnailPath) {
-    const QByteArray thumbnail = ReadWhole(thumbnailPath);
+    const QByteArray thumbnail = ReadWholePictureFile(thumbnailPath);
     return EditFile(path,
                     [&](QByteArray& picture) { return ReplaceExifThumbnailInData(picture, thumbnail); });
 }
@@ -89,9 +84,9 @@ bool ResetExifOrientationInFile(const QString& path) {
 
 bool CopyExifBlockToFile(const QString& sourcePath, const QString& destinationPath) {
     CxExifInfo record;
-    if (!record.DecodeExif(ReadWhole(sourcePath), CxExifInfo::EXIF_READ_EXIF) || !record.HasExif())
+    if (!record.DecodeExif(ReadWholePictureFile(sourcePath), CxExifInfo::EXIF_READ_EXIF) || !record.HasExif())
         return false;
     QByteArray picture;
-    return record.DecodeExif(ReadWhole(destinationPath), CxExifInfo::EXIF_READ_IMAGE) &&
+    return record.DecodeExif(ReadWholePictureFile(destinationPath), CxExifInfo::EXIF_READ_IMAGE) &&
            record.EncodeExif(picture) && WriteFileReplacing(destinationPath, picture);
 }

@@ -15,6 +15,7 @@
 #include "platform/image/CxExifInfo.h"
 #include "platform/image/CxImage.h"
 #include "platform/image/CxImageJPG.h"
+#include "platform/image/PictureFile.h"
 
 namespace {
 
@@ -89,15 +90,10 @@ CxImage* LoadWhole(const QString& path, int formatId) {
     }
 }
 
-QByteArray ReadWhole(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The item's EXIF block as a save should carry it: upright, with a thumbnail of the picture.
 // Made from the file's bytes in memory, so the item's file stays as it is.
 bool PrepareExifForSave(CItemFile* item, CxImage* picture, CxExifInfo& record) {
-    QByteArray file = ReadWhole(item->GetTargetPath());
+    QByteArray file = ReadWholePictureFile(item->GetTargetPath());
     if (file.isEmpty())
         return false;
     ResetExifOrientationInData(file);

@@ -1,11 +1,11 @@
 #include "Quorbel/image/TextPreview.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <utility>
 
 #include "Quorbel/image/CThumbWnd.h"
+#include "platform/image/PictureFile.h"
 
 namespace {
 
@@ -65,11 +65,10 @@ QString DecodeUtf16(QByteArray& block, QByteArray& carry, bool bigEndian) {
 
 bool ReadTextPreview(QString& text, const QString& path, const CThumbWnd* worker, int lineLimit) {
     text.clear();
-    // Only regular files: a FIFO or a device would block the worker.
-    if (!QFileInfo(path).isFile())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only regular files: a FIFO, a device or a file of /proc would block the worker.
+    QFile file;
+    QString error;
+    if (!OpenPictureFile(path, file, error))
         return false;
     const auto cancelled = [&] { return worker && worker->Cancelled(); };
     Encoding encoding = Encoding::Bytes;

@@ -2,10 +2,18 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/image/CxImage.h"
@@ -16,6 +24,67 @@ namespace {
 
 QString SystemError(int code) {
     return QString::fromStdString(std::generic_category().message(code));
+}
+
+std::mutex g_hookMutex;
+std::function<void(const QString&)> g_openHook;
+
+void RunOpenHook(const QString& path) {
+    std::function<void(const QString&)> hook;
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        hook = g_openHook;
+    }
+    if (hook)
+        hook(path);
+}
+
+// The kernel's views of itself: their files pass for regular ones, report sizes that mean
+// nothing, and some block a reader until the kernel has something to say ("/proc/kmsg").
+bool IsPseudoFileSystem(int fd) {
+    struct statfs info {};
+    if (::fstatfs(fd, &info) != 0)
+        return true;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case EFIVARFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case PSTOREFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A descriptor of path opened for reading when it names a regular file on a real file system;
+// -1 with the reason otherwise. It is left non-blocking.
+int OpenRegularFile(const QString& path, QString& error) {
+    RunOpenHook(path);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = SystemError(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? QStringLiteral("The path names a folder, not a picture.")
+                                      : QStringLiteral("The path names no regular file.");
+        ::close(fd);
+        return -1;
+    }
+    if (IsPseudoFileSystem(fd)) {
+        error = QStringLiteral("The path names a file of the system's pseudo file systems.");
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // Whether the first bytes can begin a file of the format; formats without a signature pass.
@@ -57,19 +126,9 @@ bool SignatureMatches(int formatId, const QByteArray& head) {
 } // namespace
 
 bool OpenPictureFile(const QString& path, QFile& file, QString& error) {
-    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = SystemError(errno);
+    const int fd = OpenRegularFile(path, error);
+    if (fd < 0)
         return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = S_ISDIR(info.st_mode) ? QStringLiteral("The path names a folder, not a picture.")
-                                      : QStringLiteral("The path names no regular file.");
-        ::close(fd);
-        return false;
-    }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
         !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -116,4 +175,64 @@ bool ReadPictureFile(const QString& path, int formatId, QByteArray& data, QStrin
         return false;
     }
     return true;
+}
+
+QByteArray ReadWholePictureFile(const QString& path) {
+    QByteArray data;
+    QString error;
+    if (!ReadPictureFile(path, CXIMAGE_FORMAT_UNKNOWN, data, error))
+        data.clear();
+    return data;
+}
+
+QByteArray ReadFileHead(const QString& path, qint64 maxBytes, int timeLimitMs) {
+    QString error;
+    const int fd = OpenRegularFile(path, error);
+    if (fd < 0)
+        return QByteArray();
+    struct stat info {};
+    if (maxBytes <= 0 || ::fstat(fd, &info) != 0 || info.st_size == 0) {
+        ::close(fd);
+        return QByteArray();
+    }
+    struct HeadRead {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        QByteArray bytes;
+    };
+    const auto read = std::make_shared<HeadRead>();
+    const qint64 wanted = std::min<qint64>(maxBytes, info.st_size);
+    try {
+        std::thread([read, fd, wanted] {
+            QByteArray bytes(wanted, Qt::Uninitialized);
+            qint64 got = 0;
+            while (got < wanted) {
+                const ssize_t n = ::pread(fd, bytes.data() + got, size_t(wanted - got), off_t(got));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                got += n;
+            }
+            ::close(fd);
+            bytes.truncate(got);
+            std::lock_guard<std::mutex> lock(read->mutex);
+            read->bytes = std::move(bytes);
+            read->done = true;
+            read->finished.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+        return QByteArray();
+    }
+    std::unique_lock<std::mutex> lock(read->mutex);
+    if (!read->finished.wait_for(lock, std::chrono::milliseconds(timeLimitMs), [&] { return read->done; }))
+        return QByteArray();
+    return read->bytes;
+}
+
+void SetPictureOpenHookForTest(std::function<void(const QString&)> hook) {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_openHook = std::move(hook);
 }

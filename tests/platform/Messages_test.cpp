@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include "platform/Commands.h"
@@ -52,6 +53,45 @@ TEST(Messages, SentFromWorkerRunsOnReceiversThreadAndReturnsResult) {
     EXPECT_EQ(result, 42);
     EXPECT_EQ(receiver.handledOn, QThread::currentThread());
     EXPECT_EQ(SendMessage(&receiver, 5, 1, 1), 2);
+}
+
+// A thread that waits for a worker answers the worker's calls and nothing else: what else was
+// posted to it waits for its event loop.
+TEST(Messages, AWaitingThreadServesTheCallsWaitedForAndNoOtherEvent) {
+    Receiver receiver;
+    PostMessage(&receiver, 7, 1, 0);
+    LRESULT result = 0;
+    QThread* worker = QThread::create([&] { result = SendMessage(&receiver, 0x17F5, 40, 2); });
+    worker->start();
+    while (!worker->wait(1))
+        ServeWaitingCalls();
+    delete worker;
+    EXPECT_EQ(result, 42);
+    EXPECT_EQ(receiver.lastCode, 0x17F5u) << "the posted message ran inside the wait";
+    QCoreApplication::sendPostedEvents(&receiver);
+    EXPECT_EQ(receiver.lastCode, 7u);
+}
+
+TEST(Messages, ACallToATargetDestroyedBeforeItRanReleasesTheCaller) {
+    auto* receiver = new Receiver;
+    std::atomic<bool> calling{false};
+    bool ran = true;
+    bool called = false;
+    QThread* worker = QThread::create([&, target = receiver] {
+        calling = true;
+        ran = CallOnThreadOf(target, [&] { called = true; });
+    });
+    worker->start();
+    while (!calling)
+        QThread::msleep(1);
+    // Destroyed before this thread has run anything queued to it.
+    QThread::msleep(200);
+    delete receiver;
+    worker->wait();
+    delete worker;
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(CallOnThreadOf(nullptr, [] {}));
 }
 
 namespace {

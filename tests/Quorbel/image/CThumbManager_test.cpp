@@ -9,11 +9,13 @@
 #include <mutex>
 #include <thread>
 
+#include "HostileFiles.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/CThumbThread.h"
 #include "WorkerFixtures.h"
 #include "platform/image/CxImage.h"
+#include "platform/image/PictureFile.h"
 #include "support/ImageFixtures.h"
 
 using namespace fixtures;
@@ -27,9 +29,12 @@ public:
     LRESULT OnMessage(UINT code, WPARAM, LPARAM) override {
         if (code == UM_HISTOGRAM_READY)
             ++replies;
+        else
+            ++others;
         return 0;
     }
     int replies = 0;
+    int others = 0;
 };
 
 // Waits for the running job to end on its own (StopJob would cancel it).
@@ -79,6 +84,102 @@ TEST_F(CThumbManagerTest, AStopBeforeTheWorkerTakesTheJobCancelsIt) {
     WaitIdle(manager);
     ASSERT_NE(item->GetCurrentImage(), nullptr);
     EXPECT_EQ(item->GetCurrentImage()->GetWidth(), 32);
+}
+
+// The stop's wait is no event loop: what was posted to the user-interface thread (a second
+// instance's hand-over, a folder change, a click) waits until the stop has returned, while the
+// calls the worker waits for are answered.
+TEST_F(CThumbManagerTest, AStopRunsNoEventLoopButAnswersTheWorkersCalls) {
+    CItemFile* item = Jpeg("waiting.jpg", 64, 48);
+    CThumbManager manager;
+    ReplyWindow window;
+    std::atomic<bool> open{false};
+    // Before it takes the job the worker sends to the window, as an item's hand-over does.
+    QMetaObject::invokeMethod(
+        manager.GetThread()->GetWindow(),
+        [&] {
+            while (!open)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            SendMessage(&window, UM_HISTOGRAM_READY, 0, 0);
+        },
+        Qt::QueuedConnection);
+    manager.ResampleToRect(item, QSize(32, 24), 1, true);
+    PostMessage(&window, UM_THUMB_LOAD, 0, 0);
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        open = true;
+    });
+    manager.StopJob();
+    opener.join();
+    EXPECT_EQ(window.replies, 1) << "the worker's call was not answered";
+    EXPECT_EQ(window.others, 0) << "a posted event ran inside the stop";
+    QCoreApplication::sendPostedEvents(&window);
+    EXPECT_EQ(window.others, 1);
+    EXPECT_EQ(item->GetCurrentImage(), nullptr);
+}
+
+// A worker stuck where a stop cannot reach it (a read the kernel does not return from) holds the
+// stop for its limit only; the next job goes to a new worker, and the stuck one, once let go,
+// drops its result and ends.
+TEST_F(CThumbManagerTest, AWorkerThatDoesNotAnswerAStopIsLeftToFinishOnItsOwn) {
+    CItemFile* stuck = Jpeg("stuck.jpg", 64, 48);
+    CItemFile* next = Jpeg("next.jpg", 64, 48);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false, released = false;
+    SetPictureOpenHookForTest([&](const QString& path) {
+        if (!path.endsWith(QLatin1String("stuck.jpg")))
+            return;
+        std::unique_lock<std::mutex> lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    });
+    CThumbManager::SetStopAnswerLimitForTest(100);
+    {
+        CThumbManager manager;
+        manager.ResampleToRect(stuck, QSize(32, 24), 1, true);
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return entered; });
+        }
+        manager.StopJob();
+        EXPECT_EQ(CThumbManager::RetiredWorkerCount(), 1);
+        ASSERT_TRUE(manager.HasWorker());
+        manager.ResampleToRect(next, QSize(32, 24), 1, true);
+        WaitIdle(manager);
+        ASSERT_NE(next->GetCurrentImage(), nullptr);
+        EXPECT_EQ(next->GetCurrentImage()->GetWidth(), 32);
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    while (CThumbManager::RetiredWorkerCount() > 0) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(stuck->GetCurrentImage(), nullptr) << "the stopped job's picture reached the item";
+    SetPictureOpenHookForTest({});
+    CThumbManager::SetStopAnswerLimitForTest(0);
+}
+
+// The preview's decode of a file that is no picture ends at once, with no picture for the item.
+TEST_F(CThumbManagerTest, PreviewsOfFilesThatAreNoPicturesFailAtOnce) {
+    hostile::HostileFiles files(dir.path());
+    ASSERT_TRUE(files.Made());
+    CThumbManager manager;
+    for (const QString& name : hostile::HostileFiles::Names()) {
+        items.emplace_back(CItemFileFromFolderAndName(dir.path(), name));
+        CItemFile* item = items.back().get();
+        EXPECT_TRUE(files.Promptly([&] {
+            manager.ResampleToRect(item, QSize(320, 240), 1, true);
+            WaitIdle(manager);
+        })) << qPrintable(name)
+            << ": the decode blocked";
+        EXPECT_EQ(item->GetCurrentImage(), nullptr) << qPrintable(name);
+    }
 }
 
 TEST_F(CThumbManagerTest, DestroyingTheManagerMidJobStopsIt) {

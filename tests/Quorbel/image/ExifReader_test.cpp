@@ -12,6 +12,7 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <exiv2/exiv2.hpp>
 
+#include "HostileFiles.h"
 #include "Quorbel/image/ExifReader.h"
 #include "Quorbel/image/ExifTexts.h"
 
@@ -247,4 +248,21 @@ TEST(ExifReader, RandomDamageNeverCrashes) {
         }
         ExifReader::ReadBuffer(damaged);
     }
+}
+
+// The metadata library opens no image for content it does not know, and a FIFO or a file of /proc
+// is never opened at all.
+TEST(ExifReader, FilesThatAreNoPictureTheLibraryKnowsGiveNothingAtOnce) {
+    QTemporaryDir dir;
+    hostile::HostileFiles files(dir.path());
+    ASSERT_TRUE(files.Made());
+    for (const QString& name : hostile::HostileFiles::Names()) {
+        bool read = true;
+        EXPECT_TRUE(files.Promptly([&] { read = ExifReader::ReadFile(files.Path(name)) != nullptr; }))
+            << qPrintable(name) << ": the reader blocked";
+        EXPECT_FALSE(read) << qPrintable(name);
+    }
+    EXPECT_EQ(ExifReader::ReadFile(QStringLiteral("/proc/self/status")), nullptr);
+    for (const QByteArray& bytes : {QByteArray("<!DOCTYPE html><html></html>"), QByteArray(4096, '\0')})
+        EXPECT_EQ(ExifReader::ReadBuffer(bytes), nullptr);
 }

@@ -3,12 +3,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "HostileFiles.h"
 #include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CThumbManager.h"
@@ -259,6 +261,47 @@ TEST_F(ThumbnailGenerators, TruncatedJpegsNeverCrash) {
             Make(File(name, whole.left(length)));
         }
     }
+}
+
+// Every generator and the EXIF read fail at once on files that are no pictures (and the text
+// generator on a FIFO named like a text file); a folder holding them gets its collage.
+TEST_F(ThumbnailGenerators, FilesThatAreNoPicturesGiveNoThumbnailAtOnce) {
+    hostile::HostileFiles files(dir.path());
+    ASSERT_TRUE(files.Made());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("notes.txt")).constData(), 0600), 0);
+    for (const QString& name : hostile::HostileFiles::Names()) {
+        CItemFile* item = Item(name);
+        bool made = true, exif = true;
+        EXPECT_TRUE(files.Promptly([&] {
+            made = Make(item) != nullptr;
+            exif = item->ReadExif() != nullptr;
+        })) << qPrintable(name)
+            << ": a reader blocked";
+        EXPECT_FALSE(made) << qPrintable(name);
+        EXPECT_FALSE(exif) << qPrintable(name);
+    }
+    // A text file that cannot be read gets the bare text background.
+    EXPECT_TRUE(files.Promptly([&] { Make(Item("notes.txt")); })) << "the text generator blocked";
+    QString text;
+    EXPECT_FALSE(ReadTextPreview(text, Path("notes.txt"), worker, 0));
+    std::unique_ptr<CItemFile> folder(CItemFileFromPath(dir.path(), nullptr));
+    ASSERT_NE(folder, nullptr);
+    bool collage = false;
+    EXPECT_TRUE(files.Promptly([&] { collage = Make(folder.get()) != nullptr; }));
+    EXPECT_TRUE(collage);
+}
+
+// The type that picks a thumbnailer is named from bytes read through the picture file guard: a file
+// of /proc never reaches the MIME database's own reading of the file, which holds its lock.
+TEST_F(ThumbnailGenerators, TheTypeOfAFileIsNamedFromTheBytesTheGuardReads) {
+    ASSERT_TRUE(WriteFile(Path("words"), "Plain words in a file without an extension.\n"));
+    EXPECT_EQ(DesktopMimeTypeFor(Path("words")).name(), "text/plain");
+    EXPECT_EQ(DesktopMimeTypeFor(Path("photo.png")).name(), "image/png") << "by its name";
+    // What the database itself reads of "/proc/self/status" is text.
+    ASSERT_EQ(QMimeDatabase().mimeTypeForFile(QStringLiteral("/proc/self/status")).name(), "text/plain");
+    EXPECT_NE(DesktopMimeTypeFor(QStringLiteral("/proc/self/status")).name(), "text/plain");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe")).constData(), 0600), 0);
+    EXPECT_NE(DesktopMimeTypeFor(Path("pipe")).name(), "text/plain");
 }
 
 TEST_F(ThumbnailGenerators, AFolderCollageTakesItsFirstFourSamples) {

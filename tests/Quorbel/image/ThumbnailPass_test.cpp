@@ -15,6 +15,7 @@
 #include <omp.h>
 #include <vector>
 
+#include "HostileFiles.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CDBThumb.h"
 #include "Quorbel/catalogue/CItemFileSQL.h"
@@ -487,3 +488,24 @@ TEST_F(ThumbnailPass, ABlockLargerThanTheRoomLeftKeepsItsPositionsNearestTheVisi
 }
 
 } // namespace
+
+// A pass over a folder of files named like pictures that are none ends, and none of them gets a
+// thumbnail or takes the program down.
+TEST_F(ThumbnailPass, FilesThatAreNoPicturesEndThePassWithoutThumbnails) {
+    const QString folder = m_dir.filePath("hostile");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    hostile::HostileFiles files(folder);
+    ASSERT_TRUE(files.Made());
+    CItemFolder source(nullptr);
+    int position = 0;
+    for (const QString& name : hostile::HostileFiles::Names()) {
+        auto* item = new RecordingItem(folder, name, {}, position++);
+        item->RefreshFileStatus();
+        item->SetFileId(nextFileId++);
+        source.AddItem(item);
+    }
+    CThumbManager manager;
+    EXPECT_TRUE(files.Promptly([&] { RunPass(manager, source); })) << "the pass blocked";
+    for (int i = 0; i < source.GetCount(); ++i)
+        EXPECT_EQ(source.GetItemAt(i)->GetThumbnailImage(), nullptr) << i;
+}

@@ -3,6 +3,7 @@
 // allocates the picture the header promises.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -147,4 +148,40 @@ TEST(PictureFile, TheMemoryADecodeMayTakeBoundsOpenJpegsPlanes) {
     EXPECT_TRUE(image.GetLastError().contains("more than the 4 MB allowed"))
         << qPrintable(image.GetLastError());
     EXPECT_TRUE(image.Decode(j2k, CXIMAGE_FORMAT_JPC));
+}
+
+// The kernel's files pass stat as regular ones, and some block their reader ("/proc/kmsg").
+TEST(PictureFile, FilesOfThePseudoFileSystemsAreNeverOpened) {
+    for (const char* path :
+         {"/proc/self/status", "/proc/self/cmdline", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
+        if (!QFileInfo(QString::fromLatin1(path)).isFile())
+            continue;
+        QFile file;
+        QString reason;
+        EXPECT_FALSE(OpenPictureFile(QString::fromLatin1(path), file, reason)) << path;
+        EXPECT_EQ(reason, "The path names a file of the system's pseudo file systems.") << path;
+        EXPECT_TRUE(ReadFileHead(QString::fromLatin1(path), 64).isEmpty()) << path;
+    }
+}
+
+TEST(PictureFile, AFileHeadIsReadOnlyFromARegularFileWithBytes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(WriteFile(dir.filePath("page.jpg"), "<!DOCTYPE html><html></html>"));
+    ASSERT_TRUE(WriteFile(dir.filePath("empty.jpg"), QByteArray()));
+    EXPECT_EQ(ReadFileHead(dir.filePath("page.jpg"), 9), "<!DOCTYPE");
+    EXPECT_EQ(ReadFileHead(dir.filePath("page.jpg"), 4096), "<!DOCTYPE html><html></html>");
+    EXPECT_TRUE(ReadFileHead(dir.filePath("empty.jpg"), 4096).isEmpty());
+    EXPECT_TRUE(ReadFileHead(dir.filePath("missing.jpg"), 4096).isEmpty());
+    // A FIFO with a writer that holds it open and never writes.
+    const QString fifo = dir.filePath("x.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    auto head = std::async(std::launch::async, [&] { return ReadFileHead(fifo, 4096); });
+    const bool answered = head.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    ::close(writer);
+    ::close(reader);
+    EXPECT_TRUE(answered) << "the head read waited on the FIFO's writer";
+    EXPECT_TRUE(head.get().isEmpty());
 }
