@@ -220,8 +220,7 @@ void CPrevImageWnd::FitToWindow() {
     UpdateLayout(true);
 }
 
-void CPrevImageWnd::resizeEvent(QResizeEvent* event) {
-    CSimpleScrollWnd::resizeEvent(event);
+void CPrevImageWnd::OnSizeSettled() {
     if (IsRestoringLayout())
         return;
     PrepareDisplay();
