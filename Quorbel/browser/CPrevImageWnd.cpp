@@ -211,8 +211,7 @@ void CPrevImageWnd::FitToWindow() {
     UpdateLayout(true);
 }
 
-void CPrevImageWnd::resizeEvent(QResizeEvent* event) {
-    CSimpleScrollWnd::resizeEvent(event);
+void CPrevImageWnd::OnSizeSettled() {
     if (IsRestoringLayout())
         return;
     PrepareDisplay();

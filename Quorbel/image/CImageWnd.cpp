@@ -401,7 +401,10 @@ QBRect CImageWnd::ZoomRect(const QBRect& rect) const {
 
 void CImageWnd::resizeEvent(QResizeEvent* event) {
     CSimpleScrollWnd::resizeEvent(event);
+    RecalcLayout(false, true, false);
+}
+
+void CImageWnd::OnSizeSettled() {
     if (m_pItem && !IsDisplayImageSufficient(m_pItem))
         RequestDisplayImage();
-    RecalcLayout(false, true, false);
 }

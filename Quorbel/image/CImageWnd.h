@@ -314,6 +314,7 @@ protected:
     bool event(QEvent* event) override;
     void OnDraw(QPainter* painter) override;
     void resizeEvent(QResizeEvent* event) override;
+    void OnSizeSettled() override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

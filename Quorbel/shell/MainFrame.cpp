@@ -16,6 +16,7 @@
 #include <QStyleFactory>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWidgetAction>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -354,8 +355,6 @@ void CMainFrame::MapFrameCommands() {
     MapNewTabCommands();
     MapLayoutCommands();
     MapPanelCommands();
-    for (QMenu* menu : m_pMenuBar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
-        WatchPopups(menu);
 }
 
 void CMainFrame::ToggleBar(QWidget* bar) {
@@ -442,19 +441,34 @@ bool CMainFrame::CreateCaptionBar() {
 bool CMainFrame::CreateMenuBar() {
     if (Fails("menu"))
         return false;
-    m_pMenuBar = new QMenuBar(this);
-    m_pMenuBar->setObjectName(QStringLiteral("MenuBar"));
-    FillMenuBar(m_pMenuBar, 128, [this](UINT id) { return Action(id); });
-    LoadLangText(m_pMenuBar, QString());
     // The menu bar is a bar of its own below the caption bar, so it can be hidden and shown.
     auto* holder = new QToolBar(QStringLiteral("Menu Bar"), this);
     holder->setObjectName(QStringLiteral("MenuBarHolder"));
     holder->setMovable(false);
-    holder->addWidget(m_pMenuBar);
     addToolBar(Qt::TopToolBarArea, holder);
     addToolBarBreak(Qt::TopToolBarArea);
+    m_pMenuBar = MenuBarIn(MenuBarSlot(128));
     connect(m_pMenuBar, &QWidget::destroyed, holder, &QObject::deleteLater);
     return true;
+}
+
+QMenuBar* CMainFrame::MenuBarIn(QAction* slot) {
+    return static_cast<QMenuBar*>(static_cast<QWidgetAction*>(slot)->defaultWidget());
+}
+
+QAction* CMainFrame::MenuBarSlot(int menuId) {
+    if (QAction* slot = m_menuBarSlots.value(menuId))
+        return slot;
+    auto* holder = findChild<QToolBar*>(QStringLiteral("MenuBarHolder"), Qt::FindDirectChildrenOnly);
+    auto* bar = new QMenuBar(holder);
+    bar->setObjectName(QStringLiteral("MenuBar"));
+    FillMenuBar(bar, menuId, [this](UINT id) { return Action(id); });
+    LoadLangText(bar, QString());
+    for (QMenu* menu : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        WatchPopups(menu);
+    QAction* slot = holder->addWidget(bar);
+    m_menuBarSlots.insert(menuId, slot);
+    return slot;
 }
 
 QToolBar* CMainFrame::CreateToolBar(const char* objectName, int controlId, int resourceId,

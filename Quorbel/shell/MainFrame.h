@@ -349,6 +349,10 @@ private:
     void MapPanelCommands();
     void WatchPopups(QMenu* menu);
     void SetMenuBarForMode(int mode);
+    // The holder's slot for the menu bar of a menu resource (128 browse, 130 image), the bar made
+    // and filled the first time it is asked for.
+    QAction* MenuBarSlot(int menuId);
+    static QMenuBar* MenuBarIn(QAction* slot);
     void OnTabActivated(CChildFrame* tab);
     CShellListCtrl* ActiveFileList() const;
     // Every tab's file list, in the tab area's order (tabs without a work view or list skipped).
@@ -423,6 +427,9 @@ private:
     bool m_bShown = false;
     bool m_bStartupFinished = false;
     int m_nMenuBarId = 128;
+    // One menu bar per menu resource, side by side in the holder, only the current one shown: a
+    // switch of mode may come from a command chosen in one of their menus, so none is deleted.
+    QHash<int, QAction*> m_menuBarSlots;
     int m_nLayoutMode = kLayoutNone;
     QHash<int, QIcon> m_tabIcons;
     QList<LPITEMIDLIST> m_closedTabs;

@@ -374,12 +374,9 @@ void CMainFrame::SetMenuBarForMode(int mode) {
     const int menuId = mode == 2 ? 130 : 128;
     if (!m_pMenuBar || menuId == m_nMenuBarId)
         return;
+    QAction* shown = MenuBarSlot(menuId);
+    m_menuBarSlots.value(m_nMenuBarId)->setVisible(false);
+    shown->setVisible(true);
     m_nMenuBarId = menuId;
-    const QList<QMenu*> old = m_pMenuBar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
-    m_pMenuBar->clear();
-    qDeleteAll(old);
-    FillMenuBar(m_pMenuBar, menuId, [this](UINT id) { return Action(id); });
-    LoadLangText(m_pMenuBar, QString());
-    for (QMenu* menu : m_pMenuBar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
-        WatchPopups(menu);
+    m_pMenuBar = MenuBarIn(shown);
 }

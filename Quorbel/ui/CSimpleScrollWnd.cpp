@@ -8,6 +8,9 @@
 CSimpleScrollWnd::CSimpleScrollWnd(QWidget* parent) : QWidget(parent) {
     // The paint step covers the whole client area; Qt's own erase would only flicker.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_sizeSettled.setSingleShot(true);
+    m_sizeSettled.setInterval(0);
+    connect(&m_sizeSettled, &QTimer::timeout, this, [this] { OnSizeSettled(); });
 }
 
 int CSimpleScrollWnd::PlaceOnAxis(int wanted, int content, int client) {
@@ -130,7 +133,10 @@ void CSimpleScrollWnd::paintEvent(QPaintEvent* event) {
 void CSimpleScrollWnd::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     ClampScrollPosition();
+    m_sizeSettled.start();
 }
+
+void CSimpleScrollWnd::OnSizeSettled() {}
 
 void CSimpleScrollWnd::OnDraw(QPainter*) {}
 

@@ -7,8 +7,15 @@
 //
 // Derived windows draw in OnDraw (and, above it, OnDrawOverlay); they never see the shift. No
 // scroll bars: the picture window pans by dragging and by keys. User-interface thread only.
+//
+// A size change may need a display picture made for the new size, which means stopping a worker
+// and waiting for it while events are delivered. A resize arrives in the middle of the frame's
+// layout pass (and of the geometry animation Qt runs it through), where such a wait would run that
+// same layout again underneath itself: derived windows do that work in OnSizeSettled, called once
+// the event loop is back after the last resize of a burst.
 #include <QPoint>
 #include <QSize>
+#include <QTimer>
 #include <QWidget>
 
 class QPainter;
@@ -60,11 +67,14 @@ protected:
     // Paint steps in content coordinates; the painter is clipped to the area to repaint.
     virtual void OnDraw(QPainter* painter);
     virtual void OnDrawOverlay(QPainter* painter);
+    // The window's size after a resize, once the layout that set it is done.
+    virtual void OnSizeSettled();
 
 private:
     // The scroll position on one axis for a content extent against the client extent.
     static int PlaceOnAxis(int wanted, int content, int client);
 
+    QTimer m_sizeSettled;
     QSize m_sizeContent{0, 0};
     QPoint m_ptScroll;
     QPoint m_ptMaxScroll;

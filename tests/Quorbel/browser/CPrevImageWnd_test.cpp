@@ -187,6 +187,9 @@ TEST_P(PrevImageResizeTest, ResizingInFitModeAsksForTheNewSize) {
     services.restoring = GetParam().restoring;
     const quint64 jobs = wnd->GetThumbManager()->GetThread()->Generation();
     wnd->resize(400, 300);
+    // Asked for once the resize is over, never inside it.
+    EXPECT_EQ(wnd->GetThumbManager()->GetThread()->Generation(), jobs);
+    QCoreApplication::processEvents();
     EXPECT_EQ(wnd->GetThumbManager()->GetThread()->Generation() > jobs, GetParam().requested);
     if (GetParam().requested) {
         EXPECT_TRUE(QTest::qWaitFor([this] { return wnd->GetShownImage()->GetWidth() == 400; }));

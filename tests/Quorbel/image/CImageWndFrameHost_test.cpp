@@ -9,6 +9,7 @@
 
 #include "QBUtils/Settings.h"
 #include "Quorbel/image/CThumbManager.h"
+#include "Quorbel/image/CThumbThread.h"
 #include "Quorbel/shell/ResourceManager.h"
 #include "support/ImageFixtures.h"
 
@@ -102,6 +103,40 @@ TEST(ImageWndFrameHost, ALargeJpegShowsFromItsThumbnailUnderTheBadgeThenAtDispla
     EXPECT_EQ(item->GetImageMode(), 0);
     theSettings.m_nViewerSizeMode = savedMode;
     g_oResourceManager.SetLoadingImageFile(QString());
+}
+
+// A new size asks for a display picture of that size only once the resize is over: asking stops
+// the worker and waits for it while events are delivered, and a resize comes in the middle of the
+// frame's layout pass, which must not run again underneath itself.
+TEST(ImageWndFrameHost, TheDisplayPictureOfANewSizeIsAskedForAfterTheResize) {
+    QTemporaryDir dir;
+    QImage picture(6000, 4000, QImage::Format_RGB32);
+    picture.fill(qRgb(30, 160, 60));
+    ASSERT_TRUE(fixtures::WriteFile(dir.filePath("big.jpg"), fixtures::EncodeJpeg(picture)));
+    const auto savedMode = theSettings.m_nViewerSizeMode;
+    theSettings.m_nViewerSizeMode = CImageWnd::kZoomFit;
+    CWorkView view(2);
+    view.resize(200, 150);
+    view.show();
+    CImageWnd* wnd = view.GetImageWnd();
+    ASSERT_NE(wnd, nullptr);
+    std::unique_ptr<CItemFile> item(CItemFileFromFolderAndName(dir.path(), "big.jpg"));
+    item->SetWidth(6000);
+    item->SetHeight(4000);
+    ASSERT_TRUE(wnd->ShowItem(item.get()));
+    ASSERT_TRUE(QTest::qWaitFor([wnd] { return !wnd->IsLoading(); }, 60000));
+    ASSERT_NE(wnd->GetThumbManager(), nullptr);
+    EXPECT_LT(wnd->GetShownImage()->GetWidth(), 800);
+
+    const quint64 jobs = wnd->GetThumbManager()->GetThread()->Generation();
+    view.resize(800, 600);
+    ASSERT_EQ(wnd->size(), QSize(800, 600));
+    EXPECT_EQ(wnd->GetThumbManager()->GetThread()->Generation(), jobs) << "nothing asked inside the resize";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [wnd] { return !wnd->IsLoading() && wnd->GetShownImage()->GetWidth() >= 800; }, 60000));
+
+    view.OnDestroy();
+    theSettings.m_nViewerSizeMode = savedMode;
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // screen, which must give back exactly what it put away.
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
@@ -18,6 +20,7 @@
 #include "Quorbel/shell/DockingPanes.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "TabFixture.h"
+#include "platform/Commands.h"
 #include "platform/ProfileFile.h"
 
 namespace {
@@ -237,6 +240,76 @@ TEST_F(LayoutsTest, FullScreenStartsThePicturesPointerWaitAndLeavingItEndsIt) {
     frame->ToggleFullScreen();
     EXPECT_FALSE(picture->IsPointerWaiting());
     EXPECT_NE(picture->cursor().shape(), Qt::BlankCursor);
+}
+
+// Image > Crop... chosen in the menu bar of a browse tab opens the selected picture in the edit
+// layout, whose menu bar is another one: the menu the command came from, still handling its key
+// or click, stays whole, and its bar comes back with the browser.
+TEST_F(ViewLayoutsTest, CropChosenInTheMenuBarLeavesItsMenuWhole) {
+    const struct {
+        const char* name;
+        bool byKey;
+    } cases[] = {{"by the Return key", true}, {"by a click", false}};
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    MakeDir("photos");
+    const QString picture = MakePicture("photos/a.jpg");
+    ASSERT_TRUE(frame->OpenFolderPath(Path("photos"), true, 0, 0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(frame->GetActiveWorkView()->GetMode(), 1);
+        QMenuBar* browseBar = frame->MenuBar();
+        QPointer<QMenu> image;
+        QAction* crop = nullptr;
+        for (QMenu* menu : browseBar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+            for (QAction* action : menu->actions())
+                if (CommandActions::CommandIdOf(action) == 33133) {
+                    image = menu;
+                    crop = action;
+                }
+        ASSERT_TRUE(image && crop);
+        ASSERT_TRUE(frame->GetActiveWorkView()->GetFileList()->SelectItemByName("a.jpg"));
+        browseBar->setActiveAction(image->menuAction());
+        ASSERT_TRUE(QTest::qWaitFor([&image] { return image && image->isVisible(); }));
+        image->setActiveAction(crop);
+        if (c.byKey)
+            QTest::keyClick(image, Qt::Key_Return);
+        else
+            QTest::mouseClick(image, Qt::LeftButton, Qt::NoModifier, image->actionGeometry(crop).center());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(image.isNull()) << "the menu that ran the command";
+        EXPECT_EQ(frame->GetActiveWorkView()->GetMode(), 2);
+        EXPECT_EQ(frame->CurrentLayoutMode(), kEditMode);
+        EXPECT_EQ(frame->MenuBarId(), 130);
+        EXPECT_NE(frame->MenuBar(), browseBar);
+        EXPECT_EQ(frame->GetActiveWorkView()->GetCurrentPath(), picture);
+
+        SendMessage(frame->GetActiveWorkView(), UM_BACK_TO_BROWSER, CWorkView::kPath, LPARAM(&picture));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frame->MenuBar(), browseBar);
+        EXPECT_FALSE(browseBar->isHidden());
+    }
+}
+
+// The first switch to the edit layout with no docking state stored for it: the frame lays the
+// defaults out while the picture window waits for its display picture.
+TEST_F(ViewLayoutsTest, TheFirstEditLayoutWithNothingStoredShowsTheBigPicture) {
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    ASSERT_TRUE(frame->OpenFolderPath(MakeDir("photos"), true, 0, 0));
+    const QString path = Path("photos/big.png");
+    ASSERT_TRUE(QImage(QSize(5120, 2880), QImage::Format_RGB32).save(path, "PNG", 80));
+    ASSERT_FALSE(frame->HasSavedLayout(kEditMode));
+    ASSERT_TRUE(frame->EditPicture(path));
+    CImageWnd* wnd = frame->GetActiveWorkView()->GetImageWnd();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [wnd] { return !wnd->IsLoading() && wnd->GetShownImage() && wnd->GetShownImage()->GetWidth() > 160; },
+        60000));
+    EXPECT_EQ(frame->CurrentLayoutMode(), kEditMode);
+    EXPECT_TRUE(frame->StandardToolBar()->isHidden());
+    EXPECT_FALSE(frame->EditToolBar()->isHidden());
+    EXPECT_FALSE(frame->PaneById(137)->isHidden());
+    EXPECT_EQ(frame->MenuBarId(), 130);
 }
 
 } // namespace
