@@ -237,7 +237,7 @@ bool MagickDecoderPool::Run(const DecoderRequest& job, const QByteArray& data, D
                                           "stopped.")
                                .arg(double(m_timeLimit.count()) / 1000.0));
     case Outcome::NoMemory:
-        return Fail(error, QStringLiteral("Not enough memory for the picture."));
+        return Fail(error, QStringLiteral("Not enough memory to take the decoded picture."));
     default:
         return Fail(error, QStringLiteral("The picture decoder gave an answer that makes no sense."));
     }
