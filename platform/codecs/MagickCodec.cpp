@@ -61,12 +61,16 @@ void InitialiseOnce() {
 // of somebody else's team, its code outside its own parallel regions (the polygon fill under
 // DrawImage, which every metafile reaches) takes slot n, which it never filled, and reads through
 // a null pointer. So it runs on a thread in no team: the caller's when that is in none, else one
-// of its own that the caller waits for.
+// of its own that the caller waits for. That thread starts no team either, as GraphicsMagick's
+// regions inside the caller's team would not: the caller's team already has the processors.
 template <typename Work> bool OutsideOpenMp(const Work& work) {
     if (omp_get_level() == 0)
         return work();
     bool result = false;
-    std::thread([&] { result = work(); }).join();
+    std::thread([&] {
+        omp_set_num_threads(1);
+        result = work();
+    }).join();
     return result;
 }
 
