@@ -116,11 +116,24 @@ Outcome Of(TransferResult result) {
 }
 
 // Reads the picture of a decode's reply into `out`, checking every figure first.
-Outcome ReceivePicture(int fd, const DecoderReply& reply, const DecoderDeadline& deadline,
+// A descriptor closed when it goes out of scope.
+struct OwnedFd {
+    int fd = -1;
+    OwnedFd() = default;
+    explicit OwnedFd(int d) : fd(d) {}
+    ~OwnedFd() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+};
+
+Outcome ReceivePicture(int fd, const DecoderReply& reply, int rows, const DecoderDeadline& deadline,
                        CodecPicture& out) {
     QString unused;
     if (!PixelFormatOfReply(reply.format) || !codec::CheckSize(reply.width, reply.height, &unused) ||
-        reply.colourCount < 0 || reply.colourCount > 256)
+        reply.colourCount < 0 || reply.colourCount > 256 || rows < 0)
         return Outcome::Nonsense;
     QImage image(reply.width, reply.height, QImage::Format(reply.format));
     if (image.isNull())
@@ -132,9 +145,8 @@ Outcome ReceivePicture(int fd, const DecoderReply& reply, const DecoderDeadline&
         Of(ReceiveAll(fd, colours.data(), std::size_t(colours.size()) * sizeof(QRgb), deadline));
     if (outcome != Outcome::Answered)
         return outcome;
-    outcome = Of(ReceiveAll(fd, image.bits(), std::size_t(image.sizeInBytes()), deadline));
-    if (outcome != Outcome::Answered)
-        return outcome;
+    if (!ReadMemoryFile(rows, image.bits(), std::size_t(image.sizeInBytes())))
+        return Outcome::Nonsense;
     if (!colours.isEmpty())
         image.setColorTable(colours);
     out.image = std::move(image);
@@ -152,13 +164,12 @@ Outcome ReceivePicture(int fd, const DecoderReply& reply, const DecoderDeadline&
 
 // One job on one worker: the request out, the reply back, all before the deadline. `reason` is
 // the worker's own when it could not decode the file.
-Outcome Exchange(int fd, const DecoderRequest& request, const QByteArray& data,
-                 const DecoderDeadline& deadline, DecoderReply& reply, CodecPicture* out, QString& reason) {
-    Outcome outcome = Of(SendAll(fd, &request, sizeof request, deadline));
+Outcome Exchange(int fd, const DecoderRequest& request, int bytes, const DecoderDeadline& deadline,
+                 DecoderReply& reply, CodecPicture* out, QString& reason) {
+    Outcome outcome = Of(SendRecord(fd, &request, sizeof request, bytes, deadline));
+    OwnedFd rows;
     if (outcome == Outcome::Answered)
-        outcome = Of(SendAll(fd, data.constData(), std::size_t(data.size()), deadline));
-    if (outcome == Outcome::Answered)
-        outcome = Of(ReceiveAll(fd, &reply, sizeof reply, deadline));
+        outcome = Of(ReceiveRecord(fd, &reply, sizeof reply, rows.fd, deadline));
     if (outcome != Outcome::Answered)
         return outcome;
     if (reply.magic != kDecoderMagic || reply.errorLength < 0 || reply.errorLength > kMaxDecoderErrorLength)
@@ -169,9 +180,10 @@ Outcome Exchange(int fd, const DecoderRequest& request, const QByteArray& data,
         return outcome;
     reason = QString::fromUtf8(text);
     if (!reply.ok || !out)
-        return reply.format == QImage::Format_Invalid && reply.colourCount == 0 ? Outcome::Answered
-                                                                                : Outcome::Nonsense;
-    return ReceivePicture(fd, reply, deadline, *out);
+        return reply.format == QImage::Format_Invalid && reply.colourCount == 0 && rows.fd < 0
+                   ? Outcome::Answered
+                   : Outcome::Nonsense;
+    return ReceivePicture(fd, reply, rows.fd, deadline, *out);
 }
 
 } // namespace
@@ -214,11 +226,14 @@ bool MagickDecoderPool::Run(const DecoderRequest& job, const QByteArray& data, D
     DecoderRequest request = job;
     request.memoryLimit = DecodeMemoryLimit();
     request.dataSize = data.size();
+    const OwnedFd bytes(data.isEmpty() ? -1 : MemoryFileOf(data.constData(), std::size_t(data.size())));
+    if (!data.isEmpty() && bytes.fd < 0)
+        return Fail(error, QStringLiteral("Not enough memory to hand the file to the picture decoder."));
     Worker* worker = Acquire(error);
     if (!worker)
         return false;
     QString reason;
-    const Outcome outcome = Exchange(worker->fd, request, data,
+    const Outcome outcome = Exchange(worker->fd, request, bytes.fd,
                                      std::chrono::steady_clock::now() + m_timeLimit, reply, out, reason);
     if (outcome == Outcome::Answered) {
         Release(worker, true);

@@ -1,8 +1,11 @@
 #include "platform/codecs/MagickDecoderProtocol.h"
 
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,4 +63,100 @@ TransferResult SendAll(int fd, const void* data, std::size_t size, const Decoder
 TransferResult ReceiveAll(int fd, void* data, std::size_t size, const DecoderDeadline& deadline) {
     return Transfer(fd, static_cast<char*>(data), size, POLLIN, deadline,
                     [](int f, char* b, std::size_t n) { return ::recv(f, b, n, 0); });
+}
+
+TransferResult SendRecord(int fd, const void* record, std::size_t size, int carried,
+                          const DecoderDeadline& deadline) {
+    if (carried < 0)
+        return SendAll(fd, record, size, deadline);
+    // The descriptor rides on the first byte; the rest of the record follows as plain bytes.
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    iovec first{const_cast<void*>(record), 1};
+    msghdr message{};
+    message.msg_iov = &first;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &carried, sizeof(int));
+    for (;;) {
+        const ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        if (n == 1)
+            break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitReady(fd, POLLOUT, deadline))
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return TransferResult::Late;
+        return n < 0 && (errno == EPIPE || errno == ECONNRESET) ? TransferResult::Closed
+                                                                : TransferResult::Failed;
+    }
+    return SendAll(fd, static_cast<const char*>(record) + 1, size - 1, deadline);
+}
+
+TransferResult ReceiveRecord(int fd, void* record, std::size_t size, int& carried,
+                             const DecoderDeadline& deadline) {
+    carried = -1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    iovec first{record, 1};
+    msghdr message{};
+    message.msg_iov = &first;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    for (;;) {
+        const ssize_t n = ::recvmsg(fd, &message, MSG_CMSG_CLOEXEC);
+        if (n == 1)
+            break;
+        if (n == 0)
+            return TransferResult::Closed;
+        if (errno == EINTR)
+            continue;
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitReady(fd, POLLIN, deadline))
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return TransferResult::Late;
+        return errno == ECONNRESET ? TransferResult::Closed : TransferResult::Failed;
+    }
+    // More descriptors than the one room for are closed by the kernel (MSG_CTRUNC).
+    for (cmsghdr* h = CMSG_FIRSTHDR(&message); h; h = CMSG_NXTHDR(&message, h)) {
+        if (h->cmsg_level == SOL_SOCKET && h->cmsg_type == SCM_RIGHTS && h->cmsg_len == CMSG_LEN(sizeof(int)))
+            std::memcpy(&carried, CMSG_DATA(h), sizeof(int));
+    }
+    return ReceiveAll(fd, static_cast<char*>(record) + 1, size - 1, deadline);
+}
+
+int MemoryFileOf(const void* data, std::size_t size) {
+    const int fd = ::memfd_create("picture", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const char* bytes = static_cast<const char*>(data);
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            return -1;
+        }
+        done += std::size_t(n);
+    }
+    return fd;
+}
+
+bool ReadMemoryFile(int fd, void* data, std::size_t size) {
+    char* bytes = static_cast<char*>(data);
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::pread(fd, bytes + done, size - done, off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // What the program and its decoder processes say to each other over a stream socket, the
-// decoder's end being its descriptor 3: a `DecoderRequest` followed by the file's bytes, answered
-// by a `DecoderReply` followed by the reason (UTF-8), the colour table and the rows of the
-// picture. Both ends are the same build on the same machine, so the records go in the machine's
-// own byte order; the program still checks every figure of a reply before it believes it, since
-// the process that wrote it has just run a decoder over hostile bytes.
+// decoder's end being its descriptor 3: a `DecoderRequest` carrying a memory file of the file's
+// bytes, answered by a `DecoderReply` carrying a memory file of the picture's rows and followed by
+// the reason (UTF-8) and the colour table. The bulk goes through memory files because a socket's
+// buffer holds a few hundred kilobytes: a picture through it takes a dozen turns of both processes,
+// each waiting for a processor on a busy machine. Both ends are the same build on the same machine, so the
+// records go in the machine's own byte order; the program still checks every figure of a reply before it
+// believes it, since the process that wrote it has just run a decoder over hostile bytes.
 #include <QtGlobal>
 
 #include <chrono>
@@ -49,3 +51,15 @@ enum class TransferResult { Done, Closed, Late, Failed };
 // deadline. Closed: the other end has gone. Sending never raises SIGPIPE.
 TransferResult SendAll(int fd, const void* data, std::size_t size, const DecoderDeadline& deadline);
 TransferResult ReceiveAll(int fd, void* data, std::size_t size, const DecoderDeadline& deadline);
+
+// The same for a record that carries a descriptor (-1 for none). The receiver owns what it gets
+// (close-on-exec, -1 when the record came without one) whatever the result.
+TransferResult SendRecord(int fd, const void* record, std::size_t size, int carried,
+                          const DecoderDeadline& deadline);
+TransferResult ReceiveRecord(int fd, void* record, std::size_t size, int& carried,
+                             const DecoderDeadline& deadline);
+
+// A new memory file holding the bytes, or -1.
+int MemoryFileOf(const void* data, std::size_t size);
+// Reads the first `size` bytes of a memory file; false when it holds fewer.
+bool ReadMemoryFile(int fd, void* data, std::size_t size);

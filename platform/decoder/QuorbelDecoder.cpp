@@ -94,19 +94,44 @@ DecoderReply Run(const DecoderRequest& request, const QByteArray& data, CodecPic
     return reply;
 }
 
-bool Answer(DecoderReply reply, const CodecPicture& picture, const QString& error) {
+bool Answer(DecoderReply reply, const CodecPicture& picture, QString error) {
+    int rows = -1;
+    if (reply.ok && reply.format != QImage::Format_Invalid) {
+        rows = MemoryFileOf(picture.image.constBits(), std::size_t(picture.image.sizeInBytes()));
+        if (rows < 0) {
+            reply = DecoderReply();
+            error = QStringLiteral("Not enough memory to hand the picture back.");
+        }
+    }
     const QByteArray reason = reply.ok ? QByteArray() : error.toUtf8().left(kMaxDecoderErrorLength);
     reply.errorLength = int(reason.size());
-    const QList<QRgb> colours = picture.image.colorTable();
+    const QList<QRgb> colours = reply.ok ? picture.image.colorTable() : QList<QRgb>();
     const DecoderDeadline noDeadline;
-    return SendAll(kDecoderSocket, &reply, sizeof reply, noDeadline) == TransferResult::Done &&
-           SendAll(kDecoderSocket, reason.constData(), std::size_t(reason.size()), noDeadline) ==
-               TransferResult::Done &&
-           SendAll(kDecoderSocket, colours.constData(), std::size_t(colours.size()) * sizeof(QRgb),
-                   noDeadline) == TransferResult::Done &&
-           (reply.format == QImage::Format_Invalid ||
-            SendAll(kDecoderSocket, picture.image.constBits(), std::size_t(picture.image.sizeInBytes()),
-                    noDeadline) == TransferResult::Done);
+    const bool sent =
+        SendRecord(kDecoderSocket, &reply, sizeof reply, rows, noDeadline) == TransferResult::Done &&
+        SendAll(kDecoderSocket, reason.constData(), std::size_t(reason.size()), noDeadline) ==
+            TransferResult::Done &&
+        SendAll(kDecoderSocket, colours.constData(), std::size_t(colours.size()) * sizeof(QRgb),
+                noDeadline) == TransferResult::Done;
+    if (rows >= 0)
+        ::close(rows);
+    return sent;
+}
+
+// The next request and the file's bytes; false when the program has gone or broke the protocol.
+bool NextRequest(DecoderRequest& request, QByteArray& data) {
+    int bytes = -1;
+    bool read = ReceiveRecord(kDecoderSocket, &request, sizeof request, bytes, DecoderDeadline()) ==
+                    TransferResult::Done &&
+                request.magic == kDecoderMagic && request.dataSize >= 0 &&
+                request.dataSize <= kMaxRequestBytes && (bytes >= 0 || request.dataSize == 0);
+    if (read) {
+        data = QByteArray(qsizetype(request.dataSize), Qt::Uninitialized);
+        read = request.dataSize == 0 || ReadMemoryFile(bytes, data.data(), std::size_t(data.size()));
+    }
+    if (bytes >= 0)
+        ::close(bytes);
+    return read;
 }
 
 } // namespace
@@ -117,16 +142,10 @@ int main() {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     omp_set_num_threads(1);
-    const DecoderDeadline noDeadline;
     for (;;) {
         DecoderRequest request;
-        if (ReceiveAll(kDecoderSocket, &request, sizeof request, noDeadline) != TransferResult::Done)
-            return 0;
-        if (request.magic != kDecoderMagic || request.dataSize < 0 || request.dataSize > kMaxRequestBytes)
-            return 1;
-        QByteArray data(qsizetype(request.dataSize), Qt::Uninitialized);
-        if (ReceiveAll(kDecoderSocket, data.data(), std::size_t(data.size()), noDeadline) !=
-            TransferResult::Done)
+        QByteArray data;
+        if (!NextRequest(request, data))
             return 0;
         CodecPicture picture;
         QString error;
