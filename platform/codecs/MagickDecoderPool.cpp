@@ -149,16 +149,8 @@ Outcome ReceivePicture(int fd, const DecoderReply& reply, int rows, const Decode
         return Outcome::Nonsense;
     if (!colours.isEmpty())
         image.setColorTable(colours);
+    ReadReplyFields(reply, out);
     out.image = std::move(image);
-    out.bpp = reply.bpp;
-    out.dpiX = reply.dpiX;
-    out.dpiY = reply.dpiY;
-    out.frameCount = reply.frameCount;
-    out.transparentIndex = reply.transparentIndex;
-    out.compression = reply.compression;
-    out.frameDelayMs = reply.frameDelayMs;
-    out.orientation = reply.orientation;
-    out.fullSize = QSize(reply.fullWidth, reply.fullHeight);
     return Outcome::Answered;
 }
 

@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/codecs/Codec.h"
+
 namespace {
 
 // Waits until the socket is ready for `events`; false when the deadline passes first.
@@ -159,4 +161,34 @@ bool ReadMemoryFile(int fd, void* data, std::size_t size) {
         done += std::size_t(n);
     }
     return true;
+}
+
+void WriteReplyFields(const CodecPicture& picture, DecoderReply& reply) {
+    reply.bpp = picture.bpp;
+    reply.dpiX = picture.dpiX;
+    reply.dpiY = picture.dpiY;
+    reply.frameCount = picture.frameCount;
+    reply.transparentIndex = picture.transparentIndex;
+    reply.compression = picture.compression;
+    reply.frameDelayMs = picture.frameDelayMs;
+    reply.orientation = picture.orientation;
+    reply.fullWidth = picture.fullSize.width();
+    reply.fullHeight = picture.fullSize.height();
+    reply.width = picture.image.width();
+    reply.height = picture.image.height();
+    reply.format = picture.image.format();
+    reply.colourCount = int(picture.image.colorTable().size());
+    reply.bytesPerLine = picture.image.bytesPerLine();
+}
+
+void ReadReplyFields(const DecoderReply& reply, CodecPicture& picture) {
+    picture.bpp = reply.bpp;
+    picture.dpiX = reply.dpiX;
+    picture.dpiY = reply.dpiY;
+    picture.frameCount = reply.frameCount;
+    picture.transparentIndex = reply.transparentIndex;
+    picture.compression = reply.compression;
+    picture.frameDelayMs = reply.frameDelayMs;
+    picture.orientation = reply.orientation;
+    picture.fullSize = QSize(reply.fullWidth, reply.fullHeight);
 }

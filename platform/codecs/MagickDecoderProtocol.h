@@ -42,6 +42,13 @@ struct DecoderReply {
 
 inline constexpr qint32 kMaxDecoderErrorLength = 4096;
 
+struct CodecPicture;
+
+// A decoded picture's fields and the size and layout of its rows into a reply, and back (the
+// rows and the colour table aside, which travel apart).
+void WriteReplyFields(const CodecPicture& picture, DecoderReply& reply);
+void ReadReplyFields(const DecoderReply& reply, CodecPicture& picture);
+
 // Until when a transfer may wait; none waits for ever.
 using DecoderDeadline = std::optional<std::chrono::steady_clock::time_point>;
 

@@ -76,21 +76,7 @@ DecoderReply Run(const DecoderRequest& request, const QByteArray& data, CodecPic
     reply.ok = DecodeMagickInProcess(request.formatId, data, request.frame, picture, &error);
     if (!reply.ok)
         return reply;
-    reply.bpp = picture.bpp;
-    reply.dpiX = picture.dpiX;
-    reply.dpiY = picture.dpiY;
-    reply.frameCount = picture.frameCount;
-    reply.transparentIndex = picture.transparentIndex;
-    reply.compression = picture.compression;
-    reply.frameDelayMs = picture.frameDelayMs;
-    reply.orientation = picture.orientation;
-    reply.fullWidth = picture.fullSize.width();
-    reply.fullHeight = picture.fullSize.height();
-    reply.width = picture.image.width();
-    reply.height = picture.image.height();
-    reply.format = picture.image.format();
-    reply.colourCount = int(picture.image.colorTable().size());
-    reply.bytesPerLine = picture.image.bytesPerLine();
+    WriteReplyFields(picture, reply);
     return reply;
 }
 

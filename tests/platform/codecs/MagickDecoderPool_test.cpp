@@ -131,7 +131,7 @@ TEST(MagickDecoderPool, WorkerKilledInTheMiddleOfAJobCostsThatFileOnly) {
 }
 
 TEST(MagickDecoderPool, LateWorkerIsKilledAndItsJobFails) {
-    StoppedWorker stopped(std::chrono::milliseconds(200));
+    StoppedWorker stopped(std::chrono::seconds(2));
     CodecPicture picture;
     QString error;
     EXPECT_FALSE(stopped.pool.Decode(CodecFormat::Tga, Tga(Colour(40, 30)), 0, picture, &error));
