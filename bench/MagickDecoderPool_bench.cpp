@@ -2,7 +2,16 @@
 // decoder processes of the shared pool against the same decodes in this process: each file read
 // through the picture-file guard, decoded, and shrunk to fit 160 x 120, in an OpenMP loop as the
 // thumbnail pass runs it. The pool's benchmark reports its time as a multiple of the in-process
-// one of the same run (xInProcess); the goal is at most 1.5.
+// one of the same run (xInProcess); the goal is at most 1.5. Run once as it is (all cores) and
+// once with OMP_NUM_THREADS=1.
+//
+// Release, 15 threads, 8 workers, on a machine shared with other builds (load 31 to 42 on 15
+// cores). Through the socket alone: 918 ms in process against 1161 ms through the pool (1.26x);
+// one thread 3980 ms against 5408 ms (1.36x). With the bytes and rows in memory files: 787 ms
+// against 1026 ms (1.30x, load 31); one thread 4855 ms against 5387 ms (1.11x); beside a test
+// run (load 41 and 43) 1079 ms against 1599 ms (1.48x) and 1201 ms against 1891 ms (1.57x). One
+// worker per thread (15) did no better there (1.49x, 1.66x): on a saturated machine each job
+// waits for a processor twice, once for the worker to take it and once for the answer.
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
