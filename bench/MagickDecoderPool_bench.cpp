@@ -5,13 +5,17 @@
 // one of the same run (xInProcess); the goal is at most 1.5. Run once as it is (all cores) and
 // once with OMP_NUM_THREADS=1.
 //
-// Release, 15 threads, 8 workers, on a machine shared with other builds (load 31 to 42 on 15
-// cores). Through the socket alone: 918 ms in process against 1161 ms through the pool (1.26x);
-// one thread 3980 ms against 5408 ms (1.36x). With the bytes and rows in memory files: 787 ms
-// against 1026 ms (1.30x, load 31); one thread 4855 ms against 5387 ms (1.11x); beside a test
-// run (load 41 and 43) 1079 ms against 1599 ms (1.48x) and 1201 ms against 1891 ms (1.57x). One
-// worker per thread (15) did no better there (1.49x, 1.66x): on a saturated machine each job
-// waits for a processor twice, once for the worker to take it and once for the answer.
+// Release, 15 threads, on a machine shared with other builds (load 20 to 43 on 15 cores), so the
+// figures wander; medians of four repetitions where given. First, 8 workers: through the socket
+// alone 918 ms in process against 1161 ms through the pool (1.26x), one thread 3980 ms against
+// 5408 ms (1.36x); with the bytes and rows in memory files read back 787 ms against 1026 ms
+// (1.30x), then medians 968 ms against 1736 ms (1.79x); one thread 4855 ms against 5387 ms
+// (1.11x), then 4945 ms against 8043 ms (1.63x, load 39). A pass on 15 threads beside 8 workers
+// loses the processors to the in-process run's 15 on a busy machine: with 15 workers the median
+// was 1191 ms against 1466 ms (1.23x). Now, 15 workers and the rows mapped instead of read:
+// median 1151 ms against 1369 ms (1.19x, load 31 to 34); one thread 5616 ms against 6470 ms
+// (1.15x). Each job still waits for a processor twice (the worker to take it, the caller for the
+// answer), which is most of what is left on a busy machine.
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -13,9 +13,12 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/codecs/Codec.h"
 #include "platform/codecs/CodecSupport.h"
@@ -99,7 +102,7 @@ bool PixelFormatOfReply(int format) {
            format == QImage::Format_RGB32 || format == QImage::Format_ARGB32;
 }
 
-enum class Outcome { Answered, Ended, Late, Nonsense, NoMemory };
+enum class Outcome { Answered, Ended, Late, Nonsense };
 
 Outcome Of(TransferResult result) {
     switch (result) {
@@ -129,23 +132,46 @@ struct OwnedFd {
     OwnedFd& operator=(const OwnedFd&) = delete;
 };
 
+void UnmapRows(void* mapping) {
+    const auto* rows = static_cast<const std::pair<void*, std::size_t>*>(mapping);
+    ::munmap(rows->first, rows->second);
+    delete rows;
+}
+
+// The rows in the memory file as a picture of their own, copied only where it is written to: the
+// pages the worker filled are mapped, not read again. The file must be sealed against shrinking,
+// so that no page of the picture can vanish under it.
+QImage MappedRows(int rows, int width, int height, QImage::Format format, qsizetype bytesPerLine) {
+    const std::size_t size = std::size_t(bytesPerLine) * std::size_t(height);
+    struct stat status {};
+    if (!(::fcntl(rows, F_GET_SEALS) & F_SEAL_SHRINK) || ::fstat(rows, &status) != 0 ||
+        std::size_t(status.st_size) < size)
+        return QImage();
+    void* mapping = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, rows, 0);
+    if (mapping == MAP_FAILED)
+        return QImage();
+    return QImage(static_cast<uchar*>(mapping), width, height, bytesPerLine, format, &UnmapRows,
+                  new std::pair<void*, std::size_t>(mapping, size));
+}
+
 Outcome ReceivePicture(int fd, const DecoderReply& reply, int rows, const DecoderDeadline& deadline,
                        CodecPicture& out) {
     QString unused;
     if (!PixelFormatOfReply(reply.format) || !codec::CheckSize(reply.width, reply.height, &unused) ||
         reply.colourCount < 0 || reply.colourCount > 256 || rows < 0)
         return Outcome::Nonsense;
-    QImage image(reply.width, reply.height, QImage::Format(reply.format));
-    if (image.isNull())
-        return Outcome::NoMemory;
-    if (image.bytesPerLine() != reply.bytesPerLine)
+    // The layout QImage gives such a picture of its own: 32-bit aligned rows.
+    const qint64 depth = QImage::toPixelFormat(QImage::Format(reply.format)).bitsPerPixel();
+    if (reply.bytesPerLine != (qint64(reply.width) * depth + 31) / 32 * 4)
         return Outcome::Nonsense;
     QList<QRgb> colours(reply.colourCount);
     Outcome outcome =
         Of(ReceiveAll(fd, colours.data(), std::size_t(colours.size()) * sizeof(QRgb), deadline));
     if (outcome != Outcome::Answered)
         return outcome;
-    if (!ReadMemoryFile(rows, image.bits(), std::size_t(image.sizeInBytes())))
+    QImage image =
+        MappedRows(rows, reply.width, reply.height, QImage::Format(reply.format), reply.bytesPerLine);
+    if (image.isNull())
         return Outcome::Nonsense;
     if (!colours.isEmpty())
         image.setColorTable(colours);
@@ -243,8 +269,6 @@ bool MagickDecoderPool::Run(const DecoderRequest& job, const QByteArray& data, D
         return Fail(error, QStringLiteral("The picture decoder took longer than %1 s over this file and was "
                                           "stopped.")
                                .arg(double(m_timeLimit.count()) / 1000.0));
-    case Outcome::NoMemory:
-        return Fail(error, QStringLiteral("Not enough memory to take the decoded picture."));
     default:
         return Fail(error, QStringLiteral("The picture decoder gave an answer that makes no sense."));
     }
@@ -314,7 +338,7 @@ QString MagickDecoderPool::DefaultProgram() {
 
 MagickDecoderPool& SharedMagickDecoderPool() {
     static MagickDecoderPool pool(MagickDecoderPool::DefaultProgram(),
-                                  std::clamp(QThread::idealThreadCount(), 1, 8));
+                                  std::clamp(QThread::idealThreadCount(), 1, 16));
     return pool;
 }
 

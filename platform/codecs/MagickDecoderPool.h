@@ -67,5 +67,5 @@ private:
 };
 
 // The pool that `DecodeMagick` and `ReadMagickHeader` use: the default program, one worker per
-// processor, up to eight.
+// processor (a thumbnail pass decodes on all of them), up to sixteen.
 MagickDecoderPool& SharedMagickDecoderPool();

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -133,7 +134,7 @@ TransferResult ReceiveRecord(int fd, void* record, std::size_t size, int& carrie
 }
 
 int MemoryFileOf(const void* data, std::size_t size) {
-    const int fd = ::memfd_create("picture", MFD_CLOEXEC);
+    const int fd = ::memfd_create("picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0)
         return -1;
     const char* bytes = static_cast<const char*>(data);
@@ -146,6 +147,11 @@ int MemoryFileOf(const void* data, std::size_t size) {
             return -1;
         }
         done += std::size_t(n);
+    }
+    // Sealed at its size, so the receiver may map it without fearing a shrink under the mapping.
+    if (::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
+        ::close(fd);
+        return -1;
     }
     return fd;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the program and its decoder processes say to each other over a stream socket, the
 // decoder's end being its descriptor 3: a `DecoderRequest` carrying a memory file of the file's
-// bytes, answered by a `DecoderReply` carrying a memory file of the picture's rows and followed by
+// bytes, answered by a `DecoderReply` carrying a memory file of the picture's rows (which the program maps) and followed by
 // the reason (UTF-8) and the colour table. The bulk goes through memory files because a socket's
 // buffer holds a few hundred kilobytes: a picture through it takes a dozen turns of both processes,
 // each waiting for a processor on a busy machine. Both ends are the same build on the same machine, so the
@@ -66,7 +66,7 @@ TransferResult SendRecord(int fd, const void* record, std::size_t size, int carr
 TransferResult ReceiveRecord(int fd, void* record, std::size_t size, int& carried,
                              const DecoderDeadline& deadline);
 
-// A new memory file holding the bytes, or -1.
+// A new memory file holding the bytes, sealed at its size, or -1.
 int MemoryFileOf(const void* data, std::size_t size);
 // Reads the first `size` bytes of a memory file; false when it holds fewer.
 bool ReadMemoryFile(int fd, void* data, std::size_t size);
