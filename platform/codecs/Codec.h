@@ -5,7 +5,8 @@
 // by format id (`CodecDecodeFile`, `CodecEncodeFile`).
 //
 // Threads: every function is re-entrant and may run on any thread at once; the only shared state
-// is GraphicsMagick's one-time initialisation, which is done lazily under std::call_once.
+// is GraphicsMagick's one-time initialisation, which is done lazily under std::call_once, and the
+// pool of decoder processes that GraphicsMagick's decoders run in (MagickDecoderPool.h).
 //
 // Hostile input: every decoder checks the picture's size against `kCodecMaxPixels` before it
 // allocates pixels, never reads past the data it was given, and reports every failure as false with
@@ -115,7 +116,8 @@ bool EncodeJbig(const QImage& image, QByteArray& out, QString* error);
 // before any reader allocates it; data that is not MNG passes.
 bool CheckMngCanvas(const QByteArray& data, QString* error);
 
-// GraphicsMagick, for TGA, PCX, RAS, WBMP, PNM and MNG (read and write) and WMF (read).
+// GraphicsMagick, for TGA, PCX, RAS, WBMP, PNM and MNG (read and write) and WMF (read). Decoding
+// and header reads run in a decoder process of the shared `MagickDecoderPool`; encoding here.
 bool DecodeMagick(int formatId, const QByteArray& data, int frame, CodecPicture& out, QString* error);
 bool ReadMagickHeader(int formatId, const QByteArray& data, QSize& size, QString* error);
 bool EncodeMagick(int formatId, const QImage& image, QByteArray& out, QString* error);

@@ -2,7 +2,7 @@
 // interface. Files go through memory blobs with the format named explicitly, never through file
 // names, which GraphicsMagick would parse for format prefixes and frame ranges. GraphicsMagick
 // needs one initialisation per process, done on first use; its resource limits keep one picture
-// within our pixel cap.
+// within our pixel cap. Its decoders run here only in the decoder program (MagickCodec.h).
 //
 // GraphicsMagick trusts the content over the format it is told: bytes that look like FIG, PostScript
 // or SVG go to those coders, some of which run external programs. So the content is checked with
@@ -15,12 +15,16 @@
 #include <magick/confirm_access.h>
 #include <magick/magic.h>
 
+#include <omp.h>
+
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/codecs/Codec.h"
 #include "platform/codecs/CodecSupport.h"
+#include "platform/codecs/MagickCodec.h"
 #include "platform/image/DecodeMemory.h"
 
 using codec::Fail;
@@ -50,6 +54,24 @@ void InitialiseOnce() {
         MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, kCodecMaxPixels);
         MagickLib::SetMagickResourceLimit(MagickLib::HeightResource, kCodecMaxPixels);
     });
+}
+
+// GraphicsMagick keeps scratch data per thread (its thread view data sets) in slots numbered by
+// omp_get_thread_num(), filled for the threads of the teams it starts itself. Called from thread n
+// of somebody else's team, its code outside its own parallel regions (the polygon fill under
+// DrawImage, which every metafile reaches) takes slot n, which it never filled, and reads through
+// a null pointer. So it runs on a thread in no team: the caller's when that is in none, else one
+// of its own that the caller waits for. That thread starts no team either, as GraphicsMagick's
+// regions inside the caller's team would not: the caller's team already has the processors.
+template <typename Work> bool OutsideOpenMp(const Work& work) {
+    if (omp_get_level() == 0)
+        return work();
+    bool result = false;
+    std::thread([&] {
+        omp_set_num_threads(1);
+        result = work();
+    }).join();
+    return result;
 }
 
 const char* MagickName(int formatId) {
@@ -311,16 +333,19 @@ bool DecodeMagickUpTo(int formatId, const QByteArray& data, int frame, CodecPict
 
 } // namespace
 
-bool DecodeMagick(int formatId, const QByteArray& data, int frame, CodecPicture& out, QString* error) {
-    return DecodeMagickUpTo(formatId, data, frame, out, nullptr, error);
+bool DecodeMagickInProcess(int formatId, const QByteArray& data, int frame, CodecPicture& out,
+                           QString* error) {
+    return OutsideOpenMp([&] { return DecodeMagickUpTo(formatId, data, frame, out, nullptr, error); });
 }
 
-bool ReadMagickHeader(int formatId, const QByteArray& data, QSize& size, QString* error) {
+bool ReadMagickHeaderInProcess(int formatId, const QByteArray& data, QSize& size, QString* error) {
     CodecPicture unused;
-    return DecodeMagickUpTo(formatId, data, 0, unused, &size, error);
+    return OutsideOpenMp([&] { return DecodeMagickUpTo(formatId, data, 0, unused, &size, error); });
 }
 
-bool EncodeMagick(int formatId, const QImage& image, QByteArray& out, QString* error) {
+namespace {
+
+bool EncodeMagickHere(int formatId, const QImage& image, QByteArray& out, QString* error) {
     const char* magick = formatId == CodecFormat::Wmf ? nullptr : MagickName(formatId);
     if (!magick)
         return Fail(error, QStringLiteral("Format %1 is not written here.").arg(formatId));
@@ -373,4 +398,10 @@ bool EncodeMagick(int formatId, const QImage& image, QByteArray& out, QString* e
             QStringLiteral("GraphicsMagick did not write a %1 file.").arg(QString::fromLatin1(magick)));
     out = bytes;
     return true;
+}
+
+} // namespace
+
+bool EncodeMagick(int formatId, const QImage& image, QByteArray& out, QString* error) {
+    return OutsideOpenMp([&] { return EncodeMagickHere(formatId, image, out, error); });
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "platform/codecs/Codec.h"
@@ -85,4 +86,50 @@ QImage Bilevel(int w, int h, int stripe) {
         for (int x = 0; x < w; ++x)
             image.setPixel(x, y, uint(((x / stripe) ^ y) & 1));
     return image;
+}
+
+QByteArray PlaceableMetafile(int extent, const std::vector<MetafileRecord>& records) {
+    auto word = [](QByteArray& b, int v) { b.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    QByteArray body;
+    int largest = 0;
+    int objects = 0;
+    std::vector<MetafileRecord> all = records;
+    all.push_back({0x0000, {}}); // EOF
+    for (const MetafileRecord& r : all) {
+        const int words = 3 + int(r.params.size());
+        largest = std::max(largest, words);
+        // CREATEPENINDIRECT, CREATEFONTINDIRECT and CREATEBRUSHINDIRECT each make an object.
+        objects += r.function == 0x02FA || r.function == 0x02FB || r.function == 0x02FC;
+        word(body, words & 0xffff);
+        word(body, words >> 16);
+        word(body, r.function);
+        for (int p : r.params)
+            word(body, p);
+    }
+    QByteArray header;
+    const int totalWords = 9 + int(body.size() / 2);
+    for (int v : {1, 9, 0x0300, totalWords & 0xffff, totalWords >> 16, objects, largest, 0, 0})
+        word(header, v);
+    QByteArray placeable;
+    for (int v : {0xCDD7, 0x9AC6, 0, 0, 0, extent, extent, 1440, 0, 0})
+        word(placeable, v);
+    int checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= uchar(placeable[i]) | uchar(placeable[i + 1]) << 8;
+    word(placeable, checksum);
+    return placeable + header + body;
+}
+
+QByteArray FilledShapesWmf() {
+    return PlaceableMetafile(100, {
+                                      {0x020B, {0, 0}},                              // SETWINDOWORG
+                                      {0x020C, {100, 100}},                          // SETWINDOWEXT
+                                      {0x02FC, {0, 0x00ff, 0x0000, 0}},              // a red brush
+                                      {0x012D, {0}},                                 // SELECTOBJECT
+                                      {0x041B, {60, 60, 0, 0}},                      // RECTANGLE
+                                      {0x02FC, {0, 0xff00, 0x0000, 0}},              // a green brush
+                                      {0x012D, {1}},                                 // SELECTOBJECT
+                                      {0x0418, {100, 100, 40, 40}},                  // ELLIPSE
+                                      {0x0324, {4, 10, 90, 50, 10, 90, 90, 50, 50}}, // POLYGON
+                                  });
 }

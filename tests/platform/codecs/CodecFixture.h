@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 struct CodecPicture;
 
@@ -28,3 +29,15 @@ QImage Colour(int w, int h, int (*alpha)(int x) = nullptr);
 QImage Indexed(int w, int h, bool grey);
 // White and black in Format_Mono: stripes `stripe` columns wide, shifted on every row.
 QImage Bilevel(int w, int h, int stripe = 2);
+
+// One metafile record: its function number and its parameter words.
+struct MetafileRecord {
+    int function;
+    std::vector<int> params;
+};
+// A placeable metafile of the records (an EOF record added) over a window of extent x extent
+// units at 1440 units per inch, its header's figures worked out from the records.
+QByteArray PlaceableMetafile(int extent, const std::vector<MetafileRecord>& records);
+// The metafile of the crash on OpenMP threads: 162 bytes, a red rectangle, a green ellipse and a
+// four-sided polygon filled with the green brush.
+QByteArray FilledShapesWmf();

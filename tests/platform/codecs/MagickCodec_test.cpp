@@ -113,43 +113,13 @@ namespace {
 
 // A placeable metafile drawing one red rectangle over its whole 100 x 100 window.
 QByteArray RedSquareWmf() {
-    QByteArray records;
-    auto word = [](QByteArray& b, int v) { b.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
-    auto record = [&](int function, std::initializer_list<int> params) {
-        const int words = 3 + int(params.size());
-        word(records, words);
-        word(records, 0);
-        word(records, function);
-        for (int p : params)
-            word(records, p);
-    };
-    record(0x020B, {0, 0});                 // SETWINDOWORG
-    record(0x020C, {100, 100});             // SETWINDOWEXT
-    record(0x02FC, {0, 0x00ff, 0x0000, 0}); // CREATEBRUSHINDIRECT: solid, red
-    record(0x012D, {0});                    // SELECTOBJECT
-    record(0x041B, {100, 100, 0, 0});       // RECTANGLE
-    record(0x0000, {});                     // EOF
-    QByteArray header;
-    word(header, 1);
-    word(header, 9);
-    word(header, 0x0300);
-    const int totalWords = 9 + int(records.size() / 2);
-    word(header, totalWords & 0xffff);
-    word(header, totalWords >> 16);
-    word(header, 1);
-    word(header, 7);
-    word(header, 0);
-    word(header, 0);
-    QByteArray placeable;
-    word(placeable, 0xCDD7);
-    word(placeable, 0x9AC6);
-    for (int v : {0, 0, 0, 100, 100, 1440, 0, 0})
-        word(placeable, v);
-    int checksum = 0;
-    for (int i = 0; i < 20; i += 2)
-        checksum ^= uchar(placeable[i]) | uchar(placeable[i + 1]) << 8;
-    word(placeable, checksum);
-    return placeable + header + records;
+    return PlaceableMetafile(100, {
+                                      {0x020B, {0, 0}},                 // SETWINDOWORG
+                                      {0x020C, {100, 100}},             // SETWINDOWEXT
+                                      {0x02FC, {0, 0x00ff, 0x0000, 0}}, // CREATEBRUSHINDIRECT: solid, red
+                                      {0x012D, {0}},                    // SELECTOBJECT
+                                      {0x041B, {100, 100, 0, 0}},       // RECTANGLE
+                                  });
 }
 
 } // namespace
