@@ -102,7 +102,8 @@ bool EncodeGif(const QImage& image, const CodecOptions& options, QByteArray& out
 // An animated GIF read one frame at a time, each frame as the animation shows it: the screen after
 // the frames before it and their disposals, with this frame painted over it (the pictures of Qt's
 // all-frames reader, delays included). Holds the file's bytes and one screen, never the frames
-// read, so the first frame comes at once however many follow. One thread at a time.
+// read, so the first frame comes as soon as the frames are counted, however many follow. One
+// thread at a time.
 class GifFrameReader {
 public:
     enum Result { kFrame, kEnd, kDamaged };
@@ -112,17 +113,21 @@ public:
     GifFrameReader(const GifFrameReader&) = delete;
     GifFrameReader& operator=(const GifFrameReader&) = delete;
 
-    // Reads the header; false with the reason when data is no GIF.
+    // Counts the frames (skipping their data); false with the reason when data is no GIF or its
+    // records are damaged.
     bool Open(const QByteArray& data, QString* error);
     // Starts again at the first frame.
     bool Rewind(QString* error);
-    // The next frame into out (Format_ARGB32, the screen's size, frameDelayMs as it is shown);
+    // The next frame into out (Format_ARGB32 when the first frame has a transparent colour, else
+    // Format_RGB32; the screen's size; the frame count; frameDelayMs as it is shown);
     // kEnd after the last, kDamaged with the reason when the file cannot be read on.
     Result ReadNext(CodecPicture& out, QString* error);
     // The index the next frame read has.
     int NextIndex() const;
 
 private:
+    bool Start(const QByteArray& data, int frames, QString* error);
+
     struct State;
     std::unique_ptr<State> m_state;
 };

@@ -1,7 +1,8 @@
 // GIF through giflib. Qt reads GIF but cannot write it, and it tells us neither the palette depth
 // nor the transparent index; giflib does both. The decoder walks the records itself instead of
 // slurping the file, so that it checks every frame's size before giflib allocates anything and
-// decodes only the frames up to the one asked for.
+// decodes only the frames up to the one asked for; the frame reader walks the same records one
+// frame per call.
 #include <QList>
 
 #include <gif_lib.h>
@@ -389,6 +390,7 @@ struct GifFrameReader::State {
     QByteArray data;
     FrameWalker walker;
     Canvas canvas;
+    int frames = 0;
     int next = 0;
     QString damage; // once the file could not be read on, the reason; giflib's state is lost then
 };
@@ -396,19 +398,40 @@ struct GifFrameReader::State {
 GifFrameReader::GifFrameReader() = default;
 GifFrameReader::~GifFrameReader() = default;
 
+// The frames are counted first, their data skipped undecoded, as the decode of one frame counts
+// them: the frames read say how many there are, as the all-frames decode's do.
 bool GifFrameReader::Open(const QByteArray& data, QString* error) {
-    m_state = std::make_unique<State>(data);
-    if (m_state->walker.Open(error))
-        return true;
     m_state.reset();
-    return false;
+    FrameWalker counter(data);
+    if (!counter.Open(error))
+        return false;
+    int frames = 0;
+    for (Frame f;; ++frames) {
+        const FrameWalker::Step step = counter.Next(f, false, error);
+        if (step == FrameWalker::kFailed)
+            return false;
+        if (step == FrameWalker::kEnd)
+            break;
+    }
+    if (frames == 0)
+        return Fail(error, QStringLiteral("The GIF file holds no picture."));
+    return Start(data, frames, error);
 }
 
 bool GifFrameReader::Rewind(QString* error) {
     if (!m_state)
         return Fail(error, QStringLiteral("No GIF file is open."));
     const QByteArray data = m_state->data;
-    return Open(data, error);
+    return Start(data, m_state->frames, error);
+}
+
+bool GifFrameReader::Start(const QByteArray& data, int frames, QString* error) {
+    auto state = std::make_unique<State>(data);
+    if (!state->walker.Open(error))
+        return false;
+    state->frames = frames;
+    m_state = std::move(state);
+    return true;
 }
 
 GifFrameReader::Result GifFrameReader::ReadNext(CodecPicture& out, QString* error) {
@@ -433,6 +456,7 @@ GifFrameReader::Result GifFrameReader::ReadNext(CodecPicture& out, QString* erro
     }
     out.image = m_state->canvas.Image();
     out.bpp = StoredBpp(f.bits);
+    out.frameCount = m_state->frames;
     out.frameDelayMs = ShownDelayMs(f.delayMs);
     ++m_state->next;
     return kFrame;

@@ -21,16 +21,14 @@ std::unique_ptr<AnimationReader> AnimationReader::Open(const QString& path, int 
 CxImage* AnimationReader::Next() {
     CodecPicture picture;
     GifFrameReader::Result result = m_reader.ReadNext(picture, &m_error);
-    // After the last frame the first again; a file without a single frame has nothing to show.
-    if (result == GifFrameReader::kEnd && m_index >= 0 && m_reader.Rewind(&m_error))
-        result = m_reader.ReadNext(picture, &m_error);
-    if (result != GifFrameReader::kFrame) {
-        if (result == GifFrameReader::kEnd)
-            m_error = QStringLiteral("The animation holds no frame.");
+    // After the last frame the first again.
+    if (result == GifFrameReader::kEnd)
+        result = m_reader.Rewind(&m_error) ? m_reader.ReadNext(picture, &m_error) : GifFrameReader::kDamaged;
+    if (result != GifFrameReader::kFrame)
         return nullptr;
-    }
     ImageCodecInfo info;
     info.bpp = 24;
+    info.numFrames = picture.frameCount;
     info.frameDelayMs = picture.frameDelayMs;
     if (!m_frame.SetDecoded(std::move(picture.image), info, CXIMAGE_FORMAT_GIF)) {
         m_error = QStringLiteral("Not enough memory for the animation's frame.");

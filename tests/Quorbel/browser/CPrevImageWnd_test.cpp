@@ -17,6 +17,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/CThumbThread.h"
+#include "platform/Messages.h"
 #include "platform/image/CxImage.h"
 #include "support/ImageFixtures.h"
 
@@ -175,6 +176,12 @@ TEST_F(PrevImageWndTest, FramesAreReadAsTheyAreShownAndADamagedOneEndsTheAnimati
     wnd->OnAnimationTimer();
     EXPECT_EQ(wnd->AnimationFrame(), 0);
     EXPECT_EQ(wnd->GetShownImage()->ToQImage().pixel(1, 1) | 0xFF000000, qRgb(255, 0, 0));
+    // The frame shown still tells how many there are, so that news of the item starts again.
+    EXPECT_EQ(wnd->GetShownImage()->GetNumFrames(), 3);
+    SendMessage(wnd.get(), UM_ITEM_UPDATED);
+    EXPECT_EQ(wnd->AnimationInterval(), 200);
+    wnd->OnAnimationTimer();
+    EXPECT_EQ(wnd->AnimationFrame(), 0);
     wnd->OnAnimationTimer();
     EXPECT_EQ(wnd->AnimationInterval(), -1);
     ASSERT_TRUE(wnd->GetShownImage()->IsValid());

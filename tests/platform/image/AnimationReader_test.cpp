@@ -76,6 +76,7 @@ TEST_P(AnimationFramesTest, AreTheAllFramesDecodesPicturesRoundAndRound) {
             EXPECT_EQ(reader->GetIndex(), i);
             EXPECT_EQ(Seen(frame), Seen(all.GetFrame(i))) << "frame " << i << ", round " << round;
             EXPECT_EQ(frame->GetFrameDelay(), all.GetFrame(i)->GetFrameDelay()) << "frame " << i;
+            EXPECT_EQ(frame->GetNumFrames(), 5);
             if (i == 0)
                 continue;
             // A single frame decoded alone is the same picture: one way of building frames up.
