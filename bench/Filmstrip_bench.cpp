@@ -1,14 +1,25 @@
 // The film strip over a folder of 100,000 pictures, 1,000 stacks of five among them.
 //
 // Filling: CFilmstripListCtrl::SetItems (walk, cells, model reset, layout and measuring) against
-// a plain QListView in icon mode given a model of as many rows (reset and layout).
+// a plain QListView in icon mode given a model of as many rows (reset and layout); and the first
+// fill of items whose attributes nobody has read yet (cold: files of a real folder, as a folder
+// just listed gives them) against the fill of the same items read (warm, the strip's reading after
+// its fill done).
+// Wanted: the cold first fill within 2x of the warm fill.
+// Measured (RelWithDebInfo, 15-core machine under load from other builds, one run):
+//   BM_FilmstripSetItems        40 ms (warm)
+//   BM_FilmstripSetItemsCold    60 ms (1.5x the warm fill; reading every item's attributes in
+//                               the fill, as it was done before, made it 926 ms against 53 ms)
 // Painting: a full repaint of a 1920 x 200 strip at its start, middle and end, every cell holding
 // a 160 x 120 thumbnail, against plain Qt drawing the same thumbnails fitted into the same cells.
 #include <QAbstractListModel>
+#include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -40,13 +51,29 @@ QImage ThumbnailPicture() {
 
 // The folder's items by position: a stack of five every 100 positions, pictures between. Every
 // item shares one thumbnail's pixels, so that 100,000 thumbnails fit into memory.
+QString PictureName(int number) {
+    return QStringLiteral("IMG_%1.jpg").arg(number, 6, 10, QChar('0'));
+}
+
+// A folder on the disk holding the 100,000 pictures (empty files), made once.
+const QString& RealFolder() {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        for (int number = 0; number < kItems; ++number) {
+            QFile file(dir.filePath(PictureName(number)));
+            file.open(QIODevice::WriteOnly);
+        }
+        return dir.path();
+    }();
+    return path;
+}
+
 class Folder {
 public:
-    explicit Folder(bool thumbnails) {
+    explicit Folder(bool thumbnails, const QString& path = QStringLiteral("/pictures")) {
         const CxImage thumbnail(ThumbnailPicture());
         auto make = [&](int number) {
-            CItemFile* item = CItemFileFromFolderAndName(
-                QStringLiteral("/pictures"), QStringLiteral("IMG_%1.jpg").arg(number, 6, 10, QChar('0')));
+            CItemFile* item = CItemFileFromFolderAndName(path, PictureName(number));
             item->SetFileId(number + 1);
             if (thumbnails)
                 item->SetThumbnail(new CxImage(thumbnail), true);
@@ -131,13 +158,14 @@ BENCHMARK(BM_PlainListViewRows)->Unit(benchmark::kMillisecond);
 
 void BM_FilmstripSetItems(benchmark::State& state) {
     SetUpDrawing();
-    Folder folder(false);
+    Folder folder(false, RealFolder());
     CFilmstripBar bar(33623, QStringLiteral("Filmstrip"));
     bar.resize(kStrip.width(), kStrip.height() + 30);
     CItemFile* current = folder.source->GetItemAt(folder.source->GetCount() / 2);
-    // The items' shell attributes are read from the disk on first use and kept; a listed folder
-    // has had them asked for by the file list before the strip is filled.
+    // Warm: the strip has read every item after a first fill.
     bar.SetItems(folder.source.get(), current);
+    while (bar.GetList()->IsCheckingItems())
+        QCoreApplication::processEvents();
     int cells = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -149,6 +177,29 @@ void BM_FilmstripSetItems(benchmark::State& state) {
     state.counters["cells"] = double(cells);
 }
 BENCHMARK(BM_FilmstripSetItems)->Unit(benchmark::kMillisecond);
+
+// Cold: every fill is the first of items fresh from a listing of the folder on the disk.
+void BM_FilmstripSetItemsCold(benchmark::State& state) {
+    SetUpDrawing();
+    CFilmstripBar bar(33623, QStringLiteral("Filmstrip"));
+    bar.resize(kStrip.width(), kStrip.height() + 30);
+    int cells = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bar.ClearItems();
+        auto folder = std::make_unique<Folder>(false, RealFolder());
+        CItemFile* current = folder->source->GetItemAt(folder->source->GetCount() / 2);
+        state.ResumeTiming();
+        bar.SetItems(folder->source.get(), current);
+        state.PauseTiming();
+        cells = bar.GetList()->GetItemCount();
+        bar.ClearItems();
+        folder.reset();
+        state.ResumeTiming();
+    }
+    state.counters["cells"] = double(cells);
+}
+BENCHMARK(BM_FilmstripSetItemsCold)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // --- Painting -----------------------------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 #include "Quorbel/image/ItemImageFiles.h"
 #include "Quorbel/shell/FrameMessages.h"
 #include "Quorbel/shell/MainFrame.h"
+#include "platform/image/AnimationReader.h"
 #include "platform/image/CxImage.h"
 
 namespace {
@@ -131,15 +132,11 @@ void CPrevImageWnd::OnItemUpdated() {
 
 void CPrevImageWnd::StartAnimation() {
     StopAnimation();
-    auto frames = std::make_unique<CxImage>();
-    frames->SetRetreiveAllFrames(true);
-    frames->SetFrame(m_pImage->GetNumFrames() - 1);
-    if (!frames->Load(m_strPath, m_nFormat) || frames->Frames().size() < 2)
+    m_pFrames = AnimationReader::Open(m_strPath, m_nFormat);
+    if (!m_pFrames)
         return;
-    // The decode stays at the last frame, so the first step shows frame 0.
-    m_nFrame = int(frames->Frames().size()) - 1;
-    m_pImage->Copy(*frames);
-    m_pFrames = std::move(frames);
+    // The first step shows frame 0.
+    m_nFrame = m_pImage->GetNumFrames() - 1;
     m_animation.start(kFirstAnimationDelayMs);
 }
 
@@ -152,8 +149,13 @@ void CPrevImageWnd::StopAnimation() {
 void CPrevImageWnd::OnAnimationTimer() {
     if (!m_pImage || !m_pFrames)
         return;
-    m_nFrame = (m_nFrame + 1) % int(m_pFrames->Frames().size());
-    const CxImage* frame = m_pFrames->GetFrame(m_nFrame);
+    const CxImage* frame = m_pFrames->Next();
+    // A frame that cannot be read ends the animation on the frame shown last.
+    if (!frame) {
+        StopAnimation();
+        return;
+    }
+    m_nFrame = m_pFrames->GetIndex();
     // Each frame stays up for its own delay.
     m_animation.start(qMax(frame->GetFrameDelay(), kShortestFrameDelayMs));
     m_pImage->Copy(*frame, true, true, true);

@@ -18,6 +18,7 @@
 #include "Quorbel/ui/CSimpleScrollWnd.h"
 #include "platform/Commands.h"
 
+class AnimationReader;
 class CThumbManager;
 class CxImage;
 
@@ -74,7 +75,8 @@ protected:
 
 private:
     void OnItemUpdated();
-    // Reloads an animated GIF with all its frames and starts the animation.
+    // Starts the animation of a GIF of several frames; each frame is read from the file as it
+    // comes to be shown, and a frame that cannot be read ends the animation.
     void StartAnimation();
     void StopAnimation();
     // Lets PrepareDisplayImage decide between the shown picture and a new decode.
@@ -90,9 +92,9 @@ private:
     bool m_bFit = true;
     int m_nFitMode = 1;
     double m_dZoom = 1.0;
-    // The frames of an animated GIF: CxImage::Copy drops frames, so they are kept apart from the
-    // shown picture, into which each frame is copied in turn.
-    std::unique_ptr<CxImage> m_pFrames;
+    // The frames of an animated GIF, read as they are shown and copied in turn into the shown
+    // picture (the window's own copy of the item).
+    std::unique_ptr<AnimationReader> m_pFrames;
     int m_nFrame = 0;
     QTimer m_animation;
 };

@@ -15,6 +15,7 @@
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/catalogue/ItemOwner.h"
 #include "Quorbel/image/CMemDCEx.h"
+#include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/image/ItemImageFiles.h"
 #include "platform/Controls.h"
 
@@ -67,6 +68,34 @@ QColor FromColorRef(COLORREF color) {
     return QColor(int(color & 0xFF), int(color >> 8 & 0xFF), int(color >> 16 & 0xFF));
 }
 
+// The items of a fill are read this many per turn of the event loop.
+constexpr int kItemsPerCheck = 512;
+
+// What a file's own name says it is: the fill's guess, which reads nothing from the disk.
+bool IsPictureByName(CItemFile* item) {
+    return ImageTypeFromPath(item->GetPath()) > 0;
+}
+
+// The items of the source's position that take cells: a stack's members in member order, else
+// the item itself.
+template <typename Take> void ForEachCellItem(CItemFolder* source, int position, Take take) {
+    CItemFile* item = source->GetItemAt(position);
+    if (item && item->IsStack()) {
+        const int members = item->GetMemberCount();
+        for (int m = 0; m < members; ++m)
+            if (CItemFile* member = item->GetMember(m))
+                take(member);
+    } else if (item) {
+        take(item);
+    }
+}
+
+template <typename Take> void ForEachCellItem(CItemFolder* source, Take take) {
+    const int count = source->GetCount();
+    for (int position = 0; position < count; ++position)
+        ForEachCellItem(source, position, take);
+}
+
 // A catalogue file id that names a row: 0 is an uncatalogued file and all bits set a stack
 // without members, neither of which may match another item.
 bool IsCatalogueId(qint64 id) {
@@ -101,6 +130,8 @@ CFilmstripListCtrl::CFilmstripListCtrl(QWidget* parent)
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CFilmstripListCtrl::OnSelectionChanged);
     UpdateMetrics();
+    m_check.setInterval(0);
+    connect(&m_check, &QTimer::timeout, this, &CFilmstripListCtrl::CheckNextItems);
 }
 
 CFilmstripListCtrl::~CFilmstripListCtrl() {
@@ -120,31 +151,28 @@ bool CFilmstripListCtrl::SetItems(CItemFolder* source, CItemFile* current) {
         SelectItem(current);
         return true;
     }
+    Fill(source, current, true);
+    m_nCheckNext = 0;
+    m_bNameMisleads = false;
+    m_check.start();
+    return true;
+}
+
+void CFilmstripListCtrl::Fill(CItemFolder* source, CItemFile* current, bool byName) {
     m_pShownSource = source;
     m_nLastSelected = -1;
     m_pModel->beginResetModel();
     EmptyStripSource();
     const qint64 currentId = current ? current->GetFileId() : 0;
     int selection = -1;
-    auto contribute = [&](CItemFile* item) {
-        if (!item || !item->IsImage())
+    ForEachCellItem(source, [&](CItemFile* item) {
+        if (!(byName ? IsPictureByName(item) : item->IsImage()))
             return;
         m_pStripSource->AppendItem(item);
         if (selection < 0 && current &&
             (item == current || (IsCatalogueId(currentId) && item->GetFileId() == currentId)))
             selection = m_pStripSource->GetCount() - 1;
-    };
-    const int count = source->GetCount();
-    for (int position = 0; position < count; ++position) {
-        CItemFile* item = source->GetItemAt(position);
-        if (item && item->IsStack()) {
-            const int members = item->GetMemberCount();
-            for (int m = 0; m < members; ++m)
-                contribute(item->GetMember(m));
-        } else {
-            contribute(item);
-        }
-    }
+    });
     m_nSourceItems = m_pStripSource->GetCount();
     m_pModel->endResetModel();
     m_bBusy = true;
@@ -155,10 +183,26 @@ bool CFilmstripListCtrl::SetItems(CItemFolder* source, CItemFile* current) {
     MeasureItems();
     viewport()->update();
     m_bBusy = false;
-    return true;
+}
+
+void CFilmstripListCtrl::CheckNextItems() {
+    const int count = m_pShownSource ? m_pShownSource->GetCount() : 0;
+    const int end = qMin(count, m_nCheckNext + kItemsPerCheck);
+    for (int position = m_nCheckNext; position < end; ++position)
+        ForEachCellItem(m_pShownSource, position, [this](CItemFile* item) {
+            if (item->IsImage() != IsPictureByName(item))
+                m_bNameMisleads = true;
+        });
+    m_nCheckNext = end;
+    if (end < count)
+        return;
+    m_check.stop();
+    if (m_bNameMisleads)
+        Fill(m_pShownSource, GetItemAt(GetSelectedIndex()), false);
 }
 
 void CFilmstripListCtrl::ClearItems() {
+    m_check.stop();
     m_pShownSource = nullptr;
     m_pModel->beginResetModel();
     EmptyStripSource();

@@ -20,6 +20,7 @@
 // User-interface thread only. The thumbnail worker reaches the list through the item
 // (UM_ITEM_UPDATED with a strip position), which posts or calls here on this thread.
 #include <QListView>
+#include <QTimer>
 
 #include <memory>
 
@@ -52,7 +53,15 @@ public:
     // --- Filling ---
     // Shows the pictures of source with current selected (by object, else by catalogue file id).
     // With the source already shown only the selection moves. False without a source.
+    //
+    // A fill reads no item's attributes: a file takes a cell when its own name is a picture's.
+    // The cells on show read what they need as they are drawn; the other items are read
+    // afterwards, a slice per turn of the event loop, and when a link among them turns out to
+    // point elsewhere than its name says (a picture behind another name, or none behind a
+    // picture's), the strip is filled again from the links' targets, keeping its selection.
     bool SetItems(CItemFolder* source, CItemFile* current);
+    // True while the items of the last fill are still being read.
+    bool IsCheckingItems() const { return m_check.isActive(); }
     // Forgets the shown source and empties the strip (no item is touched).
     void ClearItems();
     // Appends an item that is not in the strip yet (a newly saved picture).
@@ -118,6 +127,10 @@ protected:
     void updateGeometries() override;
 
 private:
+    // Fills from source; byName takes a file's own name for what it is, else its target's.
+    void Fill(CItemFolder* source, CItemFile* current, bool byName);
+    // Reads the next slice of the shown source's items; the last one fills again if needed.
+    void CheckNextItems();
     void SetItemCount(int count);
     void EmptyStripSource();
     // Selects and focuses the cell and shows it; reported unless busy is set.
@@ -147,4 +160,7 @@ private:
     int m_nLastSelected = -1;
     bool m_bBusy = false;
     int m_nWindowsVersion;
+    QTimer m_check;
+    int m_nCheckNext = 0;
+    bool m_bNameMisleads = false;
 };

@@ -13,6 +13,7 @@
 #include "Quorbel/image/ImageWndHost.h"
 #include "Quorbel/image/ItemImageFiles.h"
 #include "platform/Controls.h"
+#include "platform/image/AnimationReader.h"
 #include "platform/image/CxImage.h"
 
 namespace {

@@ -40,6 +40,7 @@
 class CItemFile;
 class CMouseGesture;
 class CThumbManager;
+class AnimationReader;
 class CxImage;
 class IImageWndDropTarget;
 class QIcon;
@@ -193,8 +194,9 @@ public:
     bool IsPointerWaiting() const { return m_pointerTimer.isActive(); }
 
     // --- Animation (CImageWndAnimation.cpp) ---
-    // Animates a GIF of several frames that has no edits. The window decodes the frames itself and
-    // shows them in turn; the item's picture is never written.
+    // Animates a GIF of several frames that has no edits. The window reads each frame from the file
+    // as it comes to be shown; the item's picture is never written. A frame that cannot be read
+    // ends the animation on the item's picture.
     void StartAnimation();
     bool IsAnimating() const { return m_animationTimer.isActive(); }
     // The frame shown (-1 before the first tick) and the time until the next one, in milliseconds.
@@ -388,7 +390,7 @@ private:
     // an arrow taken for that (also when nothing moved).
     bool ScrollByKey(int key);
     // The animation ends: the timer stops, the window shows the item's picture again unless
-    // closing, and the frames go.
+    // closing, and the reader goes.
     void StopAnimation(bool closing);
     // A picture rectangle of the item in the pixels of the shown (often reduced) picture.
     QBRect ShownPictureRect(const QBRect& rect) const;
@@ -442,9 +444,9 @@ private:
     // Where the last move was, in screen coordinates.
     QPoint m_lastPointerPos;
     QTimer m_animationTimer;
-    // The frames of the animated picture, decoded by the window; the shown picture is one of them
-    // once the animation ticks. The picture of the item stays as it was.
-    std::unique_ptr<CxImage> m_pAnimation;
+    // The animated picture's frames, read by the window as they are shown; the shown picture is
+    // the reader's once the animation ticks. The picture of the item stays as it was.
+    std::unique_ptr<AnimationReader> m_pAnimation;
     CxImage* m_pAnimationSource = nullptr;
     int m_nAnimationFrame = -1;
 };

@@ -1,9 +1,10 @@
-// GIF animation in the picture window. The window decodes the frames into a picture of its own and
-// shows them in turn by pointing its shown picture at the current frame: the item's picture, which
-// workers may read and which is saved, is never written. A picture with edits stays still (its
-// edits are not in the file's frames).
+// GIF animation in the picture window. The window reads the frames from the file as they come to
+// be shown and points its shown picture at the frame on show: the item's picture, which workers
+// may read and which is saved, is never written. A picture with edits stays still (its edits are
+// not in the file's frames).
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CImageWnd.h"
+#include "platform/image/AnimationReader.h"
 #include "platform/image/CxImage.h"
 #include "platform/image/ImageFormats.h"
 
@@ -21,14 +22,12 @@ void CImageWnd::StartAnimation() {
     if (!IsValidPicture(m_pImage) || m_pImage->GetNumFrames() <= 1 ||
         m_pImage->GetType() != CXIMAGE_FORMAT_GIF || m_strPath.isEmpty() || CanUndo())
         return;
-    auto frames = std::make_unique<CxImage>();
-    frames->SetRetreiveAllFrames(true);
-    if (!frames->Load(m_strPath, CXIMAGE_FORMAT_GIF) || frames->Frames().size() < 2)
+    m_pAnimation = AnimationReader::Open(m_strPath, CXIMAGE_FORMAT_GIF);
+    if (!m_pAnimation)
         return;
-    m_pAnimation = std::move(frames);
     m_pAnimationSource = m_pImage;
     // The first tick shows frame 0.
-    m_nAnimationFrame = int(m_pAnimation->Frames().size()) - 1;
+    m_nAnimationFrame = m_pImage->GetNumFrames() - 1;
     m_animationTimer.start(kFirstTickMs);
 }
 
@@ -37,7 +36,7 @@ void CImageWnd::StopAnimation(bool closing) {
     if (!m_pAnimation)
         return;
     // The frames go: the item's picture is shown again while the window keeps it.
-    if (m_pImage == m_pAnimation->GetFrame(m_nAnimationFrame)) {
+    if (m_pImage && m_pImage == m_pAnimation->GetCurrent()) {
         CxImage* current = !closing && m_pItem ? m_pItem->GetCurrentImage() : nullptr;
         m_pImage = IsValidPicture(current) ? current : nullptr;
     }
@@ -51,13 +50,18 @@ void CImageWnd::OnAnimationTimer() {
         return;
     // Another picture shown meanwhile (undo, the compare views) ends the animation. The source is
     // only compared: the item may have replaced it.
-    if (m_pImage != m_pAnimationSource && m_pImage != m_pAnimation->GetFrame(m_nAnimationFrame)) {
+    if (m_pImage != m_pAnimationSource && m_pImage != m_pAnimation->GetCurrent()) {
         StopAnimation(true);
         return;
     }
-    const int count = int(m_pAnimation->Frames().size());
-    m_nAnimationFrame = (m_nAnimationFrame + 1) % count;
-    CxImage* frame = m_pAnimation->GetFrame(m_nAnimationFrame);
+    CxImage* frame = m_pAnimation->Next();
+    if (!frame) {
+        // A damaged frame ends the animation on the item's picture.
+        StopAnimation(false);
+        RecalcLayout(true, true, false);
+        return;
+    }
+    m_nAnimationFrame = m_pAnimation->GetIndex();
     m_pImage = frame;
     // Each frame stays for its own delay (kept in milliseconds).
     m_animationTimer.start(qMax(kShortestDelayMs, frame->GetFrameDelay()));

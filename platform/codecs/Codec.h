@@ -18,6 +18,8 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 // Pictures larger than this are refused before any pixel buffer is allocated: 256 megapixels is
 // beyond any camera the program meets and keeps one decoded picture within 1 GiB.
 inline constexpr qint64 kCodecMaxPixels = 256LL * 1024 * 1024;
@@ -97,6 +99,39 @@ bool CodecEncodeFile(int formatId, const QList<QImage>& pages, const QString& pa
 bool DecodeGif(const QByteArray& data, int frame, CodecPicture& out, QString* error);
 bool ReadGifHeader(const QByteArray& data, QSize& size, QString* error);
 bool EncodeGif(const QImage& image, const CodecOptions& options, QByteArray& out, QString* error);
+
+// An animated GIF read one frame at a time, each frame as the animation shows it: the screen after
+// the frames before it and their disposals, with this frame painted over it (the pictures of Qt's
+// all-frames reader, delays included). Holds the file's bytes and one screen, never the frames
+// read, so the first frame comes as soon as the frames are counted, however many follow. One
+// thread at a time.
+class GifFrameReader {
+public:
+    enum Result { kFrame, kEnd, kDamaged };
+
+    GifFrameReader();
+    ~GifFrameReader();
+    GifFrameReader(const GifFrameReader&) = delete;
+    GifFrameReader& operator=(const GifFrameReader&) = delete;
+
+    // Counts the frames (skipping their data); false with the reason when data is no GIF or its
+    // records are damaged.
+    bool Open(const QByteArray& data, QString* error);
+    // Starts again at the first frame.
+    bool Rewind(QString* error);
+    // The next frame into out (Format_ARGB32 when the first frame has a transparent colour, else
+    // Format_RGB32; the screen's size; the frame count; frameDelayMs as it is shown);
+    // kEnd after the last, kDamaged with the reason when the file cannot be read on.
+    Result ReadNext(CodecPicture& out, QString* error);
+    // The index the next frame read has.
+    int NextIndex() const;
+
+private:
+    bool Start(const QByteArray& data, int frames, QString* error);
+
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 bool DecodeTiff(const QByteArray& data, int page, CodecPicture& out, QString* error);
 bool ReadTiffHeader(const QByteArray& data, QSize& size, int& pageCount, QString* error);

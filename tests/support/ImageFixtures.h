@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QImage>
 #include <QList>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <cstdlib>
@@ -221,40 +223,53 @@ inline QByteArray Tga(const QImage& image) {
     return file;
 }
 
-// An animated two-colour GIF: one frame per list of pixel indexes (0 or 1, w x h each), frame i
-// shown for delaysCs[i] hundredths of a second. The LZW data restarts its table every two
-// pixels, so every code stays three bits wide.
-inline QByteArray AnimatedGif(int w, int h, const QList<QList<int>>& frames, QRgb colour0, QRgb colour1,
-                              const QList<int>& delaysCs) {
+// One frame of GifAnimation: where it lies on the screen, its pixels as palette indexes (0 to 3,
+// row by row), and what its graphic control block says. Fewer pixels than the rectangle holds
+// make a frame whose data ends too soon, as in a damaged file.
+struct GifFrameSpec {
+    QRect rect;
+    QList<int> pixels;
+    int delayCs = 0;
+    int disposal = 0;
+    int transparent = -1;
+};
+
+// A looping GIF of a screen, a global palette of two or four colours with background its
+// background index, and frames. The LZW data restarts its table every two pixels, so every code
+// stays three bits wide.
+inline QByteArray GifAnimation(QSize screen, const QList<QRgb>& palette, int background,
+                               const QList<GifFrameSpec>& frames) {
     QByteArray gif("GIF89a");
-    PutLE16(gif, w);
-    PutLE16(gif, h);
-    gif += char(0x80);
+    PutLE16(gif, screen.width());
+    PutLE16(gif, screen.height());
+    gif += char(palette.size() > 2 ? 0x81 : 0x80);
+    gif += char(background);
     gif += char(0);
-    gif += char(0);
-    for (QRgb c : {colour0, colour1}) {
+    for (qsizetype i = 0; i < (palette.size() > 2 ? 4 : 2); ++i) {
+        const QRgb c = palette.value(i);
         gif += char(qRed(c));
         gif += char(qGreen(c));
         gif += char(qBlue(c));
     }
     gif += QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
-    for (qsizetype f = 0; f < frames.size(); ++f) {
-        const QList<int>& pixels = frames[f];
-        gif += QByteArray("\x21\xF9\x04\x00", 4);
-        PutLE16(gif, delaysCs.value(f));
-        gif += QByteArray("\x00\x00", 2);
+    for (const GifFrameSpec& frame : frames) {
+        gif += QByteArray("\x21\xF9\x04", 3);
+        gif += char(frame.disposal << 2 | (frame.transparent >= 0 ? 1 : 0));
+        PutLE16(gif, frame.delayCs);
+        gif += char(frame.transparent >= 0 ? frame.transparent : 0);
+        gif += char(0);
         gif += char(0x2C);
-        PutLE16(gif, 0);
-        PutLE16(gif, 0);
-        PutLE16(gif, w);
-        PutLE16(gif, h);
+        PutLE16(gif, frame.rect.x());
+        PutLE16(gif, frame.rect.y());
+        PutLE16(gif, frame.rect.width());
+        PutLE16(gif, frame.rect.height());
         gif += char(0);
         gif += char(2); // minimum code size: codes start three bits wide
         QList<int> codes;
-        for (int i = 0; i < pixels.size(); ++i) {
+        for (int i = 0; i < frame.pixels.size(); ++i) {
             if (i % 2 == 0)
                 codes.append(4); // clear
-            codes.append(pixels[i]);
+            codes.append(frame.pixels[i]);
         }
         codes.append(5); // end of information
         QByteArray data;
@@ -280,6 +295,16 @@ inline QByteArray AnimatedGif(int w, int h, const QList<QList<int>>& frames, QRg
     }
     gif += char(0x3B);
     return gif;
+}
+
+// An animated two-colour GIF: one frame per list of pixel indexes (0 or 1, w x h each) covering
+// the screen, frame i shown for delaysCs[i] hundredths of a second.
+inline QByteArray AnimatedGif(int w, int h, const QList<QList<int>>& frames, QRgb colour0, QRgb colour1,
+                              const QList<int>& delaysCs) {
+    QList<GifFrameSpec> specs;
+    for (qsizetype f = 0; f < frames.size(); ++f)
+        specs.append({QRect(0, 0, w, h), frames[f], delaysCs.value(f)});
+    return GifAnimation(QSize(w, h), {colour0, colour1}, 0, specs);
 }
 
 // The same with every frame shown for delayCs hundredths of a second.

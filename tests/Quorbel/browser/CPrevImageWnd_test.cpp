@@ -17,6 +17,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/CThumbThread.h"
+#include "platform/Messages.h"
 #include "platform/image/CxImage.h"
 #include "support/ImageFixtures.h"
 
@@ -159,6 +160,34 @@ TEST_F(PrevImageWndTest, AnAnimatedGifShowsEachFrameForItsOwnDelay) {
         EXPECT_EQ(wnd->AnimationInterval(), delay) << "frame " << frame;
     }
     wnd->ShowItem(nullptr);
+    EXPECT_EQ(wnd->AnimationInterval(), -1);
+}
+
+TEST_F(PrevImageWndTest, FramesAreReadAsTheyAreShownAndADamagedOneEndsTheAnimation) {
+    // The second frame's data ends after two of its four pixels.
+    const QRect screen(0, 0, 2, 2);
+    const QList<fixtures::GifFrameSpec> frames = {
+        {screen, {0, 0, 0, 0}, 5}, {screen, {1, 1}, 5}, {screen, {1, 1, 1, 1}, 5}};
+    ASSERT_TRUE(fixtures::WriteFile(
+        dir.filePath("damaged.gif"),
+        fixtures::GifAnimation(screen.size(), {qRgb(255, 0, 0), qRgb(0, 0, 255)}, 0, frames)));
+    ASSERT_TRUE(ShowAndWait(Item("damaged.gif")));
+    ASSERT_EQ(wnd->AnimationInterval(), 200) << "the later frames are not read before the first is shown";
+    wnd->OnAnimationTimer();
+    EXPECT_EQ(wnd->AnimationFrame(), 0);
+    EXPECT_EQ(wnd->GetShownImage()->ToQImage().pixel(1, 1) | 0xFF000000, qRgb(255, 0, 0));
+    // The frame shown still tells how many there are, so that news of the item starts again.
+    EXPECT_EQ(wnd->GetShownImage()->GetNumFrames(), 3);
+    SendMessage(wnd.get(), UM_ITEM_UPDATED);
+    EXPECT_EQ(wnd->AnimationInterval(), 200);
+    wnd->OnAnimationTimer();
+    EXPECT_EQ(wnd->AnimationFrame(), 0);
+    wnd->OnAnimationTimer();
+    EXPECT_EQ(wnd->AnimationInterval(), -1);
+    ASSERT_TRUE(wnd->GetShownImage()->IsValid());
+    EXPECT_EQ(wnd->GetShownImage()->ToQImage().pixel(1, 1) | 0xFF000000, qRgb(255, 0, 0))
+        << "the last frame stays";
+    wnd->OnAnimationTimer();
     EXPECT_EQ(wnd->AnimationInterval(), -1);
 }
 

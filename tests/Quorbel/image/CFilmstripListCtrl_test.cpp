@@ -1,13 +1,44 @@
 // The film strip's item source and selection: filling from a folder, moving the selection,
 // adding and removing cells, and what is reported to the main frame.
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "FilmstripFixture.h"
+#include "platform/shell/ShellFolder.h"
 
 namespace {
 
 using FilmstripItems = FilmstripFixture;
+
+// A file whose attributes are counted as they are read: the first question reads them from the
+// disk, later ones are answered from what the item keeps. A link has a target of another name.
+class CountedItem : public CItemFile {
+public:
+    CountedItem(const QString& name, const QString& target = QString())
+        : m_name(name), m_path(QStringLiteral("/pictures/") + name), m_target(target) {}
+    QString GetFileName() override { return m_name; }
+    QString GetPath() override { return m_path; }
+    QString GetTargetPath() override { return IsLink() ? QStringLiteral("/elsewhere/") + m_target : m_path; }
+    quint32 GetShellAttributes() override {
+        ++questions;
+        return m_target.isEmpty() ? 0 : SFGAO_LINK;
+    }
+    bool WasRead() const { return questions > 0; }
+    int questions = 0;
+
+private:
+    QString m_name;
+    QString m_path;
+    QString m_target;
+};
+
+int ReadCount(CItemFolder& folder) {
+    int read = 0;
+    for (int i = 0; i < folder.GetCount(); ++i)
+        read += static_cast<CountedItem*>(folder.GetItemAt(i))->WasRead() ? 1 : 0;
+    return read;
+}
 
 TEST_F(FilmstripItems, StacksGiveTheirMembersInMemberOrderAndOnlyPicturesTakeCells) {
     auto folder = PictureFolder();
@@ -20,6 +51,67 @@ TEST_F(FilmstripItems, StacksGiveTheirMembersInMemberOrderAndOnlyPicturesTakeCel
     EXPECT_EQ(list.GetSelectedIndex(), 2);
     EXPECT_EQ(list.model()->rowCount(), 5);
     EXPECT_TRUE(frame.reapplied.isEmpty());
+}
+
+TEST_F(FilmstripItems, TheFirstFillReadsOnlyWhatTheCellsOnShowNeedAndTheRestLater) {
+    auto folder = std::make_unique<CItemFolder>(static_cast<QObject*>(nullptr));
+    for (int i = 0; i < 3000; ++i)
+        folder->AddItem(new CountedItem(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QChar('0'))));
+    CFilmstripListCtrl list;
+    list.resize(900, 200);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_TRUE(list.SetItems(folder.get(), folder->GetItemAt(1500)));
+    EXPECT_EQ(ReadCount(*folder), 0) << "the fill itself reads nothing";
+    EXPECT_EQ(list.GetItemCount(), 3000);
+    EXPECT_EQ(list.GetSelectedIndex(), 1500);
+
+    list.repaint();
+    const auto [first, last] = list.GetStripSource()->GetVisibleRange();
+    ASSERT_LE(first, 1500);
+    ASSERT_GE(last, 1500);
+    // The paint draws up to the first cell at or past the right edge: one beyond the range.
+    EXPECT_LE(ReadCount(*folder), last - first + 2) << "only the cells on show are read";
+    for (int i = first; i <= last; ++i)
+        EXPECT_TRUE(static_cast<CountedItem*>(list.GetItemAt(i))->WasRead()) << i;
+
+    ASSERT_TRUE(list.IsCheckingItems());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.IsCheckingItems(); }));
+    EXPECT_EQ(ReadCount(*folder), 3000) << "and the others afterwards";
+    EXPECT_EQ(list.GetItemCount(), 3000);
+}
+
+// A link's name may say picture and its target not, or the other way round: the strip learns it
+// once the items are read, and fills again from the targets without reporting a choice.
+TEST_F(FilmstripItems, LinksTakeCellsByTheirTargetsOnceTheyAreRead) {
+    auto folder = std::make_unique<CItemFolder>(static_cast<QObject*>(nullptr));
+    folder->AddItem(new CountedItem(QStringLiteral("a.jpg")));
+    folder->AddItem(new CountedItem(QStringLiteral("holiday.jpg"), QStringLiteral("notes.txt")));
+    folder->AddItem(new CountedItem(QStringLiteral("latest"), QStringLiteral("photo.png")));
+    folder->AddItem(new CountedItem(QStringLiteral("z.jpg")));
+    CFilmstripListCtrl list;
+    frame.filmStrip = &list;
+    list.SetItems(folder.get(), folder->GetItemAt(3));
+    EXPECT_EQ(CellNames(list), QStringList({"a.jpg", "holiday.jpg", "z.jpg"}));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.IsCheckingItems(); }));
+    EXPECT_EQ(CellNames(list), QStringList({"a.jpg", "latest", "z.jpg"}));
+    EXPECT_EQ(list.GetSelectedIndex(), 2);
+    EXPECT_EQ(list.GetItemAt(2), folder->GetItemAt(3));
+    EXPECT_TRUE(frame.reapplied.isEmpty());
+}
+
+TEST_F(FilmstripItems, ClearingTheStripEndsTheReadingOfItsItems) {
+    auto folder = std::make_unique<CItemFolder>(static_cast<QObject*>(nullptr));
+    for (int i = 0; i < 2000; ++i)
+        folder->AddItem(new CountedItem(QStringLiteral("IMG_%1.jpg").arg(i)));
+    CFilmstripListCtrl list;
+    list.SetItems(folder.get(), nullptr);
+    ASSERT_TRUE(list.IsCheckingItems());
+    list.ClearItems();
+    EXPECT_FALSE(list.IsCheckingItems());
+    folder.reset(); // the file list reloads its folder: nothing may reach the old items
+    QCoreApplication::processEvents();
 }
 
 TEST_F(FilmstripItems, ACopyOfTheCurrentItemIsFoundByItsCatalogueFileId) {

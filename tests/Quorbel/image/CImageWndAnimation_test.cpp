@@ -85,6 +85,28 @@ TEST_F(ImageWndAnimationTest, EachFrameShowsForItsOwnDelayAndTheItemsPictureStay
     EXPECT_EQ(wnd->GetShownImage(), nullptr);
 }
 
+TEST_F(ImageWndAnimationTest, FramesAreReadAsTheyAreShownAndADamagedOneEndsTheAnimation) {
+    CImageWnd* wnd = Window(400, 300, CImageWnd::kZoomFit);
+    // The second frame's data ends after two of its four pixels.
+    const QRect screen(0, 0, 2, 2);
+    const QList<fixtures::GifFrameSpec> frames = {
+        {screen, {0, 0, 0, 0}, 10}, {screen, {1, 1}, 10}, {screen, {1, 1, 1, 1}, 10}};
+    CItemFile* item =
+        FileItem("damaged.gif", fixtures::GifAnimation(screen.size(), {kRed, kBlue}, 0, frames));
+    ASSERT_TRUE(wnd->ShowItem(item));
+    ASSERT_TRUE(wnd->IsAnimating()) << "the later frames are not read before the first is shown";
+    wnd->OnAnimationTimer();
+    EXPECT_EQ(wnd->GetAnimationFrame(), 0);
+    EXPECT_EQ(Pixel(wnd->GetShownImage(), 1, 1), kRed);
+    EXPECT_NE(wnd->GetShownImage(), item->GetCurrentImage());
+    wnd->OnAnimationTimer();
+    EXPECT_FALSE(wnd->IsAnimating());
+    EXPECT_EQ(wnd->GetAnimationFrame(), -1);
+    EXPECT_EQ(wnd->GetShownImage(), item->GetCurrentImage()) << "the item's picture again";
+    wnd->OnAnimationTimer();
+    EXPECT_EQ(wnd->GetShownImage(), item->GetCurrentImage());
+}
+
 TEST_F(ImageWndAnimationTest, AnEditedGifStaysStill) {
     CImageWnd* wnd = Window(400, 300, CImageWnd::kZoomFit);
     CItemFile* item = Gif();
