@@ -1,5 +1,7 @@
 #include "platform/image/DecodeMemoryBudget.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <utility>
 
@@ -9,6 +11,10 @@ namespace {
 
 // A stopped job is noticed this soon by a decode waiting for memory.
 constexpr auto kStopLook = std::chrono::milliseconds(10);
+// The allocator serves blocks below 32 MB, once it has seen one freed, from the arena of the
+// thread that asks and keeps them there when they are freed: the buffers of a decode this large
+// would stay with its thread and add up over the threads of a team.
+constexpr qint64 kReturnedBytes = qint64(16) << 20;
 
 thread_local DecodeMemoryBudget* t_budget = nullptr;
 thread_local std::function<bool()> t_stop;
@@ -30,6 +36,8 @@ bool DecodeMemoryBudget::Reserve(qint64 bytes, const std::function<bool()>& stop
 }
 
 void DecodeMemoryBudget::Release(qint64 bytes) {
+    if (bytes >= kReturnedBytes)
+        malloc_trim(0);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_reserved -= bytes;

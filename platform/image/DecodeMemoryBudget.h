@@ -2,7 +2,9 @@
 // Decodes that run side by side (the thumbnail pass's team) may share a budget besides the limit
 // of one decode (DecodeMemory.h): each decode reserves what it needs before it allocates and waits
 // while the others hold too much of it, so that many decodes that each need much run fewer at a
-// time. A decode always runs when no other holds a reservation, whatever it needs.
+// time. A decode always runs when no other holds a reservation, whatever it needs, and one that
+// needed much gives what it freed back to the system before its share is free again, so that the
+// memory the team holds stays within the budget.
 #include <QString>
 #include <QtGlobal>
 
@@ -20,6 +22,7 @@ public:
     // Waits until bytes fit beside the reservations held (or none is held); false when stop
     // answered true first.
     bool Reserve(qint64 bytes, const std::function<bool()>& stop);
+    // Called once the decode has freed its buffers.
     void Release(qint64 bytes);
 
     qint64 Limit() const { return m_limit; }
