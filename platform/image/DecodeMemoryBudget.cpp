@@ -11,10 +11,17 @@ namespace {
 
 // A stopped job is noticed this soon by a decode waiting for memory.
 constexpr auto kStopLook = std::chrono::milliseconds(10);
-// The allocator serves blocks below 32 MB, once it has seen one freed, from the arena of the
-// thread that asks and keeps them there when they are freed: the buffers of a decode this large
-// would stay with its thread and add up over the threads of a team.
-constexpr qint64 kReturnedBytes = qint64(16) << 20;
+// The allocator serves blocks below 32 MB, once it has seen one of them freed, from the arena of
+// the thread that asks, and keeps them there when they are freed: a progressive decode's
+// coefficients (three blocks of 29.5 MB for 5120 x 2880 at 4:4:4) would stay with each thread of a
+// team, hundreds of megabytes over a team, since a trim cannot reach the tops of the threads'
+// arenas. Blocks from this size on are mapped for themselves and unmapped when freed.
+constexpr int kMappedBytes = 4 << 20;
+
+void MapLargeBlocks() {
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, kMappedBytes); });
+}
 
 thread_local DecodeMemoryBudget* t_budget = nullptr;
 thread_local std::function<bool()> t_stop;
@@ -35,9 +42,11 @@ bool DecodeMemoryBudget::Reserve(qint64 bytes, const std::function<bool()>& stop
     return true;
 }
 
+DecodeMemoryBudget::DecodeMemoryBudget(qint64 bytes) : m_limit(bytes) {
+    MapLargeBlocks();
+}
+
 void DecodeMemoryBudget::Release(qint64 bytes) {
-    if (bytes >= kReturnedBytes)
-        malloc_trim(0);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_reserved -= bytes;

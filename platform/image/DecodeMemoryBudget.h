@@ -2,9 +2,9 @@
 // Decodes that run side by side (the thumbnail pass's team) may share a budget besides the limit
 // of one decode (DecodeMemory.h): each decode reserves what it needs before it allocates and waits
 // while the others hold too much of it, so that many decodes that each need much run fewer at a
-// time. A decode always runs when no other holds a reservation, whatever it needs, and one that
-// needed much gives what it freed back to the system before its share is free again, so that the
-// memory the team holds stays within the budget.
+// time. A decode always runs when no other holds a reservation, whatever it needs. Once decodes
+// share a budget, the process's large blocks go back to the system when they are freed, so that
+// the memory a team holds stays within its budget.
 #include <QString>
 #include <QtGlobal>
 
@@ -15,7 +15,7 @@
 // The memory that the decodes of several threads share. Thread-safe.
 class DecodeMemoryBudget {
 public:
-    explicit DecodeMemoryBudget(qint64 bytes) : m_limit(bytes) {}
+    explicit DecodeMemoryBudget(qint64 bytes);
     DecodeMemoryBudget(const DecodeMemoryBudget&) = delete;
     DecodeMemoryBudget& operator=(const DecodeMemoryBudget&) = delete;
 
