@@ -261,8 +261,8 @@ void CThumbWnd::ThumbnailPass() {
 void CThumbWnd::ReturnDecodeMemory(const PassBudget& budget) {
     g_lastDecodePeakBytes.store(budget.decodes->PeakBytes());
     g_lastDecodePeakCount.store(budget.decodes->PeakCount());
-    // The team's decodes freed their buffers in the arenas of its threads, which keep them for
-    // those threads alone: a sweep of large pictures would leave hundreds of megabytes there.
+    // The blocks below the mapped size that the team freed stay in the arenas of its threads,
+    // each keeping them for itself until they are trimmed.
     malloc_trim(0);
 }
 
