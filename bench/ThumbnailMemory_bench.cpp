@@ -13,6 +13,29 @@
 // screens, none left unfilled; the listed folder 184 MB, the budget 512 MB, peak 788 MB (before
 // the sweep's blocks grew) and 776 MB (after), under the limit of 952 MB; 10.3 and 8.8 screens
 // a second.
+//
+// BM_LargePictures: one pass over 200 items (hard links to 8 pictures, no EXIF thumbnails) of
+// photos (4000 x 3000, 4:2:0, baseline) or of progressive pictures (5120 x 2880, 4:4:4, whose
+// decodes hold 88 MB of coefficients each), beside the yardstick loop (TurboJPEG at 1/8 and an
+// area shrink on the same team, in the same process). Goals: resident at most 400 MB after the
+// pass, the peak within the budget plus 256 MB (768 MB), and the ratio to the yardstick at most a
+// tenth below that of an unbounded run (QB_BENCH_BUDGET_MB=100000). Run each case alone:
+//   OMP_NUM_THREADS=8 build/release/bench/ThumbnailMemory_bench --benchmark_filter=progressive:1
+//
+// Release, the machine shared with other builds (load 25 to 45, so the ratios move by a third
+// between runs), budget 512 MB. Before the decodes shared the budget, 8 threads: photos peak and
+// resident 131 MB; progressive peak 950 MB, resident after 416 MB, 0.87 of the yardstick. After:
+//   8 threads, photos: peak 109 MB, resident 91 MB, 0.97 of the yardstick (unbounded: 107 MB,
+//   92 MB, 0.84); progressive, three paired runs bounded against unbounded: peak 672, 636, 651 MB
+//   against 883, 841, 834 MB; resident 279, 196, 160 MB against 228, 251, 160 MB; 0.84, 1.01,
+//   0.82 of the yardstick against 0.97, 0.93, 0.65. With large blocks mapped for themselves: peak
+//   622 MB, resident 201 MB, 0.72 of the yardstick.
+//   3 threads: photos peak 67 MB, resident 67 MB, 1.06 (unbounded 0.96); progressive peak 323 MB,
+//   resident 70 MB, 0.95 (unbounded 0.69): three decodes fit the budget, so the bound never waits.
+//   With large blocks mapped: photos 67 MB, 67 MB, 0.97; progressive 337 MB, 85 MB, 0.89.
+//   15 threads: progressive peak 675 MB, resident 254 MB, 0.40 of the yardstick, against 1548 MB,
+//   285 MB and 0.82 unbounded; photos peak and resident 153 MB, 1.23. Five such decodes fit 512
+//   MB, so on more than five free cores the bound costs what the missing decodes would have done.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
