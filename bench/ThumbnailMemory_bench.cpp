@@ -13,6 +13,29 @@
 // screens, none left unfilled; the listed folder 184 MB, the budget 512 MB, peak 788 MB (before
 // the sweep's blocks grew) and 776 MB (after), under the limit of 952 MB; 10.3 and 8.8 screens
 // a second.
+//
+// BM_LargePictures: one pass over 200 items (hard links to 8 pictures, no EXIF thumbnails) of
+// photos (4000 x 3000, 4:2:0, baseline) or of progressive pictures (5120 x 2880, 4:4:4, whose
+// decodes hold 88 MB of coefficients each), beside the yardstick loop (TurboJPEG at 1/8 and an
+// area shrink on the same team, in the same process). Goals: resident at most 400 MB after the
+// pass, the peak within the budget plus 256 MB (768 MB), and the ratio to the yardstick at most a
+// tenth below that of an unbounded run (QB_BENCH_BUDGET_MB=100000). Run each case alone:
+//   OMP_NUM_THREADS=8 build/release/bench/ThumbnailMemory_bench --benchmark_filter=progressive:1
+//
+// Release, the machine shared with other builds (load 25 to 45, so the ratios move by a third
+// between runs), budget 512 MB. Before the decodes shared the budget, 8 threads: photos peak and
+// resident 131 MB; progressive peak 950 MB, resident after 416 MB, 0.87 of the yardstick. After:
+//   8 threads, photos: peak 109 MB, resident 91 MB, 0.97 of the yardstick (unbounded: 107 MB,
+//   92 MB, 0.84); progressive, three paired runs bounded against unbounded: peak 672, 636, 651 MB
+//   against 883, 841, 834 MB; resident 279, 196, 160 MB against 228, 251, 160 MB; 0.84, 1.01,
+//   0.82 of the yardstick against 0.97, 0.93, 0.65. With large blocks mapped for themselves: peak
+//   622 MB, resident 201 MB, 0.72 of the yardstick.
+//   3 threads: photos peak 67 MB, resident 67 MB, 1.06 (unbounded 0.96); progressive peak 323 MB,
+//   resident 70 MB, 0.95 (unbounded 0.69): three decodes fit the budget, so the bound never waits.
+//   With large blocks mapped: photos 67 MB, 67 MB, 0.97; progressive 337 MB, 85 MB, 0.89.
+//   15 threads: progressive peak 675 MB, resident 254 MB, 0.40 of the yardstick, against 1548 MB,
+//   285 MB and 0.82 unbounded; photos peak and resident 153 MB, 1.23. Five such decodes fit 512
+//   MB, so on more than five free cores the bound costs what the missing decodes would have done.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +43,7 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <omp.h>
 #include <unistd.h>
 
@@ -40,6 +64,8 @@ constexpr int kPlainEvery = 10;
 constexpr qint64 kMegabyte = 1024 * 1024;
 constexpr qint64 kSlackMegabytes = 256;
 constexpr int kScreenWaitMs = 60000;
+constexpr int kLargeItems = 200;
+constexpr int kLargeOriginals = 8;
 
 // A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
 qint64 StatusBytes(const char* field) {
@@ -112,6 +138,17 @@ bool ShowScreen(CItemFolder& source, int first) {
     return true;
 }
 
+// The pass reads its budget from a settings file of the benchmark's own in dir, set from
+// QB_BENCH_BUDGET_MB when given; the budget in bytes.
+qint64 UseBudgetSetting(const QTemporaryDir& dir) {
+    theSettings.SetSettings(dir.filePath(QStringLiteral("settings.ini")),
+                            dir.filePath(QStringLiteral("default.ini")));
+    if (const int budget = qEnvironmentVariableIntValue("QB_BENCH_BUDGET_MB"); budget > 0)
+        theSettings.WriteSetting(QStringLiteral("Thumbnails"), QStringLiteral("MemoryBudget"), budget);
+    return qint64(theSettings.GetSetting(QStringLiteral("Thumbnails"), QStringLiteral("MemoryBudget"), 512)) *
+           kMegabyte;
+}
+
 void BM_ScrollHundredThousand(benchmark::State& state) {
     BenchApplication();
     const int count = qEnvironmentVariableIntValue("QB_BENCH_SCROLL_ITEMS") > 0
@@ -120,14 +157,7 @@ void BM_ScrollHundredThousand(benchmark::State& state) {
     QTemporaryDir dir;
     const std::vector<QString> links = LinkedPhotos(dir, count);
     PassCatalogue catalogue;
-    // The budget is read from a settings file of the benchmark's own.
-    theSettings.SetSettings(dir.filePath(QStringLiteral("settings.ini")),
-                            dir.filePath(QStringLiteral("default.ini")));
-    if (const int budget = qEnvironmentVariableIntValue("QB_BENCH_BUDGET_MB"); budget > 0)
-        theSettings.WriteSetting(QStringLiteral("Thumbnails"), QStringLiteral("MemoryBudget"), budget);
-    const qint64 budgetBytes =
-        qint64(theSettings.GetSetting(QStringLiteral("Thumbnails"), QStringLiteral("MemoryBudget"), 512)) *
-        kMegabyte;
+    const qint64 budgetBytes = UseBudgetSetting(dir);
     for (auto _ : state) {
         auto source = PassFolder(links, int(links.size()));
         const qint64 listed = StatusBytes("VmRSS");
@@ -158,6 +188,85 @@ void BM_ScrollHundredThousand(benchmark::State& state) {
     }
 }
 
+// Hard links in dir to kLargeOriginals pictures, kLargeItems of them: the photos (4000 x 3000,
+// 4:2:0, baseline) or the large progressive pictures (5120 x 2880, 4:4:4), quality 90, without
+// EXIF thumbnails, so that every item is decoded.
+std::vector<QString> LargePictures(const QTemporaryDir& dir, bool progressive) {
+    const QSize size = progressive ? QSize(5120, 2880) : QSize(4000, 3000);
+    const quint32 option = progressive ? ENCODE_PROGRESSIVE | ENCODE_SUBSAMPLE_444 : 0;
+    std::vector<QString> originals(kLargeOriginals);
+#pragma omp parallel for
+    for (int i = 0; i < kLargeOriginals; ++i) {
+        originals[size_t(i)] = dir.filePath(QStringLiteral("original%1.jpg").arg(i));
+        fixtures::WriteFile(originals[size_t(i)],
+                            fixtures::EncodeJpeg(CameraPhoto(size.width(), size.height(), i), option, 90));
+    }
+    std::vector<QString> links;
+    for (int i = 0; i < kLargeItems; ++i) {
+        const QString link = dir.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
+        if (::link(QFile::encodeName(originals[size_t(i % kLargeOriginals)]).constData(),
+                   QFile::encodeName(link).constData()) == 0)
+            links.push_back(link);
+    }
+    return links;
+}
+
+// One pass over 200 large pictures in a fresh catalogue: the peak resident size while it runs and
+// the resident size once it has ended (the items holding their thumbnails), and its rate beside
+// the yardstick loop's over the same files (TurboJPEG at 1/8 and an area shrink on the same team,
+// run after the pass in the same process). Goals: resident at most 400 MB after the pass, the
+// peak within the budget plus 256 MB; the bound on the decodes costs at most a tenth of the
+// rate's ratio to the yardstick (compare a run with QB_BENCH_BUDGET_MB=100000, which leaves the
+// decodes unbounded). One argument: 0 the photos, 1 the progressive pictures.
+void BM_LargePictures(benchmark::State& state) {
+    BenchApplication();
+    QTemporaryDir dir;
+    const std::vector<QString> links = LargePictures(dir, state.range(0) != 0);
+    // What encoding the pictures took goes back first, so the figures are the pass's.
+    malloc_trim(0);
+    const qint64 budgetBytes = UseBudgetSetting(dir);
+    for (auto _ : state) {
+        qint64 listed = 0, peak = 0, resident = 0;
+        int filled = 0;
+        QElapsedTimer timer;
+        {
+            PassCatalogue catalogue;
+            auto source = PassFolder(links, int(links.size()));
+            listed = StatusBytes("VmRSS");
+            ResetPeakRss();
+            CThumbManager manager;
+            timer.start();
+            manager.LoadThumbnails(source.get());
+            WaitIdle(manager);
+            const double seconds = double(timer.nsecsElapsed()) / 1e9;
+            state.counters["pass/s"] = double(links.size()) / seconds;
+            peak = StatusBytes("VmHWM");
+            resident = StatusBytes("VmRSS");
+            for (int i = 0; i < source->GetCount(); ++i)
+                filled += source->GetItemAt(i)->GetThumbnailImage() != nullptr;
+        }
+        timer.start();
+        const qint64 done = YardstickLoop(links);
+        const double loopRate = double(done) / (double(timer.nsecsElapsed()) / 1e9);
+        state.counters["loop/s"] = loopRate;
+        state.counters["ofYardstick"] = state.counters["pass/s"] / loopRate;
+        state.counters["filled"] = filled;
+        state.counters["listedMB"] = double(listed) / kMegabyte;
+        state.counters["peakMB"] = double(peak) / kMegabyte;
+        state.counters["residentMB"] = double(resident) / kMegabyte;
+        state.counters["budgetMB"] = double(budgetBytes) / kMegabyte;
+        state.counters["threads"] = omp_get_max_threads();
+    }
+    theSettings.SetSettings(QString(), QString());
+}
+
 } // namespace
 
 BENCHMARK(BM_ScrollHundredThousand)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_LargePictures)
+    ->ArgName("progressive")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);

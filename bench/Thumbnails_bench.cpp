@@ -180,60 +180,6 @@ void BareDecodeLoop(const std::vector<QByteArray>& files, std::vector<unsigned c
     tjDestroy(handle);
 }
 
-// Area average of a BGRA picture into a w x h box keeping the aspect (the yardstick's shrink).
-void AreaShrink(const unsigned char* pixels, int sw, int sh, std::vector<unsigned char>& out) {
-    const double scale = std::min(160.0 / sw, 120.0 / sh);
-    const int tw = std::max(1, int(sw * scale)), th = std::max(1, int(sh * scale));
-    out.resize(size_t(tw) * size_t(th) * 4);
-    for (int y = 0; y < th; ++y) {
-        const int y0 = y * sh / th, y1 = std::max(y0 + 1, (y + 1) * sh / th);
-        for (int x = 0; x < tw; ++x) {
-            const int x0 = x * sw / tw, x1 = std::max(x0 + 1, (x + 1) * sw / tw);
-            unsigned sum[4] = {};
-            for (int yy = y0; yy < y1; ++yy)
-                for (int xx = x0; xx < x1; ++xx)
-                    for (int c = 0; c < 4; ++c)
-                        sum[c] += pixels[(size_t(yy) * size_t(sw) + size_t(xx)) * 4 + size_t(c)];
-            const unsigned n = unsigned((y1 - y0) * (x1 - x0));
-            for (int c = 0; c < 4; ++c)
-                out[(size_t(y) * size_t(tw) + size_t(x)) * 4 + size_t(c)] =
-                    static_cast<unsigned char>(sum[c] / n);
-        }
-    }
-}
-
-// The yardstick of the pass: each file read from disk, decoded at 1/8 into a reused buffer and
-// area-shrunk to the box, on the OpenMP team.
-qint64 YardstickLoop(const std::vector<QString>& paths) {
-    qint64 done = 0;
-#pragma omp parallel reduction(+ : done)
-    {
-        tjhandle handle = tjInitDecompress();
-        std::vector<unsigned char> buffer, shrunk;
-#pragma omp for schedule(dynamic, 1)
-        for (int i = 0; i < int(paths.size()); ++i) {
-            QFile file(paths[size_t(i)]);
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray bytes = file.readAll();
-            const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-            int w = 0, h = 0, sub = 0, cs = 0;
-            if (tjDecompressHeader3(handle, data, static_cast<unsigned long>(bytes.size()), &w, &h, &sub,
-                                    &cs) != 0)
-                continue;
-            const int sw = (w + 7) / 8, sh = (h + 7) / 8;
-            buffer.resize(size_t(sw) * size_t(sh) * 4);
-            if (tjDecompress2(handle, data, static_cast<unsigned long>(bytes.size()), buffer.data(), sw,
-                              sw * 4, sh, TJPF_BGRA, 0) != 0)
-                continue;
-            AreaShrink(buffer.data(), sw, sh, shrunk);
-            ++done;
-        }
-        tjDestroy(handle);
-    }
-    return done;
-}
-
 void BM_PassYardstick(benchmark::State& state) {
     Photos& photos = TestPhotos();
     qint64 done = 0;

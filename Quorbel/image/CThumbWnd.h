@@ -39,6 +39,7 @@ class CppSQLite3Statement;
 class CThumbManager;
 class CThumbThread;
 class CxImage;
+class DecodeMemoryBudget;
 class QPoint;
 
 // Jobs, posted to the worker (wParam, lParam as noted).
@@ -136,8 +137,15 @@ public:
 
     // Tests: the fast reduced JPEG decode fails, so the chain goes on to the next reader.
     static void SetFastDecodeFailsForTest(bool fails);
-    // Tests: the bytes of decoded thumbnails a list keeps; 0 goes back to the setting.
+    // Tests: the bytes of decoded thumbnails a list keeps, and of the team's decodes at once; 0
+    // goes back to the setting.
     static void SetThumbnailBudgetForTest(qint64 bytes);
+    // Tests: the most memory the last sweep's decodes reserved at once, and the most of them at once.
+    struct DecodePeak {
+        qint64 bytes = 0;
+        int count = 0;
+    };
+    static DecodePeak LastPassDecodePeakForTest();
 
 private:
     void RunResample(CItemFile* item, UINT code, LPARAM lParam);
@@ -165,10 +173,12 @@ private:
     // nearest to the visible range first; those holding one already are taken.
     std::vector<char> ReservePositions(CItemFolder* source, int begin, int end, PassBudget& budget);
     // Prepares the items and encodes their rows' pictures on the team until skip answers true,
-    // then writes the rows of those served in their order on this thread; how many, from the
-    // first, were served.
-    size_t LoadBlock(const std::vector<CItemFile*>& visits, PassStatements& sql,
+    // their decodes sharing decodes, then writes the rows of those served in their order on this
+    // thread; how many, from the first, were served.
+    size_t LoadBlock(const std::vector<CItemFile*>& visits, PassStatements& sql, DecodeMemoryBudget* decodes,
                      const std::function<bool()>& skip = {});
+    // After the sweep: gives the memory its decodes freed back to the system.
+    void ReturnDecodeMemory(const PassBudget& budget);
     // LoadItemThumbnail up to the write: true when the item's row is to be written.
     bool PrepareItemThumbnail(CItemFile* item, PassStatements& sql);
     void ReadThumbnailRow(CItemFile* item, CppSQLite3Statement& select, const CppSQLite3DB& db);

@@ -7,6 +7,7 @@
 // exclusive transaction serve the whole pass, and each statement is compiled once per pass.
 #include <QThread>
 
+#include <malloc.h>
 #include <omp.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "Quorbel/image/CThumbWnd.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "platform/image/CxImage.h"
+#include "platform/image/DecodeMemoryBudget.h"
 
 namespace {
 
@@ -52,6 +54,8 @@ const char* const kUpdateRow =
 constexpr int kWatchStepMs = 10;
 constexpr qint64 kDefaultBudgetMegabytes = 512;
 std::atomic<qint64> g_budgetForTest{0};
+std::atomic<qint64> g_lastDecodePeakBytes{0};
+std::atomic<int> g_lastDecodePeakCount{0};
 
 // How far a position lies from the visible range; with no range, from the start of the list.
 qint64 Distance(int position, std::pair<int, int> range) {
@@ -175,8 +179,11 @@ private:
 
 // The memory budget of the list's decoded thumbnails, kept by the pass: the thumbnails farthest
 // from the visible range go first when more must fit, never a visible one. Eviction walks in from
-// both ends of the list, which hold the positions farthest from the range.
+// both ends of the list, which hold the positions farthest from the range. The team's decodes
+// share the same figure again for their working memory, so that decodes that each need tens of
+// megabytes (progressive files, whose every coefficient is held) run fewer at a time.
 struct CThumbWnd::PassBudget {
+    std::unique_ptr<DecodeMemoryBudget> decodes;
     qint64 limit = 0;
     qint64 held = 0;
     qint64 boxBytes = 0;
@@ -198,6 +205,7 @@ CThumbWnd::PassBudget StartBudget(CItemFolder* source, const QSize& box) {
     budget.boxBytes = qint64(box.width()) * box.height() * 4;
     budget.held = HeldBytes(source, 0, source->GetCount());
     budget.range = source->GetVisibleRange();
+    budget.decodes = std::make_unique<DecodeMemoryBudget>(budget.limit);
     return budget;
 }
 
@@ -205,6 +213,10 @@ CThumbWnd::PassBudget StartBudget(CItemFolder* source, const QSize& box) {
 
 void CThumbWnd::SetThumbnailBudgetForTest(qint64 bytes) {
     g_budgetForTest.store(bytes);
+}
+
+CThumbWnd::DecodePeak CThumbWnd::LastPassDecodePeakForTest() {
+    return {g_lastDecodePeakBytes.load(), g_lastDecodePeakCount.load()};
 }
 
 void CThumbWnd::ThumbnailPass() {
@@ -237,12 +249,21 @@ void CThumbWnd::ThumbnailPass() {
             if (!monitor.Failed() && !Cancelled())
                 complete = RunPassOn(source, sql, count, budget);
         }
+        ReturnDecodeMemory(budget);
         // From the range the sweep served last: a scroll after its last look is served next.
         if (!complete && !Cancelled())
             WatchVisibleRange(source, sql, budget.range, budget);
     }
     // The pass and the release find the database by the same size, hence the same pool.
     catalogue->ReleaseThumbConnection(m_thumbSize, db);
+}
+
+void CThumbWnd::ReturnDecodeMemory(const PassBudget& budget) {
+    g_lastDecodePeakBytes.store(budget.decodes->PeakBytes());
+    g_lastDecodePeakCount.store(budget.decodes->PeakCount());
+    // The blocks below the mapped size that the team freed stay in the arenas of its threads,
+    // each keeping them for itself until they are trimmed.
+    malloc_trim(0);
 }
 
 bool CThumbWnd::RunPassOn(CItemFolder* source, PassStatements& sql, int count, PassBudget& budget) {
@@ -285,7 +306,7 @@ int CThumbWnd::LoadPositions(CItemFolder* source, PassStatements& sql, int begin
         AppendVisits(source->GetItemAt(position), members, visits);
         positions.resize(visits.size(), position);
     }
-    const size_t served = LoadBlock(visits, sql, skip);
+    const size_t served = LoadBlock(visits, sql, budget.decodes.get(), skip);
     budget.held += HeldBytes(source, begin, end) - before;
     return served < visits.size() ? positions[served] : end;
 }
@@ -376,7 +397,7 @@ bool CThumbWnd::MakeRoom(CItemFolder* source, PassBudget& budget, qint64 nearest
 }
 
 size_t CThumbWnd::LoadBlock(const std::vector<CItemFile*>& visits, PassStatements& sql,
-                            const std::function<bool()>& skip) {
+                            DecodeMemoryBudget* decodes, const std::function<bool()>& skip) {
     const int n = int(visits.size());
     std::vector<char> store(visits.size(), 0);
     std::vector<EncodedThumbnail> rows(visits.size());
@@ -393,6 +414,7 @@ size_t CThumbWnd::LoadBlock(const std::vector<CItemFile*>& visits, PassStatement
             }
             continue;
         }
+        DecodeBudgetScope shared(decodes, [this] { return Cancelled(); });
         CItemFile* item = visits[size_t(i)];
         store[size_t(i)] = PrepareItemThumbnail(item, sql) && EncodeThumbnail(item, rows[size_t(i)]) ? 1 : 0;
     }

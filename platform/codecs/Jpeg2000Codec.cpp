@@ -1,6 +1,7 @@
 // JPEG 2000 through OpenJPEG: JP2 files and bare code streams (J2K, JPC), read and written in memory.
-// The picture's size and component layout are checked from the header before OpenJPEG decodes a
-// single tile, and its messages go to handlers of the one codec object, so threads share nothing.
+// The code stream's tiles are walked before OpenJPEG reads its header, the picture's size and
+// component layout checked from the header before OpenJPEG decodes a single tile, and its
+// messages go to handlers of the one codec object, so threads share nothing.
 #include <openjpeg.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "platform/codecs/Codec.h"
 #include "platform/codecs/CodecSupport.h"
 #include "platform/image/DecodeMemory.h"
+#include "platform/image/DecodeMemoryBudget.h"
 
 using codec::Fail;
 
@@ -131,48 +133,6 @@ struct Plane {
     }
 };
 
-// A decoder that has read the header of the data and checked the picture's size. The stream
-// points into `s`, so the object stays where it was made.
-struct HeaderReader {
-    Stream s;
-    OwnedStream stream;
-    OwnedCodec codec;
-    OwnedImage image;
-    qint64 width = 0;
-    qint64 height = 0;
-
-    bool Open(const QByteArray& data, QString* error) {
-        OPJ_CODEC_FORMAT format;
-        if (data.startsWith(QByteArray(kJp2Signature, 12)))
-            format = OPJ_CODEC_JP2;
-        else if (data.startsWith(QByteArray("\xff\x4f\xff\x51", 4)))
-            format = OPJ_CODEC_J2K;
-        else
-            return Fail(error, QStringLiteral("Not a JPEG 2000 file."));
-        s.data = &data;
-        stream = MakeStream(s, true);
-        codec.reset(opj_create_decompress(format));
-        if (!stream || !codec)
-            return Fail(error, QStringLiteral("Not enough memory for the JPEG 2000 decoder."));
-        SetHandlers(codec.get(), s);
-        opj_dparameters_t parameters;
-        opj_set_default_decoder_parameters(&parameters);
-        // Strict: a code stream cut short fails instead of decoding what is there and inventing the rest.
-        if (!opj_setup_decoder(codec.get(), &parameters) ||
-            !opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE))
-            return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 decoder could not start.")));
-        opj_image_t* header = nullptr;
-        if (!opj_read_header(stream.get(), codec.get(), &header)) {
-            opj_image_destroy(header);
-            return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 header is damaged.")));
-        }
-        image.reset(header);
-        width = qint64(image->x1) - image->x0;
-        height = qint64(image->y1) - image->y0;
-        return codec::CheckSize(width, height, error);
-    }
-};
-
 // The code stream of JP2 data (its "jp2c" box) or of a bare code stream.
 QByteArray CodeStream(const QByteArray& data) {
     if (!data.startsWith(QByteArray(kJp2Signature, 12)))
@@ -198,14 +158,28 @@ QByteArray CodeStream(const QByteArray& data) {
     return QByteArray();
 }
 
+// What the walk over the code stream found: the tiles of the picture's grid and its components.
+struct TileWalk {
+    qint64 tiles = 0;
+    int components = 0;
+
+    // OpenJPEG 2.5 keeps about 9 KB of coding parameters and indexes for every tile and 1 KB more
+    // for every component of it, all made while it reads the main header: a header of 4096 tiles
+    // takes 40 to 55 MB before a single tile is decoded.
+    qint64 HeaderBytes() const { return tiles * (9400 + 1100 * qint64(components)); }
+};
+
 // Every tile that the picture's grid holds has its tile-parts in the data, each one whole. OpenJPEG
 // fills missing tiles in, so a file cut short would otherwise decode "successfully" at full size.
-bool CheckTilesComplete(const QByteArray& data, QString* error) {
+// The walk reads the main header itself, so a damaged or incomplete stream fails before OpenJPEG
+// allocates the parameters of every tile its header promises.
+bool WalkTiles(const QByteArray& data, TileWalk& walk, QString* error) {
     const QByteArray stream = CodeStream(data);
     codec::ByteReader in(stream.constData(), stream.size());
     if (in.U16BE() != 0xFF4F)
         return Fail(error, QStringLiteral("The JPEG 2000 code stream is damaged."));
     qint64 tiles = 0;
+    int components = 0;
     for (;;) { // the main header, up to the first tile-part
         const quint16 marker = in.U16BE();
         if (!in.ok() || marker == 0xFF90 || marker == 0xFFD9)
@@ -217,6 +191,7 @@ bool CheckTilesComplete(const QByteArray& data, QString* error) {
             const quint32 xsiz = in.U32BE(), ysiz = in.U32BE();
             in.Skip(8);
             const quint32 xtsiz = in.U32BE(), ytsiz = in.U32BE(), xtosiz = in.U32BE(), ytosiz = in.U32BE();
+            components = in.U16BE();
             if (in.ok() && xtsiz > 0 && ytsiz > 0 && xsiz > xtosiz && ysiz > ytosiz)
                 tiles = qint64((xsiz - xtosiz + qint64(xtsiz) - 1) / xtsiz) *
                         ((ysiz - ytosiz + qint64(ytsiz) - 1) / ytsiz);
@@ -253,8 +228,55 @@ bool CheckTilesComplete(const QByteArray& data, QString* error) {
         return Fail(error, QStringLiteral("The JPEG 2000 file is incomplete: %1 of its %2 tiles are missing.")
                                .arg(missing)
                                .arg(tiles));
+    walk.tiles = tiles;
+    walk.components = components;
     return true;
 }
+
+// A decoder that has read the header of the data and checked the picture's size. The stream
+// points into `s`, so the object stays where it was made.
+struct HeaderReader {
+    Stream s;
+    OwnedStream stream;
+    OwnedCodec codec;
+    OwnedImage image;
+    TileWalk walk;
+    qint64 width = 0;
+    qint64 height = 0;
+
+    bool Open(const QByteArray& data, QString* error) {
+        OPJ_CODEC_FORMAT format;
+        if (data.startsWith(QByteArray(kJp2Signature, 12)))
+            format = OPJ_CODEC_JP2;
+        else if (data.startsWith(QByteArray("\xff\x4f\xff\x51", 4)))
+            format = OPJ_CODEC_J2K;
+        else
+            return Fail(error, QStringLiteral("Not a JPEG 2000 file."));
+        if (!WalkTiles(data, walk, error) || !FitsDecodeMemory(data.size() + walk.HeaderBytes(), error))
+            return false;
+        s.data = &data;
+        stream = MakeStream(s, true);
+        codec.reset(opj_create_decompress(format));
+        if (!stream || !codec)
+            return Fail(error, QStringLiteral("Not enough memory for the JPEG 2000 decoder."));
+        SetHandlers(codec.get(), s);
+        opj_dparameters_t parameters;
+        opj_set_default_decoder_parameters(&parameters);
+        // Strict: a code stream cut short fails instead of decoding what is there and inventing the rest.
+        if (!opj_setup_decoder(codec.get(), &parameters) ||
+            !opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE))
+            return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 decoder could not start.")));
+        opj_image_t* header = nullptr;
+        if (!opj_read_header(stream.get(), codec.get(), &header)) {
+            opj_image_destroy(header);
+            return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 header is damaged.")));
+        }
+        image.reset(header);
+        width = qint64(image->x1) - image->x0;
+        height = qint64(image->y1) - image->y0;
+        return codec::CheckSize(width, height, error);
+    }
+};
 
 } // namespace
 
@@ -278,11 +300,13 @@ bool DecodeJpeg2000(const QByteArray& data, CodecPicture& out, QString* error) {
         if (comp.prec < 1 || comp.prec > 16 || comp.dx < 1 || comp.dy < 1 || comp.dx > 4 || comp.dy > 4)
             return Fail(error, QStringLiteral("This kind of JPEG 2000 picture is not supported."));
     }
-    // OpenJPEG holds every component as 32-bit samples besides the picture we make of them.
-    qint64 needed = data.size() + width * height * 4;
+    // OpenJPEG holds every component as 32-bit samples besides its tiles' parameters and the
+    // picture we make of them.
+    qint64 needed = data.size() + reader.walk.HeaderBytes() + width * height * 4;
     for (OPJ_UINT32 c = 0; c < image->numcomps; ++c)
         needed += qint64(image->comps[c].w) * image->comps[c].h * 4;
-    if (!CheckTilesComplete(data, error) || !FitsDecodeMemory(needed, error))
+    DecodeMemoryReservation reservation;
+    if (!reservation.Reserve(needed, error))
         return false;
     if (!opj_decode(codec, stream, image) || !opj_end_decompress(codec, stream))
         return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 picture is damaged.")));

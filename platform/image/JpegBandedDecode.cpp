@@ -9,6 +9,7 @@
 #include <jerror.h>
 
 #include "platform/image/CxImage.h"
+#include "platform/image/DecodeMemoryBudget.h"
 #include "platform/image/JpegCodec.h"
 
 namespace {
@@ -124,19 +125,12 @@ namespace JpegCodec {
 
 bool DecodeBanded(const QByteArray& data, int scaleDenom, bool fast, QImage& pixels, ImageCodecInfo& info,
                   QSize& fullSize, QString& error, const std::function<bool()>& stop) {
-    if (scaleDenom != 1 && scaleDenom != 2 && scaleDenom != 4 && scaleDenom != 8) {
-        error = QStringLiteral("Unsupported JPEG scale 1/%1.").arg(scaleDenom);
+    // The header facts (resolution, orientation) and the checks come from the markers first; a
+    // thread that shares its decodes' memory waits here for its share.
+    qint64 needed = 0;
+    DecodeMemoryReservation reservation;
+    if (!CheckDecode(data, scaleDenom, fullSize, info, needed, error) || !reservation.Reserve(needed, &error))
         return false;
-    }
-    // The header facts (resolution, orientation) and the size check come from the markers first.
-    if (!ReadHeader(data, fullSize, info, error))
-        return false;
-    if (qint64(fullSize.width()) * fullSize.height() > kMaxImagePixels) {
-        error = QStringLiteral("The picture is too large (%1 x %2 pixels).")
-                    .arg(fullSize.width())
-                    .arg(fullSize.height());
-        return false;
-    }
     jpeg_decompress_struct cinfo{};
     BandErrors errors{};
     cinfo.err = jpeg_std_error(&errors.base);

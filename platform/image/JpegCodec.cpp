@@ -15,6 +15,7 @@
 
 #include "platform/image/CxImage.h"
 #include "platform/image/DecodeMemory.h"
+#include "platform/image/DecodeMemoryBudget.h"
 
 namespace {
 
@@ -217,6 +218,9 @@ int CountScans(const QByteArray& data) {
     }
     return scans;
 }
+
+// A progressive file is decoded from a buffer of all its coefficients, 64 of 16 bits a block.
+constexpr qint64 kCoefficientBytesPerBlock = 128;
 
 // More scans than any encoder writes: each one passes over the whole picture again, so a small
 // file of thousands of scans would cost minutes.
@@ -593,8 +597,8 @@ int ScaleDenomForZoom(double zoom) {
     return 1;
 }
 
-bool Decode(const QByteArray& data, int scaleDenom, bool fast, QImage& pixels, ImageCodecInfo& info,
-            QSize& fullSize, QString& error) {
+bool CheckDecode(const QByteArray& data, int scaleDenom, QSize& fullSize, ImageCodecInfo& info,
+                 qint64& needed, QString& error) {
     if (scaleDenom != 1 && scaleDenom != 2 && scaleDenom != 4 && scaleDenom != 8) {
         error = QStringLiteral("Unsupported JPEG scale 1/%1.").arg(scaleDenom);
         return false;
@@ -602,6 +606,20 @@ bool Decode(const QByteArray& data, int scaleDenom, bool fast, QImage& pixels, I
     Frame frame;
     if (!ScanMarkers(data, fullSize, info, frame, error) || !CheckPixelCount(fullSize, error) ||
         !CheckDataHoldsFrame(data, frame, error))
+        return false;
+    const qint64 width = (fullSize.width() + scaleDenom - 1) / scaleDenom;
+    const qint64 height = (fullSize.height() + scaleDenom - 1) / scaleDenom;
+    const bool grey = frame.components == 1, cmyk = frame.components == 4;
+    needed = data.size() + width * height * (grey ? 1 : 4) * (cmyk ? 2 : 1) +
+             (frame.progressive ? frame.blocks * kCoefficientBytesPerBlock : 0);
+    return true;
+}
+
+bool Decode(const QByteArray& data, int scaleDenom, bool fast, QImage& pixels, ImageCodecInfo& info,
+            QSize& fullSize, QString& error) {
+    qint64 needed = 0;
+    DecodeMemoryReservation reservation;
+    if (!CheckDecode(data, scaleDenom, fullSize, info, needed, error) || !reservation.Reserve(needed, &error))
         return false;
     TjHandle handle(tjInitDecompress());
     if (!handle) {
@@ -621,12 +639,6 @@ bool Decode(const QByteArray& data, int scaleDenom, bool fast, QImage& pixels, I
     const int flags = fast ? TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE : 0;
     const bool grey = colourSpace == TJCS_GRAY;
     const bool cmyk = colourSpace == TJCS_CMYK || colourSpace == TJCS_YCCK;
-    // The file, the pixels, CMYK's inks and, for a progressive file at any scale, every coefficient.
-    const qint64 pixelBytes = qint64(size.width()) * size.height() * (grey ? 1 : 4);
-    const qint64 needed =
-        data.size() + pixelBytes * (cmyk ? 2 : 1) + (frame.progressive ? frame.blocks * 128 : 0);
-    if (!FitsDecodeMemory(needed, &error))
-        return false;
     if (!PrepareTarget(pixels, size, grey ? QImage::Format_Indexed8 : QImage::Format_RGB32)) {
         error =
             QStringLiteral("Not enough memory for a %1 x %2 picture.").arg(size.width()).arg(size.height());

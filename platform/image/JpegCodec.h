@@ -28,6 +28,13 @@ int ScaleDenomForBox(int fullWidth, int fullHeight, int boxWidth, int boxHeight)
 // The largest reduction whose factor is at least zoom (zoom >= 1 or <= 0: 1).
 int ScaleDenomForZoom(double zoom);
 
+// The checks every decode makes before it allocates (the header, the pixel count, data that can
+// hold the picture) and what a decode at 1/scaleDenom then needs: the file, the pixels, CMYK's
+// inks and, for a progressive file at any scale, every coefficient. A decode holds that much as
+// its DecodeMemoryReservation (DecodeMemoryBudget.h) while it runs.
+bool CheckDecode(const QByteArray& data, int scaleDenom, QSize& fullSize, ImageCodecInfo& info,
+                 qint64& needed, QString& error);
+
 // Decodes at 1/scaleDenom (1, 2, 4 or 8). `pixels` is reused when it already has the result's
 // size and format and is not shared, so a caller that decodes many pictures of one size allocates
 // once. fullSize is the stored size at full scale. fast trades a little quality for speed (fast

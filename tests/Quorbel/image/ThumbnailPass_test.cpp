@@ -27,6 +27,7 @@
 #include "Quorbel/image/ImageCmd.h"
 #include "Quorbel/image/ImageCmdBuilders.h"
 #include "platform/image/CxImage.h"
+#include "platform/image/JpegCodec.h"
 #include "support/ImageFixtures.h"
 
 using namespace fixtures;
@@ -90,14 +91,14 @@ protected:
 
     // n pictures of w x h, with file ids from 1, in a new folder source.
     std::unique_ptr<CItemFolder> Folder(const QString& name, int n, const QSize& size,
-                                        std::function<void(int)> made = {}) {
+                                        std::function<void(int)> made = {}, quint32 option = 0) {
         const QString folder = m_dir.filePath(name);
         EXPECT_TRUE(QDir().mkpath(folder));
         auto source = std::make_unique<CItemFolder>(nullptr);
         for (int i = 0; i < n; ++i) {
             const QString file = QString("p%1.jpg").arg(i, 4, 10, QChar('0'));
-            EXPECT_TRUE(
-                WriteFile(folder + "/" + file, EncodeJpeg(Gradient(size.width(), size.height()), 0, 80)));
+            EXPECT_TRUE(WriteFile(folder + "/" + file,
+                                  EncodeJpeg(Gradient(size.width(), size.height()), option, 80)));
             auto* item = new RecordingItem(folder, file, made, i);
             item->RefreshFileStatus();
             item->SetFileId(nextFileId++);
@@ -485,6 +486,40 @@ TEST_F(ThumbnailPass, ABlockLargerThanTheRoomLeftKeepsItsPositionsNearestTheVisi
     EXPECT_EQ(Held(*source), 11);
     manager.StopJob();
     CThumbWnd::SetThumbnailBudgetForTest(0);
+}
+
+TEST_F(ThumbnailPass, TheTeamsDecodesShareTheBudgetAndOneAlwaysRuns) {
+    // Progressive files hold every coefficient while they decode: 4.7 MB for 1024 x 768.
+    struct Case {
+        const char* name;
+        double budgetInDecodes;
+        int mostAtOnce;
+    } cases[] = {
+        {"room for two and a half", 2.5, 2},
+        {"room for half of one", 0.5, 1},
+    };
+    for (const Case& c : cases) {
+        auto source = Folder(c.name, 8, {1024, 768}, {}, ENCODE_PROGRESSIVE | ENCODE_SUBSAMPLE_444);
+        const QByteArray file = ReadFile(source->GetItemAt(0)->GetTargetPath());
+        QSize full;
+        ImageCodecInfo info;
+        qint64 needed = 0;
+        QString error;
+        ASSERT_TRUE(JpegCodec::CheckDecode(file, JpegCodec::ScaleDenomForBox(1024, 768, 160, 120), full, info,
+                                           needed, error))
+            << qPrintable(error);
+        ASSERT_GT(needed, 4 << 20);
+        const qint64 budget = qint64(c.budgetInDecodes * double(needed));
+        CThumbWnd::SetThumbnailBudgetForTest(budget);
+        CThumbManager manager;
+        RunPass(manager, *source);
+        CThumbWnd::SetThumbnailBudgetForTest(0);
+        EXPECT_TRUE(RangeFilled(*source, 0, source->GetCount() - 1)) << c.name;
+        const CThumbWnd::DecodePeak peak = CThumbWnd::LastPassDecodePeakForTest();
+        EXPECT_GE(peak.count, 1) << c.name << ": the decodes reserve their memory";
+        EXPECT_LE(peak.count, c.mostAtOnce) << c.name;
+        EXPECT_LE(peak.bytes, qMax(budget, needed)) << c.name;
+    }
 }
 
 } // namespace

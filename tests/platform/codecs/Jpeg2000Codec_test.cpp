@@ -1,7 +1,10 @@
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include "CodecFixture.h"
 #include "platform/codecs/Codec.h"
+#include "platform/image/DecodeMemory.h"
 
 namespace {
 
@@ -23,6 +26,44 @@ QImage Grey(int w, int h) {
 
 bool Decode(const QByteArray& b, CodecPicture& p, QString* e) {
     return DecodeJpeg2000(b, p, e);
+}
+
+void Put16(QByteArray& out, int value) {
+    out += char(value >> 8);
+    out += char(value & 0xFF);
+}
+
+void Put32(QByteArray& out, quint32 value) {
+    Put16(out, int(value >> 16));
+    Put16(out, int(value & 0xFFFF));
+}
+
+// A grey code stream of side x side pixels in tiles of one pixel, every tile present as one
+// tile-part of one byte of data: a main header that OpenJPEG reads, whatever the tiles hold.
+QByteArray OnePixelTiles(int side) {
+    QByteArray out("\xff\x4f", 2);
+    out += QByteArray("\xff\x51", 2); // SIZ: size, offsets, tile size and offsets, one component
+    Put16(out, 41);
+    Put16(out, 0);
+    for (quint32 value : {quint32(side), quint32(side), 0u, 0u, 1u, 1u, 0u, 0u})
+        Put32(out, value);
+    Put16(out, 1);
+    out += QByteArray("\x07\x01\x01", 3);
+    out += QByteArray("\xff\x52\x00\x0c\x00\x00\x00\x01\x00\x00\x04\x04\x00\x01", 14); // COD
+    out += QByteArray("\xff\x5c\x00\x04\x40\x40", 6);                                  // QCD
+    for (int tile = 0; tile < side * side; ++tile) {
+        out += QByteArray("\xff\x90\x00\x0a", 4);
+        Put16(out, tile);
+        Put32(out, 15); // the tile-part: SOT, SOD and a byte
+        out += QByteArray("\x00\x01\xff\x93\x00", 5);
+    }
+    out += QByteArray("\xff\xd9", 2);
+    return out;
+}
+
+QByteArray DataFile(const char* name) {
+    QFile file(QStringLiteral(QB_TEST_DATA "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -84,4 +125,42 @@ TEST(Jpeg2000Codec, DamagedFilesFailCleanly) {
     QString error;
     EXPECT_FALSE(DecodeJpeg2000(QByteArray("not a picture"), picture, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// OpenJPEG makes the parameters of every tile while it reads the main header: about 40 MB for
+// 4096 tiles. The tiles are walked first, so a header promising tiles the file lacks fails before
+// that, and the memory the header read takes counts against the memory a decode may take.
+TEST(Jpeg2000Codec, TheTilesAreWalkedBeforeTheHeaderIsRead) {
+    struct Case {
+        const char* name;
+        QByteArray data;
+        qint64 limit;       // 0: the default
+        const char* reason; // null: the header reads
+    } cases[] = {
+        {"4096 tiles, all there", OnePixelTiles(64), 0, nullptr},
+        {"4096 tiles, 16 MB allowed", OnePixelTiles(64), 16 << 20, "more than the 16 MB allowed"},
+        {"1024 tiles, 16 MB allowed", OnePixelTiles(32), 16 << 20, nullptr},
+        {"4096 tiles, one there", DataFile("jpeg2000-header-16384-tiles-missing.j2k"), 0,
+         "4095 of its 4096 tiles are missing"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.data.isEmpty()) << c.name;
+        SetDecodeMemoryLimit(c.limit);
+        QSize size;
+        QString error;
+        const bool read = ReadJpeg2000Header(c.data, size, &error);
+        CodecPicture picture;
+        QString decodeError;
+        const bool decoded = DecodeJpeg2000(c.data, picture, &decodeError);
+        SetDecodeMemoryLimit(0);
+        if (!c.reason) {
+            EXPECT_TRUE(read) << c.name << ": " << qPrintable(error);
+            continue;
+        }
+        EXPECT_FALSE(read) << c.name;
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << c.name << ": " << qPrintable(error);
+        EXPECT_FALSE(decoded) << c.name;
+        EXPECT_TRUE(decodeError.contains(QLatin1String(c.reason)))
+            << c.name << ": " << qPrintable(decodeError);
+    }
 }
