@@ -439,6 +439,11 @@ void CChildFrame::OnMDIActivate(bool startupFinished) {
         m_pView->UpdateStatusBar();
         m_pView->UpdateStatusPanes(0x400);
         m_pView->UpdateTitle();
+        if (g_pMainFrame)
+            if (LPITEMIDLIST location = m_pView->GetCurrentPidl()) {
+                g_pMainFrame->SelectFolderTreePidl(location);
+                g_oShellHelper.FreeITEMID(location);
+            }
         m_pView->UpdateSidePanes();
         if (g_pMainFrame)
             if (CTaskPane* pane = static_cast<CTaskPane*>(g_pMainFrame->PaneById(137)))
