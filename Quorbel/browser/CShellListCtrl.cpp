@@ -304,6 +304,8 @@ LRESULT CShellListCtrl::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
         return 0;
     case UM_FOLDER_CHANGED:
         RefreshFolder();
+        // Sub-folders that another program made or removed here change the folder tree too.
+        RefreshFolderTreeNode();
         return 0;
     case UM_RESTART_FOLDER_WATCH:
         StartFolderWatch();

@@ -826,6 +826,8 @@ private:
     void RebuildImageLists();
     void SetThumbnailImageList(bool normal);
     void ApplyViewOfMode();
+    // Thumbnails + Details: widens a Name column too narrow for the picture and a name beside it.
+    void FitNameColumnToThumbnails();
     // The report view follows the model only while it is shown: a tree view lays out every row
     // of its model, which the grid never does.
     void AttachView(QAbstractItemView* view, bool attach);

@@ -29,6 +29,10 @@ constexpr int kTileTextWidth = 240;
 constexpr int kListTextWidth = 230;
 constexpr int kTileGap = 6;
 constexpr int kListColumnGap = 8;
+// The room a name keeps beside its picture in the Name column of Thumbnails + Details (a
+// column's default width), and the picture's margin there.
+constexpr int kThumbNameWidth = 150;
+constexpr int kThumbNamePictureMargin = 8;
 // A thumbnail cell beyond the thumbnail's width and the image list cell's height.
 constexpr QSize kThumbCellPad(30, 26);
 
@@ -251,11 +255,21 @@ void CShellListCtrl::ApplyViewOfMode() {
     // The strip is one row: a list lower than its cells scrolls sideways only.
     m_pGrid->setVerticalScrollBarPolicy(m_nViewMode == kFilestrip ? Qt::ScrollBarAlwaysOff
                                                                   : Qt::ScrollBarAsNeeded);
+    FitNameColumnToThumbnails();
     if (report)
         m_pReport->doItemsLayout();
     m_pGrid->updateGeometries();
     if (hadFocus)
         ActiveView()->setFocus();
+}
+
+void CShellListCtrl::FitNameColumnToThumbnails() {
+    QHeaderView* header = m_pReport->header();
+    if (m_nViewMode != kThumbnailsDetails || header->count() == 0)
+        return;
+    const int needed = m_thumbSize.width() + kThumbNamePictureMargin + kThumbNameWidth;
+    if (header->sectionSize(0) < needed)
+        header->resizeSection(0, needed);
 }
 
 void CShellListCtrl::SetViewMode(int mode) {
@@ -297,8 +311,10 @@ void CShellListCtrl::SetThumbnailSize(const QSize& size, bool keepFullClient, bo
     const bool normal =
         m_nViewMode == kThumbnails || m_nViewMode == kThumbnailsTiles || m_nViewMode == kFilestrip;
     SetThumbnailImageList(normal || m_nViewMode == kNoViewMode);
-    if (m_nViewMode == kThumbnailsDetails)
+    if (m_nViewMode == kThumbnailsDetails) {
+        FitNameColumnToThumbnails();
         m_pReport->doItemsLayout();
+    }
     CalcItemLayout();
     m_pGrid->updateGeometries();
     if (m_nViewMode == kFilestrip)

@@ -152,14 +152,10 @@ bool CChildFrame::OnCreate() {
         GetLangText(QStringLiteral("ID_TOOLBAR_FILELIST"), QString(), QStringLiteral("File List")));
     m_pFileListToolBar->setVisible(theApp.GetFileListToolBarVisible(m_nMode == 2 ? kViewer : kBrowser));
     OnToolbarReset();
-    // Both bars sit at the top, the address bar first.
-    auto* bars = new QWidget(this);
-    auto* row = new QHBoxLayout(bars);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addWidget(m_pAddressBar, 1);
-    row->addWidget(m_pFileListToolBar);
-    layout->addWidget(bars);
+    // Both bars sit at the top, each in a row of its own, the address bar first: beside the
+    // toolbar a tab of an ordinary window leaves its crumbs no room.
+    layout->addWidget(m_pAddressBar);
+    layout->addWidget(m_pFileListToolBar);
     return true;
 }
 
@@ -443,6 +439,11 @@ void CChildFrame::OnMDIActivate(bool startupFinished) {
         m_pView->UpdateStatusBar();
         m_pView->UpdateStatusPanes(0x400);
         m_pView->UpdateTitle();
+        if (g_pMainFrame)
+            if (LPITEMIDLIST location = m_pView->GetCurrentPidl()) {
+                g_pMainFrame->SelectFolderTreePidl(location);
+                g_oShellHelper.FreeITEMID(location);
+            }
         m_pView->UpdateSidePanes();
         if (g_pMainFrame)
             if (CTaskPane* pane = static_cast<CTaskPane*>(g_pMainFrame->PaneById(137)))

@@ -250,7 +250,11 @@ public:
     int RestoreTabs(const QString& registryPath) override;
     void RefreshPendingBrowseList() override;
     void UpdateActiveViewStatus() override {}
-    bool RestoreWindowPlacement() override { return false; }
+    // The window's place, size and maximised state from the last close; false when none was
+    // kept or it cannot be read, and the window is then left unshown.
+    bool RestoreWindowPlacement() override;
+    // Keeps the window's placement for the next start (not while in full screen).
+    void SaveWindowPlacement();
     void ShowWindow() override { show(); }
     void BringToFront(const QByteArray& activationToken) override;
     bool HasSavedLayout(int layoutMode) const override;

@@ -1,4 +1,5 @@
-// The frame's window layouts (one arrangement of bars and panes per kind of work) and full screen.
+// The frame's window layouts (one arrangement of bars and panes per kind of work), its window
+// placement and full screen.
 //
 // A layout is the window's `saveState` (every toolbar and dock is named), stored as Base64 under
 // "DockingState" in the profile section of the layout's name. The menu bar's holder is part of that
@@ -33,6 +34,9 @@
 namespace {
 
 const QString kStateKey = QStringLiteral("DockingState");
+// The window placement is the frame's `saveGeometry` in Base64, one for every layout.
+const QString kPlacementSection = QStringLiteral("MainFrame");
+const QString kPlacementKey = QStringLiteral("WindowPlacement");
 
 // The screen that holds most of the window; the primary one when none does.
 QScreen* ScreenOfMostOf(const QRect& window) {
@@ -95,6 +99,26 @@ void CMainFrame::LoadLayout(int layoutMode) {
     m_nCaptionContext = layoutMode == kViewer ? 2 : (layoutMode == kEditMode ? 3 : 1);
     if (m_pCaptionBar && m_pCaptionBar->FindContextCaption(m_nCaptionContext))
         m_pCaptionBar->SetActiveContextCaption(m_nCaptionContext);
+}
+
+void CMainFrame::SaveWindowPlacement() {
+    const QString file = LayoutFile();
+    if (m_bFullScreen || file.isEmpty())
+        return;
+    WritePrivateProfileString(kPlacementSection, kPlacementKey,
+                              QString::fromLatin1(saveGeometry().toBase64()), file);
+}
+
+bool CMainFrame::RestoreWindowPlacement() {
+    const QString file = LayoutFile();
+    if (file.isEmpty())
+        return false;
+    const QByteArray stored = QByteArray::fromBase64(
+        GetPrivateProfileString(kPlacementSection, kPlacementKey, QString(), file).toLatin1());
+    if (stored.isEmpty() || !restoreGeometry(stored))
+        return false;
+    show();
+    return true;
 }
 
 void CMainFrame::ApplyLayoutDefaults(int layoutMode) {

@@ -43,6 +43,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     // The tab layout comes back at the next start when General/StartMode asks for it.
     if (!theApp.ProfileFile().isEmpty())
         SaveMDIState(theApp.ProfileFile(), theApp.ProfileSection(theApp.TabLayoutRegistryPath()));
+    SaveWindowPlacement();
     QMainWindow::closeEvent(event);
 }
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMimeDatabase>
 #include <QMutex>
+#include <QStandardPaths>
 #include <QStyle>
 
 #include "platform/shell/ShellIconsGlobs.h"
@@ -32,7 +33,31 @@ QIcon FallbackIcon(bool isFolder) {
     return QIcon();
 }
 
+// Outside a desktop session the icon theme is the bare "hicolor", which has no icons of file
+// types, and without a platform theme there is no theme and the system's icon folders are not
+// searched at all: Debian's desktop theme stands in for what the theme lacks. Setting the search
+// paths again drops the themes already read, which took their fallback when they were read.
+void UseDesktopIconThemeAsFallback() {
+    static const bool set = [] {
+        if (QIcon::themeName().isEmpty())
+            QIcon::setThemeName(QStringLiteral("hicolor"));
+        const QString fallback = QIcon::fallbackThemeName();
+        if (fallback.isEmpty() || fallback == QLatin1String("hicolor"))
+            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& folder :
+             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                       QStandardPaths::LocateDirectory))
+            if (!paths.contains(folder) && !paths.contains(folder + u'/'))
+                paths << folder;
+        QIcon::setThemeSearchPaths(paths);
+        return true;
+    }();
+    Q_UNUSED(set);
+}
+
 QIcon IconOfType(const QMimeType& type, bool isFolder) {
+    UseDesktopIconThemeAsFallback();
     QIcon icon = QIcon::fromTheme(type.iconName());
     if (icon.isNull())
         icon = QIcon::fromTheme(type.genericIconName());
@@ -118,6 +143,7 @@ int ShellNamedIconIndex(const QString& iconName) {
     TypeCache& cache = Cache();
     QMutexLocker lock(&cache.mutex);
     return IndexFor(cache, QStringLiteral("icon:") + iconName, [&] {
+        UseDesktopIconThemeAsFallback();
         const QIcon icon = QIcon::fromTheme(iconName);
         return icon.isNull() ? FallbackIcon(true) : icon;
     });

@@ -1,6 +1,7 @@
 #include "platform/shell/SpecialFolders.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -19,8 +20,11 @@ QString SpecialFolderPath(int number) {
         return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     case CSIDL_PERSONAL:
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    case CSIDL_MYPICTURES:
-        return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    case CSIDL_MYPICTURES: {
+        // A user without a pictures folder keeps the pictures in the home folder.
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        return QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+    }
     case CSIDL_BITBUCKET:
         return DataHome() + QStringLiteral("/Trash/files");
     case CSIDL_DRIVES:

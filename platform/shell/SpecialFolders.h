@@ -2,7 +2,8 @@
 // The well-known folders by their shell numbers, mapped onto the desktop's own folders.
 //
 // Desktop is the top of the namespace (the empty list) and its folder is the XDG desktop folder;
-// Documents and Pictures are the XDG user folders; the Recycle Bin is the freedesktop trash's
+// Documents and Pictures are the XDG user folders, Pictures the home folder while the user has no
+// pictures folder; the Recycle Bin is the freedesktop trash's
 // "files" folder in $XDG_DATA_HOME; My Computer is the file-system root. Control Panel, Printers,
 // Fonts, Internet and Network have no folder here: their path is empty and their list null.
 // The locations are read on every call, so a change of the user's folders takes effect at once.

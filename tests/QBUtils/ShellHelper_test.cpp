@@ -176,6 +176,7 @@ TEST(ShellHelper, SpecialFoldersFollowTheXdgFolders) {
     dirs.write("XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
                "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
     dirs.close();
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Bilder")));
 
     const struct {
         int number;
@@ -200,6 +201,20 @@ TEST(ShellHelper, SpecialFoldersFollowTheXdgFolders) {
 
     for (int none : {CSIDL_CONTROLS, CSIDL_PRINTERS, CSIDL_FONTS, CSIDL_INTERNET, CSIDL_NETWORK})
         EXPECT_EQ(g_oShellHelper.GetSpecialFolderLocation(none), nullptr) << none;
+}
+
+TEST(ShellHelper, PicturesAreTheHomeFolderWithoutAPicturesFolder) {
+    QTemporaryDir home;
+    ScopedEnvironment env;
+    env.Set("HOME", home.path().toUtf8());
+    env.Set("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    const List pictures(g_oShellHelper.GetSpecialFolderLocation(CSIDL_MYPICTURES));
+    ASSERT_TRUE(pictures);
+    EXPECT_EQ(PathOf(pictures.get()), home.path());
+
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Pictures")));
+    const List made(g_oShellHelper.GetSpecialFolderLocation(CSIDL_MYPICTURES));
+    EXPECT_EQ(PathOf(made.get()), home.path() + QStringLiteral("/Pictures"));
 }
 
 TEST(ShellHelper, HelperHoldsTheTenWellKnownFolders) {

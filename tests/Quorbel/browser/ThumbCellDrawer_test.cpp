@@ -349,6 +349,25 @@ TEST(DriveUsage, TheBarFillsItsShareInTheColourOfItsLevel) {
 
 // --- Every mode ---
 
+TEST_F(CellDrawerTest, ThumbnailsAndDetailsKeepsRoomForTheNameBesideThePicture) {
+    Show({Picture("a rather long picture name.jpg")});
+    list->resize(900, 600);
+    list->show();
+    const int nameWidth =
+        QFontMetrics(list->NormalFont()).horizontalAdvance("a rather long picture name.jpg");
+    for (int thumbWidth : {160, 300}) {
+        list->SetThumbnailSize(thumbWidth, thumbWidth * 3 / 4);
+        list->SetViewMode(CShellListCtrl::kThumbnailsDetails);
+        QRect picture;
+        QRect label;
+        ASSERT_TRUE(list->GetItemRectFast(0, 1, picture));
+        ASSERT_TRUE(list->GetItemRectFast(0, 2, label));
+        EXPECT_EQ(picture.width(), thumbWidth + 8) << thumbWidth;
+        EXPECT_GE(label.width(), qMin(nameWidth, 150)) << thumbWidth;
+        list->SetViewMode(CShellListCtrl::kDetails);
+    }
+}
+
 TEST_F(CellDrawerTest, EveryModeDrawsItsCells) {
     QList<CItemFile*> items;
     for (int i = 0; i < 12; ++i) {

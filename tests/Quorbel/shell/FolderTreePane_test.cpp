@@ -1,7 +1,9 @@
 // The Folders pane's tree opens folders in the frame's tabs.
 #include "Quorbel/browser/CShellTreeCtrl.h"
 #include "Quorbel/catalogue/AppServices.h"
+#include "Quorbel/catalogue/ItemOwner.h"
 #include "Quorbel/shell/DockingPanes.h"
+#include "platform/Messages.h"
 #include "tests/Quorbel/shell/TabFixture.h"
 
 namespace {
@@ -68,6 +70,46 @@ TEST_F(FolderTreePane, TheTreeFollowsTheFolderTheTabBrowsesWithoutBrowsingAgain)
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(tree->currentItem(), node);
     EXPECT_EQ(ViewOf(Tabs().first())->GetFileList()->GetCurrentPath(), Path("photos/2024"));
+}
+
+TEST_F(FolderTreePane, ARestoredTabSelectsItsFolderInTheTreeWhenItComesToTheFront) {
+    MakeDir("photos/2024");
+    MakeDir("notes");
+    const OwnedList deep = ListOf(Path("photos/2024"));
+    const OwnedList notes = ListOf(Path("notes"));
+    ASSERT_NE(frame->RestoreFolderTab(deep.get(), 1, true, 0, 0), nullptr);
+    ASSERT_NE(frame->RestoreFolderTab(notes.get(), 1, true, 0, 0), nullptr);
+    // The end of start-up loads the active tab.
+    frame->RefreshPendingBrowseList();
+    CShellTreeCtrl* tree = frame->GetShellTreeCtrl();
+    CShellTreeItem* node = tree->FindPidlItem(notes.get());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(tree->currentItem(), node);
+    g_tabCalls.clear();
+
+    frame->TabArea()->Groups().first()->setCurrentIndex(0);
+
+    node = tree->FindPidlItem(deep.get());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(tree->currentItem(), node);
+    EXPECT_FALSE(g_tabCalls.join(',').contains("Browse")) << g_tabCalls.join(',').toStdString();
+}
+
+TEST_F(FolderTreePane, AFolderMadeByAnotherProgramInTheShownFolderAppearsInTheTree) {
+    MakeDir("photos/2024");
+    const OwnedList photos = ListOf(Path("photos"));
+    ASSERT_TRUE(frame->OpenFolderInNewTab(photos.get(), 1, 0, 0));
+    CShellTreeItem* node = frame->GetShellTreeCtrl()->FindPidlItem(photos.get());
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->childCount(), 1);
+
+    MakeDir("photos/2025");
+    // What the list's folder watch posts once the change has settled.
+    SendMessage(ViewOf(Tabs().first())->GetFileList(), UM_FOLDER_CHANGED, 0, 0);
+
+    node = frame->GetShellTreeCtrl()->FindPidlItem(photos.get());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->childCount(), 2);
 }
 
 } // namespace

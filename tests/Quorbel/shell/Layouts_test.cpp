@@ -110,6 +110,37 @@ TEST_F(LayoutsTest, NothingIsSavedInFullScreenAndLeavingItGivesBackTheSameState)
     EXPECT_FALSE(frame->GetActiveChildFrame()->AddressBar()->isHidden());
 }
 
+TEST_F(LayoutsTest, TheWindowPlacementOfTheLastCloseComesBackAtTheNextStart) {
+    const int confirmExit = theSettings.m_nConfirmExit;
+    theSettings.m_nConfirmExit = 0;
+    for (bool maximized : {false, true}) {
+        frame->showNormal();
+        frame->setGeometry(120, 90, 900, 640);
+        if (maximized)
+            frame->showMaximized();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        ASSERT_TRUE(frame->close());
+        // The next start's frame, made at its default place and still unshown.
+        frame->setWindowState(Qt::WindowNoState);
+        frame->setGeometry(0, 0, 300, 200);
+
+        ASSERT_TRUE(frame->RestoreWindowPlacement()) << maximized;
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(frame->isMaximized(), maximized);
+        EXPECT_EQ(frame->normalGeometry().size(), QSize(900, 640)) << maximized;
+        frame->hide();
+    }
+    theSettings.m_nConfirmExit = confirmExit;
+}
+
+TEST_F(LayoutsTest, WithoutAReadablePlacementTheWindowIsLeftToStartUp) {
+    for (const char* stored : {"", "bm90IGEgcGxhY2VtZW50"}) {
+        WritePrivateProfileString("MainFrame", "WindowPlacement", stored, Path("profile.ini"));
+        EXPECT_FALSE(frame->RestoreWindowPlacement()) << stored;
+        EXPECT_FALSE(frame->isVisible()) << stored;
+    }
+}
+
 TEST_F(LayoutsTest, ResetLayoutRestoresAClosedPaneAndEveryTabsBars) {
     frame->SaveLayout(kBrowserDefault);
     ASSERT_TRUE(frame->OpenFolderPath(MakeDir("photos"), true, 0, 0));

@@ -18,6 +18,7 @@
 
 #include "QBUtils/Settings.h"
 #include "Quorbel/browser/CBreadcrumbBar.h"
+#include "Quorbel/browser/CBreadcrumbMenuButton.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/ImageMemoryCache.h"
 #include "Quorbel/shell/CQBCaptionBar.h"
@@ -29,6 +30,7 @@
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "platform/Controls.h"
+#include "platform/shell/ItemIdList.h"
 
 namespace {
 
@@ -254,6 +256,21 @@ TEST_F(MainFrameTest, FirstStartArrangesThePanes) {
     EXPECT_EQ(frame->PaneById(33623)->allowedAreas(), Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
     EXPECT_EQ(frame->PaneById(137)->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     EXPECT_FALSE(frame->PaneById(133)->windowIcon().isNull());
+}
+
+TEST_F(MainFrameTest, AtTheDefaultWindowSizeTheAddressBarShowsTheDeepestCrumbs) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("pictures/holidays"));
+    std::unique_ptr<ITEMIDLIST, void (*)(void*)> folder(
+        FolderIDListFromPath(dir.path() + "/pictures/holidays"), ShellFree);
+    frame->resize(1200, 800);
+    CBreadcrumbBar* bar = tab->AddressBar();
+    bar->SetPidl(folder.get());
+    QCoreApplication::processEvents();
+    ASSERT_GE(bar->CrumbsInUse(), 2);
+    for (int n : {bar->CrumbsInUse() - 1, bar->CrumbsInUse() - 2})
+        EXPECT_FALSE(bar->GetCrumbButton(n)->isHidden()) << n;
+    EXPECT_EQ(bar->width(), tab->width());
 }
 
 TEST_F(MainFrameTest, BarsCarryTheirIdsAndDropDowns) {

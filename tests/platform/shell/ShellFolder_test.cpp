@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QIcon>
 #include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -190,6 +191,15 @@ TEST(ShellIcons, TypeNamesComeFromTheMimeDatabaseAndIconsAreSharedPerType) {
     }
     EXPECT_EQ(ShellImageList::Get(SHIL_SMALL)->IconSize(), QSize(16, 16));
     EXPECT_EQ(ShellImageList::Get(SHIL_EXTRALARGE)->IconSize(), QSize(48, 48));
+}
+
+TEST(ShellIcons, APictureShowsTheIconOfAPictureNotABlankPage) {
+    // The style and the menus read themed icons before the first listing does.
+    EXPECT_TRUE(QIcon::fromTheme("no-such-icon-anywhere").isNull());
+    for (const char* name : {"a.jpg", "a.png", "a.tif"}) {
+        const QIcon icon = ShellImageList::Get(SHIL_LARGE)->Icon(ShellIconIndex(name, false));
+        EXPECT_TRUE(icon.name().startsWith("image-")) << name << " " << icon.name().toStdString();
+    }
 }
 
 // The walk keeps what a stat of each child's path (links followed) reads, so that a listing needs
