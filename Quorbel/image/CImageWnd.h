@@ -327,6 +327,8 @@ private:
     void DrawPicture(QPainter* painter);
     void DrawCropOverlay(QPainter* painter);
     void DrawLoadingBadge(QPainter* painter);
+    // In place of a picture whose display decode failed.
+    void DrawLoadFailure(QPainter* painter);
     void DrawFullScreenName(QPainter* painter);
     // A picture handed to the current item for display: store, stop loading, show it again.
     void OnDisplayImageArrived(CItemFile* item, CxImage* picture);
@@ -399,6 +401,7 @@ private:
     bool m_bKeepCentre = true;
     std::unique_ptr<CThumbManager> m_pThumbManager;
     bool m_bLoading = false;
+    bool m_bLoadFailed = false; // the display decode of the current item gave no picture
     int m_nInteractionMode = kModeHand;
     bool m_bCropOverlay = false;
     bool m_bEllipticSelection = false;
