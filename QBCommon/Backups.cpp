@@ -1,6 +1,7 @@
 #include "QBCommon/Backups.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/shell/HiddenNames.h"
@@ -34,4 +35,15 @@ bool RestoreFile(const QString& file) {
     if (!QFileInfo(backup).isFile())
         return false;
     return SafeFile::CopyFile(backup, file, SafeFile::Place::Replace);
+}
+
+bool RemoveBackup(const QString& file) {
+    const QFileInfo backup(GetBackupFile(file));
+    if ((backup.exists() || backup.isSymLink()) && !QFile::remove(backup.filePath()))
+        return false;
+    // rmdir leaves a folder that still holds another file's backup.
+    const QString folder = backup.path();
+    if (QDir().rmdir(folder))
+        UnmarkHidden(folder);
+    return true;
 }

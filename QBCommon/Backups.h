@@ -18,3 +18,7 @@ bool BackupFile(const QString& file);
 // Copies the backup of file over file (temporary name beside file, then rename); false when there
 // is no backup or the copy fails, leaving file as it was. The backup stays.
 bool RestoreFile(const QString& file);
+
+// Deletes the backup of file; a backup folder left empty goes too, and with it its name in the
+// folder's list of hidden names. True when no backup of file is left (also when there was none).
+bool RemoveBackup(const QString& file);

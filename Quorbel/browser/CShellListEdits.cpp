@@ -2,9 +2,6 @@
 // the selection, and the commit that lets go of the backups of edited files.
 #include <algorithm>
 
-#include <QFile>
-#include <QFileInfo>
-
 #include "QBCommon/Backups.h"
 #include "QBCommon/MessageBoxes.h"
 #include "QBUtils/LangHelper.h"
@@ -87,9 +84,7 @@ bool CShellListCtrl::CommitSelectedChanges() {
     CMonitor guard(this);
     for (CItemFile* item : items) {
         // A backup that is already gone, or cannot be deleted, is passed over.
-        const QString backup = GetBackupFile(item->GetTargetPath());
-        if (QFileInfo(backup).exists() || QFileInfo(backup).isSymLink())
-            QFile::remove(backup);
+        RemoveBackup(item->GetTargetPath());
         item->FreeBackupImage();
     }
     if (CDBManager2* catalogue = CDBManager2::GetInstance())

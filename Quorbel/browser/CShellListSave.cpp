@@ -4,7 +4,6 @@
 // The folders written into have their watches paused for the whole save: the list refreshes
 // itself with what it wrote. Every picture is written beside its target and renamed into place,
 // so a failed save leaves whatever was at the target, and nothing is deleted after one.
-#include <QFile>
 
 #include <memory>
 
@@ -86,7 +85,7 @@ bool CShellListCtrl::SaveItemsInPlace(const QList<CItemFile*>& items) {
             MarkImageEdited(item, 1);
             RedrawItemList({item});
         } else if (!result && backedUp) {
-            QFile::remove(GetBackupFile(path));
+            RemoveBackup(path);
         }
         if (!result)
             break;

@@ -339,6 +339,10 @@ void ThumbCellDrawer::DrawSinglePicture(QPainter& painter, CItemFile* item, cons
                                        QRect(mat.left(), fitted.top(), 4, fitted.height()),
                                        QRect(fitted.right() + 1, fitted.top(), 4, fitted.height())})
                 painter.fillRect(strip, Qt::white);
+            // The mat lies under a picture that is transparent in places, as it does under the
+            // picture's row in the thumbnail database.
+            if (picture ? picture->hasAlphaChannel() : image->AlphaIsValid())
+                painter.fillRect(fitted, Qt::white);
             painter.setPen(m_pList->GetDrawObjects().innerBoundPen);
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(mat.adjusted(0, 0, -1, -1));

@@ -87,7 +87,9 @@ void CItemFile::PutThumbnail(CxImage* picture, bool notify) {
 
 void CItemFile::PutCurrentImage(CxImage* picture, bool notify) {
     bool delivered = false;
-    if (GetCurrentImage() && AsItemOwner(m_owner))
+    // A picture window waits for its display picture even when it shows none yet: a failed decode
+    // (null) must reach it too, or it would wait for ever.
+    if ((GetCurrentImage() || m_imageMode != 0) && AsItemOwner(m_owner))
         SendToOwner(m_owner, UM_SET_ITEM_THUMB_PTR, WPARAM(this), LPARAM(picture), &delivered);
     if (!delivered)
         SetCurrentImage(picture, true);

@@ -214,7 +214,8 @@ bool CImageWnd::IsDisplayImageSufficient(CItemFile* item) {
 }
 
 void CImageWnd::RequestDisplayImage() {
-    if (!m_pItem)
+    // A file that gave no picture gives none at another size either.
+    if (!m_pItem || m_bLoadFailed)
         return;
     if (!m_pThumbManager)
         m_pThumbManager = std::make_unique<CThumbManager>();
@@ -226,10 +227,12 @@ void CImageWnd::RequestDisplayImage() {
 }
 
 void CImageWnd::OnDisplayImageArrived(CItemFile* item, CxImage* picture) {
-    // A decode that failed (a file gone meanwhile) leaves the picture that is shown.
+    // A decode that failed (a file gone meanwhile, or one that holds no picture) leaves the
+    // picture that is shown, or the failure text where there is none.
     if (!picture) {
         if (item == m_pItem && m_bLoading) {
             m_bLoading = false;
+            m_bLoadFailed = true;
             repaint();
         }
         return;

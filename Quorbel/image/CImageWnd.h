@@ -345,6 +345,8 @@ private:
     void DrawPicture(QPainter* painter);
     void DrawCropOverlay(QPainter* painter);
     void DrawLoadingBadge(QPainter* painter);
+    // In place of a picture whose display decode failed.
+    void DrawLoadFailure(QPainter* painter);
     void DrawFullScreenName(QPainter* painter);
     bool PointerMayHide() const;
     // Shows the pointer and starts the wait again when it may hide.
@@ -420,6 +422,7 @@ private:
     bool m_bKeepCentre = true;
     std::unique_ptr<CThumbManager> m_pThumbManager;
     bool m_bLoading = false;
+    bool m_bLoadFailed = false; // the display decode of the current item gave no picture
     int m_nInteractionMode = kModeHand;
     bool m_bCropOverlay = false;
     bool m_bEllipticSelection = false;

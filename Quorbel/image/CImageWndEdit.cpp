@@ -1,7 +1,6 @@
 // The picture window's steps through the shown item's edits, its compare views, the commit of an
 // edited file and the catalogue marks. The item keeps the edit history; the window shows it.
 #include <QCursor>
-#include <QFile>
 #include <QFileInfo>
 
 #include "QBCommon/Backups.h"
@@ -150,8 +149,7 @@ int CImageWnd::CommitChanges() {
     const QString backup = GetBackupFile(m_pItem->GetTargetPath());
     // A backup that is already gone counts as deleted; one that stays keeps the mark, or the
     // picture could never be restored from it nor committed.
-    const QFileInfo file(backup);
-    if ((file.exists() || file.isSymLink()) && !QFile::remove(backup)) {
+    if (!RemoveBackup(m_pItem->GetTargetPath())) {
         host->StartListFolderWatch(this);
         QBAfxMessageBox(
             ListText("ID_DELETE_BACKUP_FAILED", "The original file could not be removed:\n%1").arg(backup),

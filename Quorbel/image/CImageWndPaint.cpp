@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CImageWnd.h"
@@ -60,6 +61,8 @@ void CImageWnd::OnDraw(QPainter* painter) {
         }
         if (m_bLoading)
             DrawLoadingBadge(painter);
+        else if (m_bLoadFailed && !IsValidPicture(m_pImage))
+            DrawLoadFailure(painter);
     }
     painter->setBackground(oldBackground);
     if (fullScreen && theSettings.m_nShowFileName && m_pItem)
@@ -139,6 +142,17 @@ void CImageWnd::DrawLoadingBadge(QPainter* painter) {
     painter->save();
     painter->setOpacity(kBadgeAlpha / 255.0);
     painter->drawImage(topLeft, pixels);
+    painter->restore();
+}
+
+void CImageWnd::DrawLoadFailure(QPainter* painter) {
+    const QString text =
+        GetLangText(QStringLiteral("ID_LOAD_IMAGE_FAILED"), QStringLiteral("QUORBEL"),
+                    QStringLiteral("This file cannot be shown: it is damaged or holds no picture."));
+    const QColor back = painter->background().color();
+    painter->save();
+    painter->setPen(back.lightness() < 128 ? Qt::white : Qt::black);
+    painter->drawText(QRect(GetScrollPosition(), size()), Qt::AlignCenter | Qt::TextWordWrap, text);
     painter->restore();
 }
 

@@ -147,7 +147,7 @@ bool CImageWnd::SaveImage(const QString& path) {
     QApplication::restoreOverrideCursor();
     if (!written) {
         if (backedUp)
-            QFile::remove(GetBackupFile(target));
+            RemoveBackup(target);
         return false;
     }
     if (inPlace) {

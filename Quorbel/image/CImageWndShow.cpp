@@ -176,6 +176,7 @@ void CImageWnd::ResetState() {
     m_strPath.clear();
     m_bItemOwned = false;
     m_bLoading = false;
+    m_bLoadFailed = false;
     m_pPrevOwner = nullptr;
     // The selection empties; the panel's aspect ratio stays for the next picture.
     const double aspect = m_selection.m_dAspect;

@@ -129,7 +129,7 @@ void SaveInPlace(CItemFile* item, WrittenPaths& written) {
         item->FreePictures(false, false);
         item->OnEditApplied(0);
     } else if (backedUp) {
-        QFile::remove(GetBackupFile(path));
+        RemoveBackup(path);
     }
 }
 

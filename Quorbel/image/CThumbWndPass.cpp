@@ -5,6 +5,7 @@
 // of each block are written afterwards on the worker thread in position order, so the database
 // sees the statements in the order a one-thread pass issues them. One connection and one
 // exclusive transaction serve the whole pass, and each statement is compiled once per pass.
+#include <QPainter>
 #include <QThread>
 
 #include <malloc.h>
@@ -31,6 +32,20 @@
 #include "platform/image/DecodeMemoryBudget.h"
 
 namespace {
+
+// A JPEG row keeps no alpha, and the transparent pixels hold black: a transparent picture goes in
+// as the list shows it, on the white of its mat.
+bool EncodeOpaque(const CxImage& picture, QByteArray& out) {
+    if (!picture.AlphaIsValid())
+        return picture.Encode(out, CXIMAGE_FORMAT_JPG);
+    QImage opaque(picture.GetWidth(), picture.GetHeight(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    {
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, picture.GetQImage());
+    }
+    return CxImage(opaque, 24).Encode(out, CXIMAGE_FORMAT_JPG);
+}
 
 // The members a stack cell shows.
 constexpr int kVisibleMembers = 3;
@@ -569,7 +584,8 @@ bool CThumbWnd::EncodeThumbnail(CItemFile* item, EncodedThumbnail& encoded) {
         return false;
     const bool folder = item->IsFolder();
     try {
-        if (!picture->Encode(encoded.data, folder ? CXIMAGE_FORMAT_BMP : CXIMAGE_FORMAT_JPG))
+        if (!(folder ? picture->Encode(encoded.data, CXIMAGE_FORMAT_BMP)
+                     : EncodeOpaque(*picture, encoded.data)))
             encoded.data.clear();
     } catch (const std::exception&) {
         encoded.data.clear();

@@ -17,7 +17,7 @@ struct ExifInfo {
     std::array<char, 32> cameraMake{};  // camera make
     std::array<char, 40> cameraModel{}; // camera model
     std::array<char, 20> dateTime{};    // shot date as the camera wrote it, "YYYY:MM:DD HH:MM:SS"
-    qint32 width = 0;                   // pixel size the camera recorded, else the frame header's
+    qint32 width = 0;                   // pixel size of the frame header, never the EXIF tags'
     qint32 height = 0;
     qint32 orientation = 0; // 1 to 8; 0 when the file gives none
     float xResolution = 0.0f;

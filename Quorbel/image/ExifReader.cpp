@@ -79,10 +79,6 @@ void FillRecord(const Exiv2::ExifData& exif, ExifInfo& info) {
     if (!CopyText(exif, "Exif.Photo.DateTimeOriginal", info.dateTime))
         CopyText(exif, "Exif.Image.DateTime", info.dateTime);
 
-    if (!ReadInt(exif, "Exif.Photo.PixelXDimension", info.width))
-        ReadInt(exif, "Exif.Image.ImageWidth", info.width);
-    if (!ReadInt(exif, "Exif.Photo.PixelYDimension", info.height))
-        ReadInt(exif, "Exif.Image.ImageLength", info.height);
     ReadInt(exif, "Exif.Image.Orientation", info.orientation);
     ReadFloat(exif, "Exif.Image.XResolution", info.xResolution);
     ReadFloat(exif, "Exif.Image.YResolution", info.yResolution);
@@ -169,11 +165,10 @@ std::unique_ptr<ExifData> ExifReader::Read(Exiv2::Image* found) {
     if (!exif.empty()) {
         data->info.isExif = true;
         FillRecord(exif, data->info);
-        // Many writers leave the pixel-dimension tags out; the frame header always has the size.
-        if (data->info.width <= 0 || data->info.height <= 0) {
-            data->info.width = qint32(image.pixelWidth());
-            data->info.height = qint32(image.pixelHeight());
-        }
+        // The picture's size is its frame header's: the pixel-dimension tags are often missing,
+        // and a resized copy keeps the size of the camera's original in them.
+        data->info.width = qint32(image.pixelWidth());
+        data->info.height = qint32(image.pixelHeight());
         data->m_hasGps = HasGpsTags(exif);
         data->m_hasThumbnail = Exiv2::ExifThumbC(exif).copy().size_ > 0;
     }

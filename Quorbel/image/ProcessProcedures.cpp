@@ -123,7 +123,7 @@ bool RestoreFromBackup(CItemFile* item, const QString& path) {
         return false;
     const QString backup = GetBackupFile(path);
     if (RestoreFile(path)) {
-        QFile::remove(backup);
+        RemoveBackup(path);
         MarkImageEdited(item, 0);
         return true;
     }

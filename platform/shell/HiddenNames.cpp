@@ -11,6 +11,23 @@ QString ListFile(const QString& folder) {
     return folder + (folder.endsWith(QLatin1Char('/')) ? "" : "/") + QStringLiteral(".hidden");
 }
 
+// The list rewritten whole through a temporary name, so a reader never meets half a list.
+bool WriteList(const QString& list, const QByteArray& content) {
+    const QString temporary = SafeFile::TemporaryNameBeside(list);
+    QFile out(temporary);
+    if (!SafeFile::CreateExclusive(temporary, 0644) || !out.open(QIODevice::WriteOnly) ||
+        out.write(content) != content.size() || !out.flush()) {
+        QFile::remove(temporary);
+        return false;
+    }
+    out.close();
+    if (!SafeFile::Rename(temporary, list, SafeFile::Place::Replace)) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QSet<QString> ReadHiddenNames(const QString& folder) {
@@ -44,18 +61,26 @@ bool MarkHidden(const QString& path) {
     if (!content.isEmpty() && !content.endsWith('\n'))
         content += '\n';
     content += name.toUtf8() + '\n';
+    return WriteList(list, content);
+}
 
-    const QString temporary = SafeFile::TemporaryNameBeside(list);
-    QFile out(temporary);
-    if (!SafeFile::CreateExclusive(temporary, 0644) || !out.open(QIODevice::WriteOnly) ||
-        out.write(content) != content.size() || !out.flush()) {
-        QFile::remove(temporary);
-        return false;
+bool UnmarkHidden(const QString& path) {
+    const QFileInfo info(path);
+    const QString list = ListFile(info.path());
+    QFile old(list);
+    if (!old.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray name = info.fileName().toUtf8();
+    QByteArray content;
+    bool listed = false;
+    for (const QByteArray& line : old.readAll().split('\n')) {
+        if (line == name)
+            listed = true;
+        else if (!line.isEmpty())
+            content += line + '\n';
     }
-    out.close();
-    if (!SafeFile::Rename(temporary, list, SafeFile::Place::Replace)) {
-        QFile::remove(temporary);
-        return false;
-    }
-    return true;
+    old.close();
+    if (!listed)
+        return true;
+    return content.isEmpty() ? QFile::remove(list) : WriteList(list, content);
 }

@@ -14,3 +14,8 @@ bool IsHiddenName(const QString& name, const QSet<QString>& listed);
 // Gives path the hidden attribute: adds its name to the ".hidden" file of its folder (rewritten
 // through a temporary file); true when it is already hidden.
 bool MarkHidden(const QString& path);
+
+// Takes the hidden attribute from path again: drops its name from its folder's ".hidden" file, and
+// the file itself when no name is left in it. A dot name stays hidden; true when path is no longer
+// listed.
+bool UnmarkHidden(const QString& path);

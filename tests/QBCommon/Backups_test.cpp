@@ -93,3 +93,35 @@ TEST_F(Backups, FailedRestoreLeavesTheFileWhole) {
 TEST_F(Backups, MissingFileGivesFalse) {
     EXPECT_FALSE(BackupFile(File("none.jpg")));
 }
+
+// The folder goes with the last backup in it, and its name leaves the folder's hidden list; a list
+// that names other files keeps them.
+TEST_F(Backups, RemovingTheLastBackupRemovesItsFolderAndItsHiddenName) {
+    const struct {
+        QByteArray hiddenBefore; // the user's own list before the first backup
+        QStringList left;        // the folder's entries once both backups are gone
+        QByteArray hiddenAfter;
+    } cases[] = {{"", {"p.jpg", "q.jpg"}, "<missing>"},
+                 {"notes.txt\n", {".hidden", "p.jpg", "q.jpg"}, "notes.txt\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hiddenBefore.toStdString());
+        QTemporaryDir folder;
+        const QString p = folder.path() + "/p.jpg", q = folder.path() + "/q.jpg";
+        Write(p, "p");
+        Write(q, "q");
+        if (!c.hiddenBefore.isEmpty())
+            Write(folder.path() + "/.hidden", c.hiddenBefore);
+        ASSERT_TRUE(BackupFile(p));
+        ASSERT_TRUE(BackupFile(q));
+
+        EXPECT_TRUE(RemoveBackup(p));
+        EXPECT_EQ(Entries(folder.path() + "/[QuorbelBackups]"), QStringList{"q.jpg"})
+            << "q's backup keeps it";
+        EXPECT_TRUE(ReadHiddenNames(folder.path()).contains("[QuorbelBackups]"));
+
+        EXPECT_TRUE(RemoveBackup(q));
+        EXPECT_EQ(Entries(folder.path()), c.left);
+        EXPECT_EQ(Read(folder.path() + "/.hidden"), c.hiddenAfter);
+        EXPECT_TRUE(RemoveBackup(q)) << "no backup left counts as removed";
+    }
+}

@@ -236,6 +236,46 @@ TEST_F(CellDrawerTest, AFolderCollageHasNoMatAndItsShadowSevenPixelsLower) {
     EXPECT_TRUE(Part(folder, kPartRating).isEmpty());
 }
 
+// A picture that is transparent in places shows its white mat through them, as its row in the
+// thumbnail database does, whatever the list's background.
+TEST_F(CellDrawerTest, ATransparentPictureLiesOnItsWhiteMat) {
+    theSettings.m_crBackground = RGB(60, 60, 60);
+    list->ApplyColorScheme();
+    CellItem* item = Picture("clear.png");
+    QImage half(160, 120, QImage::Format_ARGB32);
+    half.fill(Qt::transparent);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 80; ++x)
+            half.setPixel(x, y, qRgb(255, 0, 0));
+    item->SetThumbnail(new CxImage(half), true);
+    Show({item});
+    const QImage cell = Draw(false);
+    const QRect red = Extent(cell, Qt::red);
+    ASSERT_FALSE(red.isEmpty());
+    EXPECT_EQ(cell.pixelColor(red.right() + 20, red.center().y()), QColor(Qt::white));
+}
+
+// A picture file that gives no thumbnail (empty, cut short, or no picture inside) shows the white
+// box with its icon and the badge of the format its name claims.
+TEST_F(CellDrawerTest, APictureWithoutAThumbnailShowsTheBoxAndItsFormatBadge) {
+    CellItem* jpeg = Picture("zero.jpg");
+    CellItem* png = Picture("text.png");
+    jpeg->SetThumbnail(nullptr, true);
+    png->SetThumbnail(nullptr, true);
+    theSettings.m_crBackground = RGB(60, 60, 60);
+    list->ApplyColorScheme();
+    Show({jpeg, png});
+    const QImage jpegCell = Draw(false, 0), pngCell = Draw(false, 1);
+    const QRect box = Part(jpeg, kPartPicture);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_EQ(jpegCell.pixelColor(box.left() + 2, box.top() + 2), QColor(Qt::white));
+    const QRect badge = Part(jpeg, kPartBadge);
+    ASSERT_FALSE(badge.isEmpty());
+    EXPECT_EQ(badge.topLeft(), QPoint(box.right() + 1 - 18, box.top() + 3));
+    EXPECT_TRUE(Shows(jpegCell, badge, Qt::white));
+    EXPECT_NE(Region(jpegCell, badge), Region(pngCell, Part(png, kPartBadge))) << "each its format's badge";
+}
+
 TEST_F(CellDrawerTest, AStackShowsItsNavigatorAndCountOnlyWhenHot) {
     auto* first = Picture("s1.jpg");
     auto* stack = new CItemFileStack(first);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FolderSourceFixture.h"
+#include "QBCommon/Backups.h"
 #include "platform/shell/ShellIcons.h"
 
 class FolderSourceLoad : public FolderSourceFixture {};
@@ -259,6 +260,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, RowFilter,
                                            RowFilterCase{0x00, 1, 0, 0, 0x60, "clip.mp4", true},
                                            RowFilterCase{0x00, 1, 0, 0, 0x40 | 0x400, "clip.mp4", true},
                                            RowFilterCase{0x00, 1, 0, 0, 0x40, "p.png", true}));
+
+// A backup folder and its marker are hidden names: a name in the folder's ".hidden" and a dot
+// name are listed only while hidden files are shown (Filters/Hidden, on by default).
+TEST_F(FolderSourceLoad, HiddenNamesAreListedOnlyWhileHiddenFilesAreShown) {
+    Picture("a.jpg");
+    Picture("listed.jpg");
+    Picture(".dot.jpg");
+    ASSERT_TRUE(BackupFile(PathOf("a.jpg")));
+    File(".hidden", "listed.jpg\n[QuorbelBackups]\n");
+    theSettings.m_nFilterFolders = 1;
+    for (const auto& [hidden, expected] :
+         {std::pair{0, QStringList{"a.jpg"}},
+          std::pair{1, QStringList{"[QuorbelBackups]", ".dot.jpg", ".hidden", "a.jpg", "listed.jpg"}}}) {
+        SCOPED_TRACE(hidden);
+        theSettings.m_nFilterHidden = hidden;
+        QStringList names = Names(Load(0x20));
+        names.sort();
+        QStringList sorted = expected;
+        sorted.sort();
+        EXPECT_EQ(names, sorted);
+    }
+}
 
 TEST_F(FolderSourceLoad, AnExtensionFilterListsOnlyThatExtension) {
     Picture("a.jpg");

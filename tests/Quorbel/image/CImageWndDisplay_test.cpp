@@ -57,17 +57,25 @@ TEST_F(ImageWndDisplayTest, NoItemNeedsNothing) {
     EXPECT_TRUE(Window(800, 600, 1)->IsDisplayImageSufficient(nullptr));
 }
 
-TEST_F(ImageWndDisplayTest, AnArrivingDisplayPictureClearsLoadingAndIsPainted) {
+// Until the worker answers, the window shows what it has with the "Loading..." badge.
+void WaitWhileLoading(CImageWnd* wnd) {
+    QElapsedTimer clock;
+    clock.start();
+    while (wnd->IsLoading() && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+TEST_F(ImageWndDisplayTest, AFailedDecodeKeepsTheThumbnailAndAnArrivingPictureIsPainted) {
     CImageWnd* wnd = Window(400, 300, CImageWnd::kZoomFit);
     CItemFile* item = Item(4000, 3000);
     item->SetThumbnail(Plain(160, 120, qRgb(255, 0, 0)), true);
     ASSERT_TRUE(wnd->ShowItem(item));
     ASSERT_NE(wnd->GetThumbManager(), nullptr);
-    // The item has no file: the worker's decode fails and delivers nothing. Wait for it.
-    wnd->GetThumbManager()->StopJob();
-    EXPECT_TRUE(wnd->IsLoading());
+    // The item has no file: the worker's decode fails, which ends the loading.
+    WaitWhileLoading(wnd);
+    EXPECT_FALSE(wnd->IsLoading());
     EXPECT_EQ(wnd->GetShownImage(), item->GetThumbnailImage());
-    EXPECT_EQ(wnd->grab().toImage().pixel(200, 150), qRgb(255, 0, 0));
+    EXPECT_EQ(wnd->grab().toImage().pixel(200, 150), qRgb(255, 0, 0)) << "the thumbnail, no failure text";
 
     CxImage* display = Plain(400, 300, qRgb(0, 0, 255));
     SendMessage(wnd, UM_SET_ITEM_THUMB_PTR, WPARAM(item), LPARAM(display));
@@ -75,6 +83,31 @@ TEST_F(ImageWndDisplayTest, AnArrivingDisplayPictureClearsLoadingAndIsPainted) {
     EXPECT_EQ(item->GetCurrentImage(), display);
     EXPECT_EQ(wnd->GetShownImage(), display);
     EXPECT_EQ(wnd->grab().toImage().pixel(200, 150), qRgb(0, 0, 255));
+}
+
+// Files that hold no picture the decoder can read: the window stops loading and says so.
+TEST_F(ImageWndDisplayTest, AFileThatGivesNoPictureShowsTheFailureText) {
+    QTemporaryDir dir;
+    const QByteArray jpeg = fixtures::EncodeJpeg(fixtures::Gradient(640, 480));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"zero.jpg", {}}, {"text.png", "hello, no picture\n"}, {"cut.jpg", jpeg.left(20)}};
+    CImageWnd* wnd = Window(400, 300, CImageWnd::kZoomFit);
+    const QImage empty = wnd->grab().toImage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(fixtures::WriteFile(dir.filePath(c.name), c.bytes));
+        std::unique_ptr<CItemFile> item(CItemFileFromFolderAndName(dir.path(), c.name));
+        ASSERT_TRUE(wnd->ShowItem(item.get()));
+        EXPECT_TRUE(wnd->IsLoading());
+        WaitWhileLoading(wnd);
+        EXPECT_FALSE(wnd->IsLoading());
+        EXPECT_EQ(wnd->GetShownImage(), nullptr);
+        EXPECT_NE(wnd->grab().toImage(), empty) << "the failure text";
+        ASSERT_TRUE(wnd->CloseImage(false));
+        EXPECT_EQ(wnd->grab().toImage(), empty) << "gone with the item";
+    }
 }
 
 TEST_F(ImageWndDisplayTest, AFailedPreparationKeepsThePictureShown) {

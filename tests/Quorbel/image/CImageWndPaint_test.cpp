@@ -5,7 +5,9 @@
 
 #include "ImageWndFixture.h"
 #include "Quorbel/image/CThumbManager.h"
+#include "Quorbel/image/CThumbThread.h"
 #include "Quorbel/shell/ResourceManager.h"
+#include "WorkerFixtures.h"
 
 using namespace imagewnd;
 
@@ -85,8 +87,16 @@ TEST_F(ImageWndPaintTest, TheLoadingBadgeSitsCentred16PixelsAboveTheBottom) {
     CImageWnd* wnd = Window(400, 300, CImageWnd::kZoomFit);
     CItemFile* item = Item(4000, 3000);
     item->SetThumbnail(Plain(160, 120, qRgb(0, 0, 0)), true);
+    // The item has no file, so its decode would fail at once and end the loading: the worker is
+    // held until the job is stopped unrun.
     ASSERT_TRUE(wnd->ShowItem(item));
-    wnd->GetThumbManager()->StopJob();
+    ASSERT_TRUE(wnd->CloseImage(false));
+    {
+        workertest::WorkerGate gate(wnd->GetThumbManager()->GetThread()->GetWindow());
+        ASSERT_TRUE(wnd->ShowItem(item));
+        gate.OpenLater(0);
+        wnd->GetThumbManager()->StopJob();
+    }
     ASSERT_TRUE(wnd->IsLoading());
     const QImage shot = wnd->grab().toImage();
     const int left = (400 - pixels.width()) / 2, top = 300 - pixels.height() - 16;

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -359,6 +360,9 @@ TEST_F(FileCommands, AFailedRestoreKeepsMarkAndBackup) {
     EXPECT_EQ(item->GetImageEdited(), 0);
     EXPECT_EQ(fixtures::ReadFile(path), original);
     EXPECT_FALSE(QFile::exists(GetBackupFile(path)));
+    // The emptied backup folder and the hidden list that named it go with the last backup.
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(GetBackupDir())));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(".hidden")));
 }
 
 TEST_F(FileCommands, ARestoreWithoutBackupClearsTheMark) {

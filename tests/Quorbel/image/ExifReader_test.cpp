@@ -119,8 +119,9 @@ TEST(ExifReader, ReadsEveryBlockInBothByteOrders) {
         EXPECT_EQ(GetExifModelText(info), QStringLiteral("Maker X100"));
         EXPECT_EQ(GetExifDateTimeText(info), QStringLiteral("2026:12:16 10:11:12"));
         EXPECT_EQ(info.orientation, 6);
-        EXPECT_EQ(info.width, 4000);
-        EXPECT_EQ(info.height, 3000);
+        // The tags say 4000 x 3000; the frame is what the picture is.
+        EXPECT_EQ(info.width, 24);
+        EXPECT_EQ(info.height, 16);
         EXPECT_FLOAT_EQ(info.xResolution, 300.0f);
         EXPECT_FLOAT_EQ(info.yResolution, 240.0f);
         EXPECT_EQ(info.resolutionUnit, 2);

@@ -205,14 +205,23 @@ TEST_F(ThumbnailGenerators, AnExifThumbnailServesABoxItCovers) {
         << "the picture, not its EXIF thumbnail";
 }
 
-// Without the pixel-dimension tags the size comes from the frame header, turned as shown.
-TEST_F(ThumbnailGenerators, AnExifThumbnailWithoutPixelTagsTakesTheFrameSize) {
+// The size comes from the frame header, turned as shown, whether the pixel-dimension tags are
+// missing or still name the camera's original of a resized copy.
+TEST_F(ThumbnailGenerators, AnExifThumbnailTakesTheFrameSize) {
     const QByteArray embedded = EncodeJpeg(Solid(160, 120, qRgb(255, 0, 0)));
-    for (const auto& [orientation, shown] : {std::pair{1, QSize(640, 480)}, std::pair{6, QSize(480, 640)}}) {
-        SCOPED_TRACE(orientation);
-        const QString name = QString("untagged%1.jpg").arg(orientation);
+    const struct {
+        int orientation;
+        QSize tagged;
+        QSize shown;
+    } cases[] = {{1, QSize(), QSize(640, 480)},
+                 {6, QSize(), QSize(480, 640)},
+                 {1, QSize(4608, 3456), QSize(640, 480)},
+                 {6, QSize(4608, 3456), QSize(480, 640)}};
+    for (const auto& [orientation, tagged, shown] : cases) {
+        SCOPED_TRACE(testing::Message() << orientation << " " << tagged.width());
+        const QString name = QString("frame%1_%2.jpg").arg(orientation).arg(tagged.width());
         CItemFile* photo = File(name, WithExif(EncodeJpeg(Gradient(640, 480), 0, 80),
-                                               ExifSegment(orientation, QSize(), embedded)));
+                                               ExifSegment(orientation, tagged, embedded)));
         std::unique_ptr<CxImage> exif(worker->MakeExifThumbnail(photo, 120, 120));
         ASSERT_NE(exif, nullptr) << "the EXIF thumbnail serves";
         EXPECT_EQ(QSize(int(photo->GetWidth()), int(photo->GetHeight())), shown);

@@ -249,6 +249,42 @@ TEST_F(ThumbnailPass, EveryExifOrientationComesBackFromTheRow) {
     }
 }
 
+// A JPEG row keeps no alpha: a transparent picture comes back from its row as the list draws it,
+// on white, not on the black its transparent pixels hold.
+TEST_F(ThumbnailPass, ATransparentPictureComesBackFromItsRowOnWhite) {
+    const QString folder = m_dir.filePath("clear");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage half(320, 240, QImage::Format_ARGB32);
+    half.fill(Qt::transparent);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 160; ++x)
+            half.setPixel(x, y, qRgb(255, 0, 0));
+    ASSERT_TRUE(half.save(folder + "/half.png", "PNG"));
+    const auto catalogued = [&] {
+        auto source = std::make_unique<CItemFolder>(nullptr);
+        auto* item = new CItemFileSQL(nullptr, folder, "half.png", nullptr);
+        item->RefreshFileStatus();
+        item->SetFileId(1);
+        source->AddItem(item);
+        return source;
+    };
+    CThumbManager manager;
+    auto made = catalogued();
+    RunPass(manager, *made);
+    ASSERT_EQ(Rows().size(), 1u);
+    auto read = catalogued();
+    RunPass(manager, *read);
+    const CxImage* thumbnail = read->GetItemAt(0)->GetThumbnailImage();
+    ASSERT_NE(thumbnail, nullptr);
+    ASSERT_EQ(QSize(thumbnail->GetWidth(), thumbnail->GetHeight()), QSize(160, 120));
+    const QImage pixels = thumbnail->GetQImage();
+    const QColor opaque = pixels.pixelColor(40, 60), clear = pixels.pixelColor(120, 60);
+    EXPECT_GT(opaque.red(), 230);
+    EXPECT_LT(opaque.green(), 25);
+    for (int channel : {clear.red(), clear.green(), clear.blue()})
+        EXPECT_GT(channel, 240) << "white where the picture is transparent";
+}
+
 TEST_F(ThumbnailPass, ALargerBoxUpdatesRowsInPlace) {
     auto source = Folder("a", 3, {640, 480});
     // No larger than either box: it keeps its thumbnail, which has its full size.
