@@ -133,7 +133,9 @@ void CSettings::Load() {
     const QString filters = QStringLiteral("Filters");
     m_nFilter = int(GetSetting(filters, QStringLiteral("Filter"), 992));
     m_nFilterFolders = int(GetSetting(filters, QStringLiteral("Folders"), 1));
-    m_nFilterHidden = int(GetSetting(filters, QStringLiteral("Hidden"), 1));
+    // Every dot name is hidden here, and home folders hold dozens of them, so hidden entries are
+    // listed only once the user asks for them.
+    m_nFilterHidden = int(GetSetting(filters, QStringLiteral("Hidden"), 0));
     m_nFilterSysHidden = int(GetSetting(filters, QStringLiteral("SysHidden"), 0));
 
     const QString thumbnail = QStringLiteral("Thumbnail");

@@ -137,7 +137,7 @@ public:
     // Filters
     int m_nFilter = 992;
     int m_nFilterFolders = 1;
-    int m_nFilterHidden = 1;
+    int m_nFilterHidden = 0;
     int m_nFilterSysHidden = 0;
 
     // Thumbnail (pixels)

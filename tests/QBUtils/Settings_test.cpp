@@ -273,6 +273,7 @@ TEST_F(SettingsTest, DefaultsOfAMissingFile) {
         {"TabStyle", &CSettings::m_nTabStyle, 2},
         {"ShowClose", &CSettings::m_nTabShowClose, 1},
         {"Filter", &CSettings::m_nFilter, 992},
+        {"Hidden", &CSettings::m_nFilterHidden, 0},
         {"SysHidden", &CSettings::m_nFilterSysHidden, 0},
         {"Width", &CSettings::m_nThumbWidth, 160},
         {"Height", &CSettings::m_nThumbHeight, 120},

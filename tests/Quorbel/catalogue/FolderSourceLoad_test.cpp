@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RowFilter,
                                            RowFilterCase{0x00, 1, 0, 0, 0x40, "p.png", true}));
 
 // A backup folder and its marker are hidden names: a name in the folder's ".hidden" and a dot
-// name are listed only while hidden files are shown (Filters/Hidden, on by default).
+// name are listed only while hidden files are shown (Filters/Hidden, off by default).
 TEST_F(FolderSourceLoad, HiddenNamesAreListedOnlyWhileHiddenFilesAreShown) {
     Picture("a.jpg");
     Picture("listed.jpg");
