@@ -240,7 +240,10 @@ bool CWorkView::OpenInImageMode(int layoutMode, int kind, LPARAM value) {
 bool CWorkView::HasUnsavedPicture() const {
     if (!m_pImageWnd)
         return false;
-    if (CItemFile* item = m_pImageWnd->GetCurrentItem(); item && item->IsModified())
+    // A list item keeps its edits when the window lets it go, and the list asks about them before
+    // they are lost; the edits of an item of the view's or the window's own go with it.
+    CItemFile* item = m_pImageWnd->GetCurrentItem();
+    if (item && item->IsModified() && (item == m_pOwnItem.get() || m_pImageWnd->IsItemOwned()))
         return true;
     // A picture that no file holds: one pasted or scanned, or one whose file has gone.
     const CxImage* shown = m_pImageWnd->GetShownImage();
@@ -309,6 +312,10 @@ void CWorkView::OnDestroy() {
 }
 
 bool CWorkView::CanCloseTab() {
+    // The list's question covers its items, the one the picture window shows included.
+    CShellListCtrl* list = GetFileList();
+    if (list && list->HasModifiedItems() && !list->PrepareToLeaveFolder())
+        return false;
     return m_nMode != 2 || QueryLeavePicture();
 }
 

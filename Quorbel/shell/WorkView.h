@@ -132,8 +132,9 @@ public:
     // The text to the clipboard; false (the clipboard untouched) for an empty text.
     bool SetClipboardText(const QString& text);
 
-    // Whether the tab may close: in image mode a picture with unsaved changes asks whether to
-    // save them; Cancel keeps the tab (false).
+    // Whether the tab may close: the list asks about its edited pictures, then in image mode a
+    // picture whose changes nothing else keeps asks whether to save them; Cancel keeps the tab
+    // (false).
     virtual bool CanCloseTab();
     // The close sequence: stops the list's thumbnail pass and the picture window's worker and gives
     // the picture back (without asking). Runs once; the tab frame and the main frame call it before
@@ -231,8 +232,9 @@ protected:
 private:
     bool CreateShellWnd(bool visible);
     bool CreateImageWnd(bool visible);
-    // The save question of a picture with changes no file holds: true to go on (saved or
-    // dropped), false when the user cancelled.
+    // The save question of a picture with changes that go with it (one no file holds, or an
+    // edited picture the list does not hold): true to go on (saved or dropped), false when the
+    // user cancelled.
     bool QueryLeavePicture();
     bool HasUnsavedPicture() const;
     // Gives the picture window's item back (the copy frees after handing its edit history on);
