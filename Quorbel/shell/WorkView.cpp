@@ -646,6 +646,13 @@ LRESULT CWorkView::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
         OpenInImageMode(code == UM_OPEN_EDIT ? kEditMode : kViewer, int(wParam), lParam);
         return 1;
     case UM_BACK_TO_BROWSER: {
+        // An item of the view's own goes when image mode ends: from here it is named by its path.
+        QString ownPath;
+        if (wParam == kItem && lParam && reinterpret_cast<CItemFile*>(lParam) == m_pOwnItem.get()) {
+            ownPath = m_pOwnItem->GetTargetPath();
+            wParam = kPath;
+            lParam = LPARAM(&ownPath);
+        }
         const bool layoutChanged = g_pMainFrame && g_pMainFrame->CurrentLayoutMode() != kBrowser;
         EnterBrowseLayout();
         SetMode(1);
