@@ -231,7 +231,7 @@ void CWorkView::EnterImageLayout(int layoutMode) {
 bool CWorkView::OpenInImageMode(int layoutMode, int kind, LPARAM value) {
     m_nEditLayout = layoutMode == kEditMode ? 1 : 0;
     EnterImageLayout(layoutMode);
-    const bool shown = LoadIntoImageWindow(kind, value);
+    const bool shown = OpenIntoImageWindow(kind, value);
     UpdateFilmstripPosition();
     PostItemsChanged();
     return shown;
@@ -425,17 +425,29 @@ bool CWorkView::OnOpenEdit(int kind, const QString& path) {
 }
 
 bool CWorkView::ShowPathInImageWindow(const QString& path) {
-    return LoadIntoImageWindow(kPath, LPARAM(&path));
+    return OpenIntoImageWindow(kPath, LPARAM(&path));
 }
 
 bool CWorkView::OpenImageFile(const QString& path) {
-    return LoadIntoImageWindow(kPath, LPARAM(&path));
+    return OpenIntoImageWindow(kPath, LPARAM(&path));
 }
 
 bool CWorkView::ShowImageObject(std::unique_ptr<CxImage> picture) {
     if (!picture)
         return false;
-    return LoadIntoImageWindow(kPicture, LPARAM(picture.release()));
+    return OpenIntoImageWindow(kPicture, LPARAM(picture.release()));
+}
+
+bool CWorkView::OpenIntoImageWindow(int kind, LPARAM value) {
+    if (!LoadIntoImageWindow(kind, value))
+        return false;
+    // The keys go to the picture just opened. A dialog that chose it may have taken the window's
+    // activation with it, and a window system without a window manager gives it back to nobody.
+    if (IsActiveView()) {
+        m_pImageWnd->activateWindow();
+        m_pImageWnd->setFocus();
+    }
+    return true;
 }
 
 bool CWorkView::LoadIntoImageWindow(int kind, LPARAM value) {

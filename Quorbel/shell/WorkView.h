@@ -93,6 +93,8 @@ public:
     // The picture window shows what the value of the kind names (item, path or picture, the
     // picture taken over); switches to image mode first.
     bool LoadIntoImageWindow(int kind, LPARAM value);
+    // The same for a picture the user opens: in the active tab it takes the keyboard focus.
+    bool OpenIntoImageWindow(int kind, LPARAM value);
     bool ShowInImageWindow(int kind, LPARAM value);
     // Gives the picture back to the list and selects it there (kind 0 item, 1 list, 2 path).
     virtual bool SelectInBrowser(int kind, LPARAM value);
