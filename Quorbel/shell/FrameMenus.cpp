@@ -100,8 +100,8 @@ const QHash<UINT, const char*>& CommandTexts() {
         {32918, "Fit &Image"},
         {32919, "Fit &Width\tCtrl+Alt+Right"},
         {32920, "Fit &Height\tCtrl+Alt+Down"},
-        {32921, "Zoom &In\tNum++"},
-        {32922, "Zoom &Out\tNum+-"},
+        {32921, "Zoom &In"},
+        {32922, "Zoom &Out"},
         {32923, "Zoom &Lock"},
         // Moving through the pictures, pages and slide shows.
         {32938, "&First"},
