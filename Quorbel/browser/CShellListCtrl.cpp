@@ -289,6 +289,8 @@ LRESULT CShellListCtrl::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
     case UM_RELOAD_COLUMNS:
         SaveColumns();
         return 0;
+    case UM_SAVE_ASK_FILENAME:
+        return OnSaveAskFileName(reinterpret_cast<QString*>(wParam));
     case UM_SAVE_DONE:
         return OnSaveDone(reinterpret_cast<QStringList*>(wParam));
     case UM_SET_ITEM_WORK_IMAGE:

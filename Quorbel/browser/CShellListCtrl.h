@@ -557,6 +557,9 @@ public:
     // The folders whose watches pause around a save: the list's own folder for a folder source,
     // else the folder of each item once.
     bool CollectWatchPaths(const QList<CItemFile*>& items, QStringList& paths);
+    // UM_SAVE_ASK_FILENAME: the save worker's proposal in the Save As dialog; 1 with the chosen
+    // path in it, 0 when the user cancelled.
+    LRESULT OnSaveAskFileName(QString* path);
     // UM_SAVE_DONE: the save worker's written paths (owned here); those in the list's folder end
     // selected.
     LRESULT OnSaveDone(QStringList* paths);

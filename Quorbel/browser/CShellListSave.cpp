@@ -204,6 +204,10 @@ bool CShellListCtrl::CollectWatchPaths(const QList<CItemFile*>& items, QStringLi
     return !paths.isEmpty();
 }
 
+LRESULT CShellListCtrl::OnSaveAskFileName(QString* path) {
+    return path && AskSavePath(*path, this) ? 1 : 0;
+}
+
 LRESULT CShellListCtrl::OnSaveDone(QStringList* paths) {
     const std::unique_ptr<QStringList> owned(paths);
     if (paths)

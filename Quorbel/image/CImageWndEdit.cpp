@@ -125,6 +125,8 @@ bool CImageWnd::Refresh() {
             }
             item->ClearEditHistory();
             item->SetCommand(nullptr);
+            // The list's cell shows the picture as it is again.
+            item->RebuildThumbnail(true);
         }
     }
     // The window's own item would go with a close: it is shown again in place.

@@ -124,6 +124,16 @@ void CImageWnd::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_End:
         command = kCommandLast;
         break;
+    case Qt::Key_Plus:
+    case Qt::Key_Minus:
+        // Zoom In and Zoom Out are the keypad's keys, which the window takes itself: on X11 Qt
+        // matches no shortcut of a keypad key.
+        if (event->modifiers() != Qt::KeypadModifier) {
+            CSimpleScrollWnd::keyPressEvent(event);
+            return;
+        }
+        command = event->key() == Qt::Key_Plus ? ID_ZOOM_IN : ID_ZOOM_OUT;
+        break;
     default:
         CSimpleScrollWnd::keyPressEvent(event);
         return;

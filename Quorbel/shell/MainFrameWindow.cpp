@@ -10,6 +10,7 @@
 #include <QTabWidget>
 
 #include "QBUtils/Settings.h"
+#include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/shell/CDlgExit.h"
@@ -22,10 +23,14 @@
 
 namespace {
 
-// A tab whose picture holds an edit to undo (the list stand-in holds no edited items).
+// A tab whose list holds edited pictures, or whose picture in image mode holds an edit to undo.
 bool HasUnsavedEdits(CChildFrame* tab) {
     CWorkView* view = tab->GetActiveView();
-    if (!view || view->GetMode() != 2 || !view->GetImageWnd())
+    if (!view)
+        return false;
+    if (const CShellListCtrl* list = view->GetFileList(); list && list->HasModifiedItems())
+        return true;
+    if (view->GetMode() != 2 || !view->GetImageWnd())
         return false;
     CItemFile* item = view->GetImageWnd()->GetCurrentItem();
     return item && item->CanUndo();

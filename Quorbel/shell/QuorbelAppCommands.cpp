@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QUrl>
 
+#include "QBCommon/MessageBoxes.h"
+#include "QBUtils/LangHelper.h"
 #include "Quorbel/image/ImageFormatTable.h"
 #include "Quorbel/shell/AppFrame.h"
 #include "Quorbel/shell/CAboutDlg.h"
@@ -31,9 +33,19 @@ enum AppCommand : UINT {
     ID_CHECK_UPDATE = 33704,
 };
 
+// The desktop opens the page or file in the user's web browser; without one the user, who asked
+// for it, is told so and given the address.
+void OpenInBrowser(const QUrl& url) {
+    if (QDesktopServices::openUrl(url))
+        return;
+    QString text = GetLangText(QStringLiteral("ID_NO_BROWSER"), QStringLiteral("ERR"),
+                               QStringLiteral("No web browser could be started to show %s."));
+    QBStopMsgBox(text.replace(QStringLiteral("%s"), url.toDisplayString(QUrl::PreferLocalFile)));
+}
+
 void OpenAddress(const QString& address) {
     if (!address.isEmpty())
-        QDesktopServices::openUrl(QUrl(address));
+        OpenInBrowser(QUrl(address));
 }
 
 // "Description (*.a;*.b)" NUL "*.a;*.b" pairs as the dialog's name filters.
@@ -104,7 +116,7 @@ void CQuorbelApp::OnFilePrintSetup() {
 
 void CQuorbelApp::OnHelp() {
     if (QFileInfo(m_strHelpFile).isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(m_strHelpFile));
+        OpenInBrowser(QUrl::fromLocalFile(m_strHelpFile));
     else
         OpenAddress(m_strSupportPage);
 }

@@ -231,7 +231,7 @@ void CWorkView::EnterImageLayout(int layoutMode) {
 bool CWorkView::OpenInImageMode(int layoutMode, int kind, LPARAM value) {
     m_nEditLayout = layoutMode == kEditMode ? 1 : 0;
     EnterImageLayout(layoutMode);
-    const bool shown = LoadIntoImageWindow(kind, value);
+    const bool shown = OpenIntoImageWindow(kind, value);
     UpdateFilmstripPosition();
     PostItemsChanged();
     return shown;
@@ -240,7 +240,10 @@ bool CWorkView::OpenInImageMode(int layoutMode, int kind, LPARAM value) {
 bool CWorkView::HasUnsavedPicture() const {
     if (!m_pImageWnd)
         return false;
-    if (CItemFile* item = m_pImageWnd->GetCurrentItem(); item && item->IsModified())
+    // A list item keeps its edits when the window lets it go, and the list asks about them before
+    // they are lost; the edits of an item of the view's or the window's own go with it.
+    CItemFile* item = m_pImageWnd->GetCurrentItem();
+    if (item && item->IsModified() && (item == m_pOwnItem.get() || m_pImageWnd->IsItemOwned()))
         return true;
     // A picture that no file holds: one pasted or scanned, or one whose file has gone.
     const CxImage* shown = m_pImageWnd->GetShownImage();
@@ -309,6 +312,10 @@ void CWorkView::OnDestroy() {
 }
 
 bool CWorkView::CanCloseTab() {
+    // The list's question covers its items, the one the picture window shows included.
+    CShellListCtrl* list = GetFileList();
+    if (list && list->HasModifiedItems() && !list->PrepareToLeaveFolder())
+        return false;
     return m_nMode != 2 || QueryLeavePicture();
 }
 
@@ -418,17 +425,29 @@ bool CWorkView::OnOpenEdit(int kind, const QString& path) {
 }
 
 bool CWorkView::ShowPathInImageWindow(const QString& path) {
-    return LoadIntoImageWindow(kPath, LPARAM(&path));
+    return OpenIntoImageWindow(kPath, LPARAM(&path));
 }
 
 bool CWorkView::OpenImageFile(const QString& path) {
-    return LoadIntoImageWindow(kPath, LPARAM(&path));
+    return OpenIntoImageWindow(kPath, LPARAM(&path));
 }
 
 bool CWorkView::ShowImageObject(std::unique_ptr<CxImage> picture) {
     if (!picture)
         return false;
-    return LoadIntoImageWindow(kPicture, LPARAM(picture.release()));
+    return OpenIntoImageWindow(kPicture, LPARAM(picture.release()));
+}
+
+bool CWorkView::OpenIntoImageWindow(int kind, LPARAM value) {
+    if (!LoadIntoImageWindow(kind, value))
+        return false;
+    // The keys go to the picture just opened. A dialog that chose it may have taken the window's
+    // activation with it, and a window system without a window manager gives it back to nobody.
+    if (IsActiveView()) {
+        m_pImageWnd->activateWindow();
+        m_pImageWnd->setFocus();
+    }
+    return true;
 }
 
 bool CWorkView::LoadIntoImageWindow(int kind, LPARAM value) {
@@ -639,6 +658,13 @@ LRESULT CWorkView::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
         OpenInImageMode(code == UM_OPEN_EDIT ? kEditMode : kViewer, int(wParam), lParam);
         return 1;
     case UM_BACK_TO_BROWSER: {
+        // An item of the view's own goes when image mode ends: from here it is named by its path.
+        QString ownPath;
+        if (wParam == kItem && lParam && reinterpret_cast<CItemFile*>(lParam) == m_pOwnItem.get()) {
+            ownPath = m_pOwnItem->GetTargetPath();
+            wParam = kPath;
+            lParam = LPARAM(&ownPath);
+        }
         const bool layoutChanged = g_pMainFrame && g_pMainFrame->CurrentLayoutMode() != kBrowser;
         EnterBrowseLayout();
         SetMode(1);

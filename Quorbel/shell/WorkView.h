@@ -93,6 +93,8 @@ public:
     // The picture window shows what the value of the kind names (item, path or picture, the
     // picture taken over); switches to image mode first.
     bool LoadIntoImageWindow(int kind, LPARAM value);
+    // The same for a picture the user opens: in the active tab it takes the keyboard focus.
+    bool OpenIntoImageWindow(int kind, LPARAM value);
     bool ShowInImageWindow(int kind, LPARAM value);
     // Gives the picture back to the list and selects it there (kind 0 item, 1 list, 2 path).
     virtual bool SelectInBrowser(int kind, LPARAM value);
@@ -132,8 +134,9 @@ public:
     // The text to the clipboard; false (the clipboard untouched) for an empty text.
     bool SetClipboardText(const QString& text);
 
-    // Whether the tab may close: in image mode a picture with unsaved changes asks whether to
-    // save them; Cancel keeps the tab (false).
+    // Whether the tab may close: the list asks about its edited pictures, then in image mode a
+    // picture whose changes nothing else keeps asks whether to save them; Cancel keeps the tab
+    // (false).
     virtual bool CanCloseTab();
     // The close sequence: stops the list's thumbnail pass and the picture window's worker and gives
     // the picture back (without asking). Runs once; the tab frame and the main frame call it before
@@ -231,8 +234,9 @@ protected:
 private:
     bool CreateShellWnd(bool visible);
     bool CreateImageWnd(bool visible);
-    // The save question of a picture with changes no file holds: true to go on (saved or
-    // dropped), false when the user cancelled.
+    // The save question of a picture with changes that go with it (one no file holds, or an
+    // edited picture the list does not hold): true to go on (saved or dropped), false when the
+    // user cancelled.
     bool QueryLeavePicture();
     bool HasUnsavedPicture() const;
     // Gives the picture window's item back (the copy frees after handing its edit history on);

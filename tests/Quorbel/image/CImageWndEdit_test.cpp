@@ -82,6 +82,8 @@ TEST_F(ImageWndEditTest, RefreshAfterDiscardPutsTheFirstPictureBack) {
     CItemFile* item = ShowJpeg(wnd, "photo.jpg", qRgb(200, 40, 40));
     Edit(wnd, item, qRgb(0, 0, 255));
     Edit(wnd, item, qRgb(0, 255, 0));
+    // As the processing worker leaves it: the list's thumbnail shows the edit.
+    item->RebuildThumbnail(false);
     AlwaysAsk();
     promptAnswer = CDlgSaveCtl::kCancel;
     EXPECT_FALSE(wnd->Refresh());
@@ -93,6 +95,9 @@ TEST_F(ImageWndEditTest, RefreshAfterDiscardPutsTheFirstPictureBack) {
     EXPECT_EQ(item->GetCommand(), nullptr);
     EXPECT_EQ(wnd->GetCurrentItem(), item);
     EXPECT_TRUE(Near(Painted(wnd), qRgb(200, 40, 40)));
+    ASSERT_NE(item->GetThumbnailImage(), nullptr);
+    EXPECT_TRUE(Near(Centre(item->GetThumbnailImage()), qRgb(200, 40, 40)))
+        << "the thumbnail drops the edit too";
     EXPECT_EQ(item->GetOwner(), wnd);
 }
 

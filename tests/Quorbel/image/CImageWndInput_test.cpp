@@ -125,6 +125,22 @@ TEST_F(ImageWndInputTest, KeysStepThroughThePicturesOfAPictureThatFits) {
     EXPECT_EQ(host.commands, (QList<UINT>{32937, 32936, 32937, 32936, 32938, 32939, 32937, 32936}));
 }
 
+TEST_F(ImageWndInputTest, TheKeypadsPlusAndMinusZoomAndTheMainKeyboardsDoNot) {
+    CImageWnd* wnd = PlainWindow(800, 600, CImageWnd::kZoomFit);
+    ASSERT_TRUE(wnd->ShowItem(FullItem(1600, 1200)));
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_Plus, Qt::KeypadModifier},
+                {Qt::Key_Minus, Qt::KeypadModifier},
+                {Qt::Key_Plus, Qt::NoModifier},
+                {Qt::Key_Minus, Qt::NoModifier},
+                {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier}};
+    for (const auto& k : keys)
+        QTest::keyClick(wnd, k.key, k.modifiers);
+    EXPECT_EQ(host.commands, (QList<UINT>{32921, 32922}));
+}
+
 TEST_F(ImageWndInputTest, ArrowKeysScrollALargerPictureByTwentyPixelsClampedAndNeverStep) {
     CImageWnd* wnd = PlainWindow(800, 600, CImageWnd::kZoomActual);
     ASSERT_TRUE(wnd->ShowItem(FullItem(1600, 700)));

@@ -15,6 +15,7 @@
 #include "Quorbel/shell/CQBPropertySheet.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "StartupFixture.h"
+#include "platform/MessageBox.h"
 #include "platform/shell/SpecialFolders.h"
 
 namespace {
@@ -147,6 +148,21 @@ TEST_F(AppCommands, HelpOpensTheHelpFileOrElseTheSupportPage) {
     desktop.opened.clear();
     EXPECT_TRUE(Run(33095));
     EXPECT_EQ(desktop.opened, QStringList{QUrl::fromLocalFile(theApp.HelpFile()).toString()});
+}
+
+TEST_F(AppCommands, WithoutABrowserHelpSaysSoAndNamesTheAddress) {
+    StartWith();
+    std::vector<MessageBoxRequest> boxes;
+    SetMessageBoxHook([&boxes](const MessageBoxRequest& request) {
+        boxes.push_back(request);
+        return IDOK;
+    });
+    // No handler: the test platform has no opener for web pages.
+    EXPECT_TRUE(Run(33095));
+    SetMessageBoxHook({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "No web browser could be started to show https://quorbel.example/support.html.");
+    EXPECT_EQ(boxes[0].type, UINT(MB_ICONSTOP));
 }
 
 TEST_F(AppCommands, WebsiteAndForumOpenTheirAddresses) {

@@ -5,9 +5,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QTabBar>
 #include <QTest>
 
+#include "QBCommon/Backups.h"
 #include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CImageWnd.h"
@@ -18,6 +20,7 @@
 #include "TestInstallation.h"
 #include "platform/Controls.h"
 #include "platform/ProfileFile.h"
+#include "support/ImageFixtures.h"
 
 namespace {
 
@@ -106,6 +109,88 @@ TEST_F(ClosingTest, WithTheQuestionTurnedOffTheStoredAnswerCountsWithoutSwitchin
     theApp.WriteSaveOpt(2);
     EXPECT_TRUE(frame->QuerySaveAllTabs()) << "Discard";
     EXPECT_EQ(frame->GetActiveChildFrame(), browse);
+}
+
+// An edited picture of a folder's list: the close asks once, by the list's question, in either mode.
+struct EditedCloseCase {
+    const char* name;
+    bool shownInPictureWindow;
+    int button; // of the save question
+    bool closes;
+    bool written;
+};
+
+class EditedPictureClose : public ClosingTest, public ::testing::WithParamInterface<EditedCloseCase> {
+protected:
+    // "shots/a.jpg" in a tab of its own, with an edit of its list item as the processing worker
+    // leaves one: a red work picture of the item's size.
+    CItemFile* EditedPicture() {
+        MakeDir("shots");
+        picture = Path("shots/a.jpg");
+        EXPECT_TRUE(fixtures::WriteFile(picture, fixtures::EncodeJpeg(fixtures::Gradient(64, 48))));
+        original = fixtures::ReadFile(picture);
+        EXPECT_TRUE(frame->OpenFolderPath(Path("shots"), true, 0, 0));
+        CItemFile* item = frame->GetActiveWorkView()->GetFileList()->FindItemByName("a.jpg");
+        if (!item)
+            return nullptr;
+        QImage red(64, 48, QImage::Format_RGB32);
+        red.fill(qRgb(220, 20, 20));
+        auto* edited = new CxImage(red);
+        item->SetWidth(64);
+        item->SetHeight(48);
+        item->PushEditState(edited, 1);
+        item->SetFullSizeEdit(1);
+        item->SetWorkImage(edited, true);
+        return item;
+    }
+
+    QString picture;
+    QByteArray original;
+};
+
+TEST_P(EditedPictureClose, AsksOnceAndSavesDiscardsOrStays) {
+    const EditedCloseCase& c = GetParam();
+    CItemFile* item = EditedPicture();
+    ASSERT_NE(item, nullptr);
+    if (c.shownInPictureWindow) {
+        ASSERT_TRUE(frame->ViewPictureFile(picture, false));
+        ASSERT_EQ(frame->GetActiveWorkView()->GetImageWnd()->GetCurrentItem(), item);
+    }
+    theApp.WriteSaveShow(true);
+    answer = [&c](QDialog* dialog) { return Click(dialog, c.button); };
+    EXPECT_EQ(frame->close(), c.closes);
+    EXPECT_EQ(dialogs, QStringList({"Save Changes"}));
+    EXPECT_EQ(frame->isVisible(), !c.closes);
+    EXPECT_EQ(fixtures::ReadFile(picture) != original, c.written);
+    EXPECT_EQ(QFile::exists(GetBackupFile(picture)), c.written)
+        << "the original is kept before it is replaced";
+    if (c.written) {
+        EXPECT_EQ(QImage(picture).pixel(32, 24) & 0xF0F0F0, qRgb(220, 20, 20) & 0xF0F0F0);
+    }
+    if (!c.closes) {
+        EXPECT_TRUE(item->CanUndo()) << "Cancel keeps the edit";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, EditedPictureClose,
+    ::testing::Values(EditedCloseCase{"SaveInTheBrowser", false, 1, true, true},
+                      EditedCloseCase{"DiscardInTheBrowser", false, 1029, true, false},
+                      EditedCloseCase{"CancelInTheBrowser", false, 2, false, false},
+                      EditedCloseCase{"SaveInThePictureWindow", true, 1, true, true},
+                      EditedCloseCase{"DiscardInThePictureWindow", true, 1029, true, false},
+                      EditedCloseCase{"CancelInThePictureWindow", true, 2, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditedPictureClose, AnEditedListInABackgroundTabIsBroughtToTheFrontAndAsked) {
+    CChildFrame* browse = frame->GetActiveChildFrame();
+    ASSERT_NE(EditedPicture(), nullptr);
+    CChildFrame* edited = frame->GetActiveChildFrame();
+    frame->TabArea()->Groups().first()->setCurrentWidget(browse);
+    answer = [](QDialog* dialog) { return Click(dialog, 2); };
+    EXPECT_FALSE(frame->close());
+    EXPECT_EQ(dialogs, QStringList({"Save Changes"}));
+    EXPECT_EQ(frame->GetActiveChildFrame(), edited);
 }
 
 TEST_F(ClosingTest, TheExitConfirmationRefusesOnCancelAndWritesItsChoicesOnOk) {

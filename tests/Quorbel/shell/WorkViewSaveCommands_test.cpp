@@ -1,5 +1,6 @@
 // The work view's save, edit history and catalogue mark commands: what each hands to the save and
 // processing workers, the confirmations, the keys of the marks and the update rules.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,10 +21,14 @@
 #include "Quorbel/image/CSaveManager.h"
 #include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/ImageCmd.h"
+#include "Quorbel/shell/CDlgOption.h"
+#include "Quorbel/shell/CDlgSaveCtl.h"
 #include "Quorbel/shell/DockingPanes.h"
+#include "Quorbel/shell/ModalDialog.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
 #include "TabFixture.h"
+#include "platform/Controls.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -331,6 +336,93 @@ TEST_F(SaveCommandsTest, UndoInImageModeStepsTheShownPicture) {
     EXPECT_EQ(view.List()->undos, 0) << "the list is not asked in image mode";
     EXPECT_FALSE(Enabled(57643));
     EXPECT_TRUE(Enabled(57644));
+}
+
+// Save As through the tab's own save worker, on files: the Save As dialog is answered with a name
+// and the prompt before leaving an edited picture is counted.
+class SaveAsOnDiskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        WritePicture(dir.filePath("a.jpg"), "JPEG");
+        WritePicture(dir.filePath("b.jpg"), "JPEG");
+        theApp.WriteLastFolder(true, dir.path());
+        theApp.SetDocType(0);
+        theApp.WriteSaveShow(true);
+        SetDialogAnswerer([this](QDialog* dialog) {
+            if (auto* saveAs = qobject_cast<CDlgOption*>(dialog)) {
+                saveAs->selectFile(dir.filePath(newName));
+                return int(QDialog::Accepted);
+            }
+            ++prompts;
+            if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(dialog, 1029)))
+                button->click();
+            return dialog->result();
+        });
+        view.resize(400, 300);
+        ASSERT_TRUE(view.GetFileList()->BrowsePath(dir.path()));
+    }
+    void TearDown() override {
+        SetDialogAnswerer({});
+        view.OnDestroy();
+        theApp.SetDocType(0);
+    }
+    CItemFile* Item(const QString& name) const { return view.GetFileList()->FindItemByName(name); }
+    // The save worker has written the new file and the list shows it (a name looked up in the list
+    // would bring the file in by itself).
+    bool Saved() {
+        return WaitFor([this] {
+            return QFile::exists(dir.filePath(newName)) && view.GetFileList()->GetItemCount() == 3;
+        });
+    }
+
+    QTemporaryDir dir;
+    CWorkView view{1};
+    QString newName = "copy.jpg";
+    int prompts = 0;
+};
+
+TEST_F(SaveAsOnDiskTest, InTheBrowserTheSelectedPictureGoesToTheChosenNameAndIsSelected) {
+    CShellListCtrl* list = view.GetFileList();
+    list->SelectItem(Item("a.jpg")->GetPosition(), true);
+    ASSERT_TRUE(view.RouteCommand(57604));
+    ASSERT_TRUE(Saved());
+    EXPECT_EQ(QImage(dir.filePath(newName)).size(), QSize(40, 20));
+    EXPECT_TRUE(WaitFor([&] {
+        return list->GetSelectedPositions() == QList<int>{Item(newName)->GetPosition()};
+    })) << "the new file ends selected";
+    EXPECT_EQ(prompts, 0);
+}
+
+TEST_F(SaveAsOnDiskTest, InThePictureWindowTheNewFileJoinsTheListAndLeavingAsksNothing) {
+    ASSERT_TRUE(view.OnOpenView(2, dir.filePath("a.jpg")));
+    CImageWnd* window = view.GetImageWnd();
+    ASSERT_TRUE(WaitFor([window] { return window->GetShownImage() && window->GetShownImage()->IsValid(); }));
+    Edit(window->GetCurrentItem());
+    ASSERT_TRUE(view.RouteCommand(57604));
+    ASSERT_TRUE(Saved());
+    EXPECT_FALSE(Item(newName)->CanUndo()) << "the new file is written with the edit";
+    // The shown item still stands for its own file, whose edit is unsaved: the list asks when
+    // the tab closes, once; going back to the browser asks nothing.
+    ASSERT_TRUE(window->ReturnToBrowser());
+    EXPECT_EQ(view.GetMode(), 1);
+    EXPECT_EQ(prompts, 0);
+    EXPECT_TRUE(Item("a.jpg")->CanUndo());
+    EXPECT_TRUE(view.CanCloseTab());
+    EXPECT_EQ(prompts, 1);
+}
+
+TEST_F(SaveAsOnDiskTest, AnEditedPictureTheListDoesNotHoldAsksBeforeItsEditGoesAndIsShownInItsFolder) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("elsewhere"));
+    WritePicture(dir.filePath("elsewhere/x.jpg"), "JPEG");
+    ASSERT_TRUE(view.OnOpenView(2, dir.filePath("elsewhere/x.jpg")));
+    CImageWnd* window = view.GetImageWnd();
+    ASSERT_TRUE(WaitFor([window] { return window->GetShownImage() && window->GetShownImage()->IsValid(); }));
+    Edit(window->GetCurrentItem());
+    ASSERT_TRUE(window->ReturnToBrowser());
+    EXPECT_EQ(prompts, 1) << "the edit lives only in the view's copy";
+    EXPECT_EQ(view.GetFileList()->GetCurrentPath(), dir.filePath("elsewhere"));
+    EXPECT_EQ(view.GetFileList()->SelectedName(), "x.jpg");
 }
 
 // The mark commands on a tab of a real frame, with a catalogue, driven by their keys.

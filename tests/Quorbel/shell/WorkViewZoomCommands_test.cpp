@@ -1,15 +1,19 @@
 // The work view's zoom, fit and mouse tool commands on a real picture window, and the picture
 // status bar's zoom slider on a real frame.
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/AppServices.h"
+#include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/WorkView.h"
@@ -199,5 +203,78 @@ TEST_F(ZoomSliderTest, TheSliderIsEnabledWithAPicture) {
     frame->UpdateStatusSliders();
     EXPECT_FALSE(slider->isEnabled()) << "browse mode";
 }
+
+// --- The keys of a picture just opened, on a real frame ---
+
+struct OpenCase {
+    const char* name;
+    bool newTab;
+    bool throughDialog; // as File Open, whose dialog had the focus last
+};
+
+class PictureKeysTest : public TabFixture, public ::testing::WithParamInterface<OpenCase> {
+protected:
+    void SetUp() override {
+        TabFixture::SetUp();
+        SetAppServices(frame.get());
+        CChildFrame::SetWorkViewFactory(
+            [](int mode, QWidget* parent) { return new CWorkView(mode, nullptr, parent); });
+        MakeDir("p");
+        for (const char* name : {"p/a.jpg", "p/b.jpg", "p/c.jpg"})
+            MakePicture(name);
+        ASSERT_TRUE(frame->OpenFolderPath(Path("p"), true, 0, 0));
+        frame->show();
+        QApplication::setActiveWindow(frame.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        frame->GetActiveWorkView()->GetFileList()->setFocus();
+    }
+    void TearDown() override {
+        SetAppServices(nullptr);
+        TabFixture::TearDown();
+    }
+    void Open(const OpenCase& c) {
+        if (c.throughDialog) {
+            // As File Open: the frame takes the picture as soon as the dialog has gone.
+            QDialog dialog(frame.get());
+            QTimer::singleShot(0, &dialog, &QDialog::accept);
+            dialog.exec();
+        }
+        ASSERT_TRUE(frame->ViewPictureFile(Path("p/a.jpg"), c.newTab));
+        window = frame->GetActiveWorkView()->GetImageWnd();
+        ASSERT_TRUE(WaitForPicture(window));
+        QCoreApplication::processEvents();
+    }
+    void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : frame.get(), Qt::Key(key), modifiers);
+        QCoreApplication::processEvents();
+    }
+
+    CImageWnd* window = nullptr;
+};
+
+TEST_P(PictureKeysTest, APictureJustOpenedTakesTheKeys) {
+    const OpenCase& c = GetParam();
+    Open(c);
+    EXPECT_EQ(QApplication::focusWidget(), window) << c.name;
+    const double zoom = window->GetZoom();
+    Press(Qt::Key_Plus);
+    EXPECT_EQ(window->GetZoom(), zoom) << "the main keyboard's plus is no key of the picture window";
+    Press(Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_GT(window->GetZoom(), zoom) << "keypad plus zooms in";
+    Press(Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(window->GetZoom(), zoom) << "keypad minus zooms out";
+    Press(Qt::Key_End);
+    ASSERT_TRUE(WaitForPicture(window));
+    ASSERT_NE(window->GetCurrentItem(), nullptr);
+    EXPECT_EQ(window->GetCurrentItem()->GetFileName(), "c.jpg") << "End shows the last picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, PictureKeysTest,
+                         ::testing::Values(OpenCase{"InTheTab", false, false},
+                                           OpenCase{"InANewTab", true, false},
+                                           OpenCase{"FileOpenInTheTab", false, true},
+                                           OpenCase{"FileOpenInANewTab", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
