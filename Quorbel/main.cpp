@@ -1,5 +1,9 @@
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "platform/Startup.h"
 
@@ -12,5 +16,10 @@ int main(int argc, char* argv[]) {
     const bool started = theApp.InitInstance(QCoreApplication::arguments());
     const int result = started ? app.exec() : theApp.FailedStartExitCode();
     theApp.ExitInstance();
+    // A thumbnail worker that never came back is abandoned: nothing it still uses is destroyed.
+    if (CThumbManager::RetiredWorkerCount() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
     return result;
 }

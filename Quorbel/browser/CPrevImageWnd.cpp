@@ -57,6 +57,8 @@ CPrevImageWnd::~CPrevImageWnd() {
     m_pManager.reset();
     if (m_pItem)
         m_pItem->SetOwner(nullptr);
+    // A worker left to finish on its own may still decode for the copy.
+    CThumbManager::ReleaseAfterLeftWorkers(std::move(m_pItem));
 }
 
 bool CPrevImageWnd::event(QEvent* event) {
@@ -74,7 +76,7 @@ void CPrevImageWnd::ShowItem(CItemFile* item) {
     if (m_pItem) {
         m_pManager->StopJob();
         m_pItem->SetOwner(nullptr);
-        m_pItem.reset();
+        CThumbManager::ReleaseAfterLeftWorkers(std::move(m_pItem));
     }
     if (!copy) {
         update();

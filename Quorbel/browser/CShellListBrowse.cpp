@@ -15,6 +15,7 @@
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/catalogue/ShellLocation.h"
 #include "Quorbel/image/CProcessManager.h"
+#include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
 
@@ -189,7 +190,8 @@ bool CShellListCtrl::OpenLocation(Factory factory, LPCITEMIDLIST pidl, const She
     // A source that cannot be read (a file given as a folder, a folder gone) is no location
     // either: the list shows the no-folder text rather than an empty folder.
     if (made && m_pSource && !m_pSource->Load(m_nFilterMask, nullptr))
-        delete std::exchange(m_pSource, nullptr);
+        CThumbManager::ReleaseAfterLeftWorkers(
+            std::unique_ptr<CItemFolder>(std::exchange(m_pSource, nullptr)));
     if (!made || !m_pSource) {
         m_bRetrieving = false;
         m_bBrowsing = false;

@@ -154,7 +154,7 @@ void CShellListCtrl::DeleteSource() {
     ReleaseFilmstrip();
     StopThumbnailJob();
     m_pModel->SetCount(0);
-    delete std::exchange(m_pSource, nullptr);
+    CThumbManager::ReleaseAfterLeftWorkers(std::unique_ptr<CItemFolder>(std::exchange(m_pSource, nullptr)));
 }
 
 void CShellListCtrl::AttachView(QAbstractItemView* view, bool attach) {

@@ -1,8 +1,9 @@
 #pragma once
-// How a file list makes its item source: the catalogue's three factories. Each deletes the list's
-// old source (keeping its sort key for the new one), stores the new one in source (null on
-// failure) and returns 1 when it stored one; the new source belongs to the list. Tests install a
-// factory of fake sources. User-interface thread only.
+// How a file list makes its item source: the catalogue's three factories. Each frees the list's
+// old source (keeping its sort key for the new one) through CThumbManager::ReleaseAfterLeftWorkers,
+// as a thumbnail worker left to finish on its own may still read it; stores the new one in source
+// (null on failure) and returns 1 when it stored one; the new source belongs to the list. Tests
+// install a factory of fake sources. User-interface thread only.
 #include <QString>
 
 #include "platform/shell/ItemIdList.h"

@@ -9,14 +9,15 @@
 #include "Quorbel/catalogue/CItemFolderSpecial.h"
 #include "Quorbel/catalogue/CItemFolderTag.h"
 #include "Quorbel/catalogue/ShellLocation.h"
+#include "Quorbel/image/CThumbManager.h"
 
 namespace {
 
-// The old source's sort key; the old source is deleted and the pointer left null.
+// The old source's sort key; the old source is freed (once no thumbnail worker left to finish
+// on its own can read it) and the pointer left null.
 int TakeOldSource(CItemFolder*& source) {
     const int key = source ? source->GetSortKey() : 0;
-    delete source;
-    source = nullptr;
+    CThumbManager::ReleaseAfterLeftWorkers(std::unique_ptr<CItemFolder>(std::exchange(source, nullptr)));
     return key;
 }
 

@@ -14,9 +14,10 @@
 // Threads: every change (loading, rescanning, sorting, adding, removing, moving) runs on the
 // user-interface thread, and the model takes no lock. The thumbnail worker reads the list by
 // position (GetItemAt and GetCount) while a pass runs; the owner stops the pass
-// (CThumbManager::StopJob) before it changes or releases a list that a pass reads. A pass holds
-// a ListReadScope while it reads, and every change asserts in debug builds that no reader holds
-// one, so a broken stop shows up at once instead of as a rare crash.
+// (CThumbManager::StopJob) before it changes or releases a list that a pass reads, and frees a
+// list through CThumbManager::ReleaseAfterLeftWorkers, as a pass left to finish on its own may
+// still read it. A pass holds a ListReadScope while it reads, and every change asserts in debug
+// builds that no reader holds one, so a broken stop shows up at once instead of as a rare crash.
 #include <QHash>
 #include <QIcon>
 #include <QList>

@@ -159,7 +159,8 @@ void CImageWnd::ReleaseItem(bool giveOwnerBack) {
     if (m_bItemOwned) {
         if (CItemFile* home = host->FindListItemByName(this, FileNameOf(item->GetTargetPath())))
             home->TakeEditHistory(item);
-        delete item;
+        // A worker left to finish on its own may still decode for it.
+        CThumbManager::ReleaseAfterLeftWorkers(std::unique_ptr<CItemFile>(item));
         return;
     }
     if (giveOwnerBack)
@@ -259,7 +260,7 @@ CItemFile* CImageWnd::CloneCurrentItem() {
     CItemFile* original = m_pItem;
     m_pItem = nullptr;
     if (wasOwned) {
-        delete original;
+        CThumbManager::ReleaseAfterLeftWorkers(std::unique_ptr<CItemFile>(original));
     } else {
         original->SetOwner(m_pPrevOwner.data());
         original->SetImageMode(0);

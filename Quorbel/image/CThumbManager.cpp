@@ -1,5 +1,8 @@
 #include "Quorbel/image/CThumbManager.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -14,16 +17,36 @@ constexpr int kStopPollMs = 1;
 // How long StopJob waits for a worker to answer before it leaves it to finish on its own.
 std::chrono::milliseconds g_stopAnswerLimit{1000};
 
-// Workers that did not answer a stop in time, each deleted once its thread has ended. They belong
-// to no manager, as the manager that left one may be gone before it ends. User-interface thread.
-std::vector<std::unique_ptr<CThumbThread>>& RetiredWorkers() {
-    static std::vector<std::unique_ptr<CThumbThread>> workers;
-    return workers;
+// A worker that did not answer a stop in time, with what was released while it ran.
+struct RetiredWorker {
+    quint64 serial = 0;
+    std::unique_ptr<CThumbThread> thread;
+    std::vector<std::shared_ptr<void>> kept;
+};
+
+// The left workers, each reaped once its thread has ended. They belong to no manager, as the
+// manager that left one may be gone before it ends. Never destroyed: a worker still running at
+// program exit is abandoned, not waited for. User-interface thread.
+std::vector<RetiredWorker>& RetiredWorkers() {
+    static auto* workers = new std::vector<RetiredWorker>;
+    return *workers;
 }
 
-void DeleteEndedWorkers() {
+// Numbers the workers, so that the end of one that was deleted unretired matches no other.
+quint64 g_lastSerial = 0;
+
+// Deletes the retired worker of that number with what it kept, if there is one. Queued from the
+// end of its thread, so whatever the worker posted to a window before it ended (an item's
+// notification naming a kept item) has been delivered before the items go.
+void ReapWorker(quint64 serial) {
     auto& workers = RetiredWorkers();
-    std::erase_if(workers, [](const std::unique_ptr<CThumbThread>& worker) { return worker->isFinished(); });
+    const auto found = std::find_if(workers.begin(), workers.end(),
+                                    [&](const RetiredWorker& worker) { return worker.serial == serial; });
+    if (found == workers.end())
+        return;
+    // Out of the list before anything goes: freeing the kept objects may stop other jobs.
+    const RetiredWorker ended = std::move(*found);
+    workers.erase(found);
 }
 
 } // namespace
@@ -34,6 +57,11 @@ CThumbManager::CThumbManager() {
 
 void CThumbManager::StartWorker() {
     m_thread = new CThumbThread(this);
+    // Connected before the start, so the end of a worker left later is never missed.
+    QObject::connect(
+        m_thread, &QThread::finished, QCoreApplication::instance(),
+        [serial = ++g_lastSerial] { ReapWorker(serial); }, Qt::QueuedConnection);
+    m_workerSerial = g_lastSerial;
     m_thread->start();
     // The worker sets its done event once it has made its window, or failed to.
     while (!m_thread->Done().WaitFor(100)) {
@@ -41,8 +69,34 @@ void CThumbManager::StartWorker() {
 }
 
 int CThumbManager::RetiredWorkerCount() {
-    DeleteEndedWorkers();
     return int(RetiredWorkers().size());
+}
+
+void CThumbManager::KeepForLeftWorkers(std::shared_ptr<void> object) {
+    // A worker left before this release may hold the object; one left later never saw it.
+    for (RetiredWorker& worker : RetiredWorkers())
+        worker.kept.push_back(object);
+}
+
+bool CThumbManager::WaitForLeftWorkers(int milliseconds) {
+    auto& workers = RetiredWorkers();
+    if (workers.empty())
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto running = [&] {
+        return std::any_of(workers.begin(), workers.end(),
+                           [](const RetiredWorker& worker) { return !worker.thread->isFinished(); });
+    };
+    while (running()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        ServeWaitingCalls();
+        QThread::msleep(kStopPollMs);
+    }
+    // What they posted before they ended goes first, then the workers with what they kept.
+    QCoreApplication::sendPostedEvents();
+    const std::vector<RetiredWorker> ended = std::exchange(workers, {});
+    return true;
 }
 
 void CThumbManager::SetStopAnswerLimitForTest(int milliseconds) {
@@ -73,7 +127,6 @@ bool CThumbManager::PostJob(UINT code, WPARAM wParam, LPARAM lParam) {
 }
 
 void CThumbManager::StopJob() {
-    DeleteEndedWorkers();
     if (!m_thread)
         return;
     m_thread->NewGeneration();
@@ -93,7 +146,8 @@ void CThumbManager::RetireWorker() {
     // The job it is stuck in sees its generation gone when it comes back, and its thread's loop
     // ends after it; the next job goes to a new worker.
     m_thread->quit();
-    RetiredWorkers().emplace_back(std::exchange(m_thread, nullptr));
+    RetiredWorkers().push_back(
+        {m_workerSerial, std::unique_ptr<CThumbThread>(std::exchange(m_thread, nullptr)), {}});
     StartWorker();
 }
 

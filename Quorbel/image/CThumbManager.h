@@ -11,13 +11,21 @@
 // (ServeWaitingCalls: the items' hand-overs to their owner windows), so the worker can finish.
 // The wait is bounded: a worker that does not answer within a second (a read the kernel does not
 // return from) is left to finish on its own, its result dropped, and a new worker takes the next
-// jobs. The items of its job are not kept alive meanwhile: a left worker that comes back (from a
-// decode no escape reaches, a read of a hung network file system) after its owner released them
-// would still touch them. A FIFO, a device or a file of /proc never holds it: every open goes
-// through the picture file guard.
+// jobs. Its result is dropped by the generation, and what its job refers to stays whole until it
+// ends: whoever frees an object a job may hold (a list its old item folder, a picture window or
+// the preview its own item, a histogram window its record) hands it to ReleaseAfterLeftWorkers,
+// which frees it at once while no left worker runs and else once every worker left so far has
+// ended, on the user-interface thread after whatever they posted. So what a left worker still
+// hands an item reaches only those kept items, never the items that took their place. The job
+// reads the manager's records (fit, zoom, source, size) before it can be stuck, so the manager
+// may go meanwhile. Program exit waits a bounded time for left workers (WaitForLeftWorkers) and,
+// when one still runs, keeps what it uses and ends the process without freeing it. A FIFO, a
+// device or a file of /proc never holds a worker: every open goes through the picture file guard.
 // A worker that failed to start takes no jobs: requests then do nothing.
 #include <QColor>
 #include <QSize>
+
+#include <memory>
 
 #include "Quorbel/image/CThumbWnd.h"
 
@@ -58,8 +66,17 @@ public:
     CThumbThread* GetThread() const { return m_thread; }
     CItemFile* GetCurrentItem() const { return m_currentItem; }
 
-    // Workers left to finish on their own that have not ended yet (of every manager).
+    // Workers left to finish on their own that have not been reaped yet (of every manager).
     static int RetiredWorkerCount();
+    // Frees object (null: nothing) at once while no worker left to finish on its own runs, else
+    // once every one left so far has ended. User-interface thread.
+    template <typename T> static void ReleaseAfterLeftWorkers(std::unique_ptr<T> object) {
+        if (object)
+            KeepForLeftWorkers(std::shared_ptr<void>(std::move(object)));
+    }
+    // Program exit: waits up to milliseconds for the left workers to end, answering the calls they
+    // wait for, and frees what they kept; false when one still runs (it is abandoned).
+    static bool WaitForLeftWorkers(int milliseconds);
     // Tests: how long StopJob waits for an answer; 0 goes back to a second.
     static void SetStopAnswerLimitForTest(int milliseconds);
 
@@ -67,12 +84,15 @@ private:
     void StartWorker();
     // Leaves the worker that did not answer to finish on its own and starts another.
     void RetireWorker();
+    static void KeepForLeftWorkers(std::shared_ptr<void> object);
     // Marks the worker busy and posts the job in the current generation; false without a worker.
     bool PostJob(UINT code, WPARAM wParam, LPARAM lParam);
 
     CItemFile* m_currentItem = nullptr;
     CItemFolder* m_source = nullptr;
     CThumbThread* m_thread = nullptr;
+    // The number of m_thread, which its end is reaped by once it is left.
+    quint64 m_workerSerial = 0;
     QSize m_thumbSize{160, 120};
     QColor m_listBackground;
     FitRequest m_fit;

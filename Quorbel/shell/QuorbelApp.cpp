@@ -236,9 +236,11 @@ bool CQuorbelApp::OpenCatalogues() {
     return false;
 }
 
-void CQuorbelApp::CloseCatalogues() {
+void CQuorbelApp::CloseCatalogues(bool free) {
     if (CDBManager* older = CDBManager::GetInstance())
         older->Save(true);
+    if (!free)
+        return;
     CDBManager::DeleteInstance();
     CDBManager2::DeleteInstance();
 }

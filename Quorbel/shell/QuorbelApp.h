@@ -35,7 +35,10 @@ public:
     bool InitInstance(const QStringList& arguments);
     bool InitInstance(const QStringList& arguments, const QString& programFolder,
                       const QString& localDataRoot);
-    // Destroys the frame, then saves and releases the process-wide objects; the exit code.
+    // Destroys the frame, then saves and releases the process-wide objects; the exit code. A
+    // thumbnail worker left to finish on its own that does not end within a bounded wait keeps
+    // what it uses (the catalogues, settings, resources and image cache are saved, not freed),
+    // and main then ends the process without running the destructors it needs.
     int ExitInstance();
     // The process's exit code after a start-up that returned false: 0 after a hand-over to the
     // running instance, 1 after a failure.
@@ -196,9 +199,9 @@ public:
     // start-up must end (the older catalogue can be neither read nor created); both catalogue
     // objects are gone again then, and nothing was written.
     bool OpenCatalogues();
-    // The catalogue steps of exit: the older catalogue written back with its backup, then both
-    // catalogue objects deleted.
-    void CloseCatalogues();
+    // The catalogue steps of exit: the older catalogue written back with its backup, then (free)
+    // both catalogue objects deleted.
+    void CloseCatalogues(bool free = true);
 
 private:
     static QString ProgramDirectory();

@@ -5,6 +5,7 @@
 #include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/ItemOwner.h"
+#include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/shell/AppFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/StartupServices.h"
@@ -16,6 +17,9 @@ namespace {
 // The names the running instance and a second start meet by.
 const char kInstanceLockName[] = "Quorbel3.lock";
 const char kHandOverSocketName[] = "QuorbelMainWnd3";
+// How long exit waits for thumbnail workers left to finish on their own (a hung network file
+// system's read) before it abandons them.
+constexpr int kLeftWorkerExitWaitMs = 2000;
 
 QString HandOverSocketPath(const QString& runtimeFolder) {
     return runtimeFolder + QLatin1Char('/') + QLatin1String(kHandOverSocketName);
@@ -192,16 +196,21 @@ void CQuorbelApp::DestroyMainFrame() {
 int CQuorbelApp::ExitInstance() {
     // The window is gone before the objects it borrows from are released.
     DestroyMainFrame();
+    // A thumbnail worker left to finish on its own still reads the catalogue, the settings, the
+    // resources and the image cache: they are freed only once none runs.
+    const bool workersEnded = CThumbManager::WaitForLeftWorkers(kLeftWorkerExitWaitMs);
     // Only catalogues that were opened are written back: an unopened one would be saved empty.
     if (m_bCataloguesOpen)
-        CloseCatalogues();
-    m_bCataloguesOpen = false;
+        CloseCatalogues(workersEnded);
+    m_bCataloguesOpen = m_bCataloguesOpen && !workersEnded;
     SaveRecentFileList();
-    StartupServices& services = Services();
-    services.DeleteSkin();
-    theSettings.Free();
-    services.FreeResourceManager();
-    services.DestroyImageCache();
+    if (workersEnded) {
+        StartupServices& services = Services();
+        services.DeleteSkin();
+        theSettings.Free();
+        services.FreeResourceManager();
+        services.DestroyImageCache();
+    }
     m_instanceLock.Release();
     return 0;
 }

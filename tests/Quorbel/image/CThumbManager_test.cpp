@@ -165,6 +165,51 @@ TEST_F(CThumbManagerTest, AWorkerThatDoesNotAnswerAStopIsLeftToFinishOnItsOwn) {
     CThumbManager::SetStopAnswerLimitForTest(0);
 }
 
+// Program exit waits for a left worker a bounded time only; once the worker has ended, what was
+// released while it ran goes with it.
+TEST_F(CThumbManagerTest, ExitWaitsForALeftWorkerWithinABound) {
+    CItemFile* stuck = Jpeg("stuck.jpg", 64, 48);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false, released = false;
+    SetPictureOpenHookForTest([&](const QString&) {
+        std::unique_lock<std::mutex> lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    });
+    CThumbManager::SetStopAnswerLimitForTest(100);
+    auto kept = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = kept;
+    {
+        CThumbManager manager;
+        manager.ResampleToRect(stuck, QSize(32, 24), 1, true);
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return entered; });
+        }
+        manager.StopJob();
+    }
+    CThumbManager::ReleaseAfterLeftWorkers(std::make_unique<std::shared_ptr<int>>(std::move(kept)));
+    EXPECT_FALSE(CThumbManager::WaitForLeftWorkers(20)) << "the worker is still held";
+    EXPECT_FALSE(watch.expired()) << "released while the left worker runs";
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    EXPECT_TRUE(CThumbManager::WaitForLeftWorkers(60000));
+    EXPECT_EQ(CThumbManager::RetiredWorkerCount(), 0);
+    EXPECT_TRUE(watch.expired()) << "kept after the left worker ended";
+    // With no left worker a release frees at once.
+    auto now = std::make_shared<int>(0);
+    const std::weak_ptr<int> watchNow = now;
+    CThumbManager::ReleaseAfterLeftWorkers(std::make_unique<std::shared_ptr<int>>(std::move(now)));
+    EXPECT_TRUE(watchNow.expired());
+    SetPictureOpenHookForTest({});
+    CThumbManager::SetStopAnswerLimitForTest(0);
+}
+
 // The preview's decode of a file that is no picture ends at once, with no picture for the item.
 TEST_F(CThumbManagerTest, PreviewsOfFilesThatAreNoPicturesFailAtOnce) {
     hostile::HostileFiles files(dir.path());

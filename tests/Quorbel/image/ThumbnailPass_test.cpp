@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "Quorbel/image/ImageCmdBuilders.h"
 #include "platform/image/CxImage.h"
 #include "platform/image/JpegCodec.h"
+#include "platform/image/PictureFile.h"
 #include "support/ImageFixtures.h"
 
 using namespace fixtures;
@@ -67,6 +69,16 @@ public:
 private:
     std::function<void(int)> m_made;
     int m_index;
+};
+
+// Marks the end of the folder it is attached to.
+class FolderEnd : public FolderAttachment {
+public:
+    explicit FolderEnd(bool& ended) : m_ended(ended) {}
+    ~FolderEnd() override { m_ended = true; }
+
+private:
+    bool& m_ended;
 };
 
 void WaitIdle(CThumbManager& manager) {
@@ -579,4 +591,68 @@ TEST_F(ThumbnailPass, FilesThatAreNoPicturesEndThePassWithoutThumbnails) {
     EXPECT_TRUE(files.Promptly([&] { RunPass(manager, source); })) << "the pass blocked";
     for (int i = 0; i < source.GetCount(); ++i)
         EXPECT_EQ(source.GetItemAt(i)->GetThumbnailImage(), nullptr) << i;
+}
+
+// A pass stuck in a file open that no stop reaches is left to finish on its own, and the list
+// then lets go of its items: another folder is opened in its place, or the model is deleted. The
+// items stay whole until the worker has ended and go after it; none of its thumbnails reaches
+// the items shown meanwhile.
+TEST_F(ThumbnailPass, ItemsReleasedWhileALeftWorkerRunsStayWholeUntilItEnds) {
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath("other")));
+    const std::vector<std::pair<const char*, std::function<void(CItemFolder*&)>>> releases = {
+        {"another folder opened in place",
+         [&](CItemFolder*& source) {
+             EXPECT_EQ(catalogue->OpenVirtualFolder(m_dir.filePath("other"), source, nullptr), 1);
+             delete std::exchange(source, nullptr);
+         }},
+        {"the model deleted",
+         [](CItemFolder*& source) {
+             CThumbManager::ReleaseAfterLeftWorkers(
+                 std::unique_ptr<CItemFolder>(std::exchange(source, nullptr)));
+         }},
+    };
+    CThumbManager::SetStopAnswerLimitForTest(100);
+    int round = 0;
+    for (const auto& [release, releaseSource] : releases) {
+        SCOPED_TRACE(release);
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false, let = false;
+        SetPictureOpenHookForTest([&](const QString& path) {
+            if (!path.contains(QLatin1String("/stuck")))
+                return;
+            std::unique_lock<std::mutex> lock(mutex);
+            entered = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return let; });
+        });
+        bool ended = false;
+        CItemFolder* source = Folder(QString("stuck%1").arg(round++), 4, {64, 48}).release();
+        source->SetAttachment(new FolderEnd(ended));
+        CThumbManager manager;
+        manager.LoadThumbnails(source);
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return entered; });
+        }
+        manager.StopJob();
+        EXPECT_EQ(CThumbManager::RetiredWorkerCount(), 1);
+        releaseSource(source);
+        const std::unique_ptr<CItemFolder> shown = Folder(QString("shown%1").arg(round), 3, {64, 48});
+        EXPECT_FALSE(ended) << "the items went while the left worker may still touch them";
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            let = true;
+            changed.notify_all();
+        }
+        while (CThumbManager::RetiredWorkerCount() > 0) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        EXPECT_TRUE(ended) << "the items outlived the left worker";
+        for (int i = 0; i < shown->GetCount(); ++i)
+            EXPECT_EQ(shown->GetItemAt(i)->GetThumbnailImage(), nullptr) << i;
+        SetPictureOpenHookForTest({});
+    }
+    CThumbManager::SetStopAnswerLimitForTest(0);
 }

@@ -1,12 +1,21 @@
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
 
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
 #include "QBUtils/ShellHelper.h"
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "StartupFixture.h"
 #include "TestInstallation.h"
+#include "platform/image/PictureFile.h"
+#include "support/ImageFixtures.h"
 #include "support/ScopedEnvironment.h"
 
 namespace {
@@ -194,3 +203,49 @@ TEST_F(Startup, RecentFilesKeepTheNewestFourAcrossARestart) {
 }
 
 } // namespace
+
+// A thumbnail worker left to finish on its own and still held at exit keeps what it uses: exit
+// then frees neither the catalogues, the resources nor the image cache (the program ends without
+// them being freed); an exit after the worker has ended frees them.
+TEST_F(Startup, ExitFreesNothingALeftThumbnailWorkerStillUses) {
+    ASSERT_TRUE(Start());
+    QTemporaryDir dir;
+    ASSERT_TRUE(
+        fixtures::WriteFile(dir.filePath("held.jpg"), fixtures::EncodeJpeg(fixtures::Gradient(64, 48))));
+    const std::unique_ptr<CItemFile> item(CItemFileFromFolderAndName(dir.path(), "held.jpg"));
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false, let = false;
+    SetPictureOpenHookForTest([&](const QString&) {
+        std::unique_lock<std::mutex> lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return let; });
+    });
+    CThumbManager::SetStopAnswerLimitForTest(100);
+    {
+        CThumbManager manager;
+        manager.ResampleToRect(item.get(), QSize(32, 24), 1, true);
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return entered; });
+        }
+        manager.StopJob();
+    }
+    const qsizetype before = services.log.size();
+    theApp.ExitInstance();
+    EXPECT_EQ(services.log.mid(before), QStringList({"frame destroyed"}))
+        << "freed what the left worker uses";
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        let = true;
+        changed.notify_all();
+    }
+    const qsizetype after = services.log.size();
+    theApp.ExitInstance();
+    EXPECT_EQ(services.log.mid(after),
+              QStringList({"DeleteSkin", "FreeResourceManager", "DestroyImageCache"}));
+    EXPECT_EQ(CThumbManager::RetiredWorkerCount(), 0);
+    SetPictureOpenHookForTest({});
+    CThumbManager::SetStopAnswerLimitForTest(0);
+}
