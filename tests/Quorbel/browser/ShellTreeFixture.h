@@ -72,6 +72,8 @@ protected:
         MakeFile("file.txt");
         m_savedHidden = theSettings.m_nFilterHidden;
         m_savedSysHidden = theSettings.m_nFilterSysHidden;
+        // The levels below list the hidden folders unless a test turns them off.
+        theSettings.m_nFilterHidden = 1;
         m_frame.root = m_root;
     }
     void TearDown() override {

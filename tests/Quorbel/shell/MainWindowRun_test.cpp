@@ -16,6 +16,7 @@
 #include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/CThumbThread.h"
+#include "Quorbel/image/HostileFiles.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
@@ -92,6 +93,10 @@ protected:
         CThumbManager* manager = List()->GetThumbManager();
         return manager && !manager->GetThread()->Done().WaitFor(0);
     }
+    static bool ThumbnailPassDone() {
+        CThumbManager* manager = List()->GetThumbManager();
+        return manager && manager->GetThread()->Done().WaitFor(0);
+    }
 
     QString m_folder;
     std::unique_ptr<TestInstallation> m_install;
@@ -122,6 +127,38 @@ TEST_F(MainWindowRun, OpensPicturesWhileTheThumbnailsAreMadeGoesBackAndCloses) {
     EXPECT_TRUE(View()->GetImageWnd()->GetImagePath().endsWith("p1.jpg"));
 
     EXPECT_TRUE(g_pMainFrame->close());
+}
+
+// Files that block or hold no picture among real ones, and a sub-folder whose collage meets a FIFO
+// held open by its writer: the list settles, F5 reads the folder again and the window still
+// answers its keys at once.
+TEST_F(MainWindowRun, AFolderOfFilesThatBlockOrHoldNoPictureLeavesTheWindowAnswering) {
+    hostile::HostileFiles files(m_folder);
+    ASSERT_TRUE(QDir(m_folder).mkdir("inner"));
+    hostile::HostileFiles inner(m_folder + "/inner");
+    ASSERT_TRUE(files.Made() && inner.Made());
+    const int count =
+        int(QDir(m_folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+
+    const bool answered = files.Promptly([&] {
+        ASSERT_TRUE(
+            theApp.InitInstance({"Quorbel", "/b", m_folder}, m_install->Program(), m_install->LocalData()));
+        ASSERT_TRUE(List() && List()->GetItemCount() == count);
+        ASSERT_TRUE(QTest::qWaitFor(ThumbnailPassDone, kWaitMs)) << "the first pass settles";
+
+        ASSERT_TRUE(g_pMainFrame->OnCommand(32833)); // Refresh, F5
+        ASSERT_TRUE(QTest::qWaitFor(ThumbnailPassDone, kWaitMs)) << "the pass after F5 settles";
+        ASSERT_EQ(List()->GetItemCount(), count);
+
+        QWidget* grid = List()->GridView();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return List()->GetSelectionModel()->selectedIndexes().size() == count; }, 1000))
+            << "Ctrl+A answers within a second";
+        EXPECT_TRUE(g_pMainFrame->close());
+    });
+    EXPECT_TRUE(answered) << "a reader blocked on a FIFO";
 }
 
 } // namespace
