@@ -61,6 +61,35 @@ QByteArray OnePixelTiles(int side) {
     return out;
 }
 
+// A code stream of one tile of side x side 8-bit samples in `components` components, wavelet
+// coded in `resolutions` resolutions with 64 x 64 code-blocks, every packet empty: some hundred
+// bytes that decode to a flat grey picture of any size.
+QByteArray BlankPicture(int side, int components, int resolutions) {
+    QByteArray out("\xff\x4f", 2);
+    out += QByteArray("\xff\x51", 2); // SIZ
+    Put16(out, 38 + 3 * components);
+    Put16(out, 0);
+    for (quint32 value : {quint32(side), quint32(side), 0u, 0u, quint32(side), quint32(side), 0u, 0u})
+        Put32(out, value);
+    Put16(out, components);
+    for (int c = 0; c < components; ++c)
+        out += QByteArray("\x07\x01\x01", 3);
+    out += QByteArray("\xff\x52\x00\x0c\x00\x00\x00\x01\x00", 9); // COD: LRCP, one layer
+    out += char(resolutions - 1);
+    out += QByteArray("\x04\x04\x00\x01", 4); // 64 x 64 code-blocks, reversible wavelet
+    const int bands = 3 * (resolutions - 1) + 1;
+    out += QByteArray("\xff\x5c", 2); // QCD: no quantisation, two guard bits
+    Put16(out, 3 + bands);
+    out += QByteArray(1 + bands, '\x48');
+    const int packets = components * resolutions; // one precinct per resolution, each empty
+    out += QByteArray("\xff\x90\x00\x0a\x00\x00", 6);
+    Put32(out, quint32(14 + packets));
+    out += QByteArray("\x00\x01\xff\x93", 4);
+    out += QByteArray(packets, '\0');
+    out += QByteArray("\xff\xd9", 2);
+    return out;
+}
+
 QByteArray DataFile(const char* name) {
     QFile file(QStringLiteral(QB_TEST_DATA "/") + QLatin1String(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -162,5 +191,71 @@ TEST(Jpeg2000Codec, TheTilesAreWalkedBeforeTheHeaderIsRead) {
         EXPECT_FALSE(decoded) << c.name;
         EXPECT_TRUE(decodeError.contains(QLatin1String(c.reason)))
             << c.name << ": " << qPrintable(decodeError);
+    }
+}
+
+TEST(Jpeg2000Codec, TheDecodeIsCountedFromTheFrameSizeBeforeItStarts) {
+    const QByteArray small = BlankPicture(300, 3, 6);
+    const QByteArray huge = BlankPicture(11000, 3, 6);
+    ASSERT_LT(huge.size(), 200);
+    struct Case {
+        const char* name;
+        const QByteArray& data;
+        qint64 limit;       // 0: the default
+        const char* reason; // null: the picture decodes
+    } cases[] = {
+        {"300 x 300, 16 MB allowed", small, 16 << 20, nullptr},
+        {"300 x 300, 1 MB allowed", small, 1 << 20, "more than the 1 MB allowed"},
+        // 121 megapixels of three 32-bit planes, twice over while the one tile decodes.
+        {"11000 x 11000, the default", huge, 0, "more than the 2048 MB allowed"},
+    };
+    for (const Case& c : cases) {
+        SetDecodeMemoryLimit(c.limit);
+        CodecPicture picture;
+        QString error;
+        const bool decoded = DecodeJpeg2000(c.data, picture, &error);
+        SetDecodeMemoryLimit(0);
+        if (!c.reason) {
+            ASSERT_TRUE(decoded) << c.name << ": " << qPrintable(error);
+            EXPECT_EQ(picture.image.size(), QSize(300, 300)) << c.name;
+            EXPECT_EQ(picture.image.pixel(150, 150), qRgb(128, 128, 128)) << c.name;
+            continue;
+        }
+        EXPECT_FALSE(decoded) << c.name;
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << c.name << ": " << qPrintable(error);
+    }
+}
+
+TEST(Jpeg2000Codec, AFittedDecodeTakesTheLowestResolutionThatCoversTheBox) {
+    const QByteArray huge = BlankPicture(11000, 3, 6);
+    struct Case {
+        const char* name;
+        QSize box;
+        qint64 limit;
+        QSize size;         // the picture decoded
+        const char* reason; // null: the picture decodes
+    } cases[] = {
+        // Five halvings are all the file's six resolutions allow.
+        {"a thumbnail, 128 MB allowed", QSize(160, 120), 128 << 20, QSize(344, 344), nullptr},
+        {"a window, 256 MB allowed", QSize(1000, 1000), 256 << 20, QSize(1375, 1375), nullptr},
+        {"a window, 64 MB allowed", QSize(1000, 1000), 64 << 20, QSize(), "more than the 64 MB allowed"},
+        {"no box, the default", QSize(), 0, QSize(), "more than the 2048 MB allowed"},
+    };
+    for (const Case& c : cases) {
+        SetDecodeMemoryLimit(c.limit);
+        CodecPicture picture;
+        QString error;
+        const bool decoded = DecodeJpeg2000Fitted(huge, c.box, picture, &error);
+        SetDecodeMemoryLimit(0);
+        if (!c.reason) {
+            ASSERT_TRUE(decoded) << c.name << ": " << qPrintable(error);
+            EXPECT_EQ(picture.image.size(), c.size) << c.name;
+            EXPECT_EQ(picture.fullSize, QSize(11000, 11000)) << c.name;
+            EXPECT_EQ(picture.image.pixel(c.size.width() / 2, c.size.height() / 2), qRgb(128, 128, 128))
+                << c.name;
+            continue;
+        }
+        EXPECT_FALSE(decoded) << c.name;
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << c.name << ": " << qPrintable(error);
     }
 }
