@@ -5,6 +5,7 @@
 #include "CodecFixture.h"
 #include "platform/codecs/Codec.h"
 #include "platform/image/DecodeMemory.h"
+#include "support/ImageFixtures.h"
 
 namespace {
 
@@ -28,15 +29,8 @@ bool Decode(const QByteArray& b, CodecPicture& p, QString* e) {
     return DecodeJpeg2000(b, p, e);
 }
 
-void Put16(QByteArray& out, int value) {
-    out += char(value >> 8);
-    out += char(value & 0xFF);
-}
-
-void Put32(QByteArray& out, quint32 value) {
-    Put16(out, int(value >> 16));
-    Put16(out, int(value & 0xFFFF));
-}
+using fixtures::Put16;
+using fixtures::Put32;
 
 // A grey code stream of side x side pixels in tiles of one pixel, every tile present as one
 // tile-part of one byte of data: a main header that OpenJPEG reads, whatever the tiles hold.
@@ -57,35 +51,6 @@ QByteArray OnePixelTiles(int side) {
         Put32(out, 15); // the tile-part: SOT, SOD and a byte
         out += QByteArray("\x00\x01\xff\x93\x00", 5);
     }
-    out += QByteArray("\xff\xd9", 2);
-    return out;
-}
-
-// A code stream of one tile of side x side 8-bit samples in `components` components, wavelet
-// coded in `resolutions` resolutions with 64 x 64 code-blocks, every packet empty: some hundred
-// bytes that decode to a flat grey picture of any size.
-QByteArray BlankPicture(int side, int components, int resolutions) {
-    QByteArray out("\xff\x4f", 2);
-    out += QByteArray("\xff\x51", 2); // SIZ
-    Put16(out, 38 + 3 * components);
-    Put16(out, 0);
-    for (quint32 value : {quint32(side), quint32(side), 0u, 0u, quint32(side), quint32(side), 0u, 0u})
-        Put32(out, value);
-    Put16(out, components);
-    for (int c = 0; c < components; ++c)
-        out += QByteArray("\x07\x01\x01", 3);
-    out += QByteArray("\xff\x52\x00\x0c\x00\x00\x00\x01\x00", 9); // COD: LRCP, one layer
-    out += char(resolutions - 1);
-    out += QByteArray("\x04\x04\x00\x01", 4); // 64 x 64 code-blocks, reversible wavelet
-    const int bands = 3 * (resolutions - 1) + 1;
-    out += QByteArray("\xff\x5c", 2); // QCD: no quantisation, two guard bits
-    Put16(out, 3 + bands);
-    out += QByteArray(1 + bands, '\x48');
-    const int packets = components * resolutions; // one precinct per resolution, each empty
-    out += QByteArray("\xff\x90\x00\x0a\x00\x00", 6);
-    Put32(out, quint32(14 + packets));
-    out += QByteArray("\x00\x01\xff\x93", 4);
-    out += QByteArray(packets, '\0');
     out += QByteArray("\xff\xd9", 2);
     return out;
 }
@@ -195,8 +160,8 @@ TEST(Jpeg2000Codec, TheTilesAreWalkedBeforeTheHeaderIsRead) {
 }
 
 TEST(Jpeg2000Codec, TheDecodeIsCountedFromTheFrameSizeBeforeItStarts) {
-    const QByteArray small = BlankPicture(300, 3, 6);
-    const QByteArray huge = BlankPicture(11000, 3, 6);
+    const QByteArray small = fixtures::BlankJpeg2000(300, 3, 6);
+    const QByteArray huge = fixtures::BlankJpeg2000(11000, 3, 6);
     ASSERT_LT(huge.size(), 200);
     struct Case {
         const char* name;
@@ -227,7 +192,7 @@ TEST(Jpeg2000Codec, TheDecodeIsCountedFromTheFrameSizeBeforeItStarts) {
 }
 
 TEST(Jpeg2000Codec, AFittedDecodeTakesTheLowestResolutionThatCoversTheBox) {
-    const QByteArray huge = BlankPicture(11000, 3, 6);
+    const QByteArray huge = fixtures::BlankJpeg2000(11000, 3, 6);
     struct Case {
         const char* name;
         QSize box;
