@@ -290,7 +290,7 @@ struct HeaderReader {
             return Fail(error, QStringLiteral("The JPEG 2000 header is damaged."));
         tileWidth = qMin<qint64>(info->tdx, width);
         tileHeight = qMin<qint64>(info->tdy, height);
-        resolutions = 33;
+        resolutions = OPJ_J2K_MAXRLVLS;
         for (OPJ_UINT32 c = 0; c < info->nbcomps; ++c) {
             const opj_tccp_info_t& tccp = info->m_default_tile_info.tccp_info[c];
             resolutions = qMin(resolutions, int(tccp.numresolutions));
@@ -337,10 +337,6 @@ struct HeaderReader {
         return bytes;
     }
 };
-
-} // namespace
-
-namespace {
 
 // The most halvings that leave the picture at least as large as box (none for an empty box), as
 // far as every component's resolutions go.
