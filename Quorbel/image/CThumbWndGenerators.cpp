@@ -116,16 +116,21 @@ QString UpperExtension(const QString& path) {
     return QFileInfo(path).suffix().toUpper();
 }
 
-// Decodes the file whole into a listed decoder, which leaves the list before it is deleted, so a
-// stop never escapes a picture that is gone.
-template <typename Listed> CxImage* DecodeWholeListed(CItemFile* item, int formatId, Listed& worker) {
+// Decodes the file fitted to the thumbnail's box (the smaller rendition that the format holds,
+// else the whole picture) into a listed decoder, which leaves the list before it is deleted, so a
+// stop never escapes a picture that is gone. full receives the whole picture's size.
+template <typename Listed>
+CxImage* DecodeFittedListed(CItemFile* item, int formatId, int w, int h, Listed& worker, QSize& full) {
     auto decoder = std::make_unique<CxImage>(formatId);
     worker.AddWorkImage(decoder.get());
     if (worker.Cancelled())
         decoder->SetEscape(1);
     bool ok = false;
+    int fullWidth = 0, fullHeight = 0;
     try {
-        ok = decoder->Load(item->GetTargetPath(), formatId) && decoder->IsValid();
+        ok = decoder->LoadFitted(item->GetTargetPath(), formatId, w, h, &fullWidth, &fullHeight) &&
+             decoder->IsValid();
+        full = QSize(fullWidth, fullHeight);
     } catch (const std::exception&) {
         ok = false;
     }
@@ -187,11 +192,13 @@ CxImage* CThumbWnd::MakeImageThumbnail(CItemFile* item, int w, int h, bool shrin
         }
     }
     if (!picture) {
-        picture.reset(DecodeWholeListed(item, formatId, *this));
+        QSize full;
+        picture.reset(DecodeFittedListed(item, formatId, w, h, *this, full));
         if (!picture || Cancelled())
             return nullptr;
         ApplyExifOrientation(picture.get(), item->GetOrientation());
         item->SetImageInfoFromImage(picture.get());
+        item->SetSizeOriented(quint32(full.width()), quint32(full.height()));
     }
     if (shrink)
         ShrinkThumbnail(picture.get(), w, h);

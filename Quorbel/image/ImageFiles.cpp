@@ -171,7 +171,7 @@ std::unique_ptr<CxImage> LoadImageFileFitted(const QString& path, int boxWidth, 
     if (formatId == CXIMAGE_FORMAT_JPG)
         image = LoadJpegFitted(path, boxWidth, boxHeight, &width, &height);
     if (!image) {
-        // Formats with a smaller rendition inside (camera files) give that; others load whole.
+        // Formats with a smaller rendition inside (camera files, JPEG 2000) give that; others load whole.
         image = std::make_unique<CxImage>();
         if (!image->LoadFitted(target, formatId, boxWidth, boxHeight, &width, &height)) {
             image.reset();

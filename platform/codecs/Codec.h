@@ -139,6 +139,9 @@ bool EncodeTiff(const QList<QImage>& pages, const CodecOptions& options, QByteAr
 
 // JP2 files and bare J2K/JPC code streams, told apart by their signature.
 bool DecodeJpeg2000(const QByteArray& data, CodecPicture& out, QString* error);
+// At the lowest resolution the file holds that still covers box (whole when box is empty), its
+// memory counted at that size; `fullSize` is the whole picture's.
+bool DecodeJpeg2000Fitted(const QByteArray& data, const QSize& box, CodecPicture& out, QString* error);
 bool ReadJpeg2000Header(const QByteArray& data, QSize& size, QString* error);
 bool EncodeJpeg2000(const QImage& image, bool jp2Container, const CodecOptions& options, QByteArray& out,
                     QString* error);

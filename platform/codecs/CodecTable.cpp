@@ -19,11 +19,8 @@ int ObjectBpp(const CodecPicture& picture) {
     return picture.bpp > 0 && picture.bpp <= 4 ? 4 : 8;
 }
 
-template <int Id>
-bool Decode(const QByteArray& data, int frame, QImage& image, ImageCodecInfo& info, QString& error) {
-    CodecPicture picture;
-    if (!CodecDecode(Id, data, frame, picture, &error))
-        return false;
+// What the picture object keeps of a decoded picture besides its pixels.
+void TakePicture(CodecPicture& picture, QImage& image, ImageCodecInfo& info) {
     info = ImageCodecInfo();
     info.bpp = ObjectBpp(picture);
     info.numFrames = picture.frameCount;
@@ -33,6 +30,14 @@ bool Decode(const QByteArray& data, int frame, QImage& image, ImageCodecInfo& in
     info.orientation = picture.orientation > 1 ? picture.orientation : 0;
     info.frameDelayMs = picture.frameDelayMs;
     image = std::move(picture.image);
+}
+
+template <int Id>
+bool Decode(const QByteArray& data, int frame, QImage& image, ImageCodecInfo& info, QString& error) {
+    CodecPicture picture;
+    if (!CodecDecode(Id, data, frame, picture, &error))
+        return false;
+    TakePicture(picture, image, info);
     return true;
 }
 
@@ -121,12 +126,32 @@ bool DecodeRawFitted(const QByteArray& data, const QSize& box, QImage& image, Im
     return true;
 }
 
+// A JPEG 2000 picture decoded at the lowest of its resolutions that covers the box.
+bool DecodeJpeg2000Fitted(const QByteArray& data, const QSize& box, QImage& image, ImageCodecInfo& info,
+                          QSize& fullSize, QString& error) {
+    CodecPicture picture;
+    if (!DecodeJpeg2000Fitted(data, box, picture, &error))
+        return false;
+    fullSize = picture.fullSize;
+    TakePicture(picture, image, info);
+    return true;
+}
+
+template <int Id> constexpr auto FittedDecoder() {
+    using Fitted = bool (*)(const QByteArray&, const QSize&, QImage&, ImageCodecInfo&, QSize&, QString&);
+    if (Id == CodecFormat::Raw)
+        return Fitted(&DecodeRawFitted);
+    if (Id == CodecFormat::Jp2 || Id == CodecFormat::Jpc)
+        return Fitted(&DecodeJpeg2000Fitted);
+    return Fitted(nullptr);
+}
+
 template <int Id> const ImageCodec* CodecOf() {
     static const ImageCodec codec{.decode = &Decode<Id>,
                                   .readHeader = &ReadHeader<Id>,
                                   .encode = CodecCanEncode(Id) ? &Encode<Id> : nullptr,
                                   .encodePages = Id == CodecFormat::Tiff ? &EncodeTiffPages : nullptr,
-                                  .decodeFitted = Id == CodecFormat::Raw ? &DecodeRawFitted : nullptr};
+                                  .decodeFitted = FittedDecoder<Id>()};
     return &codec;
 }
 

@@ -243,6 +243,12 @@ struct HeaderReader {
     TileWalk walk;
     qint64 width = 0;
     qint64 height = 0;
+    // From the main header: the tile grid's cell, the fewest resolutions of a component and, per
+    // component, the samples of one code-block.
+    qint64 tileWidth = 0;
+    qint64 tileHeight = 0;
+    int resolutions = 1;
+    std::vector<qint64> codeBlockSamples;
 
     bool Open(const QByteArray& data, QString* error) {
         OPJ_CODEC_FORMAT format;
@@ -274,13 +280,81 @@ struct HeaderReader {
         image.reset(header);
         width = qint64(image->x1) - image->x0;
         height = qint64(image->y1) - image->y0;
-        return codec::CheckSize(width, height, error);
+        return codec::CheckSize(width, height, error) && ReadCoding(error);
+    }
+
+    bool ReadCoding(QString* error) {
+        std::unique_ptr<opj_codestream_info_v2_t, void (*)(opj_codestream_info_v2_t*)> info(
+            opj_get_cstr_info(codec.get()), [](opj_codestream_info_v2_t* i) { opj_destroy_cstr_info(&i); });
+        if (!info || !info->m_default_tile_info.tccp_info || info->nbcomps != image->numcomps)
+            return Fail(error, QStringLiteral("The JPEG 2000 header is damaged."));
+        tileWidth = qMin<qint64>(info->tdx, width);
+        tileHeight = qMin<qint64>(info->tdy, height);
+        resolutions = OPJ_J2K_MAXRLVLS;
+        for (OPJ_UINT32 c = 0; c < info->nbcomps; ++c) {
+            const opj_tccp_info_t& tccp = info->m_default_tile_info.tccp_info[c];
+            resolutions = qMin(resolutions, int(tccp.numresolutions));
+            // Precincts of their own smaller than the code-blocks make smaller code-blocks.
+            const bool precincts = (tccp.csty & 0x01) != 0;
+            OPJ_UINT32 cbw = tccp.cblkw, cbh = tccp.cblkh;
+            for (OPJ_UINT32 r = 0; precincts && r < tccp.numresolutions && r < OPJ_J2K_MAXRLVLS; ++r) {
+                cbw = qMin(cbw, tccp.prcw[r] - (r > 0 && tccp.prcw[r] > 0 ? 1 : 0));
+                cbh = qMin(cbh, tccp.prch[r] - (r > 0 && tccp.prch[r] > 0 ? 1 : 0));
+            }
+            codeBlockSamples.push_back(qint64(1) << (cbw + cbh));
+        }
+        return true;
+    }
+
+    // The size of the picture decoded at 1 / 2^reduce of the canvas, as OpenJPEG rounds it.
+    static qint64 Reduced(qint64 from, qint64 to, int reduce) {
+        const qint64 step = qint64(1) << reduce;
+        return (to + step - 1) / step - (from + step - 1) / step;
+    }
+    QSize ReducedSize(int reduce) const {
+        return QSize(int(Reduced(image->x0, image->x1, reduce)), int(Reduced(image->y0, image->y1, reduce)));
+    }
+
+    // What the decode at 1 / 2^reduce takes before it starts: the file and the tiles' parameters;
+    // OpenJPEG's 32-bit samples of the picture's components and, while a tile decodes, of the
+    // tile's, with its code-blocks (their records and their copy of the file's data); and the
+    // picture we make.
+    qint64 DecodeBytes(qint64 fileBytes, int reduce) const {
+        // OpenJPEG keeps some 400 bytes for every code-block of a tile, at every resolution.
+        const qint64 kCodeBlockRecord = 400;
+        const QSize reduced = ReducedSize(reduce);
+        qint64 bytes = 2 * fileBytes + walk.HeaderBytes() + qint64(reduced.width()) * reduced.height() * 4;
+        for (OPJ_UINT32 c = 0; c < image->numcomps; ++c) {
+            const opj_image_comp_t& comp = image->comps[c];
+            const qint64 tileW = (tileWidth + comp.dx - 1) / comp.dx,
+                         tileH = (tileHeight + comp.dy - 1) / comp.dy;
+            bytes += 4 * (Reduced(0, comp.w, reduce) * Reduced(0, comp.h, reduce) +
+                          Reduced(0, tileW, reduce) * Reduced(0, tileH, reduce));
+            // Every band of every resolution has a code-block at least; the resolutions below the
+            // full one hold a third as many again.
+            bytes += (tileW * tileH * 4 / (3 * codeBlockSamples[c]) + 3 * resolutions + 1) * kCodeBlockRecord;
+        }
+        return bytes;
     }
 };
 
-} // namespace
+// The most halvings that leave the picture at least as large as box (none for an empty box), as
+// far as every component's resolutions go.
+int ReductionFor(const HeaderReader& reader, const QSize& box) {
+    if (box.isEmpty())
+        return 0;
+    int reduce = 0;
+    while (reduce + 1 < reader.resolutions) {
+        const QSize next = reader.ReducedSize(reduce + 1);
+        if (next.width() < box.width() || next.height() < box.height())
+            break;
+        ++reduce;
+    }
+    return reduce;
+}
 
-bool DecodeJpeg2000(const QByteArray& data, CodecPicture& out, QString* error) {
+// Decodes the picture at 1 / 2^reduce of its size, or at the most the picture fitted to box holds.
+bool Decode(const QByteArray& data, const QSize* box, CodecPicture& out, QString* error) {
     out = CodecPicture();
     HeaderReader reader;
     if (!reader.Open(data, error))
@@ -289,8 +363,10 @@ bool DecodeJpeg2000(const QByteArray& data, CodecPicture& out, QString* error) {
     opj_codec_t* const codec = reader.codec.get();
     opj_stream_t* const stream = reader.stream.get();
     opj_image_t* const image = reader.image.get();
-    const qint64 width = reader.width;
-    const qint64 height = reader.height;
+    const int reduce = box ? ReductionFor(reader, *box) : 0;
+    const QSize size = reader.ReducedSize(reduce);
+    const qint64 width = size.width();
+    const qint64 height = size.height();
     if (image->numcomps < 1 || image->numcomps > 4)
         return Fail(
             error,
@@ -300,14 +376,11 @@ bool DecodeJpeg2000(const QByteArray& data, CodecPicture& out, QString* error) {
         if (comp.prec < 1 || comp.prec > 16 || comp.dx < 1 || comp.dy < 1 || comp.dx > 4 || comp.dy > 4)
             return Fail(error, QStringLiteral("This kind of JPEG 2000 picture is not supported."));
     }
-    // OpenJPEG holds every component as 32-bit samples besides its tiles' parameters and the
-    // picture we make of them.
-    qint64 needed = data.size() + reader.walk.HeaderBytes() + width * height * 4;
-    for (OPJ_UINT32 c = 0; c < image->numcomps; ++c)
-        needed += qint64(image->comps[c].w) * image->comps[c].h * 4;
     DecodeMemoryReservation reservation;
-    if (!reservation.Reserve(needed, error))
+    if (!reservation.Reserve(reader.DecodeBytes(data.size(), reduce), error))
         return false;
+    if (reduce > 0 && !opj_set_decoded_resolution_factor(codec, OPJ_UINT32(reduce)))
+        return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 decoder could not start.")));
     if (!opj_decode(codec, stream, image) || !opj_end_decompress(codec, stream))
         return Fail(error, Reason(s, QStringLiteral("The JPEG 2000 picture is damaged.")));
     for (OPJ_UINT32 c = 0; c < image->numcomps; ++c) {
@@ -354,7 +427,18 @@ bool DecodeJpeg2000(const QByteArray& data, CodecPicture& out, QString* error) {
     }
     out.image = result;
     out.bpp = int(image->comps[0].prec <= 8 ? 8 : 16) * n;
+    out.fullSize = QSize(int(reader.width), int(reader.height));
     return true;
+}
+
+} // namespace
+
+bool DecodeJpeg2000(const QByteArray& data, CodecPicture& out, QString* error) {
+    return Decode(data, nullptr, out, error);
+}
+
+bool DecodeJpeg2000Fitted(const QByteArray& data, const QSize& box, CodecPicture& out, QString* error) {
+    return Decode(data, &box, out, error);
 }
 
 bool ReadJpeg2000Header(const QByteArray& data, QSize& size, QString* error) {

@@ -74,7 +74,7 @@ public:
     // imageType 0 takes the format from the content.
     bool Decode(const QByteArray& data, int imageType);
     // A smaller rendition of at least boxWidth x boxHeight, upright, where the format's codec has
-    // one (camera files), else the whole picture; fullWidth/fullHeight receive the full size.
+    // one (camera files, JPEG 2000), else the whole picture; fullWidth/fullHeight receive the full size.
     bool LoadFitted(const QString& fileName, int imageType, int boxWidth, int boxHeight, int* fullWidth,
                     int* fullHeight);
     // Writes through a temporary file beside the target, renamed over it only on success.

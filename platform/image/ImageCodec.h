@@ -41,9 +41,9 @@ struct ImageCodec {
     // before it); null: CxImage calls decode per frame. Stops at kMaxImagePixels in total.
     bool (*decodeFrames)(const QByteArray& data, QList<QImage>& frames, QList<ImageCodecInfo>& infos,
                          QString& error) = nullptr;
-    // Decodes a smaller rendition that the file holds (a camera file's embedded preview), turned
-    // upright, when it covers box; fullSize is the size of the whole picture as shown. False or
-    // null: the whole picture is decoded.
+    // Decodes a smaller rendition that the file holds (a camera file's embedded preview, a JPEG
+    // 2000 picture's lower resolution), turned upright, when it covers box; fullSize is the size of
+    // the whole picture as shown. False or null: the whole picture is decoded.
     bool (*decodeFitted)(const QByteArray& data, const QSize& box, QImage& image, ImageCodecInfo& info,
                          QSize& fullSize, QString& error) = nullptr;
 };

@@ -313,4 +313,33 @@ inline QByteArray AnimatedGif(int w, int h, const QList<QList<int>>& frames, QRg
     return AnimatedGif(w, h, frames, colour0, colour1, QList<int>(frames.size(), delayCs));
 }
 
+// A code stream of one tile of side x side 8-bit samples in `components` components, wavelet
+// coded in `resolutions` resolutions with 64 x 64 code-blocks, every packet empty: some hundred
+// bytes that decode to a flat grey picture of any size.
+inline QByteArray BlankJpeg2000(int side, int components, int resolutions) {
+    QByteArray out("\xff\x4f", 2);
+    out += QByteArray("\xff\x51", 2); // SIZ
+    Put16(out, 38 + 3 * components);
+    Put16(out, 0);
+    for (quint32 value : {quint32(side), quint32(side), 0u, 0u, quint32(side), quint32(side), 0u, 0u})
+        Put32(out, value);
+    Put16(out, components);
+    for (int c = 0; c < components; ++c)
+        out += QByteArray("\x07\x01\x01", 3);
+    out += QByteArray("\xff\x52\x00\x0c\x00\x00\x00\x01\x00", 9); // COD: LRCP, one layer
+    out += char(resolutions - 1);
+    out += QByteArray("\x04\x04\x00\x01", 4); // 64 x 64 code-blocks, reversible wavelet
+    const int bands = 3 * (resolutions - 1) + 1;
+    out += QByteArray("\xff\x5c", 2); // QCD: no quantisation, two guard bits
+    Put16(out, 3 + bands);
+    out += QByteArray(1 + bands, '\x48');
+    const int packets = components * resolutions; // one precinct per resolution, each empty
+    out += QByteArray("\xff\x90\x00\x0a\x00\x00", 6);
+    Put32(out, quint32(14 + packets));
+    out += QByteArray("\x00\x01\xff\x93", 4);
+    out += QByteArray(packets, '\0');
+    out += QByteArray("\xff\xd9", 2);
+    return out;
+}
+
 } // namespace fixtures

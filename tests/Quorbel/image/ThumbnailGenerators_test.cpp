@@ -415,3 +415,15 @@ TEST(ReadTextPreview, ReadsWhatTheFileHolds) {
 }
 
 } // namespace
+
+TEST_F(ThumbnailGenerators, AJpeg2000ThumbnailDecodesAReducedResolution) {
+    // 121 megapixels in three planes need more than any decode may take; five halvings fit.
+    CItemFile* huge = File("huge.j2k", BlankJpeg2000(11000, 3, 6));
+    std::unique_ptr<CxImage> read(worker->MakeImageThumbnail(huge, 160, 120, false));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(QSize(read->GetWidth(), read->GetHeight()), QSize(344, 344));
+    EXPECT_EQ(QSize(int(huge->GetWidth()), int(huge->GetHeight())), QSize(11000, 11000));
+    std::unique_ptr<CxImage> thumb = Make(huge);
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(QSize(thumb->GetWidth(), thumb->GetHeight()), QSize(120, 120));
+}

@@ -5,6 +5,7 @@
 #include "CodecFixture.h"
 #include "platform/codecs/Codec.h"
 #include "platform/image/DecodeMemory.h"
+#include "support/ImageFixtures.h"
 
 namespace {
 
@@ -28,15 +29,8 @@ bool Decode(const QByteArray& b, CodecPicture& p, QString* e) {
     return DecodeJpeg2000(b, p, e);
 }
 
-void Put16(QByteArray& out, int value) {
-    out += char(value >> 8);
-    out += char(value & 0xFF);
-}
-
-void Put32(QByteArray& out, quint32 value) {
-    Put16(out, int(value >> 16));
-    Put16(out, int(value & 0xFFFF));
-}
+using fixtures::Put16;
+using fixtures::Put32;
 
 // A grey code stream of side x side pixels in tiles of one pixel, every tile present as one
 // tile-part of one byte of data: a main header that OpenJPEG reads, whatever the tiles hold.
@@ -162,5 +156,71 @@ TEST(Jpeg2000Codec, TheTilesAreWalkedBeforeTheHeaderIsRead) {
         EXPECT_FALSE(decoded) << c.name;
         EXPECT_TRUE(decodeError.contains(QLatin1String(c.reason)))
             << c.name << ": " << qPrintable(decodeError);
+    }
+}
+
+TEST(Jpeg2000Codec, TheDecodeIsCountedFromTheFrameSizeBeforeItStarts) {
+    const QByteArray small = fixtures::BlankJpeg2000(300, 3, 6);
+    const QByteArray huge = fixtures::BlankJpeg2000(11000, 3, 6);
+    ASSERT_LT(huge.size(), 200);
+    struct Case {
+        const char* name;
+        const QByteArray& data;
+        qint64 limit;       // 0: the default
+        const char* reason; // null: the picture decodes
+    } cases[] = {
+        {"300 x 300, 16 MB allowed", small, 16 << 20, nullptr},
+        {"300 x 300, 1 MB allowed", small, 1 << 20, "more than the 1 MB allowed"},
+        // 121 megapixels of three 32-bit planes, twice over while the one tile decodes.
+        {"11000 x 11000, the default", huge, 0, "more than the 2048 MB allowed"},
+    };
+    for (const Case& c : cases) {
+        SetDecodeMemoryLimit(c.limit);
+        CodecPicture picture;
+        QString error;
+        const bool decoded = DecodeJpeg2000(c.data, picture, &error);
+        SetDecodeMemoryLimit(0);
+        if (!c.reason) {
+            ASSERT_TRUE(decoded) << c.name << ": " << qPrintable(error);
+            EXPECT_EQ(picture.image.size(), QSize(300, 300)) << c.name;
+            EXPECT_EQ(picture.image.pixel(150, 150), qRgb(128, 128, 128)) << c.name;
+            continue;
+        }
+        EXPECT_FALSE(decoded) << c.name;
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << c.name << ": " << qPrintable(error);
+    }
+}
+
+TEST(Jpeg2000Codec, AFittedDecodeTakesTheLowestResolutionThatCoversTheBox) {
+    const QByteArray huge = fixtures::BlankJpeg2000(11000, 3, 6);
+    struct Case {
+        const char* name;
+        QSize box;
+        qint64 limit;
+        QSize size;         // the picture decoded
+        const char* reason; // null: the picture decodes
+    } cases[] = {
+        // Five halvings are all the file's six resolutions allow.
+        {"a thumbnail, 128 MB allowed", QSize(160, 120), 128 << 20, QSize(344, 344), nullptr},
+        {"a window, 256 MB allowed", QSize(1000, 1000), 256 << 20, QSize(1375, 1375), nullptr},
+        {"a window, 64 MB allowed", QSize(1000, 1000), 64 << 20, QSize(), "more than the 64 MB allowed"},
+        {"no box, the default", QSize(), 0, QSize(), "more than the 2048 MB allowed"},
+    };
+    for (const Case& c : cases) {
+        SetDecodeMemoryLimit(c.limit);
+        CodecPicture picture;
+        QString error;
+        const bool decoded = DecodeJpeg2000Fitted(huge, c.box, picture, &error);
+        SetDecodeMemoryLimit(0);
+        if (!c.reason) {
+            ASSERT_TRUE(decoded) << c.name << ": " << qPrintable(error);
+            EXPECT_EQ(picture.image.size(), c.size) << c.name;
+            EXPECT_EQ(picture.fullSize, QSize(11000, 11000)) << c.name;
+            EXPECT_EQ(picture.image.pixel(c.size.width() / 2, c.size.height() / 2), qRgb(128, 128, 128))
+                << c.name;
+            continue;
+        }
+        EXPECT_FALSE(decoded) << c.name;
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << c.name << ": " << qPrintable(error);
     }
 }
