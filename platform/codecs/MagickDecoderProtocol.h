@@ -1,9 +1,9 @@
 #pragma once
 // What the program and its decoder processes say to each other over a stream socket, the
 // decoder's end being its descriptor 3: a `DecoderRequest` carrying a memory file of the file's
-// bytes, answered by a `DecoderReply` carrying a memory file of the picture's rows (which the program maps) and followed by
-// the reason (UTF-8) and the colour table. The bulk goes through memory files because a socket's
-// buffer holds a few hundred kilobytes: a picture through it takes a dozen turns of both processes,
+// bytes, answered by a `DecoderReply` carrying a memory file of the picture's rows (which the program maps)
+// and followed by the reason (UTF-8) and the colour table. The bulk goes through memory files because a
+// socket's buffer holds a few hundred kilobytes: a picture through it takes a dozen turns of both processes,
 // each waiting for a processor on a busy machine. Both ends are the same build on the same machine, so the
 // records go in the machine's own byte order; the program still checks every figure of a reply before it
 // believes it, since the process that wrote it has just run a decoder over hostile bytes.
