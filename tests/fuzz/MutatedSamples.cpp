@@ -216,7 +216,7 @@ std::vector<Sample> MakeSamples() {
          MultiPageTiff({picture, picture}),
          {{18, 4, false}, {30, 4, false}},
          {}},
-        {"a.j2k", CXIMAGE_FORMAT_JPC, BlankJpeg2000(32, 3, 3), {{8, 4, true}, {12, 4, true}}, {}},
+        {"a.j2k", CXIMAGE_FORMAT_JPC, BlankJpeg2000(300, 3, 6), {{8, 4, true}, {12, 4, true}}, {}},
         {"a.jp2", CXIMAGE_FORMAT_JP2, Encoded(picture, CXIMAGE_FORMAT_JP2), {}, {}},
         {"a.tga", CXIMAGE_FORMAT_TGA, Tga(picture), {{12, 2, false}, {14, 2, false}}, {}},
         {"a.pcx",
@@ -311,7 +311,10 @@ TEST(MutatedSamples, EveryReaderSurvivesDamagedCopiesOfEachFormat) {
     const qint64 budget = PeakResidentBytes() + DecodeMemoryLimit();
     Watchdog watchdog;
     quint32 seed = 71;
+    int cases = 0;
     for (const Sample& sample : MakeSamples()) {
+        CxImage good;
+        ASSERT_TRUE(good.Decode(sample.bytes, sample.formatId)) << sample.name << " does not decode whole";
         for (const Mutant& mutant : MakeMutants(sample, seed++)) {
             const QString what = QStringLiteral("%1, %2").arg(QLatin1String(sample.name), mutant.what);
             SCOPED_TRACE(what.toStdString());
@@ -328,8 +331,10 @@ TEST(MutatedSamples, EveryReaderSurvivesDamagedCopiesOfEachFormat) {
             fromBytes.Decode(mutant.bytes, sample.formatId);
             watchdog.Stop();
             ASSERT_LE(PeakResidentBytes(), budget);
+            ++cases;
         }
     }
+    std::printf("%d damaged copies read\n", cases);
 }
 
 } // namespace
