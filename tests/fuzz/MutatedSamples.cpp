@@ -42,8 +42,8 @@ namespace {
 // Far above what any case takes on the sanitizer build: only a hang reaches it.
 constexpr auto kCaseTimeLimit = std::chrono::seconds(20);
 constexpr quint32 kHugeSide = 65535;
-constexpr int kSingleFlips = 24;
-constexpr int kMultiFlips = 12;
+constexpr int kSingleFlips = 240;
+constexpr int kMultiFlips = 120;
 
 // A header field holding the width or the height.
 struct SizeField {
@@ -172,6 +172,21 @@ QByteArray Psd(const QImage& image) {
     return file;
 }
 
+// A PNG at 65535 x 65535 with its header's checksum made right again, so the reader gets past it.
+QByteArray HugePng(const QByteArray& png) {
+    QByteArray bytes = png;
+    for (int at : {16, 20})
+        PutField(bytes, {at, 4, true}, kHugeSide);
+    quint32 crc = 0xFFFFFFFFu;
+    for (int i = 12; i < 29; ++i) { // the chunk's type and data
+        crc ^= uchar(bytes[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    PutField(bytes, {29, 4, true}, ~crc);
+    return bytes;
+}
+
 // Replaces the first "width height" pair of numbers of a text header.
 std::function<QByteArray(const QByteArray&)> TextSize(const char* pattern) {
     return [pattern](const QByteArray& bytes) {
@@ -202,7 +217,7 @@ std::vector<Sample> MakeSamples() {
     return {
         {"baseline.jpg", CXIMAGE_FORMAT_JPG, baseline, JpegFrameSize(baseline), {}},
         {"progressive.jpg", CXIMAGE_FORMAT_JPG, progressive, JpegFrameSize(progressive), {}},
-        {"a.png", CXIMAGE_FORMAT_PNG, QtEncoded(picture, "PNG"), {{16, 4, true}, {20, 4, true}}, {}},
+        {"a.png", CXIMAGE_FORMAT_PNG, QtEncoded(picture, "PNG"), {{16, 4, true}, {20, 4, true}}, HugePng},
         {"a.gif", CXIMAGE_FORMAT_GIF, gif, {{6, 2, false}, {8, 2, false}}, {}},
         {"animation.gif", CXIMAGE_FORMAT_GIF, animation, {{6, 2, false}, {8, 2, false}}, {}},
         {"a.bmp",
