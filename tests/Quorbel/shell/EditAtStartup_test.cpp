@@ -16,9 +16,7 @@ class EditAtStartup : public TabFixture {
 protected:
     void SetUp() override {
         TabFixture::SetUp();
-        SetAppServices(frame.get());
-        CChildFrame::SetWorkViewFactory(
-            [](int mode, QWidget* parent) { return new CWorkView(mode, nullptr, parent); });
+        UseRealWorkViews();
         MakeDir("photos");
         for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
             MakePicture(QStringLiteral("photos/") + name);

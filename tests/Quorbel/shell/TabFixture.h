@@ -152,6 +152,13 @@ protected:
         g_tabCalls.clear();
     }
 
+    // Tabs with the program's own work views, asking the frame as the running program does.
+    void UseRealWorkViews() {
+        SetAppServices(frame.get());
+        CChildFrame::SetWorkViewFactory(
+            [](int mode, QWidget* parent) { return new CWorkView(mode, nullptr, parent); });
+    }
+
     QString Path(const QString& relative) const { return m_dir.filePath(relative); }
     QString History() const { return m_dir.filePath("history.ini"); }
     QString MakeDir(const QString& relative) const {

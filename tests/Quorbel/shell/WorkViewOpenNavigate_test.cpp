@@ -28,9 +28,7 @@ class OpenNavigateTest : public TabFixture {
 protected:
     void SetUp() override {
         TabFixture::SetUp();
-        SetAppServices(frame.get());
-        CChildFrame::SetWorkViewFactory(
-            [](int mode, QWidget* parent) { return new CWorkView(mode, nullptr, parent); });
+        UseRealWorkViews();
         MakeDir("p q");
         for (int i = 1; i <= 12; ++i)
             MakePicture(Picture(i));

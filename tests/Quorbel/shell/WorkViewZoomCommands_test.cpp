@@ -159,9 +159,7 @@ class ZoomSliderTest : public TabFixture {
 protected:
     void SetUp() override {
         TabFixture::SetUp();
-        SetAppServices(frame.get());
-        CChildFrame::SetWorkViewFactory(
-            [](int mode, QWidget* parent) { return new CWorkView(mode, nullptr, parent); });
+        UseRealWorkViews();
         ASSERT_TRUE(frame->ViewPictureFile(MakePicture("a.jpg"), true));
         window = frame->GetActiveWorkView()->GetImageWnd();
         ASSERT_TRUE(WaitForPicture(window));
@@ -216,9 +214,7 @@ class PictureKeysTest : public TabFixture, public ::testing::WithParamInterface<
 protected:
     void SetUp() override {
         TabFixture::SetUp();
-        SetAppServices(frame.get());
-        CChildFrame::SetWorkViewFactory(
-            [](int mode, QWidget* parent) { return new CWorkView(mode, nullptr, parent); });
+        UseRealWorkViews();
         MakeDir("p");
         for (const char* name : {"p/a.jpg", "p/b.jpg", "p/c.jpg"})
             MakePicture(name);
