@@ -460,15 +460,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::ThemeChange:
-        case QEvent::PaletteChange:
-        case QEvent::ApplicationPaletteChange:
+        // The application's palette, not a widget's own (a list view sets one of its own).
+        if (event->type() == QEvent::ThemeChange || event->type() == QEvent::ApplicationPaletteChange)
             m_made.clear();
-            break;
-        default:
-            break;
-        }
         return QObject::eventFilter(watched, event);
     }
 

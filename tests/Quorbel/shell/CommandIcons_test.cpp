@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/CommandIcons.h"
 #include "Quorbel/shell/FrameMenus.h"
 #include "Quorbel/shell/MainFrame.h"
@@ -101,6 +102,24 @@ TEST(CommandIcons, NoToolbarButtonFallsThroughToABadge) {
             else
                 EXPECT_FALSE(action->icon().isNull()) << id;
         }
+    }
+}
+
+// The status bars' buttons show their strips' cells, which are no pictures for the menus: the
+// actual-size button's cell is the red tag of the status strip.
+TEST(CommandIcons, TheStatusBarsStripCellsStayOffTheMenus) {
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame());
+    for (UINT id : {32917u, 32918u, 32915u, 136u, 33623u, 32984u, 32986u}) {
+        EXPECT_EQ(frame.Action(id)->icon().cacheKey(), CommandIcon(id).cacheKey()) << id;
+        QList<QAction*> buttons;
+        for (CQBRibbonStatusBar* bar : {frame.BrowserStatusBar(), frame.ViewerStatusBar()})
+            for (QAction* action : bar->findChildren<QAction*>())
+                if (CommandActions::CommandIdOf(action) == id && action != frame.Action(id))
+                    buttons.append(action);
+        ASSERT_EQ(buttons.size(), 1) << id;
+        EXPECT_FALSE(buttons[0]->icon().isNull()) << id;
+        EXPECT_NE(buttons[0]->icon().cacheKey(), CommandIcon(id).cacheKey()) << id;
     }
 }
 
