@@ -484,9 +484,8 @@ def contrast_disc(cx, cy, r):
     return [(circle(cx, cy, r), (0, 0, 0)), (lambda x, y: circle(cx, cy, r - 2)(x, y) and x < cx, WHITE)]
 
 
-def drop(color_at):
-    shape = union(circle(16, 19, 9), polygon([(16, 2), (7.8, 15.5), (24.2, 15.5)]))
-    return shape, color_at
+def drop():
+    return union(circle(16, 19, 9), polygon([(16, 2), (7.8, 15.5), (24.2, 15.5)]))
 
 
 def pixelwise(transform):
@@ -559,7 +558,7 @@ def draw_command(name, shapes, post=None):
 
 def command_pictures():
     # Files and folders.
-    back_body, back = floppy(11, 2)
+    _, back = floppy(11, 2)
     front_body, front = floppy(2, 11)
     draw_command("save-all-symbolic", [(minus(back, lambda x, y: front_body(x - 1.5, y + 1.5) or front_body(x, y)), SYM),
                                        (front, SYM)])
@@ -648,11 +647,12 @@ def command_pictures():
     draw_command("darken", [(minus(circle(16, 16, 12), circle(22, 11, 10)), (60, 70, 120))])
     draw_command("contrast-more", contrast_disc(13, 13, 11) + [(plus_mark(26, 26, 5, 3), DARK)])
     draw_command("contrast-less", contrast_disc(13, 13, 11) + [(plus_mark(26, 26, 5, 3, False), DARK)])
+    # The drop runs through the hues from top to bottom, at full or a quarter of the saturation.
     hue = lambda s: lambda r, g, b, u, v: [c * s + luma(r, g, b) * (1 - s) for c in
                                            [round(150 + 100 * math.cos(2 * math.pi * (v + o))) for o in (0, 1 / 3, 2 / 3)]]
-    draw_command("saturation-more", [(drop(None)[0], (200, 60, 60)), (plus_mark(26, 26, 5, 3), DARK)],
+    draw_command("saturation-more", [(drop(), (200, 60, 60)), (plus_mark(26, 26, 5, 3), DARK)],
                  pixelwise(lambda r, g, b, u, v: (r, g, b) if (r, g, b) == DARK else hue(1.0)(r, g, b, u, v)))
-    draw_command("saturation-less", [(drop(None)[0], (200, 60, 60)), (plus_mark(26, 26, 5, 3, False), DARK)],
+    draw_command("saturation-less", [(drop(), (200, 60, 60)), (plus_mark(26, 26, 5, 3, False), DARK)],
                  pixelwise(lambda r, g, b, u, v: (r, g, b) if (r, g, b) == DARK else hue(0.25)(r, g, b, u, v)))
     draw_command("brightness-contrast", sun(16, 16, 7, (245, 190, 20)) + contrast_disc(16, 16, 7))
     draw_command("exposure", [(rect(2, 2, 30, 30), DARK), (polygon([(4, 4), (28, 4), (4, 28)]), WHITE),
