@@ -1,6 +1,7 @@
 // The picture window's context menus, popups "Select" and "ImageView" of the program's item menus.
 // Their texts are the window's own (some differ from the main menu's), so the entries are actions
-// of the menu, each posting its command to the tab's work view.
+// of the menu, each posting its command to the tab's work view; their pictures are the commands'
+// own, as in every other menu.
 #include <QMenu>
 
 #include <vector>
@@ -8,6 +9,7 @@
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/image/ImageWndHost.h"
+#include "Quorbel/shell/CommandIcons.h"
 
 namespace {
 
@@ -109,7 +111,7 @@ void FillMenu(QMenu* menu, const std::vector<MenuEntry>& entries, CImageWnd* win
         } else if (entry.id == 0) {
             menu->addSeparator();
         } else {
-            QAction* action = menu->addAction(QString::fromUtf8(entry.text));
+            QAction* action = menu->addAction(CommandIcon(entry.id), QString::fromUtf8(entry.text));
             action->setProperty("commandId", entry.id);
             QObject::connect(action, &QAction::triggered, window,
                              [window, id = entry.id] { GetImageWndHost()->PostViewCommand(window, id); });

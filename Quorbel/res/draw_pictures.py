@@ -379,8 +379,334 @@ def main():
     draw_strip("493.png", [[(rect(3, 3, 13, 13), GREY)], [(rect(3, 3, 13, 13), DARK)], full, histogram, filmstrip])
 
 
+# --- Command pictures: ":/res/commands/<name>-16.png" and "-32.png", each shape designed on a grid
+# of 32 and drawn at both sizes. Names ending in "-symbolic" are one-colour pictures in the icon
+# themes' symbolic grey, which the program paints in the palette's text colour.
+
+SYM = (46, 52, 54)
+
+
+def scaled(shapes, k):
+    return [(lambda x, y, f=f: f(x * k, y * k), color) for f, color in shapes]
+
+
+def grow_rect(x0, y0, x1, y1, g):
+    return rect(x0 - g, y0 - g, x1 + g, y1 + g)
+
+
+def frame(x0, y0, x1, y1, w=2.5):
+    return minus(rect(x0, y0, x1, y1), rect(x0 + w, y0 + w, x1 - w, y1 - w))
+
+
+def arrow(x0, y0, x1, y1, w=3, head=5):
+    """A line from (x0, y0) with an arrowhead at (x1, y1)."""
+    dx, dy = x1 - x0, y1 - y0
+    n = math.hypot(dx, dy)
+    ux, uy = dx / n, dy / n
+    bx, by = x1 - ux * head * 1.2, y1 - uy * head * 1.2
+    tip = polygon([(x1, y1), (bx - uy * head, by + ux * head), (bx + uy * head, by - ux * head)])
+    return union(thick_line(x0, y0, bx, by, w), tip)
+
+
+def arc(cx, cy, r, w, a0, a1):
+    """A ring's part from angle a0 to a1 (degrees, clockwise from the right, y down)."""
+    def inside(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if not (r - w <= d <= r):
+            return False
+        a = math.degrees(math.atan2(y - cy, x - cx)) % 360
+        return (a - a0) % 360 <= (a1 - a0) % 360
+    return inside
+
+
+def arc_arrow(cx, cy, r, w, a0, a1, head=4.5):
+    """An arc with an arrowhead at its end a1, pointing along the clockwise turn."""
+    t = math.radians(a1)
+    ex, ey = cx + (r - w / 2) * math.cos(t), cy + (r - w / 2) * math.sin(t)
+    tx, ty = -math.sin(t), math.cos(t)
+    nx, ny = math.cos(t), math.sin(t)
+    tip = polygon([(ex + tx * head * 1.3, ey + ty * head * 1.3), (ex + nx * head, ey + ny * head),
+                   (ex - nx * head, ey - ny * head)])
+    return union(arc(cx, cy, r, w, a0, a1), tip)
+
+
+def plus_mark(cx, cy, r=4.5, w=2.5, vertical=True):
+    bars = [rect(cx - r, cy - w / 2, cx + r, cy + w / 2)]
+    if vertical:
+        bars.append(rect(cx - w / 2, cy - r, cx + w / 2, cy + r))
+    return union(*bars)
+
+
+def folder_shape(g):
+    return union(rect(3 + g, 7 + g, 14 - g, 11 + g), rect(3 + g, 10 + g, 29 - g, 27 - g))
+
+
+def floppy(ox, oy, n=19):
+    body = polygon([(ox, oy), (ox + n - 4, oy), (ox + n, oy + 4), (ox + n, oy + n), (ox, oy + n)])
+    inner = polygon([(ox + 2.5, oy + 2.5), (ox + n - 5, oy + 2.5), (ox + n - 2.5, oy + 5),
+                     (ox + n - 2.5, oy + n - 2.5), (ox + 2.5, oy + n - 2.5)])
+    shutter = rect(ox + 5, oy, ox + n - 6, oy + 6)
+    label = rect(ox + 5, oy + n - 8, ox + n - 5, oy + n)
+    return body, union(minus(body, inner), shutter, label)
+
+
+def landscape():
+    return picture(32)
+
+
+def monitor(screen):
+    stand = union(rect(13, 23, 19, 27), rect(8, 27, 24, 29.5))
+    return [(union(frame(2, 3, 30, 24, 2.5), stand), DARK), (rect(4.5, 5.5, 27.5, 21.5), screen)]
+
+
+def mini_landscape(x0, y0, x1, y1):
+    w, h = x1 - x0, y1 - y0
+    hill = polygon([(x0, y1), (x0 + w * 0.35, y0 + h * 0.35), (x0 + w * 0.6, y0 + h * 0.7),
+                    (x0 + w * 0.75, y0 + h * 0.5), (x1, y1)])
+    return [(rect(x0, y0, x1, y1), (250, 250, 250)), (hill, (60, 150, 70)),
+            (circle(x0 + w * 0.75, y0 + h * 0.28, min(w, h) * 0.15), GOLD)]
+
+
+def histogram_bars(heights, x0=3, x1=29, color=BLUE):
+    n = len(heights)
+    step = (x1 - x0) / n
+    return [(rect(x0 + i * step + 0.5, 28 - h, x0 + (i + 1) * step - 0.5, 28), color) for i, h in enumerate(heights)]
+
+
+def sun(cx, cy, r, color):
+    rays = [thick_line(cx + (r + 2.5) * math.cos(a), cy + (r + 2.5) * math.sin(a),
+                       cx + (r + 7) * math.cos(a), cy + (r + 7) * math.sin(a), 2.5)
+            for a in [i * math.pi / 4 for i in range(8)]]
+    return [(union(circle(cx, cy, r), *rays), color)]
+
+
+def contrast_disc(cx, cy, r):
+    return [(circle(cx, cy, r), (0, 0, 0)), (lambda x, y: circle(cx, cy, r - 2)(x, y) and x < cx, WHITE)]
+
+
+def drop():
+    return union(circle(16, 19, 9), polygon([(16, 2), (7.8, 15.5), (24.2, 15.5)]))
+
+
+def pixelwise(transform):
+    """A finishing step that maps each pixel's colour (alpha kept)."""
+    def post(c):
+        for y in range(c.h):
+            for x in range(c.w):
+                r, g, b, a = c.px[y][x]
+                if a:
+                    c.px[y][x] = tuple(max(0, min(255, round(v))) for v in transform(r, g, b, x / c.w, y / c.h)) + (a,)
+    return post
+
+
+def luma(r, g, b):
+    return 0.299 * r + 0.587 * g + 0.114 * b
+
+
+def tinted(color):
+    return pixelwise(lambda r, g, b, u, v: [luma(r, g, b) / 255 * c * 1.1 + 20 for c in color])
+
+
+def box_blur(c):
+    rad = max(1, c.w // 16)
+    src = [row[:] for row in c.px]
+    for y in range(c.h):
+        for x in range(c.w):
+            acc, n = [0, 0, 0, 0], 0
+            for yy in range(max(0, y - rad), min(c.h, y + rad + 1)):
+                for xx in range(max(0, x - rad), min(c.w, x + rad + 1)):
+                    r, g, b, a = src[yy][xx]
+                    acc = [acc[0] + r * a, acc[1] + g * a, acc[2] + b * a, acc[3] + a]
+                    n += 1
+            if acc[3]:
+                c.px[y][x] = (round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]), round(acc[3] / n))
+
+
+def noisy(c):
+    import random
+    rnd = random.Random(7)
+    for y in range(c.h):
+        for x in range(c.w):
+            r, g, b, a = c.px[y][x]
+            if a and rnd.random() < 0.35:
+                d = rnd.choice((-90, 90))
+                c.px[y][x] = tuple(max(0, min(255, v + d)) for v in (r, g, b)) + (a,)
+
+
+BAYER = [[0, 2], [3, 1]]
+
+
+def dithered(c):
+    for y in range(c.h):
+        for x in range(c.w):
+            r, g, b, a = c.px[y][x]
+            if a:
+                v = 255 if luma(r, g, b) / 255 * 4 > BAYER[y % 2][x % 2] + 0.5 else 0
+                c.px[y][x] = (v, v, v, a)
+
+
+def draw_command(name, shapes, post=None):
+    os.makedirs(os.path.join(HERE, "commands"), exist_ok=True)
+    for size in (16, 32):
+        c = Canvas(size, size)
+        for f, color in scaled(shapes, 32.0 / size):
+            c.fill(f, color)
+        if post:
+            post(c)
+        c.save(os.path.join("commands", f"{name}-{size}.png"))
+
+
+def command_pictures():
+    # Files and folders.
+    _, back = floppy(11, 2)
+    front_body, front = floppy(2, 11)
+    draw_command("save-all-symbolic", [(minus(back, lambda x, y: front_body(x - 1.5, y + 1.5) or front_body(x, y)), SYM),
+                                       (front, SYM)])
+    draw_command("rename-symbolic", [(frame(2, 9, 30, 24, 2.5), SYM), (rect(6, 13, 17, 20), SYM),
+                                     (union(rect(21, 5, 23.5, 28), rect(18, 4, 26.5, 6.5), rect(18, 26.5, 26.5, 29)), SYM)])
+    outline = minus(folder_shape(0), folder_shape(2.5))
+    room = circle(24, 23, 8.5)
+    draw_command("copy-to-folder-symbolic", [(minus(outline, room), SYM), (plus_mark(24, 23, 6, 3), SYM)])
+    draw_command("move-to-folder-symbolic", [(minus(outline, room), SYM), (arrow(17, 23, 31, 23, 3, 4.5), SYM)])
+    draw_command("export-symbolic",
+                 [(minus(union(minus(polygon([(4, 3), (17, 3), (23, 9), (23, 29), (4, 29)]),
+                                     polygon([(6.5, 5.5), (16, 5.5), (20.5, 10), (20.5, 26.5), (6.5, 26.5)])),
+                               polygon([(16, 3), (16, 10), (23, 10)])),
+                         rect(12, 13, 32, 25)), SYM),
+                  (arrow(11, 19, 31, 19, 3, 5), SYM)])
+    # Catalogue marks.
+    draw_command("tagged", tag(32, (220, 60, 60)))
+    for n in range(1, 6):
+        draw_command(f"rating-{n}", rating(32, n))
+    draw_command("unrated", [(minus(star(16, 14, 13), star(16, 14, 7.5)), GREY)])
+    for color, label in zip(LABELS, ["red", "green", "blue", "yellow", "purple"]):
+        draw_command(f"label-{label}", [(circle(16, 16, 11), color), (ring(16, 16, 11, 1.5), tuple(v * 3 // 4 for v in color))])
+    draw_command("label-none", [(ring(16, 16, 11, 3), GREY)])
+    draw_command("categories", folder(32, (235, 150, 40)))
+    # Stacks: frames on top of each other, and spread out.
+    draw_command("stack-symbolic", [
+        (minus(minus(rect(3, 13, 19, 29), rect(5.5, 15.5, 16.5, 26.5)), rect(7, 6, 27, 25)), SYM),
+        (minus(minus(rect(8, 8, 24, 24), rect(10.5, 10.5, 21.5, 21.5)), rect(12, 1, 32, 20)), SYM),
+        (rect(13, 3, 29, 19), SYM)])
+    draw_command("unstack-symbolic", [(union(frame(1, 9, 10, 18, 2.2), frame(11.5, 9, 20.5, 18, 2.2), rect(22, 9, 31, 18)), SYM),
+                                      (union(arrow(8, 25, 1, 25, 2.2, 3), arrow(24, 25, 31, 25, 2.2, 3)), SYM)])
+    # View modes.
+    draw_command("thumbnails-symbolic", [(union(rect(3, 3, 14, 14), rect(18, 3, 29, 14), rect(3, 18, 14, 29), rect(18, 18, 29, 29)), SYM)])
+    draw_command("thumbnails-details-symbolic", [(union(rect(3, 3, 13, 13), rect(3, 19, 13, 29), rect(16, 4, 29, 6.5),
+                                                        rect(16, 9.5, 25, 12), rect(16, 20, 29, 22.5), rect(16, 25.5, 25, 28)), SYM)])
+    draw_command("thumbnails-tiles-symbolic", [(union(rect(3, 5, 17, 27), rect(20, 8, 29, 10.5), rect(20, 14.5, 29, 17),
+                                                      rect(20, 21, 27, 23.5)), SYM)])
+    draw_command("filestrip-symbolic", [(union(rect(5, 3, 27, 19), rect(3, 22, 10, 29), rect(12.5, 22, 19.5, 29), rect(22, 22, 29, 29)), SYM)])
+    cells = []
+    for cx in (3, 18):
+        for cy in (5, 19):
+            cells += [rect(cx, cy, cx + 6, cy + 6), rect(cx + 8, cy + 2, cx + 12, cy + 4.5)]
+    draw_command("tiles-symbolic", [(union(*cells), SYM)])
+    icons = []
+    for cx in (3, 13, 23):
+        for cy in (4, 18):
+            icons += [rect(cx, cy, cx + 6, cy + 6), rect(cx - 0.5, cy + 8, cx + 6.5, cy + 10)]
+    draw_command("icons-symbolic", [(union(*icons), SYM)])
+    rows = []
+    for cy in (4, 11, 18, 25):
+        rows += [rect(3, cy, 7, cy + 4), rect(10, cy + 0.8, 29, cy + 3.2)]
+    draw_command("list-symbolic", [(union(*rows), SYM)])
+    table = [rect(3, 3, 29, 9)]
+    for cy in (13, 19, 25):
+        table += [rect(3, cy, 15, cy + 2.5), rect(18, cy, 29, cy + 2.5)]
+    draw_command("details-symbolic", [(union(*table), SYM)])
+    draw_command("filter-symbolic", [(polygon([(3, 4), (29, 4), (19, 16), (19, 27), (13, 30), (13, 16)]), SYM)])
+    # Panes and layouts.
+    draw_command("histogram", histogram_bars([6, 13, 21, 16, 10, 18]))
+    draw_command("filmstrip", [(rect(1, 7, 31, 25), DARK)] + [(rect(3 + 10 * i, 11, 9.5 + 10 * i, 21), (170, 215, 250)) for i in range(3)]
+                 + [(rect(2.5 + 3.5 * i, 8.2, 4.3 + 3.5 * i, 9.8), WHITE) for i in range(8)]
+                 + [(rect(2.5 + 3.5 * i, 22.2, 4.3 + 3.5 * i, 23.8), WHITE) for i in range(8)])
+    for kind, name in (("tree", "tree"), ("dualh", "dual-horizontal"), ("dualv", "dual-vertical"),
+                       ("strip", "filestrip"), ("single", "single")):
+        draw_command(f"layout-{name}", scaled(layout(kind), 0.5))
+    # Mouse tools.
+    draw_command("tool-move", hand(False))
+    draw_command("tool-select-symbolic", [(lambda x, y: frame(3, 6, 29, 26, 2.5)(x, y) and (int(x) + int(y)) % 8 < 5, SYM)])
+    draw_command("tool-zoom", lens(13, 13, 9, "+"))
+    # Picture commands.
+    draw_command("edit-picture", scaled(landscape(), 1.15) + [(thick_line(14, 28, 28, 14, 7.5), WHITE),
+                                                              (thick_line(15, 27, 27, 15, 4.5), (230, 130, 40)),
+                                                              (polygon([(10.5, 31.5), (12, 25), (17, 30)]), DARK)])
+    draw_command("rotate-180-symbolic", [(arc_arrow(16, 18, 12, 3.5, 180, 355), SYM), (rect(4, 26, 28, 28.5), SYM)])
+    camera = minus(union(rect(2, 9, 30, 28), rect(10, 5, 20, 9.5)), rect(4.5, 11.5, 27.5, 25.5))
+    draw_command("rotate-exif-symbolic", [(camera, SYM), (arc_arrow(16, 18.5, 6, 2.5, 200, 110, 3.5), SYM)])
+    draw_command("resize-symbolic", [(rect(3, 18, 14, 29), SYM),
+                                     (lambda x, y: frame(3, 3, 29, 29, 2.2)(x, y) and not rect(0, 15, 17, 32)(x, y), SYM),
+                                     (arrow(14, 18, 25, 7, 2.8, 4), SYM)])
+    draw_command("canvas-size-symbolic", [(rect(10, 10, 22, 22), SYM),
+                                          (union(polygon([(16, 1), (11, 6.5), (21, 6.5)]), polygon([(16, 31), (11, 25.5), (21, 25.5)]),
+                                                 polygon([(1, 16), (6.5, 11), (6.5, 21)]), polygon([(31, 16), (25.5, 11), (25.5, 21)])), SYM)])
+    draw_command("crop-symbolic", [(union(rect(7, 1, 10.5, 25), rect(7, 21.5, 31, 25), rect(1, 7, 25, 10.5), rect(21.5, 7, 25, 31)), SYM)])
+    # Adjustments.
+    draw_command("lighten", sun(16, 16, 7, (245, 190, 20)))
+    draw_command("darken", [(minus(circle(16, 16, 12), circle(22, 11, 10)), (60, 70, 120))])
+    draw_command("contrast-more", contrast_disc(13, 13, 11) + [(plus_mark(26, 26, 5, 3), DARK)])
+    draw_command("contrast-less", contrast_disc(13, 13, 11) + [(plus_mark(26, 26, 5, 3, False), DARK)])
+    # The drop runs through the hues from top to bottom, at full or a quarter of the saturation.
+    hue = lambda s: lambda r, g, b, u, v: [c * s + luma(r, g, b) * (1 - s) for c in
+                                           [round(150 + 100 * math.cos(2 * math.pi * (v + o))) for o in (0, 1 / 3, 2 / 3)]]
+    draw_command("saturation-more", [(drop(), (200, 60, 60)), (plus_mark(26, 26, 5, 3), DARK)],
+                 pixelwise(lambda r, g, b, u, v: (r, g, b) if (r, g, b) == DARK else hue(1.0)(r, g, b, u, v)))
+    draw_command("saturation-less", [(drop(), (200, 60, 60)), (plus_mark(26, 26, 5, 3, False), DARK)],
+                 pixelwise(lambda r, g, b, u, v: (r, g, b) if (r, g, b) == DARK else hue(0.25)(r, g, b, u, v)))
+    draw_command("brightness-contrast", sun(16, 16, 7, (245, 190, 20)) + contrast_disc(16, 16, 7))
+    draw_command("exposure", [(rect(2, 2, 30, 30), DARK), (polygon([(4, 4), (28, 4), (4, 28)]), WHITE),
+                              (plus_mark(11, 11, 4.5, 2.5), (0, 0, 0)), (plus_mark(21.5, 21.5, 4.5, 2.5, False), WHITE)])
+    draw_command("equalize", histogram_bars([15, 15, 15, 15, 15, 15]))
+    draw_command("normalize", histogram_bars([4, 10, 18, 22, 12, 6]) + [(union(arrow(12, 4, 2, 4, 2, 3), arrow(20, 4, 30, 4, 2, 3)), DARK)])
+    draw_command("gamma-symbolic", [(union(rect(3, 3, 5.5, 29), rect(3, 26.5, 29, 29)), SYM),
+                                    (union(*[thick_line(5 + 24 * (i / 12), 27 - 24 * (i / 12) ** 0.45,
+                                                        5 + 24 * ((i + 1) / 12), 27 - 24 * ((i + 1) / 12) ** 0.45, 2.8)
+                                             for i in range(12)]), SYM)])
+    draw_command("rgb", [(circle(16, 11, 8.5), (230, 50, 50, 220)), (circle(11, 20, 8.5), (50, 180, 60, 200)),
+                         (circle(21, 20, 8.5), (50, 100, 230, 190))])
+    wheel = []
+    for i in range(12):
+        a0, a1 = i * 30, (i + 1) * 30
+        h = i / 12
+        color = tuple(round(150 + 100 * math.cos(2 * math.pi * (h + o))) for o in (0, 1 / 3, 2 / 3))
+        wheel.append((arc(16, 16, 13, 7, a0, a1 + 1), color))
+    draw_command("hsl", wheel + [(circle(16, 16, 4), GREY)])
+    eye = lambda g: lambda x, y: ((x - 16) / (14 + g)) ** 2 + ((y - 16) / (8 + g)) ** 2 <= 1
+    draw_command("red-eye", [(eye(0), DARK), (eye(-2), WHITE), (circle(16, 16, 6), (220, 30, 30)), (circle(16, 16, 2.5), (0, 0, 0))])
+    # Effects: the picture as each leaves it.
+    draw_command("negative", landscape(), pixelwise(lambda r, g, b, u, v: (255 - r, 255 - g, 255 - b) if (r, g, b) != DARK else (r, g, b)))
+    draw_command("grayscale", landscape(), pixelwise(lambda r, g, b, u, v: [luma(r, g, b)] * 3))
+    draw_command("sepia", landscape(), pixelwise(lambda r, g, b, u, v: [0.393 * r + 0.769 * g + 0.189 * b,
+                                                                        0.349 * r + 0.686 * g + 0.168 * b,
+                                                                        0.272 * r + 0.534 * g + 0.131 * b]))
+    for name, color in (("red", (230, 40, 40)), ("green", (40, 190, 60)), ("blue", (50, 100, 240)), ("purple", (160, 60, 200))):
+        draw_command(f"tint-{name}", landscape(), tinted(color))
+    draw_command("blur", landscape(), box_blur)
+    draw_command("noise", landscape(), noisy)
+    draw_command("dither", landscape(), dithered)
+    draw_command("threshold", landscape(), pixelwise(lambda r, g, b, u, v: [255 if luma(r, g, b) > 140 else 0] * 3))
+    sparkle = lambda g: polygon([(25, 1 - g), (27 + g / 2, 7), (33 + g, 9), (27 + g / 2, 11), (25, 17 + g), (23 - g / 2, 11),
+                                 (17 - g, 9), (23 - g / 2, 7)])
+    draw_command("effects", scaled(landscape(), 1.1) + [(sparkle(1.5), WHITE), (sparkle(0), GOLD)])
+    # The desktop wallpaper.
+    draw_command("wallpaper-centered", monitor((170, 215, 250)) + mini_landscape(10, 8.5, 22, 18.5))
+    tiles = []
+    for x0, y0 in ((4.5, 5.5), (16, 5.5), (4.5, 13.5), (16, 13.5)):
+        tiles += mini_landscape(x0 + 0.5, y0 + 0.5, x0 + 11, y0 + 7.5)
+    draw_command("wallpaper-tiled", monitor((170, 215, 250)) + tiles)
+    draw_command("wallpaper-restore", monitor((90, 130, 190)) + [(arc_arrow(16, 14, 6, 2.5, 150, 60, 3), WHITE)])
+    # The screen capture: a viewfinder's corners round a shutter.
+    corners = []
+    for cx, cy, sx, sy in ((2, 4, 1, 1), (30, 4, -1, 1), (2, 28, 1, -1), (30, 28, -1, -1)):
+        corners += [rect(min(cx, cx + 8 * sx), min(cy, cy + 2.5 * sy), max(cx, cx + 8 * sx), max(cy, cy + 2.5 * sy)),
+                    rect(min(cx, cx + 2.5 * sx), min(cy, cy + 7 * sy), max(cx, cx + 2.5 * sx), max(cy, cy + 7 * sy))]
+    draw_command("capture-symbolic", [(union(*corners), SYM), (union(ring(16, 16, 7.5, 2.5), circle(16, 16, 3.5)), SYM)])
+
+
 if __name__ == "__main__":
     main()
     cursors()
     loading_plate()
     about_banner()
+    command_pictures()

@@ -66,16 +66,27 @@ QLabel* StatusPane(const QString& text) {
     return pane;
 }
 
-// A group of small buttons for commands, with the cells of a strip as their pictures.
+// A status bar button of the command with a cell of a strip as its picture. It is an action of
+// its own, so that the strip's picture stays off the command's menus and toolbars.
+void AddStripButton(CMainFrame* frame, QToolBar* group, UINT id, const QImage& strip, int cell) {
+    const QAction* command = frame->Action(id);
+    auto* button = new QAction(QIcon(ResourceManager::StripCell(strip, cell)), command->text(), group);
+    button->setCheckable(command->isCheckable());
+    frame->Actions()->Bind(button, id);
+    group->addAction(button);
+}
+
+// A group of small buttons for commands, with the cells of a strip as their pictures (the
+// command's own picture past the cells given).
 QToolBar* ButtonsGroup(CMainFrame* frame, const QList<UINT>& ids, const QList<int>& cells, int strip) {
     auto* group = new QToolBar;
     group->setIconSize(QSize(16, 16));
     const QImage picture = ResourceManager::LoadBitmap(strip);
     for (int i = 0; i < ids.size(); ++i) {
-        QAction* action = frame->Action(ids[i]);
         if (i < cells.size())
-            action->setIcon(QIcon(ResourceManager::StripCell(picture, cells[i])));
-        group->addAction(action);
+            AddStripButton(frame, group, ids[i], picture, cells[i]);
+        else
+            group->addAction(frame->Action(ids[i]));
     }
     return group;
 }
@@ -685,10 +696,8 @@ bool CMainFrame::CreateViewerStatusBar() {
     // A number typed into the box and Enter show that picture of the strip.
     connect(index, &QLineEdit::returnPressed, this, [this] { OnCommand(32994); });
     const QImage navigation = ResourceManager::LoadBitmap(333);
-    Action(32993)->setIcon(QIcon(ResourceManager::StripCell(navigation, 2)));
-    Action(33000)->setIcon(QIcon(ResourceManager::StripCell(navigation, 3)));
-    file->addAction(Action(32993));
-    file->addAction(Action(33000));
+    AddStripButton(this, file, 32993, navigation, 2);
+    AddStripButton(this, file, 33000, navigation, 3);
     bar->AddExtendedElement(111, file, StatusText("ID_STATUSBAR_IMAGE_FILE", "File"));
     auto* zoom = StatusPane(QStringLiteral("100%"));
     zoom->setMinimumWidth(zoom->fontMetrics().horizontalAdvance(QStringLiteral("1000%")) + 8);

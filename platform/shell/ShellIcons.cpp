@@ -33,29 +33,6 @@ QIcon FallbackIcon(bool isFolder) {
     return QIcon();
 }
 
-// Outside a desktop session the icon theme is the bare "hicolor", which has no icons of file
-// types, and without a platform theme there is no theme and the system's icon folders are not
-// searched at all: Debian's desktop theme stands in for what the theme lacks. Setting the search
-// paths again drops the themes already read, which took their fallback when they were read.
-void UseDesktopIconThemeAsFallback() {
-    static const bool set = [] {
-        if (QIcon::themeName().isEmpty())
-            QIcon::setThemeName(QStringLiteral("hicolor"));
-        const QString fallback = QIcon::fallbackThemeName();
-        if (fallback.isEmpty() || fallback == QLatin1String("hicolor"))
-            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-        QStringList paths = QIcon::themeSearchPaths();
-        for (const QString& folder :
-             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                       QStandardPaths::LocateDirectory))
-            if (!paths.contains(folder) && !paths.contains(folder + u'/'))
-                paths << folder;
-        QIcon::setThemeSearchPaths(paths);
-        return true;
-    }();
-    Q_UNUSED(set);
-}
-
 QIcon IconOfType(const QMimeType& type, bool isFolder) {
     UseDesktopIconThemeAsFallback();
     QIcon icon = QIcon::fromTheme(type.iconName());
@@ -76,6 +53,31 @@ template <typename Make> int IndexFor(TypeCache& cache, const QString& key, Make
 }
 
 } // namespace
+
+void UseDesktopIconThemeAsFallback() {
+    // Outside a desktop session the icon theme is the bare "hicolor", which has no icons of file
+    // types or commands, and without a platform theme (the offscreen platform, a bare X server)
+    // there is no theme and the system's icon folders are not searched at all: a fallback theme
+    // set alone finds nothing then. Debian's desktop theme stands in for what the theme lacks.
+    // Setting the search paths again drops the themes already read, which took their fallback
+    // when they were read.
+    static const bool set = [] {
+        if (QIcon::themeName().isEmpty())
+            QIcon::setThemeName(QStringLiteral("hicolor"));
+        const QString fallback = QIcon::fallbackThemeName();
+        if (fallback.isEmpty() || fallback == QLatin1String("hicolor"))
+            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& folder :
+             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                       QStandardPaths::LocateDirectory))
+            if (!paths.contains(folder) && !paths.contains(folder + u'/'))
+                paths << folder;
+        QIcon::setThemeSearchPaths(paths);
+        return true;
+    }();
+    Q_UNUSED(set);
+}
 
 QString ShellMimeType(const QString& fileName, bool isFolder) {
     if (isFolder)

@@ -10,6 +10,11 @@
 #include <QSize>
 #include <QString>
 
+// Makes the desktop's icon theme reachable on every platform, with Debian's desktop theme as the
+// fallback for what it lacks; called before any look-up in the theme (once per process does it).
+// User-interface thread only.
+void UseDesktopIconThemeAsFallback();
+
 // The MIME type name of a file by its name (extension and name patterns, no reading of the file,
 // and the patterns matched once per extension where it alone decides, so it stays fast on large
 // folders); "inode/directory" for a folder.

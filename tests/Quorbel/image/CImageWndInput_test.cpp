@@ -12,6 +12,7 @@
 #include "Quorbel/browser/CMouseGesture.h"
 #include "Quorbel/image/CFilmstripListCtrl.h"
 #include "Quorbel/image/CursorTable.h"
+#include "Quorbel/shell/CommandIcons.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/WorkView.h"
 #include "platform/Commands.h"
@@ -315,6 +316,25 @@ TEST_F(ImageWndInputTest, TheContextMenuIsTheSelectionsInsideItAndThePicturesEls
     host.commands.clear();
     picture->actions().first()->trigger();
     EXPECT_EQ(host.commands, QList<UINT>{32936});
+}
+
+// Every entry of both context menus shows its command's picture, never a letter badge.
+TEST_F(ImageWndInputTest, TheContextMenusShowEachCommandsPicture) {
+    CImageWnd* wnd = PlainWindow(800, 600, CImageWnd::kZoomFit);
+    for (bool onSelection : {true, false}) {
+        std::unique_ptr<QMenu> menu(wnd->CreateContextMenu(onSelection));
+        QList<QAction*> actions = menu->actions();
+        for (const QMenu* popup : menu->findChildren<QMenu*>())
+            actions += popup->actions();
+        for (const QAction* action : std::as_const(actions)) {
+            const UINT id = action->property("commandId").toUInt();
+            if (id == 0)
+                continue;
+            EXPECT_FALSE(action->icon().isNull()) << id;
+            EXPECT_NE(CommandIconSourceOf(id), CommandIconSource::Badge) << id;
+            EXPECT_NE(CommandIconSourceOf(id), CommandIconSource::None) << id;
+        }
+    }
 }
 
 TEST_F(ImageWndInputTest, TheZoomToolsRightClickZoomsOutWithoutAMenu) {
