@@ -108,6 +108,12 @@ public:
     // the top row is missing); links gets the items whose stored links must be written again.
     // False when there were no groups. The groups are emptied.
     virtual bool BuildStacks(ItemStackGroups& groups, ItemIdMap& idMap, QList<CItemFile*>& links);
+    // After BuildStacks: an item of placed or links that stands alone but still carries stack
+    // links (a member whose top is gone, a top without members, the loser of a clash over one
+    // stack index) becomes a single and joins links, unless a row of the folder that the listing
+    // does not show (neither listed nor in removed) is its top or one of its members.
+    void ReleaseLoneLinks(const QList<CItemFile*>& placed, const QList<qint64>& removed,
+                          QList<CItemFile*>& links);
 
 protected:
     // A load makes its new items on a thread for each this many: fewer than twice as many are made
