@@ -97,16 +97,27 @@ bool CHttpsUpdateChecker::BeginCheck(QLabel* status, QProgressBar* progress, std
                     SetStatus(statusLine, "ID_FAIL_CONNECT");
                     result = CheckFailed;
                 } else if (outcome == CUpdateTransfer::Outcome::Complete) {
-                    m_versionFile = ParseVersionFile(*bytes, m_app.Language());
-                    result =
-                        IsNewerVersion(m_versionFile.version, m_app.Version()) ? NewVersion : NoNewVersion;
-                    SetProgress(progressBar, 100);
+                    result = ReadVersionFile(*bytes, statusLine, progressBar);
                 }
                 TransferEnded();
                 done(result);
                 emit Stopped();
             });
     return true;
+}
+
+int CHttpsUpdateChecker::ReadVersionFile(const QByteArray& bytes, QLabel* status, QProgressBar* progress) {
+    m_versionFile = ParseVersionFile(bytes, m_app.Language());
+    if (!m_versionFile.isVersionFile) {
+        // Reading "1.0" from an answer that is no version file would claim nothing newer exists.
+        if (status)
+            status->setText(GetLangText(
+                QStringLiteral("ID_FAIL_CHECK"), QStringLiteral("DLG_UPDATE"),
+                QStringLiteral("The update check failed: the server's answer is not a version file.")));
+        return CheckFailed;
+    }
+    SetProgress(progress, 100);
+    return IsNewerVersion(m_versionFile.version, m_app.Version()) ? NewVersion : NoNewVersion;
 }
 
 int CHttpsUpdateChecker::CheckForUpdate(QLabel* status, QProgressBar* progress, QString& newVersion) {

@@ -47,6 +47,9 @@ private:
     // Starts fetching the version file; done receives CheckForUpdate's result. False when the
     // address was refused, after done(CheckFailed) ran.
     bool BeginCheck(QLabel* status, QProgressBar* progress, std::function<void(int result)> done);
+    // Reads the fetched version file: CheckForUpdate's result, CheckFailed (said on the status
+    // line) for an answer that is no version file.
+    int ReadVersionFile(const QByteArray& bytes, QLabel* status, QProgressBar* progress);
     // Writes one block of the installer and adds it to the digest.
     bool WriteInstallerBlock(QByteArrayView block);
     void OnDownloadFinished(CQuorbelUpdateDlg* dialog, int outcome);

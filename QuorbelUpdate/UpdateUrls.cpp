@@ -5,8 +5,11 @@
 #include "QBCommon/TempFiles.h"
 
 QString MakeUpdateUrl(const QString& url, const QString& website) {
-    const QString lower = url.toLower();
-    return lower.startsWith(QLatin1String("http")) ? lower : website + lower;
+    const QString absolute = url.startsWith(QLatin1String("http"), Qt::CaseInsensitive) ? url : website + url;
+    // QUrl lower-cases the scheme and the host, which compare without case; the path and the query
+    // are the server's own, and a case-sensitive server answers 404 to them in another case.
+    const QUrl parsed(absolute);
+    return parsed.isValid() ? parsed.toString() : absolute;
 }
 
 QString DownloadFileName(const QString& url) {

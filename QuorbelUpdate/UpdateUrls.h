@@ -2,8 +2,9 @@
 // The addresses and local file names of the updater's downloads. Free functions; any thread.
 #include <QString>
 
-// The address as the updater uses it: lower-cased, with website in front unless it begins with
-// "http" (a relative path or another scheme is taken as relative to the web site).
+// The address as the updater uses it: website in front unless it begins with "http" in any case (a
+// relative path or another scheme is taken as relative to the web site); the scheme and the host
+// lower-cased, the path, query and fragment in the case they were written.
 QString MakeUpdateUrl(const QString& url, const QString& website);
 
 // The local name of a download: the last segment of the address's path, percent-decoded. ""

@@ -26,6 +26,7 @@ VersionFileInfo ParseVersionFile(const QByteArray& bytes, const QString& languag
         return text.GetString(section, QString::fromLatin1(key), defaultValue).left(kValueBufferSize - 1);
     };
     VersionFileInfo info;
+    info.isVersionFile = text.HasSection(QStringLiteral("General"));
     info.version = value(QStringLiteral("General"), "Version", QStringLiteral("1.0"));
     info.information = value(language, "Information", QString());
     info.url = value(language, "Url", QString());

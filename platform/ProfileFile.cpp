@@ -98,6 +98,8 @@ public:
         return found == span->keys.cend() ? nullptr : &m_lines[found.value()];
     }
 
+    bool HasSection(const QString& section) const { return FindSection(section) != nullptr; }
+
     QStringList Keys(const QString& section) const {
         QStringList keys;
         const SectionSpan* span = FindSection(section);
@@ -561,4 +563,8 @@ QString ProfileText::GetString(const QString& section, const QString& key,
                                const QString& defaultValue) const {
     const Line* line = m_document->document.FindKey(section, key);
     return line ? line->value : defaultValue;
+}
+
+bool ProfileText::HasSection(const QString& section) const {
+    return m_document->document.HasSection(section);
 }

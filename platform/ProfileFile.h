@@ -68,6 +68,8 @@ public:
 
     // As GetPrivateProfileString.
     QString GetString(const QString& section, const QString& key, const QString& defaultValue) const;
+    // True when the text has a header line for section, with or without keys.
+    bool HasSection(const QString& section) const;
 
 private:
     std::unique_ptr<const ProfileTextDocument> m_document;

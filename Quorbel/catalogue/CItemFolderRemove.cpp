@@ -115,9 +115,10 @@ bool CItemFolder::RemoveItemList(const QList<CItemFile*>& items, QList<CItemFile
             if (deletedStack) {
                 changed.removeAll(deletedStack);
                 deleted.insert(deletedStack);
-            } else if (standing && !changed.contains(standing)) {
-                changed.append(standing);
             }
+            // A dissolved stack leaves its last member a single, whose links change too.
+            if (standing && !changed.contains(standing))
+                changed.append(standing);
         } else {
             const int position = item->GetPosition();
             if (GetItemAt(position) == item)
@@ -131,6 +132,7 @@ bool CItemFolder::RemoveItemList(const QList<CItemFile*>& items, QList<CItemFile
             }
         }
         deleted.insert(item);
+        changed.removeAll(item);
         delete item;
     }
     range.second = GetCount();

@@ -144,6 +144,12 @@ protected:
     QList<CItemFile*> FormStacks(RowPass& pass);
     // Lists the row's item, or keeps it for its stack; placed gets the listed ones.
     void PlaceRowItem(CItemFile* item, ItemStackGroups& groups, QList<CItemFile*>& placed);
+    // After BuildStacks: an item of placed or links that stands alone but still carries stack
+    // links (a member whose top is gone, a top without members, the loser of a clash over one
+    // stack index) becomes a single and joins links, unless a row of the folder that the listing
+    // does not show (neither listed nor in removed) is its top or one of its members.
+    void ReleaseLoneLinks(const QList<CItemFile*>& placed, const QList<qint64>& removed,
+                          QList<CItemFile*>& links);
     // Stores what a removal changed: stack links, removed marks, and in manual order the
     // positions of the items that moved up.
     void StoreRemoval(const QList<CItemFile*>& changed, const ItemRange& range, const QList<qint64>& ids);

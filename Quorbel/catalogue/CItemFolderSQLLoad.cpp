@@ -310,7 +310,7 @@ void CItemFolderSQL::PlaceRowItem(CItemFile* item, ItemStackGroups& groups, QLis
             return;
         }
         // Two rows claim one place in a stack: the later one is listed on its own rather than
-        // lost, and BuildStacks stores its links back as those of a lone row.
+        // lost, and ReleaseLoneLinks makes it a single.
     }
     CItemFolder::AddItem(item);
     placed.append(item);
@@ -485,7 +485,8 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
         // One transaction for the whole reconcile: a kill in the middle must not leave new names
         // inserted while vanished ones are still live, nor the rows after a vanished one at their
         // old places while the new ones take the places they moved up to.
-        const QList<CItemFile*> links = FormStacks(rows);
+        QList<CItemFile*> links = FormStacks(rows);
+        ReleaseLoneLinks(rows.placed, rows.removed, links);
         const int first = GetCount();
         const bool added = AppendUnmatchedItems();
         const bool stored = m_pCatalogue->WriteAllOrNothing([&] {
@@ -627,7 +628,8 @@ bool CItemFolderSQL::LoadFromCatalogue(quint32 filter, const QString* extension,
     rows.checkExistence = checkExistence;
     try {
         ReadRows(rows);
-        const QList<CItemFile*> links = FormStacks(rows);
+        QList<CItemFile*> links = FormStacks(rows);
+        ReleaseLoneLinks(rows.placed, rows.removed, links);
         m_pCatalogue->WriteAllOrNothing([&] {
             return (links.isEmpty() || m_pCatalogue->SaveItemsStackLinks(links)) &&
                    (rows.removed.isEmpty() || m_pCatalogue->MarkFilesRemoved(rows.removed));

@@ -2,11 +2,24 @@
 // from the stored links on load and when copied files come in. Everything runs on the
 // user-interface thread; the owner stops the thumbnail pass before stacking and unstacking.
 #include <QMap>
+#include <QSet>
 
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFileStack.h"
 #include "Quorbel/catalogue/CItemFolderSQL.h"
+#include "Quorbel/catalogue/CatalogueWrites.h"
+#include "Quorbel/catalogue/CppSQLite3Query.h"
 #include "Quorbel/catalogue/PendingCopy.h"
+
+namespace {
+
+// An item standing on its own in the list whose row still carries stack links.
+bool StandsAloneWithLinks(CItemFolder& folder, CItemFile* item) {
+    return folder.GetItemAt(item->GetPosition()) == item &&
+           (item->IsStackItemType() || item->GetParentId() != 0 || item->GetStackIndex() != -1);
+}
+
+} // namespace
 
 // In a folder sorted by a column every position is stored and the folder changes to its stored
 // order, which now holds the stack; in stored order only the moved positions change.
@@ -129,6 +142,47 @@ bool CItemFolderSQL::BuildStacks(ItemStackGroups& groups, ItemIdMap& idMap, QLis
     }
     groups.Clear();
     return true;
+}
+
+void CItemFolderSQL::ReleaseLoneLinks(const QList<CItemFile*>& placed, const QList<qint64>& removed,
+                                      QList<CItemFile*>& links) {
+    QList<CItemFile*> lone;
+    const QList<CItemFile*>* const lists[] = {&placed, &links};
+    for (const QList<CItemFile*>* candidates : lists)
+        for (CItemFile* item : *candidates)
+            if (!item->IsStack() && StandsAloneWithLinks(*this, item) && !lone.contains(item))
+                lone.append(item);
+    if (lone.isEmpty() || !HasCatalogueWork())
+        return;
+    // Rows of the folder that this listing does not show (a filter drops them) may still hold the
+    // other half of a stack: those links stay. Rows whose files are gone count for nothing.
+    QSet<qint64> accounted(removed.cbegin(), removed.cend());
+    for (CItemFile* item : std::as_const(m_items))
+        ForEachRowItem(item, [&accounted](CItemFile* row) { accounted.insert(row->GetFileId()); });
+    QSet<qint64> hiddenIds;
+    QSet<qint64> hiddenParents;
+    CppSQLite3Query row = m_pCatalogue->GetDB().ExecQuery(
+        QStringLiteral("SELECT file_id, ifnull(file_parent_id, 0) FROM qb_file WHERE file_folder_id=%1 AND "
+                       "file_index!=-1;")
+            .arg(m_nFolderId));
+    for (; !row.Eof(); row.NextRow()) {
+        const qint64 id = row.GetInt64FieldAt(0);
+        if (accounted.contains(id))
+            continue;
+        hiddenIds.insert(id);
+        hiddenParents.insert(row.GetInt64FieldAt(1));
+    }
+    for (CItemFile* item : std::as_const(lone)) {
+        const bool top = item->GetParentId() == 0;
+        if (top ? hiddenParents.contains(item->GetFileId()) : hiddenIds.contains(item->GetParentId()))
+            continue;
+        // Its top or its last member was renamed or deleted outside: a single again.
+        item->SetParentId(0);
+        item->SetStackIndex(-1);
+        item->SetItemType(0);
+        if (!links.contains(item))
+            links.append(item);
+    }
 }
 
 void CItemFolderSQL::RebuildStacks(const QList<PendingCopy*>& entries, QList<CItemFile*>& created) {

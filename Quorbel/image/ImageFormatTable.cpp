@@ -9,7 +9,7 @@ const ImageFormatRow ImageFormatTable[kImageFormatRows] = {
      "j2c;*.jpc;"
      "*.pgx;*.pnm;*.pgm;*.ppm;*.ras;*.mng;*.jng;*.ska;*.nef;*.crw;*.cr2;*.mrw;*.raf;*.erf;*.3fr;*.dcr;*.raw;*"
      ".dng;"
-     "*.pef;*.x3f;*.arw;*.sr2;*.mef;*.orf;*.psd"},
+     "*.pef;*.x3f;*.arw;*.sr2;*.mef;*.orf;*.psd;*.webp"},
     {CXIMAGE_FORMAT_BMP, true, true, "ID_FORMAT_BMP", "BMP - Windows Bitmap", "*.bmp"},
     {CXIMAGE_FORMAT_GIF, true, true, "ID_FORMAT_GIF", "GIF - CompuServe GIF", "*.gif"},
     {CXIMAGE_FORMAT_JPG, true, true, "ID_FORMAT_JPG", "JPG - JPEG", "*.jpg;*.jpeg"},
@@ -31,19 +31,20 @@ const ImageFormatRow ImageFormatTable[kImageFormatRows] = {
     {CXIMAGE_FORMAT_RAW, true, false, "ID_FORMAT_RAW", "RAW - RAW Image Data",
      "*.nef;*.crw;*.cr2;*.mrw;*.raf;*.erf;*.3fr;*.dcr;*.raw;*.dng;*.pef;*.x3f;*.arw;*.sr2;*.mef;*.orf"},
     {CXIMAGE_FORMAT_PSD, true, false, "ID_FORMAT_PSD", "PSD - PSD", "*.psd"},
+    {CXIMAGE_FORMAT_WEBP, true, false, "ID_FORMAT_WEBP", "WEBP - WebP", "*.webp"},
     {-1, true, false, "ID_FORMAT_ALLFILES", "All Files", "*.*"},
 };
 
 namespace {
 // The lookups by id see the format rows and row 0, never the closing "All Files" row.
-constexpr int kLookupRows = 21;
+constexpr int kLookupRows = kImageFormatRows - 1;
 } // namespace
 
 QString GetImageFormatName(int formatId) {
-    static const char* const names[] = {"",    "BMP", "GIF",  "JPEG", "PNG", "ICO", "TIFF",
-                                        "TGA", "PCX", "WBMP", "WMF",  "J2K", "JPC", "PGX",
-                                        "PNM", "RAS", "JBG",  "MNG",  "SKA", "RAW", "PSD"};
-    if (formatId < 1 || formatId > 20)
+    static const char* const names[] = {"",    "BMP",  "GIF", "JPEG", "PNG", "ICO", "TIFF", "TGA",
+                                        "PCX", "WBMP", "WMF", "J2K",  "JPC", "PGX", "PNM",  "RAS",
+                                        "JBG", "MNG",  "SKA", "RAW",  "PSD", "WEBP"};
+    if (formatId < 1 || formatId >= CMAX_IMAGE_FORMATS)
         return QString();
     return QString::fromLatin1(names[formatId]);
 }

@@ -14,16 +14,16 @@ struct ImageFormatRow {
     const char* pattern;     // "*.ext" entries joined by ";"
 };
 
-constexpr int kImageFormatRows = 22;
+constexpr int kImageFormatRows = 23;
 extern const ImageFormatRow ImageFormatTable[kImageFormatRows];
 
-// The name of a format id 1..20 ("BMP", "JPEG", ...), "" otherwise.
+// The name of a format id 1..21 ("BMP", "JPEG", ...), "" otherwise.
 QString GetImageFormatName(int formatId);
-// The pattern of the first of rows 0..20 with that id; "" when none.
+// The pattern of the first row but the last ("All Files") with that id; "" when none.
 QString GetFormatExtensions(int formatId);
-// The id of the n-th (from 0) of rows 0..20 whose write flag is set; -1 past the end.
+// The id of the n-th (from 0) row but the last whose write flag is set; -1 past the end.
 int GetWritableFormatType(int index);
-// Whether one of rows 0..20 with that id has a writer.
+// Whether one row but the last with that id has a writer.
 bool IsWritableImageFormat(int formatId);
 
 // The file-dialog filter as NUL-separated pairs: readable rows as "description (pattern)" and

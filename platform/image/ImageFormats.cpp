@@ -29,6 +29,7 @@ int ImageFormatIdFromExtension(const QString& extension) {
             {"ska", CXIMAGE_FORMAT_SKA},
             {"nef crw cr2 mrw raf erf 3fr dcr raw dng pef x3f arw sr2 mef orf", CXIMAGE_FORMAT_RAW},
             {"psd", CXIMAGE_FORMAT_PSD},
+            {"webp", CXIMAGE_FORMAT_WEBP},
         };
         for (const auto& row : rows) {
             for (const QString& ext : QString::fromLatin1(row.extensions).split(QLatin1Char(' ')))

@@ -26,7 +26,8 @@ enum ImageFormatId : int {
     CXIMAGE_FORMAT_SKA = 18,
     CXIMAGE_FORMAT_RAW = 19,
     CXIMAGE_FORMAT_PSD = 20,
-    CMAX_IMAGE_FORMATS = 21,
+    CXIMAGE_FORMAT_WEBP = 21,
+    CMAX_IMAGE_FORMATS = 22,
 };
 
 // JPEG codec option bits (SetCodecOption with CXIMAGE_FORMAT_JPG). Without a subsampling bit the

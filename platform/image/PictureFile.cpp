@@ -118,6 +118,8 @@ bool SignatureMatches(int formatId, const QByteArray& head) {
         return starts("8BPS", 4);
     case CXIMAGE_FORMAT_PCX:
         return starts("\x0a", 1);
+    case CXIMAGE_FORMAT_WEBP:
+        return starts("RIFF", 4) && head.mid(8, 4) == "WEBP";
     default:
         return !head.isEmpty();
     }

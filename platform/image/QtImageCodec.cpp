@@ -32,6 +32,8 @@ const char* QtFormatName(int formatId) {
         return "ppm";
     case CXIMAGE_FORMAT_MNG:
         return "mng";
+    case CXIMAGE_FORMAT_WEBP:
+        return "webp";
     default:
         return nullptr;
     }
@@ -216,7 +218,8 @@ bool QtEncode(const QImage& image, const ImageCodecInfo& info, quint32 codecOpti
 }
 
 template <int Id> const ImageCodec* MakeCodec() {
-    constexpr bool animated = Id == CXIMAGE_FORMAT_GIF || Id == CXIMAGE_FORMAT_MNG;
+    constexpr bool animated =
+        Id == CXIMAGE_FORMAT_GIF || Id == CXIMAGE_FORMAT_MNG || Id == CXIMAGE_FORMAT_WEBP;
     static const ImageCodec codec{&QtDecode<Id>, &QtReadHeader<Id>, QtWrites(Id) ? &QtEncode<Id> : nullptr,
                                   nullptr, animated ? &QtDecodeFrames<Id> : nullptr};
     return &codec;
@@ -244,6 +247,8 @@ const ImageCodec* QtImageCodec(int formatId) {
         return MakeCodec<CXIMAGE_FORMAT_PNM>();
     case CXIMAGE_FORMAT_MNG:
         return MakeCodec<CXIMAGE_FORMAT_MNG>();
+    case CXIMAGE_FORMAT_WEBP:
+        return MakeCodec<CXIMAGE_FORMAT_WEBP>();
     default:
         return nullptr;
     }

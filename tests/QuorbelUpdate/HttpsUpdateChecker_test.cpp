@@ -35,6 +35,7 @@ namespace {
 const QByteArray kLanguage = "[DLG_UPDATE]\n"
                              "ID_START_CONNECT=Connecting\n"
                              "ID_FAIL_CONNECT=Cannot connect\n"
+                             "ID_FAIL_CHECK=Check failed\n"
                              "ID_HAS_NEW_VERSION=Newer\n"
                              "ID_HAS_NEW_VERSION_INFO=Version %s is out.\n"
                              "ID_NON_NEW_VERSION=Up to date\n"
@@ -108,8 +109,9 @@ protected:
 
     // Serves a newer version whose installer has the given checksum line, and presses OK.
     std::unique_ptr<CQuorbelUpdateDlg> DownloadWith(const QByteArray& sha256Line) {
-        m_server.Serve("/qb/update.ini", Served(VersionFile("2.0", "Url=qb/Setup.deb\n" + sha256Line)));
-        m_server.Serve("/qb/setup.deb", Served(m_installer));
+        // The server tells names by their case, as most do.
+        m_server.Serve("/qb/update.ini", Served(VersionFile("2.0", "Url=QB/Setup-2.0.DEB\n" + sha256Line)));
+        m_server.Serve("/QB/Setup-2.0.DEB", Served(m_installer));
         Configure("1.0");
         auto dialog = CheckedDialog();
         QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
@@ -225,6 +227,35 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"MegabyteChunked", Chunked(kMegabyteVersionFile)}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.label); });
 
+class NotAVersionFile : public UpdateFlow, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(NotAVersionFile, IsAFailedCheckNeverTheNewestVersion) {
+    m_server.Serve("/qb/update.ini", GetParam().answer);
+    Configure("1.0");
+    auto dialog = CheckedDialog();
+    EXPECT_EQ(dialog->StatusLine()->text(), "Check failed");
+    EXPECT_TRUE(dialog->NewsBox()->toPlainText().isEmpty());
+    EXPECT_FALSE(dialog->OkButton()->isEnabled());
+    QString version;
+    EXPECT_EQ(SilentCheck(version), CUpdateChecker::CheckFailed);
+    EXPECT_TRUE(version.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NotAVersionFile,
+    testing::Values(RefusalCase{"RandomBytes", Served(updatetest::RandomBytes())},
+                    RefusalCase{"Gzip", Served(updatetest::GzipVersionFile())},
+                    RefusalCase{"TextWithoutGeneral", Served(updatetest::TextWithoutGeneral())}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.label); });
+
+TEST_F(UpdateFlow, MixedCaseUpdateAddressIsAskedForInItsOwnCase) {
+    m_server.Serve("/QB/Update-Stable.INI", Served(VersionFile("1.1", QByteArray())));
+    Configure("1.0", "QB/Update-Stable.INI");
+    QString version;
+    EXPECT_EQ(SilentCheck(version), CUpdateChecker::NewVersion);
+    EXPECT_EQ(m_server.Requests(), QList<QByteArray>{"/QB/Update-Stable.INI"});
+}
+
 TEST_F(UpdateFlow, CertificateOfAnotherAuthorityIsRefusedBeforeAnyRequest) {
     LocalHttpsServer other(LocalHttpsServer::Issuer::OtherAuthority);
     other.Serve("/qb/update.ini", Served(VersionFile("9.0", QByteArray())));
@@ -292,7 +323,8 @@ TEST_F(UpdateFlow, StalledServerTimesOutAsAFailedCheck) {
 
 TEST_F(UpdateFlow, MatchingChecksumHandsTheIdenticalFileToTheDesktop) {
     auto dialog = DownloadWith("Sha256=" + Sha256Hex(m_installer) + "\n");
-    EXPECT_EQ(dialog->InstallerUrl(), m_server.Url("/qb/setup.deb"));
+    EXPECT_EQ(dialog->InstallerUrl(), m_server.Url("/QB/Setup-2.0.DEB"));
+    EXPECT_EQ(m_server.Requests(), (QList<QByteArray>{"/qb/update.ini", "/QB/Setup-2.0.DEB"}));
     const QString path = dialog->LocalInstallerPath();
     EXPECT_EQ(m_opened, QList<QUrl>{QUrl::fromLocalFile(path)});
     EXPECT_EQ(dialog->StatusLine()->text(), "Installing");

@@ -31,7 +31,7 @@ TEST_F(AppConfig, ReadsTheConfigurationAndMakesTheUsersFolders) {
     EXPECT_EQ(app.SavingFile(), app.SettingsFolder() + "saving.ini");
     EXPECT_EQ(app.LanguageFolder(), ProgramFolder() + "Language/");
     EXPECT_EQ(app.Description(), "Pictures");
-    EXPECT_EQ(app.UpdateUrl(), "https://w.example/qb/update.ini");
+    EXPECT_EQ(app.UpdateUrl(), "https://w.example/QB/Update.INI");
     // The defaults were copied, and theSettings reads the user's copy.
     EXPECT_EQ(GetPrivateProfileInt("Update", "Autocheck", 1, app.UserSettingsFile()), 0);
     EXPECT_EQ(theSettings.GetSetting("Update", "Autocheck", 1), 0u);

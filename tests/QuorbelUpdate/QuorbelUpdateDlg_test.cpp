@@ -86,9 +86,9 @@ TEST_F(UpdateDialog, OkFormsTheInstallerPathAndStartsTheDownload) {
     dialog.SetInstallerUrl("QB/Setup-Dialog-Test.DEB");
     Control<QPushButton>(dialog, 1)->click();
     EXPECT_FALSE(Control<QPushButton>(dialog, 1)->isEnabled());
-    EXPECT_EQ(dialog.InstallerUrl(), m_app.Website() + "qb/setup-dialog-test.deb");
+    EXPECT_EQ(dialog.InstallerUrl(), m_app.Website() + "QB/Setup-Dialog-Test.DEB");
     EXPECT_TRUE(dialog.LocalInstallerPath().startsWith(m_app.TempFolder()));
-    EXPECT_TRUE(dialog.LocalInstallerPath().endsWith(".deb"));
+    EXPECT_TRUE(dialog.LocalInstallerPath().endsWith("Setup-Dialog-Test.DEB"));
     EXPECT_EQ(m_checker.downloads, 1);
     QFile::remove(dialog.LocalInstallerPath());
 }

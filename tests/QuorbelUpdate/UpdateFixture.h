@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -19,6 +20,23 @@ inline void WriteFile(const QString& path, const QByteArray& text) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
+}
+
+// Answers of a server that are no version file, though each could pass for one read carelessly.
+// The gzip stream holds "[General]\nVersion=9.0\n", as a server may send a compressed file without
+// saying so.
+inline QByteArray GzipVersionFile() {
+    return QByteArray::fromHex("1f8b08000000000002038b764fcd4b2d4acc89e50a4b2d2acecccfb3b5d433e00200"
+                               "5b17063416000000");
+}
+inline QByteArray RandomBytes() {
+    QRandomGenerator generator(72);
+    QByteArray bytes(4096, Qt::Uninitialized);
+    generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    return bytes;
+}
+inline QByteArray TextWithoutGeneral() {
+    return "Version=9.0\n[English]\nInformation=Newer\nUrl=qb/setup.deb\n";
 }
 
 class FakeChecker : public CUpdateChecker {

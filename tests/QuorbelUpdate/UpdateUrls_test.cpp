@@ -17,17 +17,20 @@ struct UrlCase {
 
 class UpdateUrl : public testing::TestWithParam<UrlCase> {};
 
-TEST_P(UpdateUrl, IsLowerCasedAndMadeAbsolute) {
+TEST_P(UpdateUrl, KeepsThePathsCaseAndIsMadeAbsolute) {
     EXPECT_EQ(MakeUpdateUrl(GetParam().url, kWebsite), QString::fromUtf8(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UpdateUrl,
-    testing::Values(UrlCase{"Relative", "QB/Update.INI", "https://quorbel.example.org/qb/update.ini"},
-                    UrlCase{"AbsoluteUpperCase", "HTTPS://Host/Path/U.ini", "https://host/path/u.ini"},
-                    UrlCase{"PlainHttp", "http://h/u.ini", "http://h/u.ini"},
-                    UrlCase{"OtherSchemeGetsWebsite", "ftp://x/u.ini",
-                            "https://quorbel.example.org/ftp://x/u.ini"}),
+    testing::Values(
+        UrlCase{"Relative", "QB/Update.INI", "https://quorbel.example.org/QB/Update.INI"},
+        UrlCase{"AbsoluteUpperCase", "HTTPS://Host.Example/Path/U.ini", "https://host.example/Path/U.ini"},
+        UrlCase{"QueryAndFragmentKeepTheirCase", "https://H/u.ini?Lang=DE#Top",
+                "https://h/u.ini?Lang=DE#Top"},
+        UrlCase{"PortKept", "https://Host:8443/A.ini", "https://host:8443/A.ini"},
+        UrlCase{"PlainHttp", "http://h/u.ini", "http://h/u.ini"},
+        UrlCase{"OtherSchemeGetsWebsite", "ftp://x/u.ini", "https://quorbel.example.org/ftp://x/u.ini"}),
     [](const testing::TestParamInfo<UrlCase>& info) { return std::string(info.param.label); });
 
 struct NameCase {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "QuorbelUpdate/VersionFile.h"
+#include "UpdateFixture.h"
 
 namespace {
 
@@ -18,12 +19,31 @@ TEST(VersionFile, ReadsTheLanguagesSection) {
     EXPECT_EQ(info.sha256, QByteArray(32, '\xab'));
 }
 
-TEST(VersionFile, AnswerWithoutAVersionReadsAsOnePointZero) {
-    const VersionFileInfo info = ParseVersionFile("<html>Not here</html>", "English");
-    EXPECT_EQ(info.version, "1.0");
-    EXPECT_TRUE(info.url.isEmpty());
-    EXPECT_TRUE(info.sha256.isEmpty());
+struct AnswerCase {
+    const char* label;
+    QByteArray bytes;
+    bool isVersionFile;
+    const char* version;
+};
+
+class ServedAnswer : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(ServedAnswer, IsAVersionFileOnlyWithAGeneralSection) {
+    const VersionFileInfo info = ParseVersionFile(GetParam().bytes, "English");
+    EXPECT_EQ(info.isVersionFile, GetParam().isVersionFile);
+    EXPECT_EQ(info.version, GetParam().version);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ServedAnswer,
+    testing::Values(AnswerCase{"Html", "<html>Not here</html>", false, "1.0"},
+                    AnswerCase{"Empty", "", false, "1.0"},
+                    AnswerCase{"RandomBytes", updatetest::RandomBytes(), false, "1.0"},
+                    AnswerCase{"Gzip", updatetest::GzipVersionFile(), false, "1.0"},
+                    AnswerCase{"TextWithoutGeneral", updatetest::TextWithoutGeneral(), false, "1.0"},
+                    AnswerCase{"GeneralWithoutVersion", "[General]\n", true, "1.0"},
+                    AnswerCase{"GeneralInLowerCase", "[general]\nversion=2.0\n", true, "2.0"}),
+    [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.label); });
 
 TEST(VersionFile, ReadsUtf16) {
     QStringEncoder encoder(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom);

@@ -2,8 +2,7 @@
 // readers, the thumbnail generators and the full decode: none may crash, hang or take more memory
 // than one decode is allowed. The copies come from a fixed seed, so a failure names its input.
 //
-// Formats left out: WebP (no codec of ours reads it), MNG, RAW and SKA (no writer to make a
-// sample with).
+// Formats left out: MNG, RAW and SKA (no writer to make a sample with).
 #include <QBuffer>
 #include <QDir>
 #include <QRegularExpression>
@@ -256,6 +255,8 @@ std::vector<Sample> MakeSamples() {
         {"a.psd", CXIMAGE_FORMAT_PSD, Psd(picture), {{14, 4, true}, {18, 4, true}}, {}},
         {"a.pgx", CXIMAGE_FORMAT_PGX, pgx, {}, TextSize("^PG \\S+ [+-]?\\s*\\d+\\s+(\\d+\\s+\\d+)")},
         {"a.jbg", CXIMAGE_FORMAT_JBG, jbg, {{4, 4, true}, {8, 4, true}}, {}},
+        // A lossy WebP: the key frame's 14-bit width and height (with their scale bits).
+        {"a.webp", CXIMAGE_FORMAT_WEBP, QtEncoded(picture, "WEBP"), {{26, 2, false}, {28, 2, false}}, {}},
     };
 }
 

@@ -228,8 +228,8 @@ TEST_F(FolderSourceStacks, StacksWithoutTheirTopRowStoreNewLinks) {
     EXPECT_EQ(Links("m.jpg"), "NULL 0 3");
     EXPECT_EQ(Links("n.jpg"), Id("m.jpg") + " 1 2");
     EXPECT_EQ(RowValue("m.jpg", "file_index"), "1");
-    // A lone orphan keeps its old links and stores its new position.
-    EXPECT_EQ(Links("o.jpg"), "9998 2 2");
+    // A lone orphan is a single again, at its new position.
+    EXPECT_EQ(Links("o.jpg"), "NULL -1 0");
     EXPECT_EQ(RowValue("o.jpg", "file_index"), "2");
 }
 
@@ -305,4 +305,109 @@ TEST_F(FolderSourceStacks, StackingIsStoredWholeOrNotAtAll) {
     ASSERT_NE(folder->StackItems(At(folder, {1, 3}), -1), nullptr);
     EXPECT_EQ(Dump(), before);
     EXPECT_FALSE(DB().InTransaction());
+}
+
+// A stacked file renamed or deleted by another program, seen by the next listing of the folder.
+struct OutsideChangeCase {
+    const char* title;
+    int members;     // the stack's size before the change
+    bool top;        // the change hits the top member, else the member below it
+    bool deleted;    // deleted, else renamed
+    bool rescan;     // the next listing is a rescan in place, else a new load
+    int stacksAfter; // stacks the folder then lists
+};
+
+class StacksAfterOutsideChanges : public FolderSourceStacks,
+                                  public ::testing::WithParamInterface<OutsideChangeCase> {
+protected:
+    // Live rows whose links name no stack: a member without a live top, a top without a live
+    // member, a single that still carries links.
+    QString StaleRows() {
+        QStringList names;
+        CppSQLite3Query q = DB().ExecQuery(
+            "SELECT file_name FROM qb_file f WHERE file_index != -1 AND ("
+            "(file_item_type = 2 AND NOT EXISTS (SELECT 1 FROM qb_file p WHERE p.file_id = f.file_parent_id "
+            "AND p.file_index != -1 AND p.file_item_type = 3)) OR "
+            "(file_item_type = 3 AND NOT EXISTS (SELECT 1 FROM qb_file m WHERE m.file_parent_id = f.file_id "
+            "AND m.file_index != -1 AND m.file_item_type = 2)) OR "
+            "(file_item_type = 0 AND (ifnull(file_parent_id, 0) != 0 OR file_stack_index != -1))) "
+            "ORDER BY file_name;");
+        for (; !q.Eof(); q.NextRow())
+            names.append(q.GetFieldText(0));
+        return names.join(',');
+    }
+    static int Stacks(CItemFolder* folder) {
+        int stacks = 0;
+        for (int position = 0; position < folder->GetCount(); ++position)
+            stacks += folder->GetItemAt(position)->IsStack() ? 1 : 0;
+        return stacks;
+    }
+};
+
+TEST_P(StacksAfterOutsideChanges, LeaveNoStaleRowAfterTheNextListing) {
+    const OutsideChangeCase& c = GetParam();
+    CItemFolderSQL* folder = LoadPictures(5);
+    QList<int> positions;
+    for (int i = 1; i <= c.members; ++i)
+        positions.append(i);
+    CItemFile* stack = folder->StackItems(At(folder, positions), -1);
+    ASSERT_NE(stack, nullptr);
+    ASSERT_TRUE(StaleRows().isEmpty());
+    CItemFile* changed =
+        c.top ? stack->GetTopMember() : stack->GetMember(stack->GetStackIndex() == 0 ? 1 : 0);
+    const QString path = PathOf(changed->GetFileName());
+    if (c.deleted)
+        ASSERT_TRUE(QFile::remove(path));
+    else
+        ASSERT_TRUE(QFile::rename(path, PathOf("renamed.jpg")));
+
+    if (c.rescan)
+        ASSERT_TRUE(folder->Rescan(0x20 | 0x40, nullptr));
+    else
+        folder = Load();
+    EXPECT_EQ(StaleRows(), "") << c.title;
+    EXPECT_EQ(Stacks(folder), c.stacksAfter) << c.title;
+    // The stored links give the same list again, and stay clean.
+    const QString listed = Names(folder).join(' ');
+    EXPECT_EQ(Names(Load()).join(' '), listed) << c.title;
+    EXPECT_EQ(StaleRows(), "") << c.title;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StacksAfterOutsideChanges,
+    ::testing::Values(OutsideChangeCase{"top of two renamed, loaded", 2, true, false, false, 0},
+                      OutsideChangeCase{"member of two renamed, loaded", 2, false, false, false, 0},
+                      OutsideChangeCase{"top of two deleted, loaded", 2, true, true, false, 0},
+                      OutsideChangeCase{"member of two deleted, loaded", 2, false, true, false, 0},
+                      OutsideChangeCase{"top of three renamed, loaded", 3, true, false, false, 1},
+                      OutsideChangeCase{"member of three renamed, loaded", 3, false, false, false, 1},
+                      OutsideChangeCase{"top of two renamed, rescanned", 2, true, false, true, 0},
+                      OutsideChangeCase{"member of two renamed, rescanned", 2, false, false, true, 0},
+                      OutsideChangeCase{"top of two deleted, rescanned", 2, true, true, true, 0},
+                      OutsideChangeCase{"member of two deleted, rescanned", 2, false, true, true, 0},
+                      OutsideChangeCase{"top of three renamed, rescanned", 3, true, false, true, 1},
+                      OutsideChangeCase{"member of three deleted, rescanned", 3, false, true, true, 1}),
+    [](const ::testing::TestParamInfo<OutsideChangeCase>& info) {
+        QString name = QString::fromLatin1(info.param.title);
+        name.replace(QLatin1String(", "), QLatin1String("_")).replace(QLatin1Char(' '), QLatin1Char('_'));
+        return name.toStdString();
+    });
+
+// A listing that only hides half of a stack (here by an extension filter) is no outside change:
+// the stack's links stay, and the full listing shows the stack again.
+TEST_F(FolderSourceStacks, HalfAStackHiddenByAFilterKeepsItsLinks) {
+    Picture("p0.jpg");
+    Picture("p1.jpg");
+    Picture("q.png");
+    CItemFolderSQL* folder = Load();
+    ASSERT_NE(folder->StackItems(At(folder, {1, 2}), -1), nullptr);
+    ASSERT_EQ(Names(folder), QStringList({"p0.jpg", "[q.png*,p1.jpg]"}));
+    const QString top = Links("q.png");
+    const QString member = Links("p1.jpg");
+    for (const QString extension : {QStringLiteral("jpg"), QStringLiteral("png")}) {
+        ASSERT_TRUE(Open()->Load(0x20 | 0x40, &extension));
+        EXPECT_EQ(Links("q.png"), top) << extension.toStdString();
+        EXPECT_EQ(Links("p1.jpg"), member) << extension.toStdString();
+    }
+    EXPECT_EQ(Names(Load()), QStringList({"p0.jpg", "[q.png*,p1.jpg]"}));
 }

@@ -27,7 +27,7 @@ TEST(ImageFormatTable, WritableFormatTypesCountRowZero) {
 
 TEST(ImageFormatTable, ExtensionsAndNames) {
     EXPECT_TRUE(GetFormatExtensions(-1).startsWith("*.bmp;*.gif;*.jpg;"));
-    EXPECT_TRUE(GetFormatExtensions(-1).endsWith(";*.orf;*.psd"));
+    EXPECT_TRUE(GetFormatExtensions(-1).endsWith(";*.orf;*.psd;*.webp"));
     EXPECT_EQ(GetFormatExtensions(0), "");
     EXPECT_EQ(GetFormatExtensions(CXIMAGE_FORMAT_JPG), "*.jpg;*.jpeg");
     EXPECT_EQ(GetFormatExtensions(CXIMAGE_FORMAT_MNG), "*.mng;*.jng;*.png");
@@ -35,10 +35,13 @@ TEST(ImageFormatTable, ExtensionsAndNames) {
     EXPECT_EQ(GetImageFormatName(CXIMAGE_FORMAT_JP2), "J2K");
     EXPECT_EQ(GetImageFormatName(20), "PSD");
     EXPECT_EQ(GetImageFormatName(0), "");
-    EXPECT_EQ(GetImageFormatName(21), "");
+    EXPECT_EQ(GetImageFormatName(CXIMAGE_FORMAT_WEBP), "WEBP");
+    EXPECT_EQ(GetFormatExtensions(CXIMAGE_FORMAT_WEBP), "*.webp");
+    EXPECT_FALSE(IsWritableImageFormat(CXIMAGE_FORMAT_WEBP));
+    EXPECT_EQ(GetImageFormatName(22), "");
 }
 
-TEST(ImageFormatTable, SaveFilterHasSeventeenPairsAndOpenFilterTwentyTwo) {
+TEST(ImageFormatTable, SaveFilterHasSeventeenPairsAndOpenFilterTwentyThree) {
     const QStringList save = Pairs(GetImageFileFilter(false));
     ASSERT_EQ(save.size(), 17 * 2);
     EXPECT_EQ(save[0], "BMP - Windows Bitmap");
@@ -46,10 +49,11 @@ TEST(ImageFormatTable, SaveFilterHasSeventeenPairsAndOpenFilterTwentyTwo) {
     EXPECT_EQ(save[32], "SKA - SKA");
     EXPECT_FALSE(save.contains("*.psd"));
     const QStringList open = Pairs(GetImageFileFilter(true));
-    ASSERT_EQ(open.size(), 22 * 2);
+    ASSERT_EQ(open.size(), 23 * 2);
     EXPECT_EQ(open[2], "BMP - Windows Bitmap (*.bmp)");
-    EXPECT_EQ(open[42], "All Files (*.*)");
-    EXPECT_EQ(open[43], "*.*");
+    EXPECT_EQ(open[42], "WEBP - WebP (*.webp)");
+    EXPECT_EQ(open[44], "All Files (*.*)");
+    EXPECT_EQ(open[45], "*.*");
     // The n-th listed writable format (1-based) is GetWritableFormatType(n).
     for (int n = 1; n <= 17; ++n)
         EXPECT_EQ(save[(n - 1) * 2 + 1], GetFormatExtensions(GetWritableFormatType(n))) << n;
@@ -74,9 +78,9 @@ TEST(ImageFormatTable, DescriptionsComeFromTheLanguageFile) {
     EXPECT_EQ(save[1], "*.bmp");
     EXPECT_EQ(save[2], "GIF - CompuServe GIF"); // an empty text keeps the English one
     EXPECT_EQ(save[4], "JPG - JPEG");
-    ASSERT_EQ(open.size(), 22 * 2);
+    ASSERT_EQ(open.size(), 23 * 2);
     EXPECT_EQ(open[2], "Bitmap (*.bmp)");
-    EXPECT_EQ(open[42], "Alle Dateien (*.*)");
+    EXPECT_EQ(open[44], "Alle Dateien (*.*)");
 }
 
 TEST(ImageFiles, NamesOfPaths) {

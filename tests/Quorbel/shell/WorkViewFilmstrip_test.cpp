@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTest>
 
 #include "Quorbel/browser/CFileReplaceDlg.h"
 #include "Quorbel/browser/CShellListCtrl.h"
@@ -16,6 +17,7 @@
 #include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "TabFixture.h"
 #include "platform/Controls.h"
+#include "platform/image/CxImage.h"
 
 namespace {
 
@@ -124,6 +126,36 @@ TEST_F(WorkViewFilmstripTest, AClosedTabsListTakesItsItemsOutOfTheStrip) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Strip()->GetItemCount(), 0);
     EXPECT_EQ(Strip()->GetShownSource(), nullptr);
+}
+
+// A folder of several formats: the strip and the next command reach every picture the program
+// reads, WebP among them, and show each.
+TEST_F(WorkViewFilmstripTest, NextStepsOverEveryReadableFormatOfAMixedFolder) {
+    MakeDir("mixed");
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QStringList names = {"a.bmp", "b.jpg", "c.png", "d.tif", "e.webp", "f.webp"};
+    for (const QString& name : names)
+        ASSERT_TRUE(image.save(Path("mixed/" + name))) << name.toStdString();
+    MakeFile("mixed/g.txt");
+    ASSERT_TRUE(frame->ViewPictureFile(Path("mixed/a.bmp"), true));
+    EXPECT_EQ(Strip()->GetItemCount(), names.size());
+    QStringList shown{Shown()};
+    for (qsizetype step = 1; step < names.size(); ++step) {
+        View()->RouteCommand(32936);
+        shown << Shown();
+        // The picture comes from the window's worker.
+        CImageWnd* window = View()->GetImageWnd();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [window] {
+                const CxImage* picture = window->GetShownImage();
+                return picture && picture->IsValid() && picture->GetWidth() == 8;
+            },
+            10000))
+            << Shown().toStdString();
+    }
+    EXPECT_EQ(shown, names);
+    EXPECT_EQ(Position(), "6 / 6");
 }
 
 TEST_F(WorkViewFilmstripTest, WithoutAFilmstripMoveNothingMoves) {

@@ -1,6 +1,8 @@
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/image/CxImage.h"
@@ -177,6 +179,7 @@ TEST(CxImage, TypeIdsFollowTheExtensions) {
     EXPECT_EQ(CxImage::GetTypeIdFromName("png"), CXIMAGE_FORMAT_PNG);
     EXPECT_EQ(CxImage::GetTypeIdFromName("cr2"), CXIMAGE_FORMAT_RAW);
     EXPECT_EQ(CxImage::GetTypeIdFromName("emf"), CXIMAGE_FORMAT_WMF);
+    EXPECT_EQ(CxImage::GetTypeIdFromName("WebP"), CXIMAGE_FORMAT_WEBP);
     EXPECT_EQ(CxImage::GetTypeIdFromName("txt"), CXIMAGE_FORMAT_UNKNOWN);
     EXPECT_EQ(CxImage::GetTypeIdFromName(""), CXIMAGE_FORMAT_UNKNOWN);
 }
@@ -192,6 +195,28 @@ TEST(CxImage, DecodeOfFormatZeroRecognisesTheContent) {
     EXPECT_FALSE(image.Decode(QByteArray("plain text, no picture"), CXIMAGE_FORMAT_UNKNOWN));
     EXPECT_FALSE(image.GetLastError().isEmpty());
     EXPECT_FALSE(image.IsValid());
+}
+
+TEST(CxImage, WebPFilesAreReadByNameAndByContent) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("photo.webp");
+    QImage original = Gradient(12, 9);
+    ASSERT_TRUE(original.save(path, "webp", 100));
+    CxImage image;
+    ASSERT_TRUE(image.Load(path, CXIMAGE_FORMAT_WEBP)) << qPrintable(image.GetLastError());
+    EXPECT_EQ(image.GetType(), CXIMAGE_FORMAT_WEBP);
+    EXPECT_EQ(image.GetWidth(), 12);
+    EXPECT_EQ(image.GetHeight(), 9);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    CxImage sniffed;
+    ASSERT_TRUE(sniffed.Decode(file.readAll(), CXIMAGE_FORMAT_UNKNOWN));
+    EXPECT_EQ(sniffed.GetType(), CXIMAGE_FORMAT_WEBP);
+    // A PNG under a WebP name is refused by its first bytes, as every misnamed file is.
+    const QString misnamed = dir.filePath("png.webp");
+    ASSERT_TRUE(original.save(misnamed, "png"));
+    EXPECT_FALSE(CxImage().Load(misnamed, CXIMAGE_FORMAT_WEBP));
 }
 
 TEST(CxImage, AnimationsKeepEveryFrameWithItsDelay) {
