@@ -231,17 +231,23 @@ bool HandOverEdit(const QString& socketPath, const QString& path) {
     return ended && answer.get() == HandOverResult::Answered;
 }
 
-// A JPEG 2000 of a few hundred bytes whose header says 11000 x 11000, handed over to be edited ten
-// times, each tab closed once its picture window has settled: the whole picture is more than the
-// decode limit allows, so the window tells it cannot show it, and the program's memory goes back.
+// A small JPEG handed over to be edited, its tab left open; then a JPEG 2000 of a few hundred bytes
+// whose header says 11000 x 11000, handed over to be edited ten times, each tab closed once its
+// picture window has settled: the whole picture is more than the decode limit allows, so the
+// window tells it cannot show it, and the program's memory goes back.
 TEST_F(FreshHome, EditHandOversOfAHugePictureGiveTheirMemoryBack) {
     constexpr qint64 kAllowed = 300 << 20;
     const QString huge = m_folder + "/huge.j2k";
+    const QString small = m_folder + "/small.jpg";
     ASSERT_TRUE(fixtures::WriteFile(huge, fixtures::BlankJpeg2000(11000, 3, 6)));
+    ASSERT_TRUE(fixtures::WriteFile(small, fixtures::EncodeJpeg(BigPicture(1).scaled(400, 225), 0, 80)));
     ASSERT_TRUE(
         theApp.InitInstance({"Quorbel", "/b", m_folder}, m_install->Program(), m_install->LocalData()));
-    ASSERT_TRUE(List() && List()->GetItemCount() == 1);
+    ASSERT_TRUE(List() && List()->GetItemCount() == 2);
     ASSERT_TRUE(QTest::qWaitFor(ThumbnailPassDone, kWaitMs));
+    ASSERT_TRUE(HandOverEdit(m_runtime + "/QuorbelMainWnd3", small));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return View()->GetImageWnd()->GetImagePath() == small && PictureShown(); }, kWaitMs));
     const int tabs = int(g_pMainFrame->TabArea()->Tabs().size());
     const qint64 start = ResidentBytes();
     ASSERT_GT(start, 0);
