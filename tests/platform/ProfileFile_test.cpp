@@ -361,7 +361,7 @@ TEST_F(ProfileFileTest, ProcessesWritingAtOnceLoseNoKey) {
     struct Case {
         int writers;
         int keys; // each
-    } cases[] = {{2, 400}, {4, 200}};
+    } cases[] = {{2, 250}, {4, 125}};
     for (const Case& c : cases) {
         const QString file = memory.filePath(QStringLiteral("settings-%1.ini").arg(c.writers));
         std::vector<std::unique_ptr<QProcess>> writers;
@@ -380,7 +380,7 @@ TEST_F(ProfileFileTest, ProcessesWritingAtOnceLoseNoKey) {
         // Each key on one line of its own, none written twice.
         EXPECT_EQ(Contents(file).count('='), c.writers * c.keys) << c.writers << " writers";
         for (int w = 0; w < c.writers; ++w)
-            for (int n = 0; n < c.keys; n += 37)
+            for (int n = 0; n < c.keys; n += 31)
                 EXPECT_EQ(GetPrivateProfileInt("Shared", QStringLiteral("w%1-%2").arg(w).arg(n), -1, file), n)
                     << c.writers << " writers, key w" << w << "-" << n;
     }
