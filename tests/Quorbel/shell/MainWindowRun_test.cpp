@@ -231,9 +231,9 @@ bool HandOverEdit(const QString& socketPath, const QString& path) {
     return ended && answer.get() == HandOverResult::Answered;
 }
 
-// A small JPEG handed over to be edited, its tab left open; then a JPEG 2000 of a few hundred bytes
-// whose header says 11000 x 11000, handed over to be edited ten times, each tab closed once its
-// picture window has settled: the whole picture is more than the decode limit allows, so the
+// A small JPEG handed over to be edited, its tab left open (no undo copy while it is unedited); then a JPEG
+// 2000 of a few hundred bytes whose header says 11000 x 11000, handed over to be edited ten times, each tab
+// closed once its picture window has settled: the whole picture is more than the decode limit allows, so the
 // window tells it cannot show it, and the program's memory goes back.
 TEST_F(FreshHome, EditHandOversOfAHugePictureGiveTheirMemoryBack) {
     constexpr qint64 kAllowed = 300 << 20;
@@ -248,6 +248,12 @@ TEST_F(FreshHome, EditHandOversOfAHugePictureGiveTheirMemoryBack) {
     ASSERT_TRUE(HandOverEdit(m_runtime + "/QuorbelMainWnd3", small));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return View()->GetImageWnd()->GetImagePath() == small && PictureShown(); }, kWaitMs));
+    // Shown, not yet edited: no undo copy is held beside its pixels.
+    CItemFile* shown = View()->GetImageWnd()->GetCurrentItem();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->HasEditHistory());
+    EXPECT_EQ(shown->GetBackupImageIfLoaded(), nullptr);
+    EXPECT_EQ(shown->GetSecondImage(), nullptr);
     const int tabs = int(g_pMainFrame->TabArea()->Tabs().size());
     const qint64 start = ResidentBytes();
     ASSERT_GT(start, 0);
