@@ -244,6 +244,8 @@ public:
     bool IsManualZoom() const { return m_bManualZoom; }
     double GetZoom() const { return m_dZoom; }
     bool IsLoading() const { return m_bLoading; }
+    // The display decode of the picture shown gave no picture: the window shows why instead.
+    bool HasLoadFailed() const { return m_bLoadFailed; }
     int GetInteractionMode() const { return m_nInteractionMode; }
     void SetInteractionMode(int mode) { m_nInteractionMode = mode; }
     bool IsCropOverlay() const { return m_bCropOverlay; }

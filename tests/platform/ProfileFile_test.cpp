@@ -350,28 +350,38 @@ TEST_F(ProfileFileTest, TheNextWriteRemovesATemporaryFileLeftBehind) {
     EXPECT_EQ(Contents(file), "[A]\nk=w\n");
 }
 
-// Two programs that share the settings (the viewer beside the main program) write at once: every
-// key of both is there.
-TEST_F(ProfileFileTest, TwoProcessesWritingAtOnceLoseNoKey) {
-    constexpr int kKeys = 500;
-    // In memory where the system has it: a thousand writes, each synced to the disk, would
+// Programs that share the settings (the viewer beside the main program, or several copies) write
+// at once: every key of each is there, once.
+TEST_F(ProfileFileTest, ProcessesWritingAtOnceLoseNoKey) {
+    // In memory where the system has it: thousands of writes, each synced to the disk, would
     // take minutes on a busy disk.
     QTemporaryDir memory(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/qb-XXXXXX")
                                                    : PathOf("shared-XXXXXX"));
     ASSERT_TRUE(memory.isValid());
-    const QString file = memory.filePath("settings.ini");
-    QProcess first;
-    QProcess second;
-    first.start(QStringLiteral(QB_PROFILE_WRITER), {file, "first", QString::number(kKeys)});
-    second.start(QStringLiteral(QB_PROFILE_WRITER), {file, "second", QString::number(kKeys)});
-    for (QProcess* writer : {&first, &second}) {
-        ASSERT_TRUE(writer->waitForFinished(600000));
-        EXPECT_EQ(writer->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(writer->exitCode(), 0);
+    struct Case {
+        int writers;
+        int keys; // each
+    } cases[] = {{2, 250}, {4, 125}};
+    for (const Case& c : cases) {
+        const QString file = memory.filePath(QStringLiteral("settings-%1.ini").arg(c.writers));
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (int w = 0; w < c.writers; ++w) {
+            writers.push_back(std::make_unique<QProcess>());
+            writers.back()->start(QStringLiteral(QB_PROFILE_WRITER),
+                                  {file, QStringLiteral("w%1-").arg(w), QString::number(c.keys)});
+        }
+        for (auto& writer : writers) {
+            ASSERT_TRUE(writer->waitForFinished(600000));
+            EXPECT_EQ(writer->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(writer->exitCode(), 0);
+        }
+        EXPECT_EQ(GetPrivateProfileKeys("Shared", file).size(), c.writers * c.keys)
+            << c.writers << " writers";
+        // Each key on one line of its own, none written twice.
+        EXPECT_EQ(Contents(file).count('='), c.writers * c.keys) << c.writers << " writers";
+        for (int w = 0; w < c.writers; ++w)
+            for (int n = 0; n < c.keys; n += 31)
+                EXPECT_EQ(GetPrivateProfileInt("Shared", QStringLiteral("w%1-%2").arg(w).arg(n), -1, file), n)
+                    << c.writers << " writers, key w" << w << "-" << n;
     }
-    EXPECT_EQ(GetPrivateProfileKeys("Shared", file).size(), 2 * kKeys);
-    for (const char* prefix : {"first", "second"})
-        for (int n = 0; n < kKeys; n += 97)
-            EXPECT_EQ(GetPrivateProfileInt("Shared", prefix + QString::number(n), -1, file), n)
-                << prefix << n;
 }

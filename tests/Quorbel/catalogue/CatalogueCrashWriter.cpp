@@ -11,6 +11,10 @@
 //
 // "CatalogueCrashWriter <root> <data root> list <folder>" prints "ready", waits for a line on
 // standard input, lists the folder once and prints the number of items.
+//
+// "CatalogueCrashWriter <root> <data root> rate <folder>" lists the folder once, then gives all
+// its files one rating after another (1 to 5, then 1 again), as a change of rating over the whole
+// selection in the window does, printing each rating once it is stored.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -129,6 +133,22 @@ int ListOnce(const QString& folder) {
     return 0;
 }
 
+int RateRounds(const QString& folder) {
+    std::unique_ptr<CItemFolderSQL> source = ListFolder(folder);
+    if (!source)
+        return 7;
+    QList<CItemFile*> items;
+    for (int position = 0; position < source->GetCount(); ++position)
+        items.append(source->GetItemAt(position));
+    Report("listed");
+    for (int round = 0;; ++round) {
+        const int rating = round % 5 + 1;
+        if (!CDBManager2::GetInstance()->SetItemsRating(rating, items))
+            return 12;
+        Report(QByteArray::number(rating));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -152,5 +172,7 @@ int main(int argc, char** argv) {
         return StackRounds(folder);
     if (mode == QStringLiteral("list"))
         return ListOnce(folder);
+    if (mode == QStringLiteral("rate"))
+        return RateRounds(folder);
     return 1;
 }

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 #include "FolderSourceFixture.h"
 #include "Quorbel/catalogue/CppSQLite3DB.h"
@@ -121,30 +123,79 @@ TEST_F(CatalogueProcesses, KilledStackingAndSyncsLeaveEveryOperationWhole) {
     EXPECT_GT(reported, kRounds);
 }
 
-TEST_F(CatalogueProcesses, TwoProgramsListingANewFolderAtOnceGiveEachFileOneRow) {
-    constexpr int kFiles = 300;
+// A rating given to 2,000 files at once, killed at random moments again and again: each time the
+// files hold one rating, the old or the new, never some of each.
+TEST_F(CatalogueProcesses, KilledRatingOfTwoThousandFilesLeavesOneRatingForAll) {
+    constexpr int kFiles = 2000;
+    constexpr int kRounds = 8;
     for (int i = 0; i < kFiles; ++i)
-        File(QStringLiteral("f%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
+        File(QStringLiteral("f%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
     const qint64 folderId = FolderId();
-    QProcess first;
-    QProcess second;
-    for (QProcess* writer : {Start(first, "list"), Start(second, "list")}) {
-        ASSERT_TRUE(writer->waitForReadyRead(30000)) << writer->readAllStandardError().toStdString();
-        ASSERT_EQ(writer->readLine().trimmed(), "ready");
+    const QString live = QStringLiteral("file_folder_id=%1 AND file_index!=-1").arg(folderId);
+    QRandomGenerator random(20261219); // fixed, so a failure can be repeated
+    int ratings = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        QProcess writer;
+        Start(writer, "rate");
+        ASSERT_TRUE(writer.waitForReadyRead(60000)) << writer.readAllStandardError().toStdString();
+        // Once listed, killed anywhere within the next ratings.
+        while (!writer.readAllStandardOutput().contains("listed"))
+            ASSERT_TRUE(writer.waitForReadyRead(60000)) << writer.readAllStandardError().toStdString();
+        QThread::usleep(random.bounded(200, 300000));
+        writer.kill();
+        ASSERT_TRUE(writer.waitForFinished(10000));
+        ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit)
+            << writer.exitCode() << writer.readAllStandardError().toStdString();
+        const QList<QByteArray> lines = writer.readAllStandardOutput().split('\n');
+        ratings += int(lines.size()) - 1;
+
+        CppSQLite3Query check = DB().ExecQuery("PRAGMA integrity_check;");
+        EXPECT_EQ(check.GetFieldText(0).toStdString(), "ok");
+        check.Finalize();
+        EXPECT_EQ(LiveRows(folderId), kFiles);
+        EXPECT_EQ(DB().ExecScalar("SELECT COUNT(DISTINCT file_rating) FROM qb_file WHERE " + live + ";"), 1)
+            << "round " << round;
+        // The last rating it told of was stored (or a later one that it had no time to tell of).
+        if (lines.size() > 1) {
+            const int told = lines[lines.size() - 2].toInt();
+            const int stored = DB().ExecScalar("SELECT MAX(file_rating) FROM qb_file WHERE " + live + ";");
+            EXPECT_TRUE(stored == told || stored == told % 5 + 1) << "told " << told << ", stored " << stored;
+        }
     }
-    // Both hear "go" before either is waited for.
-    first.write("go\n");
-    second.write("go\n");
-    ASSERT_TRUE(first.waitForBytesWritten(10000));
-    ASSERT_TRUE(second.waitForBytesWritten(10000));
-    for (QProcess* writer : {&first, &second}) {
-        ASSERT_TRUE(writer->waitForFinished(60000));
-        EXPECT_EQ(writer->exitCode(), 0) << writer->readAllStandardError().toStdString();
-        EXPECT_EQ(writer->readAllStandardOutput().trimmed().toInt(), kFiles);
+    EXPECT_GT(ratings, kRounds);
+}
+
+// Programs listing a folder the catalogue has never seen, all at the same moment.
+TEST_F(CatalogueProcesses, ProgramsListingANewFolderAtOnceGiveEachFileOneRow) {
+    constexpr int kFiles = 300;
+    for (const int programs : {2, 4}) {
+        m_folder = MakeDir(QStringLiteral("pictures-%1").arg(programs));
+        for (int i = 0; i < kFiles; ++i)
+            File(QStringLiteral("f%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
+        const qint64 folderId = FolderId();
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (int p = 0; p < programs; ++p) {
+            writers.push_back(std::make_unique<QProcess>());
+            Start(*writers.back(), "list");
+        }
+        for (auto& writer : writers) {
+            ASSERT_TRUE(writer->waitForReadyRead(30000)) << writer->readAllStandardError().toStdString();
+            ASSERT_EQ(writer->readLine().trimmed(), "ready");
+        }
+        // All hear "go" before any is waited for.
+        for (auto& writer : writers)
+            writer->write("go\n");
+        for (auto& writer : writers)
+            ASSERT_TRUE(writer->waitForBytesWritten(10000));
+        for (auto& writer : writers) {
+            ASSERT_TRUE(writer->waitForFinished(60000));
+            EXPECT_EQ(writer->exitCode(), 0) << writer->readAllStandardError().toStdString();
+            EXPECT_EQ(writer->readAllStandardOutput().trimmed().toInt(), kFiles);
+        }
+        EXPECT_EQ(LiveRows(folderId), kFiles) << programs << " programs";
+        EXPECT_EQ(DB().ExecScalar(
+                      QStringLiteral("SELECT COUNT(*) FROM qb_file WHERE file_folder_id=%1;").arg(folderId)),
+                  kFiles)
+            << programs << " programs: no file listed twice";
     }
-    EXPECT_EQ(LiveRows(folderId), kFiles);
-    EXPECT_EQ(DB().ExecScalar(
-                  QStringLiteral("SELECT COUNT(DISTINCT file_name) FROM qb_file WHERE file_folder_id=%1;")
-                      .arg(folderId)),
-              kFiles);
 }

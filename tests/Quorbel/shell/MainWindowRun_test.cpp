@@ -8,21 +8,29 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
+#include "Quorbel/browser/ThumbCellDrawer.h"
+#include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/CThumbThread.h"
 #include "Quorbel/image/HostileFiles.h"
+#include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "Quorbel/shell/SingleInstance.h"
 #include "Quorbel/shell/WorkView.h"
 #include "TestInstallation.h"
 #include "support/ImageFixtures.h"
 #include "support/ScopedEnvironment.h"
+#include "tests/platform/codecs/CodecFixture.h"
 
 namespace {
 
@@ -39,32 +47,25 @@ QImage BigPicture(int seed) {
     return image;
 }
 
-class MainWindowRun : public ::testing::Test {
+// The program as a new user starts it: an empty home folder and empty XDG folders, the runtime
+// folder where the single-instance lock and socket go.
+class FreshHome : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_home.isValid());
         const QString home = m_home.filePath("home");
-        const QString runtime = home + "/run";
-        ASSERT_TRUE(QDir().mkpath(runtime));
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_runtime = home + "/run";
+        ASSERT_TRUE(QDir().mkpath(m_runtime));
+        QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_env.Set("HOME", QFile::encodeName(home));
         m_env.Set("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
         m_env.Set("XDG_DATA_HOME", QFile::encodeName(home + "/.local/share"));
         m_env.Set("XDG_CACHE_HOME", QFile::encodeName(home + "/.cache"));
-        m_env.Set("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        m_env.Set("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime));
         m_install = std::make_unique<TestInstallation>(
             "[General]\nShowTray=0\nConfirmExit=0\n[Update]\nAutocheck=0\n");
         m_folder = m_home.filePath("pictures");
         ASSERT_TRUE(QDir().mkpath(m_folder));
-        for (int i = 0; i < 6; ++i) {
-            const QImage picture = BigPicture(i);
-            const QString name = QStringLiteral("%1/p%2").arg(m_folder).arg(i);
-            if (i % 2 == 0)
-                ASSERT_TRUE(picture.save(name + ".png", "PNG", 80));
-            else
-                ASSERT_TRUE(fixtures::WriteFile(name + ".jpg",
-                                                fixtures::EncodeJpeg(picture, ENCODE_PROGRESSIVE, 85)));
-        }
     }
     void TearDown() override {
         theApp.ExitInstance();
@@ -99,11 +100,29 @@ protected:
     }
 
     QString m_folder;
+    QString m_runtime;
     std::unique_ptr<TestInstallation> m_install;
 
 private:
     QTemporaryDir m_home;
     ScopedEnvironment m_env;
+};
+
+// Six 5120 x 2880 pictures, PNGs and progressive JPEGs, in the folder.
+class MainWindowRun : public FreshHome {
+protected:
+    void SetUp() override {
+        FreshHome::SetUp();
+        for (int i = 0; i < 6; ++i) {
+            const QImage picture = BigPicture(i);
+            const QString name = QStringLiteral("%1/p%2").arg(m_folder).arg(i);
+            if (i % 2 == 0)
+                ASSERT_TRUE(picture.save(name + ".png", "PNG", 80));
+            else
+                ASSERT_TRUE(fixtures::WriteFile(name + ".jpg",
+                                                fixtures::EncodeJpeg(picture, ENCODE_PROGRESSIVE, 85)));
+        }
+    }
 };
 
 TEST_F(MainWindowRun, OpensPicturesWhileTheThumbnailsAreMadeGoesBackAndCloses) {
@@ -129,14 +148,25 @@ TEST_F(MainWindowRun, OpensPicturesWhileTheThumbnailsAreMadeGoesBackAndCloses) {
     EXPECT_TRUE(g_pMainFrame->close());
 }
 
-// Files that block or hold no picture among real ones, and a sub-folder whose collage meets a FIFO
-// held open by its writer: the list settles, F5 reads the folder again and the window still
-// answers its keys at once.
+// The position in the list of the item named name; -1 when the list has none.
+int ListPosition(CShellListCtrl* list, const QString& name) {
+    for (int i = 0; i < list->GetItemCount(); ++i)
+        if (CItemFile* item = list->GetItemAt(i); item && item->GetFileName() == name)
+            return i;
+    return -1;
+}
+
+// Files that block or hold no picture among real ones, a metafile whose decoder once took the
+// program down, and a sub-folder whose collage meets a FIFO held open by its writer: the list
+// settles, F5 reads the folder again, the window still answers its keys at once, and the files
+// without a picture show the broken-file cell (a white box with the type's icon) while the
+// metafile shows its picture.
 TEST_F(MainWindowRun, AFolderOfFilesThatBlockOrHoldNoPictureLeavesTheWindowAnswering) {
     hostile::HostileFiles files(m_folder);
     ASSERT_TRUE(QDir(m_folder).mkdir("inner"));
     hostile::HostileFiles inner(m_folder + "/inner");
     ASSERT_TRUE(files.Made() && inner.Made());
+    ASSERT_TRUE(fixtures::WriteFile(m_folder + "/shapes.wmf", FilledShapesWmf()));
     const int count =
         int(QDir(m_folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
 
@@ -156,9 +186,99 @@ TEST_F(MainWindowRun, AFolderOfFilesThatBlockOrHoldNoPictureLeavesTheWindowAnswe
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return List()->GetSelectionModel()->selectedIndexes().size() == count; }, 1000))
             << "Ctrl+A answers within a second";
+
+        const int shapes = ListPosition(List(), "shapes.wmf");
+        ASSERT_GE(shapes, 0);
+        EXPECT_NE(List()->GetItemAt(shapes)->GetListImage(), nullptr) << "the metafile shows its picture";
+        for (const char* name : {"page.jpg", "zeros.jpg"}) {
+            const int position = ListPosition(List(), name);
+            ASSERT_GE(position, 0) << name;
+            CItemFile* item = List()->GetItemAt(position);
+            EXPECT_EQ(item->GetListImage(), nullptr) << name << " has no picture to show";
+            // Painted, the cell stores where its picture area lies.
+            List()->EnsureVisible(position);
+            const QImage shown = List()->GridView()->viewport()->grab().toImage();
+            QBRect box;
+            item->GetPartRect(kPartPicture, box);
+            const QRect area = box.ToQRect();
+            ASSERT_FALSE(area.isEmpty()) << name;
+            ASSERT_TRUE(shown.rect().contains(area)) << name;
+            EXPECT_EQ(shown.pixelColor(area.left() + 2, area.top() + 2), QColor(Qt::white)) << name;
+        }
         EXPECT_TRUE(g_pMainFrame->close());
     });
     EXPECT_TRUE(answered) << "a reader blocked on a FIFO";
+}
+
+// The resident size of this process.
+qint64 ResidentBytes() {
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = status.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
+}
+
+// A second start hands the running program a picture to edit, as "/e path" does, and waits for
+// its answer while the program's event loop runs; true once answered.
+bool HandOverEdit(const QString& socketPath, const QString& path) {
+    auto answer = std::async(std::launch::async, [&] {
+        return SendHandOver(socketPath, {COPYDATA_EDIT, path, {}});
+    });
+    const bool ended =
+        QTest::qWaitFor([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                        kHandOverTimeoutMs + 1000);
+    return ended && answer.get() == HandOverResult::Answered;
+}
+
+// A small JPEG handed over to be edited, its tab left open (no undo copy while it is unedited); then a JPEG
+// 2000 of a few hundred bytes whose header says 11000 x 11000, handed over to be edited ten times, each tab
+// closed once its picture window has settled: the whole picture is more than the decode limit allows, so the
+// window tells it cannot show it, and the program's memory goes back.
+TEST_F(FreshHome, EditHandOversOfAHugePictureGiveTheirMemoryBack) {
+    constexpr qint64 kAllowed = 300 << 20;
+    const QString huge = m_folder + "/huge.j2k";
+    const QString small = m_folder + "/small.jpg";
+    ASSERT_TRUE(fixtures::WriteFile(huge, fixtures::BlankJpeg2000(11000, 3, 6)));
+    ASSERT_TRUE(fixtures::WriteFile(small, fixtures::EncodeJpeg(BigPicture(1).scaled(400, 225), 0, 80)));
+    ASSERT_TRUE(
+        theApp.InitInstance({"Quorbel", "/b", m_folder}, m_install->Program(), m_install->LocalData()));
+    ASSERT_TRUE(List() && List()->GetItemCount() == 2);
+    ASSERT_TRUE(QTest::qWaitFor(ThumbnailPassDone, kWaitMs));
+    ASSERT_TRUE(HandOverEdit(m_runtime + "/QuorbelMainWnd3", small));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return View()->GetImageWnd()->GetImagePath() == small && PictureShown(); }, kWaitMs));
+    // Shown, not yet edited: no undo copy is held beside its pixels.
+    CItemFile* shown = View()->GetImageWnd()->GetCurrentItem();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->HasEditHistory());
+    EXPECT_EQ(shown->GetBackupImageIfLoaded(), nullptr);
+    EXPECT_EQ(shown->GetSecondImage(), nullptr);
+    const int tabs = int(g_pMainFrame->TabArea()->Tabs().size());
+    const qint64 start = ResidentBytes();
+    ASSERT_GT(start, 0);
+
+    qint64 highest = start;
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_TRUE(HandOverEdit(m_runtime + "/QuorbelMainWnd3", huge)) << "round " << round;
+        ASSERT_EQ(int(g_pMainFrame->TabArea()->Tabs().size()), tabs + 1) << "round " << round;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                CImageWnd* wnd = View() ? View()->GetImageWnd() : nullptr;
+                return wnd && View()->GetMode() == 2 && wnd->GetImagePath() == huge && wnd->HasLoadFailed();
+            },
+            kWaitMs))
+            << "round " << round;
+        EXPECT_EQ(g_pMainFrame->CurrentLayoutMode(), kEditMode);
+        highest = std::max(highest, ResidentBytes());
+        ASSERT_TRUE(g_pMainFrame->CloseTab(g_pMainFrame->GetActiveChildFrame())) << "round " << round;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return int(g_pMainFrame->TabArea()->Tabs().size()) == tabs; }, kWaitMs));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const qint64 end = ResidentBytes();
+    EXPECT_LE(end - start, kAllowed) << "from " << (start >> 20) << " MB to " << (end >> 20) << " MB, "
+                                     << (highest >> 20) << " MB at most";
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <memory>
 #include <signal.h>
+#include <vector>
 
 #include "Quorbel/shell/SingleInstance.h"
 #include "TestInstallation.h"
@@ -165,6 +167,44 @@ TEST_F(TwoInstances, BadRecordsOpenNothing) {
     EXPECT_FALSE(SendRaw(good.left(4) + Field(1) + Field(99) + "/p" + Field(0)));
     EXPECT_TRUE(SendRaw(EncodeHandOverRecord({3, "/p", {}}))); // an unknown code only raises
     EXPECT_EQ(Drain(first), "BringToFront\n");
+}
+
+// Three thousand connections, a hundred at a time: silent ones, ones that leave half a record or
+// send bytes that are no record, a third of them closed at once. The running instance opens
+// nothing for any of them, and a second start's record, sent while the last hundred peers still
+// hold their connections, is answered and handled.
+TEST_F(TwoInstances, AFloodOfConnectionsLeavesTheInstanceAnswering) {
+    constexpr int kWaves = 30;
+    constexpr int kPerWave = 100;
+    QProcess& first = StartRunning();
+    const QByteArray good = EncodeHandOverRecord({COPYDATA_BROWSE, "/p", {}});
+    const QByteArray sent[] = {QByteArray(), good.left(9), Field(0xFFFFFFFFu) + "junk",
+                               Field(8) + Field(1) + Field(99)};
+    std::vector<std::unique_ptr<QLocalSocket>> held;
+    for (int wave = 0; wave < kWaves; ++wave) {
+        held.clear();
+        for (int i = 0; i < kPerWave; ++i) {
+            held.push_back(std::make_unique<QLocalSocket>());
+            held.back()->connectToServer(SocketPath());
+        }
+        for (int i = 0; i < kPerWave; ++i) {
+            QLocalSocket& socket = *held[size_t(i)];
+            ASSERT_TRUE(socket.waitForConnected(5000)) << "wave " << wave << ", peer " << i;
+            const QByteArray& bytes = sent[(wave + i) % 4];
+            if (!bytes.isEmpty()) {
+                socket.write(bytes);
+                socket.waitForBytesWritten(5000);
+            }
+            if (i % 3 == 0)
+                socket.abort();
+        }
+    }
+    EXPECT_EQ(RunSecond({"/b", "/after/the/flood"}), 0);
+    EXPECT_EQ(ReadLine(first), "BringToFront");
+    EXPECT_EQ(ReadLine(first), "OpenPath /after/the/flood");
+    held.clear();
+    EXPECT_EQ(Drain(first), "");
+    EXPECT_EQ(first.state(), QProcess::Running);
 }
 
 TEST_F(TwoInstances, AnotherUsersRecordIsDroppedUnread) {

@@ -2,6 +2,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <csignal>
 #include <random>
 #include <thread>
@@ -128,6 +129,61 @@ TEST(MagickDecoderPool, WorkerKilledInTheMiddleOfAJobCostsThatFileOnly) {
     EXPECT_FALSE(ok);
     EXPECT_TRUE(error.contains("signal 9")) << qPrintable(error);
     ExpectNextFileDecodes(stopped.pool, stopped.pid);
+}
+
+// Three workers in the middle of three jobs, one of them killed: its file fails, the other two
+// decode whole, and so does the next file.
+TEST(MagickDecoderPool, KillingOneOfSeveralBusyWorkersCostsItsFileOnly) {
+    constexpr int kWorkers = 3;
+    MagickDecoderPool pool(MagickDecoderPool::DefaultProgram(), kWorkers);
+    // Jobs at once until the pool runs all its workers.
+    const QByteArray warm = UniformRleTga(1500, 1500);
+    for (int attempt = 0; attempt < 20 && pool.Workers().size() < size_t(kWorkers); ++attempt) {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kWorkers; ++i)
+            threads.emplace_back([&] {
+                CodecPicture picture;
+                pool.Decode(CodecFormat::Tga, warm, 0, picture, nullptr);
+            });
+        for (std::thread& t : threads)
+            t.join();
+    }
+    ASSERT_EQ(pool.Workers().size(), size_t(kWorkers));
+    // Stopped while idle, each takes a job and holds it until it is let go.
+    std::vector<pid_t> pids;
+    for (const MagickDecoderPool::WorkerState& worker : pool.Workers()) {
+        pids.push_back(worker.pid);
+        ::kill(worker.pid, SIGSTOP);
+    }
+    std::vector<QImage> images;
+    std::vector<int> decoded(kWorkers, -1);
+    for (int i = 0; i < kWorkers; ++i)
+        images.push_back(Colour(30 + i, 20 + 2 * i));
+    std::vector<std::thread> jobs;
+    for (int i = 0; i < kWorkers; ++i)
+        jobs.emplace_back([&, i] {
+            CodecPicture picture;
+            const bool ok = pool.Decode(CodecFormat::Tga, Tga(images[size_t(i)]), 0, picture, nullptr);
+            decoded[size_t(i)] = ok && SamePixels(picture.image, images[size_t(i)]);
+        });
+    auto allBusy = [&] {
+        const std::vector<MagickDecoderPool::WorkerState> workers = pool.Workers();
+        return std::all_of(workers.begin(), workers.end(), [](const auto& w) { return w.busy; });
+    };
+    while (!allBusy())
+        std::this_thread::yield();
+    ::kill(pids[1], SIGKILL);
+    for (const pid_t pid : {pids[0], pids[2]})
+        ::kill(pid, SIGCONT);
+    for (std::thread& t : jobs)
+        t.join();
+    EXPECT_EQ(std::count(decoded.begin(), decoded.end(), 1), kWorkers - 1);
+    EXPECT_EQ(std::count(decoded.begin(), decoded.end(), 0), 1);
+    const QImage next = Colour(11, 9);
+    CodecPicture picture;
+    ASSERT_TRUE(pool.Decode(CodecFormat::Tga, Tga(next), 0, picture, nullptr));
+    EXPECT_TRUE(SamePixels(picture.image, next));
+    EXPECT_EQ(::kill(pids[1], 0), -1) << "the killed worker was reaped";
 }
 
 TEST(MagickDecoderPool, LateWorkerIsKilledAndItsJobFails) {
