@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QPaintEvent>
 #include <QProgressDialog>
+#include <QTest>
 #include <map>
 #include <sys/stat.h>
 #include <thread>
@@ -18,6 +20,7 @@
 #include "QBUtils/Settings.h"
 #include "Quorbel/browser/CFileReplaceDlg.h"
 #include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
@@ -590,4 +593,37 @@ TEST_F(ShellListCopy, AFileFailingInsideAPastedFolderIsSkippedAndTheRestArrives)
     EXPECT_EQ(Tree(to), (std::map<QString, QString>{{"album/a.jpg", "a"}, {"album/c.jpg", "c"}}));
     ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
     EXPECT_TRUE(boxes[0].contains("b.jpg")) << boxes[0].toStdString();
+}
+
+namespace {
+
+// The parts of a widget painted, as its paint events name them.
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion region;
+};
+
+} // namespace
+
+TEST_F(ShellListCopy, APasteIntoAnEmptyFolderRedrawsTheWholeList) {
+    Put(from + "/a.jpg", "a");
+    Browse(to);
+    list->show();
+    QWidget* viewport = list->GridView()->viewport();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list->GetItemCount(), 0);
+    PaintedRegion painted(viewport);
+    EXPECT_TRUE(list->PasteDroppedFiles({from + "/a.jpg"}, false));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->GetItemCount(), 1);
+    // The empty folder's text goes: every part of the list is drawn again.
+    EXPECT_TRUE(painted.region.contains(viewport->rect()))
+        << painted.region.boundingRect().width() << "x" << painted.region.boundingRect().height();
 }
