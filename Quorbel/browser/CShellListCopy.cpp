@@ -325,7 +325,7 @@ bool CShellListCtrl::CopyMoveFolderInto(CFileReplaceDlg& dialog, QString& target
             if (Exists(path)) {
                 const ConflictOutcome outcome =
                     SettleFileConflict(dialog, file, path, replace, ConflictOptions{true, {}});
-                if (outcome == ConflictOutcome::Skip)
+                if (outcome == ConflictOutcome::Skip && !FileErrorBatch::Cancelled())
                     continue;
                 if (outcome != ConflictOutcome::Proceed) {
                     m_bCopyFailed = outcome == ConflictOutcome::Failed;

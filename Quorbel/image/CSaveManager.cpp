@@ -232,19 +232,21 @@ private:
             return;
         items->removeAll(nullptr);
         PostFrameProgress(1);
+        FailedSaves failed;
+        QPointer<QObject> owner;
         {
             QStringList folders;
             CollectItemFolders(*items, folders);
             CMultiMonitor pause(folders);
             WrittenPaths written;
-            FailedSaves failed;
-            const QPointer<QObject> owner = code == UM_SAVE_ITEMS ? SaveItemsJob(*items, written, failed)
-                                                                  : SaveImageJob(*items, written, failed);
+            owner = code == UM_SAVE_ITEMS ? SaveItemsJob(*items, written, failed)
+                                          : SaveImageJob(*items, written, failed);
             written.HandTo(owner);
-            failed.ShowTo(owner);
             PostFrameProgress(101);
             PostItemsChangedToTaskPane();
         }
+        // Once the watchers run again: the box waits for the user.
+        failed.ShowTo(owner);
     }
 };
 
