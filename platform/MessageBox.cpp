@@ -35,7 +35,7 @@ std::vector<ButtonChoice> ButtonsFor(UINT type) {
     case MB_RETRYCANCEL:
         return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
     case MB_SKIPSKIPALLCANCEL:
-        return {{QMessageBox::Ignore, IDSKIP, QStringLiteral("&Skip")},
+        return {{QMessageBox::Yes, IDSKIP, QStringLiteral("&Skip")},
                 {QMessageBox::YesToAll, IDSKIPALL, QStringLiteral("Skip &All")},
                 {QMessageBox::Cancel, IDCANCEL}};
     default:
