@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/shell/HiddenNames.h"
 #include "platform/shell/SafeFile.h"
@@ -18,16 +20,36 @@ QString GetBackupFile(const QString& file) {
     return folder + QLatin1Char('/') + GetBackupDir() + QLatin1Char('/') + file.mid(slash + 1);
 }
 
-bool BackupFile(const QString& file) {
+namespace {
+
+// The backup folder goes when it holds nothing, and its name with it from the list of hidden names.
+void RemoveEmptyBackupFolder(const QString& folder) {
+    if (QDir().rmdir(folder))
+        UnmarkHidden(folder);
+}
+
+} // namespace
+
+bool BackupFile(const QString& file, QString* error) {
     const QString backup = GetBackupFile(file);
     const QString folder = QFileInfo(backup).path();
+    errno = 0;
     if (!QFileInfo(folder).isDir()) {
-        if (!QDir().mkpath(folder))
+        if (!QDir().mkpath(folder)) {
+            if (error)
+                *error = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
             return false;
+        }
         // The folder keeps its name, so it is hidden through its parent's list of hidden names.
         MarkHidden(folder);
     }
-    return SafeFile::CopyFile(file, backup, SafeFile::Place::Replace);
+    if (SafeFile::CopyFile(file, backup, SafeFile::Place::Replace))
+        return true;
+    const int cause = errno ? errno : EIO;
+    RemoveEmptyBackupFolder(folder);
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(cause));
+    return false;
 }
 
 bool RestoreFile(const QString& file) {
@@ -42,8 +64,6 @@ bool RemoveBackup(const QString& file) {
     if ((backup.exists() || backup.isSymLink()) && !QFile::remove(backup.filePath()))
         return false;
     // rmdir leaves a folder that still holds another file's backup.
-    const QString folder = backup.path();
-    if (QDir().rmdir(folder))
-        UnmarkHidden(folder);
+    RemoveEmptyBackupFolder(backup.path());
     return true;
 }

@@ -12,8 +12,9 @@ QString GetBackupFile(const QString& file);
 
 // Copies file to its backup path, replacing an earlier backup; creates the backup folder when
 // missing. The backup is written under a temporary name beside it and renamed into place, so an
-// interrupted backup never replaces a good one. The file itself is never touched.
-bool BackupFile(const QString& file);
+// interrupted backup never replaces a good one. The file itself is never touched. On failure the
+// system's reason goes to error (when given), and a backup folder left empty goes again.
+bool BackupFile(const QString& file, QString* error = nullptr);
 
 // Copies the backup of file over file (temporary name beside file, then rename); false when there
 // is no backup or the copy fails, leaving file as it was. The backup stays.

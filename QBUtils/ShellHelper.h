@@ -26,6 +26,7 @@ class ShellImageList;
 // owns the block.
 struct OperatedFileBlock {
     std::vector<char16_t> chars; // its capacity; zero where nothing is written
+    std::size_t pathSlots = 0;   // the number of paths it was made for
 };
 
 // The icons of the well-known folders that have their own (Documents, Pictures, the trash, the
@@ -192,14 +193,17 @@ public:
     // Drops the current block and makes one for count paths (count x 260 + 1 characters); false
     // for 0.
     bool InitFileOperation(UINT count);
-    // Appends path and its terminator; false when it does not fit with the list's final zero.
+    // Appends path and its terminator; false when the block already holds the paths it was made
+    // for. A path longer than 259 characters (Linux allows 4095 bytes) makes the block grow.
     bool PrepareFileOperation(const QString& path);
     // Runs operation (FO_MOVE, FO_COPY, FO_DELETE, FO_RENAME of platform/shell/FileOperation.h)
     // on the block's paths: sends UM_BEFORE_FILE_OPERATION to notify, runs it with progress, undo
     // through the trash, rename on collision and confirmation as asked, and sends
     // UM_AFTER_FILE_OPERATION when it succeeded. The result is the error code, else 1 when the user
     // aborted some or all of the work, else 0. The block stays filled. A failure is shown in one
-    // box naming the file and the system's reason; an abort by the user shows nothing.
+    // box naming the file and the system's reason; an abort by the user shows nothing. Among
+    // several paths, or inside a batch of the caller's (FileErrorBatch.h), the box asks Skip, Skip
+    // All or Cancel, and skipped files count as work aborted.
     int DoFileOperation(const QString& to, UINT operation, QObject* notify, bool allowUndo,
                         bool renameOnCollision, bool confirm);
     // The index-th path (from 0); false (out empty) when there is none or it is empty.
@@ -223,6 +227,7 @@ private:
     // The operated-file block and the characters used in it.
     OperatedFileBlock* m_operatedBlock = nullptr;
     std::size_t m_operatedUsed = 0;
+    std::size_t m_operatedCount = 0;
     // The targets of the last copy or move, one per path of the block.
     QStringList m_operatedTargets;
     // The icon cache and the lists' icon sizes.

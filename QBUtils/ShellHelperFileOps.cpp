@@ -6,9 +6,9 @@
 #include <cstring>
 #include <new>
 
+#include "QBUtils/FileErrorBatch.h"
 #include "QBUtils/ShellFileMessages.h"
 #include "QBUtils/ShellHelper.h"
-#include "platform/MessageBox.h"
 #include "platform/Messages.h"
 #include "platform/RegisteredMessage.h"
 #include "platform/shell/FileOperation.h"
@@ -43,9 +43,7 @@ QWidget* OwnerWindow(QObject* notify) {
 }
 
 // What the user reads of a failed operation: the file and the system's reason.
-void ShowFileOperationError(const FileOperationRequest& request, const FileOperationResult& result) {
-    const bool move = request.operation == FO_MOVE;
-    const bool copy = request.operation == FO_COPY;
+QString FileOperationErrorText(const FileOperationRequest& request, const FileOperationResult& result) {
     QString reason;
     switch (result.error) {
     case FOE_INTO_OWN_SUBTREE:
@@ -60,15 +58,28 @@ void ShowFileOperationError(const FileOperationRequest& request, const FileOpera
     QString name = result.failedPath.section(QLatin1Char('/'), -1);
     if (name.isEmpty())
         name = result.failedPath;
-    const QString verb = move                             ? QStringLiteral("move")
-                         : copy                           ? QStringLiteral("copy")
+    const QString verb = request.operation == FO_MOVE     ? QStringLiteral("move")
+                         : request.operation == FO_COPY   ? QStringLiteral("copy")
                          : request.operation == FO_DELETE ? QStringLiteral("delete")
                                                           : QStringLiteral("rename");
-    const QString caption = move   ? QStringLiteral("Error Moving File or Folder")
-                            : copy ? QStringLiteral("Error Copying File or Folder")
-                                   : QStringLiteral("Error");
-    ShowMessageBox(request.owner, QStringLiteral("Cannot %1 \"%2\": %3.").arg(verb, name, reason), caption,
-                   MB_OK | MB_ICONSTOP);
+    return QStringLiteral("Cannot %1 \"%2\": %3.").arg(verb, name, reason);
+}
+
+QString FileOperationErrorCaption(const FileOperationRequest& request) {
+    switch (request.operation) {
+    case FO_MOVE:
+        return QStringLiteral("Error Moving File or Folder");
+    case FO_COPY:
+        return QStringLiteral("Error Copying File or Folder");
+    default:
+        return QStringLiteral("Error");
+    }
+}
+
+// Shows a failure; true when the batch it belongs to goes on with its next file.
+bool ReportFileOperationError(const FileOperationRequest& request, const FileOperationResult& result) {
+    return FileErrorBatch::Report(request.owner, FileOperationErrorText(request, result),
+                                  FileOperationErrorCaption(request), MB_ICONSTOP);
 }
 
 } // namespace
@@ -87,21 +98,31 @@ bool CShellHelper::InitFileOperation(UINT count) {
         delete block;
         return false;
     }
+    block->pathSlots = count;
     m_operatedBlock = block;
     return true;
 }
 
 bool CShellHelper::PrepareFileOperation(const QString& path) {
     // A zero inside a path would end the list there.
-    if (!m_operatedBlock || path.contains(QChar(0)))
+    if (!m_operatedBlock || m_operatedCount >= m_operatedBlock->pathSlots || path.contains(QChar(0)))
         return false;
     std::vector<char16_t>& chars = m_operatedBlock->chars;
     const std::size_t length = std::size_t(path.size());
-    if (m_operatedUsed + length + 1 + 1 > chars.size())
-        return false;
+    // The 260 characters a path was given are the old systems' limit, not Linux's: a longer one
+    // makes room for itself, keeping the share of the paths still to come.
+    const std::size_t needed = m_operatedUsed + length + 1 + 1;
+    if (needed > chars.size()) {
+        try {
+            chars.resize(needed + (m_operatedBlock->pathSlots - m_operatedCount - 1) * kCharsPerPath, 0);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
     std::copy(path.utf16(), path.utf16() + length, chars.begin() + std::ptrdiff_t(m_operatedUsed));
     chars[m_operatedUsed + length] = 0;
     m_operatedUsed += length + 1;
+    ++m_operatedCount;
     return true;
 }
 
@@ -123,10 +144,17 @@ int CShellHelper::DoFileOperation(const QString& to, UINT operation, QObject* no
         request.flags |= FOF_RENAMEONCOLLISION;
     if (!confirm)
         request.flags |= FOF_NOCONFIRMATION;
+    // The failure of one of several sources asks whether to go on; that of a single source is
+    // returned, and shown in the batch of files the caller works through, when there is one.
+    FileErrorBatch batch(request.sources.size() > 1);
+    if (request.sources.size() > 1)
+        request.askToGoOn = [&request](const FileOperationResult& failure) {
+            return ReportFileOperationError(request, failure);
+        };
     const FileOperationResult result = RunFileOperation(request);
     m_operatedTargets = result.targets;
     if (result.error != 0)
-        ShowFileOperationError(request, result);
+        ReportFileOperationError(request, result);
 
     if (result.error == 0 && notify)
         SendMessage(notify, UM_AFTER_FILE_OPERATION, operation, reinterpret_cast<LPARAM>(&to));
@@ -150,12 +178,14 @@ void CShellHelper::EndFileOperation() {
     delete m_operatedBlock;
     m_operatedBlock = nullptr;
     m_operatedUsed = 0;
+    m_operatedCount = 0;
 }
 
 OperatedFileBlock* CShellHelper::DetachOperatedFile() {
     OperatedFileBlock* block = m_operatedBlock;
     m_operatedBlock = nullptr;
     m_operatedUsed = 0;
+    m_operatedCount = 0;
     return block;
 }
 
@@ -171,6 +201,7 @@ void CShellHelper::AttachOperatedFile(OperatedFileBlock* block) {
         while (used < chars.size() && chars[used] != 0)
             ++used;
         ++used;
+        ++m_operatedCount;
     }
     m_operatedUsed = std::min(used, chars.size());
 }

@@ -18,6 +18,7 @@ std::vector<MessageBoxRequest>& Shown() {
 struct ButtonChoice {
     QMessageBox::StandardButton button;
     int result;
+    QString text; // instead of the standard button's own
 };
 
 std::vector<ButtonChoice> ButtonsFor(UINT type) {
@@ -33,6 +34,10 @@ std::vector<ButtonChoice> ButtonsFor(UINT type) {
         return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
     case MB_RETRYCANCEL:
         return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_SKIPSKIPALLCANCEL:
+        return {{QMessageBox::Yes, IDSKIP, QStringLiteral("&Skip")},
+                {QMessageBox::YesToAll, IDSKIPALL, QStringLiteral("Skip &All")},
+                {QMessageBox::Cancel, IDCANCEL}};
     default:
         return {{QMessageBox::Ok, IDOK}};
     }
@@ -61,6 +66,9 @@ int RunDialog(const MessageBoxRequest& request) {
     for (const ButtonChoice& choice : choices)
         buttons |= choice.button;
     box.setStandardButtons(buttons);
+    for (const ButtonChoice& choice : choices)
+        if (!choice.text.isEmpty())
+            box.button(choice.button)->setText(choice.text);
     const size_t defaultIndex = (request.type >> 8) & 0x0F;
     if (defaultIndex < choices.size())
         box.setDefaultButton(choices[defaultIndex].button);

@@ -17,6 +17,9 @@ enum MessageBoxResult : int {
     IDIGNORE = 5,
     IDYES = 6,
     IDNO = 7,
+    // Our own: the buttons of a failed file in a batch (MB_SKIPSKIPALLCANCEL).
+    IDSKIP = 20,
+    IDSKIPALL = 21,
 };
 
 // Message box type flags: buttons in the low nibble, icon in the next, default button above.
@@ -27,6 +30,8 @@ enum MessageBoxType : UINT {
     MB_YESNOCANCEL = 0x0003,
     MB_YESNO = 0x0004,
     MB_RETRYCANCEL = 0x0005,
+    // Our own: Skip, Skip All and Cancel, as the file-conflict dialog has them.
+    MB_SKIPSKIPALLCANCEL = 0x0007,
     MB_ICONSTOP = 0x0010,
     MB_ICONQUESTION = 0x0020,
     MB_ICONEXCLAMATION = 0x0030,

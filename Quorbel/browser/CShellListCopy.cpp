@@ -1,5 +1,6 @@
 // Copy and move of the file list: pastes, drops and the send-to-folder panel, file by file with
-// the conflict dialog, the copies registered with their sources' catalogue data.
+// the conflict dialog, the copies registered with their sources' catalogue data. A file that
+// fails is shown in one box asking Skip, Skip All or Cancel for the whole operation.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include "QBCommon/Folders.h"
 #include "QBCommon/MessageBoxes.h"
 #include "QBCommon/Paths.h"
+#include "QBUtils/FileErrorBatch.h"
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/browser/CFileReplaceDlg.h"
@@ -183,12 +185,11 @@ private:
 } // namespace
 
 bool CShellListCtrl::TransferFile(const QString& source, const QString& target, bool move, bool replace) {
-    if (!g_oShellHelper.InitFileOperation(1)) {
+    if (!g_oShellHelper.InitFileOperation(1) || !g_oShellHelper.PrepareFileOperation(source)) {
         QBStopMsgBox(GetLangText(QStringLiteral("ID_MEMORY_ALLOC"), QStringLiteral("ERR"),
                                  QStringLiteral("There is not enough memory for the file operation.")));
         return false;
     }
-    g_oShellHelper.PrepareFileOperation(source);
     // Only a replace the user chose may overwrite; anything that appeared at the target since it
     // was checked is asked about.
     const int result = g_oShellHelper.DoFileOperation(target, move ? FO_MOVE : FO_COPY, parentWidget(), false,
@@ -198,12 +199,11 @@ bool CShellListCtrl::TransferFile(const QString& source, const QString& target, 
 }
 
 bool CShellListCtrl::DuplicateInPlace(const QString& source, QString& target) {
-    if (!g_oShellHelper.InitFileOperation(1)) {
+    if (!g_oShellHelper.InitFileOperation(1) || !g_oShellHelper.PrepareFileOperation(source)) {
         QBStopMsgBox(GetLangText(QStringLiteral("ID_MEMORY_ALLOC"), QStringLiteral("ERR"),
                                  QStringLiteral("There is not enough memory for the file operation.")));
         return false;
     }
-    g_oShellHelper.PrepareFileOperation(source);
     const int result =
         g_oShellHelper.DoFileOperation(ParentOf(source), FO_COPY, parentWidget(), false, true, false);
     const bool named = g_oShellHelper.GetOperatedTarget(0, target);
@@ -313,13 +313,19 @@ bool CShellListCtrl::CopyMoveFolderInto(CFileReplaceDlg& dialog, QString& target
         }
         for (const QString& file : files[i]) {
             QString path = Join(targetFolder, _GetNoPathName(file));
-            if (!CheckTargetLength(path))
-                continue;
+            // A file that fails is skipped unless the user cancels the whole operation.
+            if (!CheckTargetLength(path)) {
+                if (!FileErrorBatch::Cancelled())
+                    continue;
+                dialog.m_nChoice = kChoiceCancel;
+                completed = false;
+                break;
+            }
             bool replace = false;
             if (Exists(path)) {
                 const ConflictOutcome outcome =
                     SettleFileConflict(dialog, file, path, replace, ConflictOptions{true, {}});
-                if (outcome == ConflictOutcome::Skip)
+                if (outcome == ConflictOutcome::Skip && !FileErrorBatch::Cancelled())
                     continue;
                 if (outcome != ConflictOutcome::Proceed) {
                     m_bCopyFailed = outcome == ConflictOutcome::Failed;
@@ -329,6 +335,9 @@ bool CShellListCtrl::CopyMoveFolderInto(CFileReplaceDlg& dialog, QString& target
                 }
             }
             if (!TransferFile(file, path, move, replace)) {
+                if (!FileErrorBatch::Cancelled())
+                    continue;
+                dialog.m_nChoice = kChoiceCancel;
                 completed = false;
                 break;
             }
@@ -398,6 +407,7 @@ bool CShellListCtrl::PasteDroppedFiles(const QStringList& files, bool move) {
     CMonitor guard(this);
     ProgressScope progress(this, move);
     progress.Get().AddTotal(int(files.size()));
+    FileErrorBatch errors(files.size() > 1 || IsRealFolder(Clean(files.first())));
     QStringList fileSources;
     QStringList fileTargets;
     for (const QString& entry : files) {
@@ -418,7 +428,7 @@ bool CShellListCtrl::PasteDroppedFiles(const QStringList& files, bool move) {
         }
         if (folder && move && Exists(path))
             RemoveEmptyFolders(path);
-        if (dialog.m_nChoice == kChoiceCancel || m_bCopyFailed)
+        if (dialog.m_nChoice == kChoiceCancel || m_bCopyFailed || FileErrorBatch::Cancelled())
             break;
     }
     RegisterCopies(fileSources, fileTargets);
@@ -457,6 +467,7 @@ bool CShellListCtrl::CopyMoveItemsTo(const QList<CItemFile*>& items, const QStri
     dialog.m_nChoice = initialChoice;
     ProgressScope progress(this, move);
     progress.Get().AddTotal(int(items.size()));
+    FileErrorBatch errors(items.size() > 1 || items.first()->IsFolder());
     QStringList fileSources;
     QStringList fileTargets;
     QStringList targets;
@@ -479,7 +490,7 @@ bool CShellListCtrl::CopyMoveItemsTo(const QList<CItemFile*>& items, const QStri
             RemoveEmptyFolders(path);
         if (move && (folder ? !Exists(path) : done))
             removed << item;
-        if (dialog.m_nChoice == kChoiceCancel || m_bCopyFailed)
+        if (dialog.m_nChoice == kChoiceCancel || m_bCopyFailed || FileErrorBatch::Cancelled())
             break;
     }
     RegisterCopies(fileSources, fileTargets);

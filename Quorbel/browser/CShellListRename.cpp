@@ -3,6 +3,7 @@
 // concerned are paused while the entries move, and the catalogue learns every new name.
 #include <QFile>
 #include <QFileInfo>
+#include <climits>
 #include <memory>
 #include <sys/stat.h>
 
@@ -30,14 +31,30 @@ void ShowRenameError(const char* key) {
     QBClamMsgBox(GetLangText(QString::fromLatin1(key), QStringLiteral("ERR")));
 }
 
-// The name check both renames share; false (after its message) for a name no file may take.
-bool IsAcceptableName(const QString& name) {
+// The name check both renames share; false (after its message) for a name no file may take in
+// folder: the file system takes names of at most NAME_MAX bytes and paths below PATH_MAX.
+bool IsAcceptableName(const QString& name, const QString& folder) {
     if (_IsEmptyFileName(name)) {
         ShowRenameError("ID_RENAME_EMTPYNAME");
         return false;
     }
     if (!_IsValidFileName(name)) {
         ShowRenameError("ID_RENAME_CHAR");
+        return false;
+    }
+    const qsizetype bytes = QFile::encodeName(name).size();
+    if (bytes > NAME_MAX) {
+        QBClamMsgBox(GetLangText(QStringLiteral("ID_RENAME_LONG"), QStringLiteral("ERR"),
+                                 QStringLiteral("A file name may have at most %1 bytes; this one has %2."))
+                         .arg(NAME_MAX)
+                         .arg(bytes));
+        return false;
+    }
+    if (QFile::encodeName(JoinName(folder, name)).size() >= PATH_MAX) {
+        QBClamMsgBox(GetLangText(QStringLiteral("ID_RENAME_LONGPATH"), QStringLiteral("ERR"),
+                                 QStringLiteral("With this name the path would be longer than the %1 bytes "
+                                                "the system allows."))
+                         .arg(PATH_MAX - 1));
         return false;
     }
     return true;
@@ -122,7 +139,7 @@ bool CShellListCtrl::RenameItem(int position, const QString& typedName) {
     if (!item)
         return false;
     const QString name = typedName.trimmed();
-    if (!IsAcceptableName(name))
+    if (!IsAcceptableName(name, item->GetFolder()))
         return false;
     const QString newPath = JoinName(item->GetFolder(), name);
     if (newPath == item->GetPath())
@@ -190,7 +207,7 @@ bool CShellListCtrl::RenameItems(const QList<CItemFile*>& items, const QStringLi
         if (!item)
             continue;
         const QString name = names[i].trimmed();
-        if (!IsAcceptableName(name)) {
+        if (!IsAcceptableName(name, item->GetFolder())) {
             stopped = true;
             break;
         }

@@ -3,7 +3,8 @@
 //
 // The folders written into have their watches paused for the whole save: the list refreshes
 // itself with what it wrote. Every picture is written beside its target and renamed into place,
-// so a failed save leaves whatever was at the target, and nothing is deleted after one.
+// so a failed save leaves whatever was at the target, and nothing is deleted after one; a box
+// says which picture was not saved and why.
 
 #include <memory>
 
@@ -74,8 +75,10 @@ bool CShellListCtrl::SaveItemsInPlace(const QList<CItemFile*>& items) {
         // The backup keeps the file as it was before the first save; later saves keep it. An
         // original that cannot be backed up is never written over.
         const bool needsBackup = writable && !item->GetImageEdited();
-        const bool backedUp = needsBackup && BackupFile(path);
+        QString error;
+        const bool backedUp = needsBackup && BackupFile(path, &error);
         if (needsBackup && !backedUp) {
+            ShowSaveFailures({{path, error}}, this);
             result = false;
             break;
         }
@@ -109,8 +112,10 @@ bool CShellListCtrl::SaveItemsAs(const QList<CItemFile*>& items) {
             return false;
         if (theApp.DocType() == CXIMAGE_FORMAT_TIF && theApp.GetSaveMultiple()) {
             WaitCursor wait;
-            if (!SaveListAsMultiPageTiff(path, items))
+            if (!SaveListAsMultiPageTiff(path, items)) {
+                ShowSaveFailures({{path, QString()}}, this);
                 return false;
+            }
             m_newPaths.append(path);
         } else {
             {
@@ -160,9 +165,13 @@ bool CShellListCtrl::SaveItem(CItemFile* item, const QString* target) {
 }
 
 bool CShellListCtrl::SaveItemPicture(CItemFile* item, const QString& path, bool refresh) {
-    // The item's picture with its edits, also when only a reduced copy of it is shown.
-    const bool saved = SaveEditedItem(item, path);
-    if (saved && refresh)
+    // The item's picture with its edits, also when only a reduced copy of it is shown; one that
+    // cannot be written keeps them, and the user is told why.
+    QString error;
+    const bool saved = SaveEditedItem(item, path, &error);
+    if (!saved)
+        ShowSaveFailures({{path, error}}, this);
+    else if (refresh)
         OnItemSaved(item);
     return saved;
 }

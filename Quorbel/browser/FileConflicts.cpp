@@ -6,7 +6,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "QBCommon/MessageBoxes.h"
+#include "QBUtils/FileErrorBatch.h"
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/browser/CFileReplaceDlg.h"
 #include "platform/MessageBox.h"
@@ -102,10 +102,12 @@ QString FreeFolderName(const QString& folder, const QString& name) {
 bool CheckTargetLength(const QString& path) {
     if (FitsFileSystem(path))
         return true;
-    QBClamMsgBox(
+    FileErrorBatch::Report(
+        nullptr,
         GetLangText(QStringLiteral("ID_FILENAME_LONG"), QStringLiteral("WAR"),
                     QStringLiteral("The name \"%1\" is too long for the destination; the file is left out.")
-                        .arg(path.section(QLatin1Char('/'), -1))));
+                        .arg(path.section(QLatin1Char('/'), -1))),
+        QString(), MB_ICONEXCLAMATION);
     return false;
 }
 

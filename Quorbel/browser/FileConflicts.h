@@ -19,7 +19,8 @@ QString RenameOldName(const QString& target, bool insideCopiedFolder);
 QString FreeFolderName(const QString& folder, const QString& name);
 
 // Whether path can be written as a target: at most PATH_MAX bytes, its name at most NAME_MAX;
-// otherwise the "ID_FILENAME_LONG" warning is shown and false returned.
+// otherwise the "ID_FILENAME_LONG" warning is shown (asking Skip, Skip All or Cancel in a batch,
+// FileErrorBatch.h) and false returned.
 bool CheckTargetLength(const QString& path);
 
 enum class ConflictOutcome {

@@ -133,21 +133,25 @@ bool CImageWnd::SaveImage(const QString& path) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool inPlace = target == m_pItem->GetTargetPath() && QFileInfo::exists(target);
     bool backedUp = false;
+    QString error;
     if (inPlace && !m_pItem->GetImageEdited()) {
         // The original must be kept before it is replaced: without a backup nothing is written.
-        backedUp = BackupFile(target);
+        backedUp = BackupFile(target, &error);
         if (!backedUp) {
             QApplication::restoreOverrideCursor();
+            ShowSaveFailures({{target, error}}, this);
             return false;
         }
     }
     // The landed writers replace a file only once the new one is complete, so a failure leaves
-    // what was at the target, also a file the user chose to replace: only the backup goes.
-    const bool written = SaveEditedItem(m_pItem, target);
+    // what was at the target, also a file the user chose to replace: only the backup goes. The
+    // picture keeps its edits.
+    const bool written = SaveEditedItem(m_pItem, target, &error);
     QApplication::restoreOverrideCursor();
     if (!written) {
         if (backedUp)
             RemoveBackup(target);
+        ShowSaveFailures({{target, error}}, this);
         return false;
     }
     if (inPlace) {

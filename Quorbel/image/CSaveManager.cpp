@@ -3,11 +3,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QWidget>
 
 #include <mutex>
 #include <vector>
 
 #include "QBCommon/Backups.h"
+#include "QBCommon/MessageBoxes.h"
+#include "QBUtils/LangHelper.h"
 #include "Quorbel/browser/CMultiMonitor.h"
 #include "Quorbel/browser/CollectItemFolders.h"
 #include "Quorbel/catalogue/AppServices.h"
@@ -85,10 +88,30 @@ private:
     std::unique_ptr<QStringList> m_paths = std::make_unique<QStringList>();
 };
 
+// The pictures a job could not save; the parallel saves add to it at once.
+class FailedSaves {
+public:
+    void Add(const QString& path, const QString& reason) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_failures.append(SaveFailure{path, reason});
+    }
+    void ShowTo(const QPointer<QObject>& owner) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        ShowSaveFailures(m_failures, owner);
+    }
+
+private:
+    std::mutex m_lock;
+    QList<SaveFailure> m_failures;
+};
+
+// At most this many pictures are named in the box; the rest are counted.
+constexpr qsizetype kMaxFailuresNamed = 10;
+
 enum SaveResult { SaveCancelled = 0, SaveSkipped = 1, SaveWritten = 2 };
 
 // One item, asking for a name when no target is given or the item cannot be written there.
-SaveResult SaveItemTo(CItemFile* item, const QString& target, WrittenPaths& written) {
+SaveResult SaveItemTo(CItemFile* item, const QString& target, WrittenPaths& written, FailedSaves& failed) {
     const QString source = item->GetTargetPath();
     const int formatId = GetItemImageType(item);
     if (!source.isEmpty() && formatId == 0)
@@ -112,17 +135,20 @@ SaveResult SaveItemTo(CItemFile* item, const QString& target, WrittenPaths& writ
             return SaveCancelled;
     }
     // A failed write leaves whatever was at name as it was, so nothing is deleted here.
-    if (!SaveEditedItem(item, name))
+    QString error;
+    if (!SaveEditedItem(item, name, &error)) {
+        failed.Add(name, error);
         return SaveSkipped;
+    }
     written.Add(name);
     return SaveWritten;
 }
 
 // One item over its own file, backed up the first time.
-void SaveInPlace(CItemFile* item, WrittenPaths& written) {
+void SaveInPlace(CItemFile* item, WrittenPaths& written, FailedSaves& failed) {
     const QString path = item->GetTargetPath();
     const bool backedUp = !item->GetImageEdited() && BackupFile(path);
-    if (SaveItemTo(item, path, written) == SaveWritten) {
+    if (SaveItemTo(item, path, written, failed) == SaveWritten) {
         if (backedUp)
             MarkImageEdited(item, 1);
         item->RefreshFileStatus();
@@ -140,7 +166,7 @@ QPointer<QObject> FirstOwner(const ItemPtrArray& items) {
     return nullptr;
 }
 
-QPointer<QObject> SaveItemsJob(const ItemPtrArray& items, WrittenPaths& written) {
+QPointer<QObject> SaveItemsJob(const ItemPtrArray& items, WrittenPaths& written, FailedSaves& failed) {
     const QPointer<QObject> owner = FirstOwner(items);
     ItemPtrArray saveAs, inPlace;
     for (CItemFile* item : items)
@@ -148,18 +174,18 @@ QPointer<QObject> SaveItemsJob(const ItemPtrArray& items, WrittenPaths& written)
     const int count = int(inPlace.size());
 #pragma omp parallel for schedule(static) if (count > 1)
     for (int i = 0; i < count; ++i)
-        SaveInPlace(inPlace[i], written);
+        SaveInPlace(inPlace[i], written, failed);
     for (CItemFile* item : std::as_const(saveAs))
-        if (SaveItemTo(item, QString(), written) == SaveCancelled)
+        if (SaveItemTo(item, QString(), written, failed) == SaveCancelled)
             break;
     return owner;
 }
 
-QPointer<QObject> SaveImageJob(const ItemPtrArray& items, WrittenPaths& written) {
+QPointer<QObject> SaveImageJob(const ItemPtrArray& items, WrittenPaths& written, FailedSaves& failed) {
     CItemFile* first = items.first();
     const QPointer<QObject> owner = first->GetOwner();
     if (items.size() == 1) {
-        SaveItemTo(first, QString(), written);
+        SaveItemTo(first, QString(), written, failed);
         return owner;
     }
     RememberFormat(GetItemImageType(first));
@@ -172,13 +198,18 @@ QPointer<QObject> SaveImageJob(const ItemPtrArray& items, WrittenPaths& written)
         const std::vector<CItemFile*> pages(items.begin(), items.end());
         if (SaveArrayAsMultiPageTiff(path, pages))
             written.Add(path);
+        else
+            failed.Add(path, QString());
         return owner;
     }
-    if (!SaveEditedItem(first, path))
+    QString error;
+    if (!SaveEditedItem(first, path, &error)) {
+        failed.Add(path, error);
         return owner;
+    }
     written.Add(path);
     for (qsizetype i = 1; i < items.size(); ++i)
-        if (SaveItemTo(items[i], QString(), written) == SaveCancelled)
+        if (SaveItemTo(items[i], QString(), written, failed) == SaveCancelled)
             break;
     return owner;
 }
@@ -201,19 +232,33 @@ private:
             return;
         items->removeAll(nullptr);
         PostFrameProgress(1);
+        FailedSaves failed;
+        QPointer<QObject> owner;
         {
             QStringList folders;
             CollectItemFolders(*items, folders);
             CMultiMonitor pause(folders);
             WrittenPaths written;
-            const QPointer<QObject> owner =
-                code == UM_SAVE_ITEMS ? SaveItemsJob(*items, written) : SaveImageJob(*items, written);
+            owner = code == UM_SAVE_ITEMS ? SaveItemsJob(*items, written, failed)
+                                          : SaveImageJob(*items, written, failed);
             written.HandTo(owner);
             PostFrameProgress(101);
             PostItemsChangedToTaskPane();
         }
+        // Once the watchers run again: the box waits for the user.
+        failed.ShowTo(owner);
     }
 };
+
+bool FailSave(QString* error, const QString& reason) {
+    if (error)
+        *error = reason;
+    return false;
+}
+
+QString UnreadablePicture() {
+    return QStringLiteral("The picture cannot be read");
+}
 
 } // namespace
 
@@ -223,7 +268,7 @@ bool NeedsSaveAs(CItemFile* item) {
            !IsWritableImageFormat(GetItemImageType(item));
 }
 
-bool SaveEditedItem(CItemFile* item, const QString& path) {
+bool SaveEditedItem(CItemFile* item, const QString& path, QString* error) {
     bool same = path == item->GetTargetPath();
     // The picture the item shows, when the written one comes from it: a window may be painting it.
     CxImage* shown = nullptr;
@@ -236,7 +281,7 @@ bool SaveEditedItem(CItemFile* item, const QString& path) {
         if (!shown) {
             picture.reset(item->LoadImage());
             if (!picture)
-                return false;
+                return FailSave(error, UnreadablePicture());
             item->ReapplyEdits(picture.get());
         }
     } else {
@@ -251,10 +296,11 @@ bool SaveEditedItem(CItemFile* item, const QString& path) {
     if (shown)
         picture = std::make_unique<CxImage>(*shown);
     if (!picture || !picture->IsValid())
-        return false;
+        return FailSave(error, UnreadablePicture());
     const bool reduced = NeedsColorReduction(ImageTypeFromPath(path), picture.get());
+    picture->SetLastError(QString());
     if (!SaveItemImage(picture.get(), item, path))
-        return false;
+        return FailSave(error, picture->GetLastError());
     if (!same)
         return true;
     item->SetImageInfoFromImage(picture.get());
@@ -266,6 +312,30 @@ bool SaveEditedItem(CItemFile* item, const QString& path) {
             item->PutCurrentImage(picture.release(), true);
     }
     return true;
+}
+
+void ShowSaveFailures(const QList<SaveFailure>& failures, QObject* owner) {
+    if (failures.isEmpty())
+        return;
+    const QPointer<QObject> window = owner;
+    RunOnUiThread([&failures, &window] {
+        QStringList lines;
+        for (const SaveFailure& failure : failures.first(qMin(failures.size(), kMaxFailuresNamed))) {
+            QString reason = failure.reason;
+            if (reason.endsWith(u'.'))
+                reason.chop(1);
+            if (reason.isEmpty())
+                reason = QStringLiteral("The picture could not be written");
+            lines << GetLangText(QStringLiteral("ID_SAVE_FAILED"), QStringLiteral("ERR"),
+                                 QStringLiteral("Cannot save \"%1\": %2."))
+                         .arg(failure.path, reason);
+        }
+        if (failures.size() > kMaxFailuresNamed)
+            lines << QStringLiteral("%1 more pictures were not saved either.")
+                         .arg(failures.size() - kMaxFailuresNamed);
+        lines << QString() << QStringLiteral("The edits are kept.");
+        QBAfxMessageBox(lines.join(u'\n'), MB_OK | MB_ICONSTOP, qobject_cast<QWidget*>(window.data()));
+    });
 }
 
 std::unique_ptr<JobWindow> CSaveThread::CreateWindow() {

@@ -12,6 +12,7 @@
 //
 // Files: every write goes through a temporary file and a rename, so a failed write leaves the file
 // that was there byte for byte, also one the user chose to replace; nothing is deleted after it.
+// The item keeps its edits, and at the job's end one box names every picture not saved and why.
 // The pictures the item shows are never changed in place: a write reduces the colours of a copy,
 // and only a copy written over the item's own file becomes the item's picture.
 //
@@ -19,6 +20,7 @@
 // while it waits, or handed to SaveItems or SaveImage during it, is dropped.
 //
 // Threads: the manager is used on the user-interface thread only.
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -73,5 +75,14 @@ private:
 // a format without a writer.
 bool NeedsSaveAs(CItemFile* item);
 // Writes the item's picture with all its edits to path; false when there is no picture to write
-// or the write failed.
-bool SaveEditedItem(CItemFile* item, const QString& path);
+// or the write failed, with the reason in error when given.
+bool SaveEditedItem(CItemFile* item, const QString& path, QString* error = nullptr);
+
+// A picture that was not saved: its path and the reason (empty when none is known).
+struct SaveFailure {
+    QString path;
+    QString reason;
+};
+// Shows the failures in one stop box ("Cannot save "<path>": <reason>." a line) owned by owner's
+// window; any thread: the box is shown on the user-interface thread, and the caller waits for it.
+void ShowSaveFailures(const QList<SaveFailure>& failures, QObject* owner);

@@ -1,6 +1,8 @@
 #include "Quorbel/image/JobThread.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
 
 #include <deque>
 #include <mutex>
@@ -17,7 +19,9 @@ std::atomic<bool> g_startFails{false};
 // for one of them (a picture handed to its window), so a longer step would slow every hand-over.
 constexpr int kWaitPollMs = 1;
 
-// Drops what the wait must not run: what the user does, and the redraw requests of items.
+// Drops what the wait must not run: what the user does, and the redraw requests of items. A box
+// or dialog opened while it waits (a worker asking for a file name, or saying why a save failed)
+// takes the user's input, or nobody could answer it and the wait would never end.
 class DroppedInputFilter : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -30,7 +34,7 @@ public:
         case QEvent::KeyRelease:
         // A shortcut's action is a command too.
         case QEvent::Shortcut:
-            return true;
+            return !IsForDialogOpenedMeanwhile(watched);
         default:
             break;
         }
@@ -40,6 +44,15 @@ public:
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    bool IsForDialogOpenedMeanwhile(QObject* watched) const {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return modal && modal != m_modalBefore && widget && (widget == modal || modal->isAncestorOf(widget));
+    }
+
+    const QPointer<QWidget> m_modalBefore = QApplication::activeModalWidget();
 };
 
 // The calls queued to the user-interface thread. They travel under a lock of our own rather than

@@ -186,6 +186,17 @@ private:
         m_result.failedPath = path;
         return false;
     }
+    // After a source failed (or the user stopped it): whether the next source is to be worked on.
+    bool GoOnAfterFailure() {
+        if (m_result.error == 0 || !m_request.askToGoOn)
+            return false;
+        const bool goOn = m_request.askToGoOn(m_result);
+        m_result.error = 0;
+        m_result.systemError = 0;
+        m_result.failedPath.clear();
+        m_result.anyAborted = true;
+        return goOn;
+    }
     // A step stopped by the user's cancel is not an error.
     bool FailUnlessCancelled(int error, const QString& path) {
         if (m_progress && m_progress->Cancelled())
@@ -248,7 +259,7 @@ private:
             const bool done = TransferOne(m_sources[i], targets[i], move, true);
             if (done && !m_topTarget.isEmpty() && !SafeFile::IsFree(m_topTarget))
                 m_result.targets[i] = m_topTarget;
-            if (!done)
+            if (!done && !GoOnAfterFailure())
                 return;
         }
     }
@@ -451,17 +462,13 @@ private:
         }
         m_progress = std::make_unique<Progress>(m_request, m_sources.size());
         for (const QString& source : m_sources) {
-            if (Undo()) {
-                TrashEntry entry;
-                if (!Trash::MoveToTrash(source, &entry)) {
-                    Fail(FOE_TRASH_FAILED, source);
-                    return;
-                }
+            TrashEntry entry;
+            const bool done = Undo() ? Trash::MoveToTrash(source, &entry) || Fail(FOE_TRASH_FAILED, source)
+                                     : SafeFile::RemoveTree(source) || Fail(FOE_DELETE_FAILED, source);
+            if (done && Undo())
                 m_result.trashed << entry;
-            } else if (!SafeFile::RemoveTree(source)) {
-                Fail(FOE_DELETE_FAILED, source);
+            if (!done && !GoOnAfterFailure())
                 return;
-            }
             if (!m_progress->Advance(1, source))
                 return;
         }

@@ -21,6 +21,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "platform/WinTypes.h"
 #include "platform/shell/Trash.h"
@@ -59,6 +60,8 @@ enum FileOperationError : int {
     FOE_TRASH_FAILED,        // a file could not go to the trash (it is then left where it was)
 };
 
+struct FileOperationResult;
+
 struct FileOperationRequest {
     UINT operation = 0;
     QStringList sources; // absolute paths
@@ -67,6 +70,12 @@ struct FileOperationRequest {
     QString destination;
     UINT flags = 0;
     QWidget* owner = nullptr; // owner of the boxes and the progress window
+    // Asked when the work on one source of a copy, move or delete fails, with the failure in the
+    // result's error fields (which it is expected to show): true goes on with the next source,
+    // false stops there. Either way the failure is then no longer the result's error: the result
+    // tells that work was left undone (anyAborted). Without it the operation stops at the first
+    // failure and returns it.
+    std::function<bool(const FileOperationResult& failure)> askToGoOn;
 };
 
 struct FileOperationResult {

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,8 +131,36 @@ bool WriteInfo(const QString& infoPath, const QByteArray& text) {
     return written;
 }
 
+// The longest name in a trash's "files" folder: its info file adds ".trashinfo", and the file
+// system takes at most NAME_MAX bytes.
+constexpr qsizetype kMaxTrashedName = NAME_MAX - qsizetype(sizeof(".trashinfo") - 1);
+// The longest extension a shortened name keeps.
+constexpr qsizetype kMaxKeptExtension = 16;
+
+// The start of text in whole characters, at most bytes long in the file system's encoding.
+QString FittingStart(const QString& text, qsizetype bytes) {
+    qsizetype length = text.size();
+    while (length > 0 && Native(text.left(length)).size() > bytes) {
+        --length;
+        if (length > 0 && text.at(length).isLowSurrogate())
+            --length;
+    }
+    return text.left(length);
+}
+
+// The name of the counter-th try in a trash: the name itself, then "name.2", "name.3" ... A name
+// whose info file would be too long for the file system is shortened to its start and "~counter",
+// keeping a short extension; the info file keeps the whole original path, which restores it.
 QString CandidateName(const QString& name, int counter) {
-    return counter == 1 ? name : name + QLatin1Char('.') + QString::number(counter);
+    const QString plain = counter == 1 ? name : name + QLatin1Char('.') + QString::number(counter);
+    if (Native(plain).size() <= kMaxTrashedName)
+        return plain;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension =
+        dot > 0 && Native(name.mid(dot)).size() <= kMaxKeptExtension ? name.mid(dot) : QString();
+    const QString tail = QLatin1Char('~') + QString::number(counter) + extension;
+    const QString stem = name.left(name.size() - extension.size());
+    return FittingStart(stem, kMaxTrashedName - Native(tail).size()) + tail;
 }
 
 bool ReadEntry(const QString& trash, const QString& infoName, TrashEntry& entry) {

@@ -4,7 +4,9 @@
 // ".Trash/<uid>" or ".Trash-<uid>" at the top of any other file system. Each trashed file sits in
 // the trash's "files" folder with a "<name>.trashinfo" beside it in "info" telling where it came
 // from and when. Files are only ever renamed into and out of a trash, never copied, so trashing
-// cannot lose data; a file whose file system offers no trash is refused. Any thread.
+// cannot lose data; a file whose file system offers no trash is refused. A name too long to take
+// the info file's ending is shortened in the trash to a free "<start>~<n>.<ext>"; its info file
+// keeps the whole original path, so a restore gives the full name back. Any thread.
 #include <QDateTime>
 #include <QList>
 #include <QString>

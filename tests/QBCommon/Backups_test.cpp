@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "QBCommon/Backups.h"
@@ -124,4 +126,15 @@ TEST_F(Backups, RemovingTheLastBackupRemovesItsFolderAndItsHiddenName) {
         EXPECT_EQ(Read(folder.path() + "/.hidden"), c.hiddenAfter);
         EXPECT_TRUE(RemoveBackup(q)) << "no backup left counts as removed";
     }
+}
+
+TEST_F(Backups, AFirstBackupOnAFullDiskSaysWhyAndLeavesNoFolder) {
+    const QString file = File("p.jpg");
+    Write(file, "original");
+    SafeFile::SetWriteHook([](const QString&, qint64) { return false; });
+    QString error;
+    EXPECT_FALSE(BackupFile(file, &error));
+    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    EXPECT_EQ(Read(file), "original");
+    EXPECT_EQ(Entries(dir.path()), QStringList{"p.jpg"});
 }

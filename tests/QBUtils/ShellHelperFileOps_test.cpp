@@ -100,6 +100,22 @@ TEST(OperatedFileBlock, TwoLongPathsFitAndAThirdDoesNot) {
     EXPECT_EQ(g_oShellHelper.GetOperatedBufferSize(), 0u);
 }
 
+TEST(OperatedFileBlock, PathsUpToTheSystemsLimitFitEachInItsPlace) {
+    // The old systems' 260 characters are no limit on Linux: a path may have 4095 bytes.
+    const QString first = "/" + QString(261, 'a');
+    const QString second = "/" + QString(4094, 'b');
+    ASSERT_TRUE(g_oShellHelper.InitFileOperation(2));
+    EXPECT_TRUE(g_oShellHelper.PrepareFileOperation(first));
+    EXPECT_TRUE(g_oShellHelper.PrepareFileOperation(second));
+    EXPECT_FALSE(g_oShellHelper.PrepareFileOperation("/c")) << "the block was made for two";
+    QString out;
+    EXPECT_TRUE(g_oShellHelper.GetOperatedFile(0, out));
+    EXPECT_EQ(out, first);
+    EXPECT_TRUE(g_oShellHelper.GetOperatedFile(1, out));
+    EXPECT_EQ(out, second);
+    g_oShellHelper.EndFileOperation();
+}
+
 TEST(OperatedFileBlock, IndexesDetachAndAttach) {
     ASSERT_TRUE(g_oShellHelper.InitFileOperation(3));
     ASSERT_TRUE(g_oShellHelper.PrepareFileOperation("a"));

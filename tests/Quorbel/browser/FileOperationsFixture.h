@@ -73,7 +73,9 @@ public:
                                              "[ERR]\nID_RENAME_EMTPYNAME=EMPTY\nID_RENAME_CHAR=CHAR\n"
                                              "ID_RENAME_EXIST=EXIST\nID_INVALID_NEWFOLDER=NOFOLDER %s\n");
         ASSERT_TRUE(language->Ok());
-        SetMessageBoxHook([this](const MessageBoxRequest&) { return answer; });
+        SetMessageBoxHook([this](const MessageBoxRequest& box) {
+            return (box.type & 0x0F) == MB_SKIPSKIPALLCANCEL ? batchAnswer : answer;
+        });
         ClearShownMessageBoxes();
         folder = dir.filePath("pictures");
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -116,5 +118,7 @@ public:
 
     std::unique_ptr<ScopedLanguage> language;
     int answer = IDOK;
+    // The answer to the box of a file that failed in a batch.
+    int batchAnswer = IDCANCEL;
     QString folder;
 };

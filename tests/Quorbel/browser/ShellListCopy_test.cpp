@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QPaintEvent>
 #include <QProgressDialog>
+#include <QTest>
 #include <map>
 #include <sys/stat.h>
 #include <thread>
@@ -18,6 +20,7 @@
 #include "QBUtils/Settings.h"
 #include "Quorbel/browser/CFileReplaceDlg.h"
 #include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
@@ -64,7 +67,8 @@ protected:
         SetAppServices(&m_services);
         SetMessageBoxHook([this](const MessageBoxRequest& box) {
             boxes << box.text;
-            return IDOK;
+            // A failed file of a batch is skipped unless the test answers otherwise.
+            return (box.type & 0x0F) == MB_SKIPSKIPALLCANCEL ? batchAnswer : int(IDOK);
         });
         SetFileReplaceHook([this](const QString& source, const QString& target, QString& name) {
             asked << _Name(source) + ">" + _Name(target);
@@ -140,6 +144,7 @@ protected:
     std::vector<Answer> answers;
     QStringList asked;
     QStringList boxes;
+    int batchAnswer = IDSKIP;
 
 private:
     Services m_services;
@@ -524,3 +529,101 @@ TEST_F(ShellListCopy, TheFolderStructureCopyMakesFoldersOnlyUnderAFreeName) {
 }
 
 } // namespace
+
+TEST_F(ShellListCopy, ASourcePathOfMoreThanTheOldLimitIsPasted) {
+    // 262 characters, past the 260 the old systems' path buffers held.
+    QString folder = from + "/";
+    while (folder.size() < 262 - 6)
+        folder += QString(qMin(60, int(262 - 6 - folder.size())), 'd') + "/";
+    const QString source = folder + "a.jpg";
+    ASSERT_GE(source.size(), 262);
+    Put(source, "long way");
+    Browse(to);
+    EXPECT_TRUE(list->PasteDroppedFiles({source}, false));
+    EXPECT_EQ(Tree(to), (std::map<QString, QString>{{"a.jpg", "long way"}}));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+    EXPECT_EQ(SelectedNames(), QStringList{"a.jpg"});
+}
+
+struct BatchCase {
+    const char* name;
+    int answer;           // to the box of a failed file
+    int boxes;            // shown
+    QStringList expected; // copied into the list's folder
+};
+
+class PasteBatchFailures : public ShellListCopy, public ::testing::WithParamInterface<BatchCase> {};
+
+TEST_P(PasteBatchFailures, MissingFilesAskInOneBoxAtATime) {
+    const BatchCase& test = GetParam();
+    Put(from + "/a.jpg", "a");
+    Put(from + "/z.jpg", "z");
+    Browse(to);
+    ASSERT_EQ(list->GetItemCount(), 0);
+    batchAnswer = test.answer;
+    const QStringList pasted{from + "/a.jpg", from + "/gone1.jpg", from + "/gone2.jpg", from + "/gone3.jpg",
+                             from + "/z.jpg"};
+    EXPECT_TRUE(list->PasteDroppedFiles(pasted, false));
+    EXPECT_EQ(int(boxes.size()), test.boxes) << boxes.join(" | ").toStdString();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes[0].contains("gone1.jpg")) << boxes[0].toStdString();
+    EXPECT_EQ(ShownMessageBoxes().back().type & 0x0F, UINT(MB_SKIPSKIPALLCANCEL));
+    QStringList copied;
+    for (const auto& [name, content] : Tree(to))
+        copied << name;
+    EXPECT_EQ(copied, test.expected);
+    // The list shows what arrived, also in a folder that was empty.
+    EXPECT_EQ(list->GetItemCount(), int(test.expected.size()));
+    EXPECT_EQ(SelectedNames(), test.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PasteBatchFailures,
+                         ::testing::Values(BatchCase{"Skip", IDSKIP, 3, {"a.jpg", "z.jpg"}},
+                                           BatchCase{"SkipAll", IDSKIPALL, 1, {"a.jpg", "z.jpg"}},
+                                           BatchCase{"Cancel", IDCANCEL, 1, {"a.jpg"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellListCopy, AFileFailingInsideAPastedFolderIsSkippedAndTheRestArrives) {
+    Put(from + "/album/a.jpg", "a");
+    Put(from + "/album/b.jpg", "b");
+    Put(from + "/album/c.jpg", "c");
+    Browse(to);
+    SafeFile::SetWriteHook([](const QString& file, qint64) { return !file.contains("b.jpg"); });
+    EXPECT_TRUE(list->PasteDroppedFiles({from + "/album"}, false));
+    EXPECT_EQ(Tree(to), (std::map<QString, QString>{{"album/a.jpg", "a"}, {"album/c.jpg", "c"}}));
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+    EXPECT_TRUE(boxes[0].contains("b.jpg")) << boxes[0].toStdString();
+}
+
+namespace {
+
+// The parts of a widget painted, as its paint events name them.
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion region;
+};
+
+} // namespace
+
+TEST_F(ShellListCopy, APasteIntoAnEmptyFolderRedrawsTheWholeList) {
+    Put(from + "/a.jpg", "a");
+    Browse(to);
+    list->show();
+    QWidget* viewport = list->GridView()->viewport();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list->GetItemCount(), 0);
+    PaintedRegion painted(viewport);
+    EXPECT_TRUE(list->PasteDroppedFiles({from + "/a.jpg"}, false));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->GetItemCount(), 1);
+    // The empty folder's text goes: every part of the list is drawn again.
+    EXPECT_TRUE(painted.region.contains(viewport->rect()))
+        << painted.region.boundingRect().width() << "x" << painted.region.boundingRect().height();
+}

@@ -148,8 +148,19 @@ TEST_F(ShellListDelete, AStackDeletesEveryMemberAndLeavesTheList) {
     EXPECT_TRUE(Trashed().isEmpty());
 }
 
-// A delete that fails part way leaves out of the list what is already in the trash.
-TEST_F(ShellListDelete, AFailurePartWayTakesOnlyTheTrashedFilesOutOfATagList) {
+struct PartWayCase {
+    const char* name;
+    int answer; // to the box of the file that failed
+    QStringList listed;
+    QStringList trashed;
+};
+
+class DeletePartWay : public ShellListDelete, public ::testing::WithParamInterface<PartWayCase> {};
+
+// One file of a batch that cannot go to the trash asks whether to go on; what is in the trash
+// leaves the list, what is not stays.
+TEST_P(DeletePartWay, AFailedFileAsksAndOnlyTheTrashedFilesLeaveATagList) {
+    const PartWayCase& test = GetParam();
     const QString other = dir.filePath("other");
     ASSERT_TRUE(QDir().mkpath(other));
     Touch("a.jpg");
@@ -161,11 +172,40 @@ TEST_F(ShellListDelete, AFailurePartWayTakesOnlyTheTrashedFilesOutOfATagList) {
                                       QItemSelectionModel::Select);
     SafeFile::SetRenameHook([](const QString& source, const QString&) { return !source.endsWith("/b.jpg"); });
     answer = IDYES;
+    batchAnswer = test.answer;
     EXPECT_FALSE(list->DeleteSelected(true));
-    EXPECT_EQ(Listed(), (QStringList{"b.jpg", "c.jpg"}));
-    EXPECT_EQ(Trashed(), QStringList{"a.jpg"});
+    EXPECT_EQ(Listed(), test.listed);
+    EXPECT_EQ(Trashed(), test.trashed);
     EXPECT_TRUE(QFileInfo(other + "/b.jpg").isFile());
-    EXPECT_EQ(OnDisk(), QStringList{"c.jpg"});
+    const QStringList shown = Messages();
+    ASSERT_EQ(shown.size(), 2) << shown.join(" | ").toStdString(); // the confirmation, then the failure
+    EXPECT_TRUE(shown[1].startsWith("Cannot delete \"b.jpg\": ")) << shown[1].toStdString();
+    EXPECT_EQ(ShownMessageBoxes().back().type & 0x0F, UINT(MB_SKIPSKIPALLCANCEL));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DeletePartWay,
+                         ::testing::Values(PartWayCase{"Skip", IDSKIP, {"b.jpg"}, {"a.jpg", "c.jpg"}},
+                                           PartWayCase{"SkipAll", IDSKIPALL, {"b.jpg"}, {"a.jpg", "c.jpg"}},
+                                           PartWayCase{"Cancel", IDCANCEL, {"b.jpg", "c.jpg"}, {"a.jpg"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellListDelete, ANameOfTheLongestLengthGoesToTheTrashAndComesBackWhole) {
+    const QString name = QString(251, 'x') + ".jpg"; // 255 bytes
+    Touch(name);
+    Touch("b.jpg");
+    ASSERT_TRUE(list->BrowsePath(folder));
+    Select({name, "b.jpg"});
+    answer = IDYES;
+    EXPECT_TRUE(list->DeleteSelected(true));
+    EXPECT_TRUE(OnDisk().isEmpty());
+    EXPECT_TRUE(Listed().isEmpty());
+    EXPECT_EQ(Trashed(), (QStringList{"b.jpg", QString(239, 'x') + "~1.jpg"}));
+    EXPECT_EQ(Messages().size(), 1); // the confirmation
+    const QList<TrashEntry> entries = Trash::EntriesFor(PathOf(name));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_TRUE(Trash::Restore(entries.first()));
+    EXPECT_EQ(OnDisk(), QStringList{name});
+    EXPECT_EQ(Contents(name), name);
 }
 
 class ViewedImageDelete : public ShellListDelete {

@@ -73,7 +73,17 @@ INSTANTIATE_TEST_SUITE_P(
         InPlaceCase{"Colon", "a:b.jpg", false, {"CHAR"}, {"a.jpg", "b.jpg", "c.jpg", "outside.jpg"}},
         InPlaceCase{"Slash", "a/b.jpg", false, {"CHAR"}, {"a.jpg", "b.jpg", "c.jpg", "outside.jpg"}},
         InPlaceCase{
-            "AnotherFile", "outside.jpg", false, {"EXIST"}, {"a.jpg", "b.jpg", "c.jpg", "outside.jpg"}}),
+            "AnotherFile", "outside.jpg", false, {"EXIST"}, {"a.jpg", "b.jpg", "c.jpg", "outside.jpg"}},
+        InPlaceCase{"TheLongestName",
+                    QString(251, 'n') + ".jpg",
+                    true,
+                    {},
+                    {"b.jpg", "c.jpg", QString(251, 'n') + ".jpg", "outside.jpg"}},
+        InPlaceCase{"PastTheLongestName",
+                    QString(252, 'n') + ".jpg",
+                    false,
+                    {"A file name may have at most 255 bytes; this one has 256."},
+                    {"a.jpg", "b.jpg", "c.jpg", "outside.jpg"}}),
     [](const ::testing::TestParamInfo<InPlaceCase>& info) { return std::string(info.param.title); });
 
 TEST_F(ShellListRename, OtherCaseBesideAnotherFileOfThatNameKeepsBoth) {

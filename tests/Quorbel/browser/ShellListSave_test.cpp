@@ -3,7 +3,10 @@
 // selected, and the save worker's report of written files.
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <cerrno>
+#include <cstring>
 
 #include "FileOperationsFixture.h"
 #include "QBCommon/Backups.h"
@@ -194,6 +197,26 @@ TEST_F(ShellListSaveTest, AFailedWriteStopsTheSaveAndRemovesItsFreshBackup) {
     EXPECT_TRUE(Item("b.jpg")->CanUndo());
     EXPECT_TRUE(Unchanged("c.jpg")) << "later pictures stay unsaved";
     EXPECT_TRUE(Item("c.jpg")->CanUndo());
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(
+        Messages().first().startsWith(QStringLiteral("Cannot save \"%1\": %2.")
+                                          .arg(Path("b.jpg"), QString::fromLocal8Bit(std::strerror(EIO)))));
+}
+
+TEST_F(ShellListSaveTest, AFullDiskSaysWhyAndLeavesNoBackupFolder) {
+    Pictures({"a.jpg"});
+    CItemFile* item = Item("a.jpg");
+    Edit(item);
+    SafeFile::SetWriteHook([](const QString&, qint64) { return false; });
+    EXPECT_FALSE(list->SaveItemsInPlace({item}));
+    SafeFile::SetWriteHook({});
+    EXPECT_TRUE(Unchanged("a.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(Path(GetBackupDir())));
+    EXPECT_TRUE(item->CanUndo());
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages().first().startsWith(
+        QStringLiteral("Cannot save \"%1\": %2.")
+            .arg(Path("a.jpg"), QString::fromLocal8Bit(std::strerror(ENOSPC)))));
 }
 
 TEST_F(ShellListSaveTest, AnOriginalThatCannotBeBackedUpIsNotWrittenOver) {

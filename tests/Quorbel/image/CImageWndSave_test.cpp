@@ -1,8 +1,13 @@
 // The picture window's saves and its answers to the messages of items and the save worker.
+#include <QDir>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 #include "ImageWndFileFixture.h"
 #include "Quorbel/image/CSaveManager.h"
+#include "platform/MessageBox.h"
+#include "platform/shell/SafeFile.h"
 
 using namespace imagewnd;
 
@@ -70,15 +75,45 @@ TEST_F(ImageWndSaveTest, AFailedWriteLeavesTheFileNoBackupAndNoMark) {
     CItemFile* item = ShowJpeg(wnd, "photo.jpg", qRgb(200, 40, 40));
     const QByteArray original = Bytes("photo.jpg");
     Edit(wnd, item, qRgb(0, 0, 255));
-    for (WriteFailure failure : {WriteFailure::Write, WriteFailure::Rename}) {
+    const std::pair<WriteFailure, int> failures[] = {{WriteFailure::Write, ENOSPC},
+                                                     {WriteFailure::Rename, EIO}};
+    for (const auto& [failure, cause] : failures) {
+        ClearShownMessageBoxes();
         SetWriteFailureForTests(failure);
         EXPECT_FALSE(wnd->SaveImage(Path("photo.jpg")));
         SetWriteFailureForTests(WriteFailure::None);
         EXPECT_EQ(Bytes("photo.jpg"), original);
-        EXPECT_FALSE(QFile::exists(GetBackupFile(Path("photo.jpg"))));
+        EXPECT_FALSE(QFileInfo::exists(Path("[QuorbelBackups]")));
         EXPECT_EQ(item->GetImageEdited(), 0);
         EXPECT_TRUE(item->CanUndo()) << "the edits are kept for another try";
+        ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+        EXPECT_TRUE(ShownMessageBoxes().front().text.startsWith(
+            QStringLiteral("Cannot save \"%1\": %2.")
+                .arg(Path("photo.jpg"), QString::fromLocal8Bit(std::strerror(cause)))));
+        EXPECT_EQ(ShownMessageBoxes().front().owner, wnd);
     }
+}
+
+TEST_F(ImageWndSaveTest, AFullDiskStopsAtTheBackupSaysWhyAndLeavesNoBackupFolder) {
+    CImageWnd* wnd = Window(640, 480, CImageWnd::kZoomFit);
+    CItemFile* item = ShowJpeg(wnd, "photo.jpg", qRgb(200, 40, 40));
+    const QByteArray original = Bytes("photo.jpg");
+    Edit(wnd, item, qRgb(0, 0, 255));
+    ClearShownMessageBoxes();
+    SafeFile::SetWriteHook([](const QString&, qint64) { return false; });
+    EXPECT_FALSE(wnd->SaveImage(Path("photo.jpg")));
+    SafeFile::SetWriteHook({});
+    EXPECT_EQ(Bytes("photo.jpg"), original);
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter("photo"),
+        QStringList{"photo.jpg"});
+    EXPECT_FALSE(QFileInfo::exists(Path("[QuorbelBackups]")));
+    EXPECT_FALSE(QFileInfo::exists(Path(".hidden")));
+    EXPECT_TRUE(item->CanUndo());
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(ShownMessageBoxes().front().text.section(u'\n', 0, 0),
+              QStringLiteral("Cannot save \"%1\": %2.")
+                  .arg(Path("photo.jpg"), QString::fromLocal8Bit(std::strerror(ENOSPC))));
 }
 
 TEST_F(ImageWndSaveTest, AFailedSaveAsOverAnExistingFileLeavesItIntact) {

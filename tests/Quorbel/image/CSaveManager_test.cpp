@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -15,8 +17,10 @@
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "WorkerFixtures.h"
+#include "platform/MessageBox.h"
 #include "platform/image/CxImage.h"
 #include "platform/image/SafeFileWrite.h"
+#include "platform/shell/SafeFile.h"
 #include "support/ImageFixtures.h"
 
 using namespace workertest;
@@ -59,8 +63,13 @@ protected:
         theApp.WriteLastFolder(true, dir.path() + "/");
         theApp.SetDocType(0);
         theApp.WriteSaveMultiple(false);
+        SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
+        ClearShownMessageBoxes();
     }
     void TearDown() override {
+        SetMessageBoxHook({});
+        ClearShownMessageBoxes();
+        SafeFile::SetWriteHook({});
         SetWriteFailureForTests(WriteFailure::None);
         for (const auto& item : items)
             item->SetOwner(nullptr);
@@ -135,18 +144,45 @@ TEST_F(SaveWorker, ThreeEditedJpegsSaveInParallelWithOneDoneListAndABackupEach) 
     EXPECT_EQ(frame.pauseThreads, (QList<QThread*>{QCoreApplication::instance()->thread()}));
 }
 
-TEST_F(SaveWorker, AFailedWriteLeavesTheOriginalByteForByteAndNoBackup) {
+struct FullDiskCase {
+    const char* name;
+    bool backupFails;   // the backup copy finds no room
+    WriteFailure write; // the picture's own write
+    int cause;
+};
+
+class SaveOnFullDisk : public SaveWorker, public ::testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(SaveOnFullDisk, SaysWhyKeepsTheOriginalAndTheEditAndLeavesNoBackupFolder) {
+    const FullDiskCase& test = GetParam();
     CItemFile* item = FileItem("a.png", fixtures::Gradient(40, 30));
     const QByteArray original = fixtures::ReadFile(Path("a.png"));
     Edit(item, Pattern(40, 30, 5));
-    SetWriteFailureForTests(WriteFailure::Write);
+    if (test.backupFails)
+        SafeFile::SetWriteHook([](const QString&, qint64) { return false; });
+    SetWriteFailureForTests(test.write);
     RunJob(true);
     EXPECT_EQ(fixtures::ReadFile(Path("a.png")), original);
-    EXPECT_FALSE(QFile::exists(GetBackupFile(Path("a.png"))));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"a.png", "app"}));
     EXPECT_EQ(item->GetImageEdited(), 0);
     EXPECT_TRUE(item->CanUndo());
     EXPECT_TRUE(owner.done.isEmpty());
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    const MessageBoxRequest& box = ShownMessageBoxes().front();
+    EXPECT_TRUE(
+        box.text.startsWith(QStringLiteral("Cannot save \"%1\": %2.")
+                                .arg(Path("a.png"), QString::fromLocal8Bit(std::strerror(test.cause)))))
+        << box.text.toStdString();
+    EXPECT_EQ(box.type & 0xF0, UINT(MB_ICONSTOP));
 }
+
+INSTANTIATE_TEST_SUITE_P(Failures, SaveOnFullDisk,
+                         ::testing::Values(FullDiskCase{"BackupAndPicture", true, WriteFailure::Write,
+                                                        ENOSPC},
+                                           FullDiskCase{"PictureOnly", false, WriteFailure::Write, ENOSPC},
+                                           FullDiskCase{"Rename", false, WriteFailure::Rename, EIO}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SaveAsCase {
     const char* name;

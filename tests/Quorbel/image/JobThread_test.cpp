@@ -1,4 +1,11 @@
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -48,6 +55,40 @@ TEST(WorkerIdleWait, InsideAQueuedNoticeServesEventsPostedBeforeTheNoticeRan) {
     rescue.join();
     EXPECT_TRUE(waited);
     EXPECT_TRUE(target.served);
+}
+
+// A box that opens while the wait runs (a worker's question or report) takes the user's keys.
+TEST(WorkerIdleWait, ABoxOpenedDuringTheWaitCanBeAnswered) {
+    DoneEvent ready;
+    DoneEvent safety;
+    std::atomic<bool> rescued{false};
+    bool closed = false;
+    QueueOnUiThread([&] {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Quorbel"), QStringLiteral("Cannot save"),
+                        QMessageBox::Ok);
+        QTimer::singleShot(20, &box, [&box] { QTest::keyClick(&box, Qt::Key_Escape); });
+        box.exec();
+        closed = true;
+        ready.Set();
+    });
+    // Should the keys never reach the box, this closes it, so the test fails instead of hanging.
+    std::thread rescue([&] {
+        if (safety.WaitFor(5000))
+            return;
+        rescued = true;
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                if (QWidget* modal = QApplication::activeModalWidget())
+                    modal->close();
+            },
+            Qt::QueuedConnection);
+    });
+    WaitForWorkerIdle(ready);
+    safety.Set();
+    rescue.join();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(rescued) << "the box took no key";
 }
 
 constexpr UINT kSyncCode = 0x0400;

@@ -14,6 +14,10 @@
 
 namespace {
 
+QString NameOf(const QString& path) {
+    return path.section('/', -1);
+}
+
 class FileOperationTest : public ShellSandbox {
 protected:
     FileOperationResult Run(UINT operation, const QStringList& sources, const QString& destination,
@@ -114,6 +118,69 @@ TEST_F(FileOperationTest, DeleteWithUndoGoesToTheTrashAndCanBeRestored) {
     EXPECT_EQ(Read(file), "picture");
     EXPECT_TRUE(Tree(Path("data/Trash/files")).isEmpty());
     EXPECT_TRUE(Tree(Path("data/Trash/info")).isEmpty());
+}
+
+TEST_F(FileOperationTest, NamesOfTheLongestLengthGoToTheTrashShortenedAndComeBackWhole) {
+    // 255 bytes each, alike but for their last characters, one of them with two-byte characters.
+    const QStringList names{QString(250, 'n') + "1.jpg", QString(250, 'n') + "2.jpg",
+                            QString(125, QChar(0xE9)) + "12345"};
+    QStringList paths;
+    for (const QString& name : names) {
+        ASSERT_EQ(QFile::encodeName(name).size(), 255);
+        Write("long/" + name, name.right(5).toUtf8());
+        paths << Path("long/" + name);
+    }
+    const FileOperationResult result = Run(FO_DELETE, paths, QString(), Quiet | FOF_ALLOWUNDO);
+    ASSERT_EQ(result.error, 0);
+    EXPECT_TRUE(Tree(Path("long")).isEmpty());
+    ASSERT_EQ(result.trashed.size(), 3);
+    QStringList trashed;
+    for (const TrashEntry& entry : result.trashed) {
+        EXPECT_LE(QFile::encodeName(QFileInfo(entry.infoPath).fileName()).size(), 255);
+        trashed << QFileInfo(entry.trashedPath).fileName();
+    }
+    EXPECT_EQ(trashed[0], QString(239, 'n') + "~1.jpg");
+    EXPECT_EQ(trashed[1], QString(239, 'n') + "~2.jpg") << "the shortened names stay apart";
+    EXPECT_EQ(trashed[2], QString(121, QChar(0xE9)) + "~1") << "cut at a whole character";
+
+    for (int i = 0; i < names.size(); ++i) {
+        const QList<TrashEntry> found = Trash::EntriesFor(paths[i]);
+        ASSERT_EQ(found.size(), 1) << i;
+        ASSERT_TRUE(Trash::Restore(found.first()));
+        EXPECT_EQ(Read(paths[i]), names[i].right(5).toUtf8());
+    }
+    EXPECT_TRUE(Tree(Path("data/Trash/files")).isEmpty());
+    EXPECT_TRUE(Tree(Path("data/Trash/info")).isEmpty());
+}
+
+TEST_F(FileOperationTest, AFailedSourceAsksWhetherToGoOnWithTheNext) {
+    for (const bool goOn : {true, false}) {
+        SCOPED_TRACE(goOn);
+        Write("src/a.jpg", "a");
+        Write("src/b.jpg", "b");
+        Write("src/c.jpg", "c");
+        MakeFolder("dst");
+        SafeFile::SetWriteHook([](const QString& file, qint64) { return !file.contains("b.jpg"); });
+        QStringList asked;
+        FileOperationRequest request;
+        request.operation = FO_COPY;
+        request.sources = {Path("src/a.jpg"), Path("src/b.jpg"), Path("src/c.jpg")};
+        request.destination = Path("dst");
+        request.flags = Quiet;
+        request.askToGoOn = [&](const FileOperationResult& failure) {
+            asked << NameOf(failure.failedPath) + ":" + QString::number(failure.systemError);
+            return goOn;
+        };
+        const FileOperationResult result = RunFileOperation(request);
+        SafeFile::SetWriteHook({});
+        EXPECT_EQ(asked, QStringList{"b.jpg:" + QString::number(ENOSPC)});
+        EXPECT_EQ(result.error, 0);
+        EXPECT_TRUE(result.anyAborted);
+        EXPECT_EQ(Tree(Path("dst")), (goOn ? QStringList{"a.jpg", "c.jpg"} : QStringList{"a.jpg"}));
+        EXPECT_EQ(result.targets,
+                  (QStringList{Path("dst/a.jpg"), QString(), goOn ? Path("dst/c.jpg") : QString()}));
+        QDir(Path("dst")).removeRecursively();
+    }
 }
 
 TEST_F(FileOperationTest, SecondTrashedFileOfTheSameNameKeepsBoth) {
