@@ -69,8 +69,9 @@ void TellDamage(const QString& file, DatabaseKind kind) {
     const QString repair =
         !marked ? QStringLiteral("Quorbel cannot mark it for repair: its folder cannot be written to.")
         : kind == DatabaseKind::Catalogue
-            ? QStringLiteral("The next time Quorbel starts, it moves the damaged file aside (it is kept) and "
-                             "takes the backup copy, or a new catalogue when there is none.")
+            ? QStringLiteral("The next time Quorbel starts, it moves the damaged file aside (it is kept), "
+                             "reads back what it can into a new catalogue and offers to restore the newest "
+                             "backup copy.")
             : QStringLiteral("The next time Quorbel starts, it makes the file anew; the thumbnails are made "
                              "again from the pictures.");
     Tell((kind == DatabaseKind::Catalogue ? QStringLiteral("The catalogue \"%1\" is damaged. %2")
