@@ -9,7 +9,7 @@
 #include <sqlite3.h>
 #include <utility>
 
-#include "QBCommon/MessageBoxes.h"
+#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 
 namespace {
@@ -35,12 +35,17 @@ QString WatchKey(const QString& path) {
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + info.fileName();
 }
 
-// The box comes later, on the user-interface thread: the error may have been met by a worker, or
-// inside a guard whose lock the box's event loop must not run into.
+// The application shows the box, later, on the user-interface thread: the error may have been met
+// by a worker, or inside a guard whose lock the box's event loop must not run into.
 void Tell(const QString& text) {
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(
-            app, [text] { QBStopMsgBox(text); }, Qt::QueuedConnection);
+            app,
+            [text] {
+                if (AppServices* services = GetAppServices())
+                    services->TellDatabaseProblem(text);
+            },
+            Qt::QueuedConnection);
 }
 
 QString FailureReason(const QString& file, int code) {

@@ -6,34 +6,37 @@
 #include <unistd.h>
 
 #include "CatalogueFixture.h"
+#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
-#include "platform/MessageBox.h"
+
+// The application as the catalogue asks it to tell the user: the texts it was given.
+class NoticeServices : public AppServices {
+public:
+    QString GetNewDocTitle() override { return QString(); }
+    void TellDatabaseProblem(const QString& text) override { told.append(text); }
+    QStringList told;
+};
 
 // What the user is told of a catalogue that cannot be opened, can only be read, cannot be written
-// or is damaged: start-up's notice, which the application shows, and the boxes of errors met in
-// use, which go to the message-box hook.
+// or is damaged: start-up's notice and the errors met in use, both for the application to show.
 class CatalogueNotices : public CatalogueFixture {
 protected:
     void SetUp() override {
         CatalogueFixture::SetUp();
-        SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
         QCoreApplication::sendPostedEvents();
-        ClearShownMessageBoxes();
+        SetAppServices(&m_services);
     }
     void TearDown() override {
         CatalogueFixture::TearDown();
         QCoreApplication::sendPostedEvents();
-        SetMessageBoxHook({});
-        ClearShownMessageBoxes();
+        SetAppServices(nullptr);
     }
-    // The texts of the boxes shown so far, the queued ones included.
-    static QStringList Shown() {
+    // The texts told so far, the queued ones included.
+    QStringList Shown() {
         QCoreApplication::sendPostedEvents();
-        QStringList texts;
-        for (const MessageBoxRequest& request : ShownMessageBoxes())
-            texts.append(request.text);
-        return texts;
+        return m_services.told;
     }
+    void ClearShown() { m_services.told.clear(); }
     static QString Notice() { return CDBManager2::GetOpenNotice().text; }
     static bool IsRoot() { return ::geteuid() == 0; }
     // Overwrites eight pages in the middle of a database file of more than twenty; its new bytes.
@@ -61,6 +64,9 @@ protected:
         DB().ExecUpdate("COMMIT;");
         CDBManager2::DeleteInstance();
     }
+
+private:
+    NoticeServices m_services;
 };
 
 TEST_F(CatalogueNotices, AUsableCatalogueTellsNothing) {
@@ -221,7 +227,7 @@ TEST_F(ThumbnailNotices, ADatabaseThatCannotBeOpenedIsReportedOnce) {
         EXPECT_TRUE(shown[0].contains("Thumbnails could not be saved")) << shown[0].toStdString();
         EXPECT_TRUE(shown[0].contains(c.reason)) << shown[0].toStdString();
         CDBManager2::DeleteInstance();
-        ClearShownMessageBoxes();
+        ClearShown();
         if (c.asUser) {
             ::chmod(path.constData(), 0600);
             EXPECT_EQ(Bytes(ThumbPath()), "mine");
