@@ -6,17 +6,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <memory>
 
+#include "NewUserHome.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CppSQLite3DB.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "TestInstallation.h"
 #include "platform/MessageBox.h"
-#include "support/ScopedEnvironment.h"
 
 namespace {
 
@@ -26,20 +24,7 @@ constexpr int kPage = 4096;
 class DamagedCatalogueRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_home.isValid());
-        const QString home = m_home.filePath("home");
-        const QString runtime = home + "/run";
-        ASSERT_TRUE(QDir().mkpath(runtime));
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_env.Set("HOME", QFile::encodeName(home));
-        m_env.Set("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
-        m_env.Set("XDG_DATA_HOME", QFile::encodeName(home + "/.local/share"));
-        m_env.Set("XDG_CACHE_HOME", QFile::encodeName(home + "/.cache"));
-        m_env.Set("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-        m_install = std::make_unique<TestInstallation>(
-            "[General]\nShowTray=0\nConfirmExit=0\n[Update]\nAutocheck=0\n");
-        m_folder = m_home.filePath("pictures");
-        ASSERT_TRUE(QDir().mkpath(m_folder));
+        ASSERT_TRUE(m_user.Make());
         SetMessageBoxHook([this](const MessageBoxRequest& request) {
             return (request.type & 0xf) == MB_YESNO ? m_answer : IDOK;
         });
@@ -52,9 +37,7 @@ protected:
         ClearShownMessageBoxes();
     }
 
-    bool Start() {
-        return theApp.InitInstance({"Quorbel", "/b", m_folder}, m_install->Program(), m_install->LocalData());
-    }
+    bool Start() { return m_user.StartBrowsing(); }
     static QString Catalogue() { return theApp.DatabaseFolder() + "/qb_main.db"; }
     static CppSQLite3DB& DB() { return CDBManager2::GetInstance()->GetDB(); }
     static int Count(const char* sql) { return DB().ExecScalar(QString::fromLatin1(sql)); }
@@ -95,13 +78,8 @@ protected:
         return boxes;
     }
 
-    QString m_folder;
-    std::unique_ptr<TestInstallation> m_install;
+    NewUserHome m_user;
     int m_answer = IDYES;
-
-private:
-    QTemporaryDir m_home;
-    ScopedEnvironment m_env;
 };
 
 TEST_F(DamagedCatalogueRun, TheExitMakesABackupCopyAndTheCutCatalogueIsToldOfAndRestoredFromIt) {
