@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "NewUserHome.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/image/CImageWnd.h"
@@ -23,6 +22,7 @@
 #include "Quorbel/shell/WorkView.h"
 #include "TestInstallation.h"
 #include "support/ImageFixtures.h"
+#include "support/ScopedEnvironment.h"
 
 namespace {
 
@@ -42,8 +42,20 @@ QImage BigPicture(int seed) {
 class MainWindowRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_user.Make());
-        m_folder = m_user.Pictures();
+        ASSERT_TRUE(m_home.isValid());
+        const QString home = m_home.filePath("home");
+        const QString runtime = home + "/run";
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_env.Set("HOME", QFile::encodeName(home));
+        m_env.Set("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
+        m_env.Set("XDG_DATA_HOME", QFile::encodeName(home + "/.local/share"));
+        m_env.Set("XDG_CACHE_HOME", QFile::encodeName(home + "/.cache"));
+        m_env.Set("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        m_install = std::make_unique<TestInstallation>(
+            "[General]\nShowTray=0\nConfirmExit=0\n[Update]\nAutocheck=0\n");
+        m_folder = m_home.filePath("pictures");
+        ASSERT_TRUE(QDir().mkpath(m_folder));
         for (int i = 0; i < 6; ++i) {
             const QImage picture = BigPicture(i);
             const QString name = QStringLiteral("%1/p%2").arg(m_folder).arg(i);
@@ -87,11 +99,16 @@ protected:
     }
 
     QString m_folder;
-    NewUserHome m_user;
+    std::unique_ptr<TestInstallation> m_install;
+
+private:
+    QTemporaryDir m_home;
+    ScopedEnvironment m_env;
 };
 
 TEST_F(MainWindowRun, OpensPicturesWhileTheThumbnailsAreMadeGoesBackAndCloses) {
-    ASSERT_TRUE(m_user.StartBrowsing());
+    ASSERT_TRUE(
+        theApp.InitInstance({"Quorbel", "/b", m_folder}, m_install->Program(), m_install->LocalData()));
     ASSERT_NE(g_pMainFrame, nullptr);
     ASSERT_TRUE(List() && List()->GetItemCount() == 6);
     ASSERT_TRUE(QTest::qWaitFor(ThumbnailPassRunning, kWaitMs)) << "the thumbnails are being made";
@@ -124,7 +141,8 @@ TEST_F(MainWindowRun, AFolderOfFilesThatBlockOrHoldNoPictureLeavesTheWindowAnswe
         int(QDir(m_folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
 
     const bool answered = files.Promptly([&] {
-        ASSERT_TRUE(m_user.StartBrowsing());
+        ASSERT_TRUE(
+            theApp.InitInstance({"Quorbel", "/b", m_folder}, m_install->Program(), m_install->LocalData()));
         ASSERT_TRUE(List() && List()->GetItemCount() == count);
         ASSERT_TRUE(QTest::qWaitFor(ThumbnailPassDone, kWaitMs)) << "the first pass settles";
 
