@@ -109,6 +109,11 @@ public:
     // owns; null when there is none.
     virtual CItemFile* GetFocusedItemCopy() { return nullptr; }
 
+    // --- What the catalogue tells the user, user-interface thread only. ---
+    // A stop box over the main window: an error of the catalogue or a thumbnail database met
+    // while the program runs (DatabaseNotices.h).
+    virtual void TellDatabaseProblem(const QString& text) { Q_UNUSED(text); }
+
     // --- The resource manager's kind icons (ids in Quorbel/catalogue/KindIcons.h), loaded once
     // at start-up and kept until exit; the folder sources return them and never destroy them.
     // A null icon until the application provides them. ---

@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
-#include "QBCommon/MessageBoxes.h"
+#include "QBUtils/LangHelper.h"
 #include "Quorbel/catalogue/CDBMonitor.h"
 #include "Quorbel/catalogue/CDBThumb.h"
+#include "Quorbel/catalogue/CatalogueBackups.h"
+#include "Quorbel/catalogue/CatalogueSalvage.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 #include "Quorbel/catalogue/DatabaseFiles.h"
 #include "Quorbel/catalogue/DatabaseNotices.h"
@@ -49,35 +52,100 @@ int CDBManager2::Initialize() {
     CDBManager2* manager = GetInstance();
     if (!manager)
         return 0;
+    manager->m_strDamagedCopy.clear();
+    manager->m_nSalvagedRows = 0;
     const bool opened = manager->OpenDatabase(manager->m_db, manager->m_strMainPath) != 0;
-    int upgraded = 0;
-    if (opened) {
-        try {
-            upgraded = manager->UpgradeSchema(manager->m_db);
-        } catch (const CppSQLite3Exception& e) {
-            // A catalogue that fails here fails every later operation the same way, by its result.
-            manager->m_strOpenError = e.errorMessage();
-        }
-        if (upgraded)
-            manager->LoadThumbDBs();
-    }
-    manager->m_strOpenProblem = manager->OpenProblem(opened, upgraded != 0);
+    const bool upgraded = opened && manager->PrepareOpenedCatalogue();
+    const bool replaced = upgraded && !manager->m_strDamagedCopy.isEmpty();
+    manager->m_strOfferedBackup = replaced ? NewestSoundBackup(manager->m_strMainPath) : QString();
+    manager->m_strOpenProblem = manager->OpenProblem(opened, upgraded);
     if (opened)
         WatchDatabaseFile(manager->m_strMainPath, DatabaseKind::Catalogue);
     return 1;
 }
 
-bool CDBManager2::ReportOpenProblem() {
+bool CDBManager2::PrepareOpenedCatalogue() {
+    int upgraded = 0;
+    try {
+        upgraded = UpgradeSchema(m_db);
+    } catch (const CppSQLite3Exception& e) {
+        // A catalogue that fails here fails every later operation the same way, by its result.
+        m_strOpenError = e.errorMessage();
+    }
+    if (upgraded)
+        LoadThumbDBs();
+    return upgraded != 0;
+}
+
+CDBManager2::OpenNotice CDBManager2::GetOpenNotice() {
     CDBManager2* manager = GetInstance();
-    if (!manager || manager->m_strOpenProblem.isEmpty())
+    if (!manager)
+        return {};
+    return {manager->m_strOpenProblem, manager->m_strOfferedBackup};
+}
+
+QString CDBManager2::RestoreBackup(const QString& backup) {
+    const QString failed =
+        GetLangText(QStringLiteral("ID_CATALOGUE_RESTORE_FAILED"), QStringLiteral("ERR"),
+                    QStringLiteral("The backup copy \"%1\" could not be restored: it cannot be read, or the "
+                                   "catalogue's folder cannot be written to. The catalogue stays as it was."))
+            .arg(QDir::toNativeSeparators(backup));
+    CDBManager2* manager = GetInstance();
+    if (!manager || !IsSoundDatabase(backup))
+        return failed;
+    manager->m_thumbDBs.clear();
+    manager->m_db.Close();
+    // A copy that fails leaves the catalogue as it was, which is opened again.
+    const bool copied = ReplaceWithCopy(backup, manager->m_strMainPath);
+    bool opened = false;
+    try {
+        OpenDatabaseFile(manager->m_db, manager->m_strMainPath);
+        opened = manager->CreateSchema(manager->m_db) != 0;
+    } catch (const CppSQLite3Exception& e) {
+        manager->m_db.Close();
+        manager->m_strOpenError = e.errorMessage();
+    }
+    const bool upgraded = opened && manager->PrepareOpenedCatalogue();
+    return copied && upgraded ? QString() : failed;
+}
+
+bool CDBManager2::BackUpCatalogue(const QDateTime& now) {
+    // A copy of a file met damaged would push a sound copy out.
+    if (QFileInfo::exists(RecoverMarker(m_strMainPath)))
         return false;
-    QBStopMsgBox(manager->m_strOpenProblem);
-    return true;
+    return BackUpCatalogueDaily(m_db, m_strMainPath, now);
+}
+
+QString CDBManager2::DamageNotice() const {
+    const QLocale locale;
+    const QString reason =
+        m_strOpenError.isEmpty()
+            ? GetLangText(QStringLiteral("ID_CATALOGUE_DAMAGED_EARLIER"), QStringLiteral("ERR"),
+                          QStringLiteral("found while Quorbel last ran"))
+            : m_strOpenError;
+    QString text =
+        GetLangText(QStringLiteral("ID_CATALOGUE_DAMAGED"), QStringLiteral("ERR"),
+                    QStringLiteral("The catalogue \"%1\" could not be opened: it is damaged (%2).\n"
+                                   "The damaged file is kept as \"%3\". %4 of its rows could be "
+                                   "read back into a new catalogue."))
+            .arg(QDir::toNativeSeparators(m_strMainPath), reason, QDir::toNativeSeparators(m_strDamagedCopy),
+                 locale.toString(m_nSalvagedRows));
+    text += QStringLiteral("\n\n");
+    if (m_strOfferedBackup.isEmpty())
+        return text + GetLangText(QStringLiteral("ID_CATALOGUE_NO_BACKUP"), QStringLiteral("ERR"),
+                                  QStringLiteral("There is no backup copy of the catalogue to restore."));
+    return text +
+           GetLangText(QStringLiteral("ID_CATALOGUE_OFFER_BACKUP"), QStringLiteral("ERR"),
+                       QStringLiteral("Restore the newest backup copy of the catalogue, made %1? It "
+                                      "takes the place of the rows read back; the damaged file stays."))
+               .arg(locale.toString(QFileInfo(m_strOfferedBackup).lastModified(), QLocale::ShortFormat));
 }
 
 QString CDBManager2::OpenProblem(bool opened, bool upgraded) const {
     const QString file = QDir::toNativeSeparators(m_strMainPath);
     if (opened && upgraded) {
+        if (!m_strDamagedCopy.isEmpty())
+            return DamageNotice();
         if (!m_db.IsReadOnly())
             return QString();
         return QStringLiteral("The catalogue \"%1\" can only be read: there is no permission to write it. "
@@ -166,24 +234,20 @@ bool CDBManager2::CopyPreviousVersion() {
 }
 
 int CDBManager2::RecoverDatabase(CppSQLite3DB& db, const QString& path) {
-    // The damaged file is kept beside the catalogue for the user, never deleted.
-    if (MoveDamagedFileAside(path).isEmpty())
+    // The damaged file is kept beside the catalogue for the user, never deleted; a new catalogue
+    // takes what can still be read from it. The user is offered the newest backup copy at start-up.
+    const QString aside = MoveDamagedFileAside(path);
+    if (aside.isEmpty())
         return 0;
-    const QString backup = path + QStringLiteral(".bak");
-    if (QFileInfo::exists(backup) && ReplaceWithCopy(backup, path)) {
-        try {
-            OpenDatabaseFile(db, path);
-            return CreateSchema(db);
-        } catch (const CppSQLite3Exception&) {
-            db.Close();
-            RemoveDatabaseFile(path); // only the copy: the backup itself stays
-        }
-    }
+    m_strDamagedCopy = aside;
     try {
         OpenDatabaseFile(db, path);
-        return CreateSchema(db);
+        if (!CreateSchema(db))
+            return 0;
     } catch (const CppSQLite3Exception&) {
         db.Close();
+        return 0;
     }
-    return 0;
+    m_nSalvagedRows = SalvageRows(aside, db);
+    return 1;
 }

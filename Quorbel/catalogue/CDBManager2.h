@@ -6,6 +6,7 @@
 // the user-interface thread and the workers: readers use it freely, every writer holds a
 // CDBMonitor for its whole run. The thumbnail definitions are loaded once at start-up and only
 // read afterwards; the connection-lock map is guarded for concurrent callers.
+#include <QDateTime>
 #include <QList>
 #include <QMutex>
 #include <QSize>
@@ -41,14 +42,28 @@ public:
     static void DeleteInstance();
     // The start-up step: open, copy or create the catalogue, upgrade it and load the thumbnail
     // definitions. 1 whenever the object exists; a catalogue that cannot be opened leaves later
-    // operations to fail by their results, and says why through ReportOpenProblem. Once open,
-    // the catalogue watches its errors: the first that says the file is damaged tells the user
-    // and has the next start recover the file (as a damaged header is recovered), the first
-    // write that fails tells the user why; each once per run.
+    // operations to fail by their results, and GetOpenNotice says why. Once open, the catalogue
+    // watches its errors: the first that says the file is damaged tells the user and has the
+    // next start recover the file (as a damaged header is recovered), the first write that fails
+    // tells the user why; each once per run.
     static int Initialize();
-    // For start-up, after Initialize: tells the user (a message box) which catalogue file could
-    // not be opened and why, or that it can only be read. False when there was nothing to tell.
-    static bool ReportOpenProblem();
+
+    // What start-up has to tell the user of the catalogue, for the application to show: which
+    // file could not be opened and why, or that it can only be read; for a damaged one, where
+    // the damaged file was kept and how many of its rows came back. backup names the newest
+    // sound backup copy when the text offers to restore it. An empty text: nothing to tell.
+    struct OpenNotice {
+        QString text;
+        QString backup;
+    };
+    static OpenNotice GetOpenNotice();
+    // Takes the backup copy in the place of the catalogue and opens it as at start-up, before
+    // any thumbnail connection is taken. "" when done, else what to tell the user; the
+    // catalogue then stays as it was.
+    static QString RestoreBackup(const QString& backup);
+    // At exit: a backup copy of the catalogue beside it, at most one a day, the newest kept
+    // (CatalogueBackups.h). None of a catalogue met damaged in this run. True when one was made.
+    bool BackUpCatalogue(const QDateTime& now);
 
     void BuildPaths();
     const QString& GetDatabaseFolder() const { return m_strDatabaseFolder; }
@@ -268,13 +283,21 @@ private:
     bool CreateMissingTables();
     bool CreateMissingIndexes();
 
-    // Why the catalogue could not be opened or can only be read; empty when it is usable.
+    // Why the catalogue could not be opened or can only be read, or what came of a damaged one;
+    // empty when there is nothing to tell.
     QString OpenProblem(bool opened, bool upgraded) const;
+    QString DamageNotice() const;
+    // The steps of Initialize after the file is open: upgrade and thumbnail definitions.
+    bool PrepareOpenedCatalogue();
 
     QString m_strDatabaseFolder;
     QString m_strMainPath;
     QString m_strOpenError;
     QString m_strOpenProblem;
+    // Of a damaged catalogue moved aside at this start: where it went and the rows read back.
+    QString m_strDamagedCopy;
+    int m_nSalvagedRows = 0;
+    QString m_strOfferedBackup;
     CppSQLite3DB m_db{60000};
     std::vector<std::unique_ptr<CDBThumb>> m_thumbDBs;
     std::map<CppSQLite3DB*, std::unique_ptr<CMutexWrapper>> m_thumbLocks;

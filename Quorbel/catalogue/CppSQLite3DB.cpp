@@ -230,3 +230,36 @@ qint64 CppSQLite3DB::LastRowId() const {
 bool CppSQLite3DB::InTransaction() const {
     return m_pDB && !sqlite3_get_autocommit(m_pDB);
 }
+
+void CppSQLite3DB::BackUpTo(const QString& file) const {
+    CheckDB();
+    sqlite3* target = nullptr;
+    int rc = sqlite3_open_v2(file.toUtf8().constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(target, m_nBusyTimeoutMs);
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", m_pDB, "main");
+        rc = backup ? SQLITE_OK : sqlite3_errcode(target);
+        // A writer of another connection holding the file is waited for, up to the time-out.
+        for (int waited = 0; backup; waited += 10) {
+            rc = sqlite3_backup_step(backup, -1);
+            if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= m_nBusyTimeoutMs)
+                break;
+            sqlite3_sleep(10);
+        }
+        if (backup) {
+            const int finished = sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? finished : rc;
+        }
+    }
+    // The pages came with the source's log mode; the copy stands alone.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(target, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const CppSQLite3Exception error =
+            target ? SqliteError(target, rc) : CppSQLite3Exception(rc, QString());
+        sqlite3_close_v2(target);
+        throw error;
+    }
+    sqlite3_close_v2(target);
+}

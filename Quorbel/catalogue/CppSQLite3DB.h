@@ -61,6 +61,10 @@ public:
     bool IsReadOnly() const;
     // The open database's file; "" for one in memory or a temporary one.
     QString FileName() const;
+    // Copies the open database into file (made or replaced) through SQLite's online backup, as
+    // one file with a rollback journal, so the copy needs no log beside it. Throws on failure;
+    // file may then hold part of the copy.
+    void BackUpTo(const QString& file) const;
 
     // The connection's own lock, which every call on it takes. A thread that holds it around a
     // run of calls takes it once for them all, so threads sharing the connection meet once per

@@ -52,6 +52,8 @@ public:
 private:
     // Its lock holds the connection for a run of reads.
     friend class CppSQLite3DB;
+    // Binds a column of the current row as it is stored.
+    friend class CppSQLite3Statement;
 
     void CheckVM() const;
     void CheckIndex(int index) const;

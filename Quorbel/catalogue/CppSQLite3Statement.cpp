@@ -66,6 +66,13 @@ void CppSQLite3Statement::BindNull(int index) {
     CheckBind(sqlite3_bind_null(m_pVM, index), "Error binding NULL param");
 }
 
+void CppSQLite3Statement::BindField(int index, const CppSQLite3Query& query, int field) {
+    CheckVM();
+    query.CheckIndex(field);
+    CheckBind(sqlite3_bind_value(m_pVM, index, sqlite3_column_value(query.m_pVM, field)),
+              "Error binding a copied value");
+}
+
 int CppSQLite3Statement::ExecUpdate() {
     CheckDB();
     CheckVM();

@@ -26,6 +26,8 @@ public:
     void BindInt64(int index, qint64 value);
     void BindBlob(int index, const void* data, int bytes);
     void BindNull(int index);
+    // The value of a column of the query's current row, of its stored type.
+    void BindField(int index, const CppSQLite3Query& query, int field);
 
     // Runs a statement that yields no row; the number of rows it changed. A row, a busy database
     // or a broken constraint throws.

@@ -9,7 +9,7 @@
 #include <sqlite3.h>
 #include <utility>
 
-#include "QBCommon/MessageBoxes.h"
+#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 
 namespace {
@@ -35,12 +35,17 @@ QString WatchKey(const QString& path) {
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + info.fileName();
 }
 
-// The box comes later, on the user-interface thread: the error may have been met by a worker, or
-// inside a guard whose lock the box's event loop must not run into.
+// The application shows the box, later, on the user-interface thread: the error may have been met
+// by a worker, or inside a guard whose lock the box's event loop must not run into.
 void Tell(const QString& text) {
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(
-            app, [text] { QBStopMsgBox(text); }, Qt::QueuedConnection);
+            app,
+            [text] {
+                if (AppServices* services = GetAppServices())
+                    services->TellDatabaseProblem(text);
+            },
+            Qt::QueuedConnection);
 }
 
 QString FailureReason(const QString& file, int code) {
@@ -69,8 +74,9 @@ void TellDamage(const QString& file, DatabaseKind kind) {
     const QString repair =
         !marked ? QStringLiteral("Quorbel cannot mark it for repair: its folder cannot be written to.")
         : kind == DatabaseKind::Catalogue
-            ? QStringLiteral("The next time Quorbel starts, it moves the damaged file aside (it is kept) and "
-                             "takes the backup copy, or a new catalogue when there is none.")
+            ? QStringLiteral("The next time Quorbel starts, it moves the damaged file aside (it is kept), "
+                             "reads back what it can into a new catalogue and offers to restore the newest "
+                             "backup copy.")
             : QStringLiteral("The next time Quorbel starts, it makes the file anew; the thumbnails are made "
                              "again from the pictures.");
     Tell((kind == DatabaseKind::Catalogue ? QStringLiteral("The catalogue \"%1\" is damaged. %2")

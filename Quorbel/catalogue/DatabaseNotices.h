@@ -3,7 +3,8 @@
 // SQLite error passes NoteSqliteResult (CppSQLite3Exception.h), which hands it here. For each
 // watched file the first answer that says it is damaged tells the user and leaves
 // RecoverMarker(file) beside it, so that its next opening recovers it; the first write that fails
-// tells why. Each once per file and run; the boxes are queued to the user-interface thread.
+// tells why. Each once per file and run, shown by the application (AppServices::TellDatabaseProblem)
+// on the user-interface thread.
 #include <QString>
 
 enum class DatabaseKind { Catalogue, Thumbnails };

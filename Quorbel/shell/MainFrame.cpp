@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "QBCommon/MessageBoxes.h"
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
 #include "Quorbel/browser/CDiskRibbonStatusBarPane.h"
@@ -949,6 +950,10 @@ void CMainFrame::OnDeviceChange() {
 
 QString CMainFrame::GetNewDocTitle() {
     return theApp.GetNewDocTitle();
+}
+
+void CMainFrame::TellDatabaseProblem(const QString& text) {
+    QBAfxMessageBox(text, MB_ICONSTOP, this);
 }
 
 QObject* CMainFrame::GetFilmStripWindow() {

@@ -316,6 +316,7 @@ public:
     // start again marked for reloading (refresh: the active tab's list reloads at once).
     void PauseFolderWatch(const QStringList& folders) override;
     void ResumeFolderWatch(const QStringList& folders, bool refresh) override;
+    void TellDatabaseProblem(const QString& text) override;
     // MainFrameOptions.cpp: every tab's gesture trackers take the confirmed mouse options again
     // (the file list's from "MouseGestureB", the picture window's from "MouseGestureV").
     void ApplyViewColors();

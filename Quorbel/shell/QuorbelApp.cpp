@@ -1,6 +1,7 @@
 #include "Quorbel/shell/QuorbelApp.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -8,6 +9,7 @@
 #include <QUrl>
 
 #include "QBCommon/Folders.h"
+#include "QBCommon/MessageBoxes.h"
 #include "QBCommon/Paths.h"
 #include "QBCommon/TempFiles.h"
 #include "QBCommon/UserFolders.h"
@@ -227,7 +229,7 @@ bool CQuorbelApp::IsAudioFile(const QString& path) const {
 bool CQuorbelApp::OpenCatalogues() {
     CDBManager* older = CDBManager::GetInstance();
     if (older && older->Load() && CDBManager2::Initialize()) {
-        CDBManager2::ReportOpenProblem();
+        ReportCatalogueOpening();
         return true;
     }
     // Nothing is written back: a file that could not be read must not be overwritten.
@@ -236,11 +238,28 @@ bool CQuorbelApp::OpenCatalogues() {
     return false;
 }
 
+void CQuorbelApp::ReportCatalogueOpening() {
+    const CDBManager2::OpenNotice notice = CDBManager2::GetOpenNotice();
+    if (notice.text.isEmpty())
+        return;
+    if (notice.backup.isEmpty()) {
+        QBStopMsgBox(notice.text);
+        return;
+    }
+    if (QBAfxMessageBox(notice.text, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+        return;
+    const QString failure = CDBManager2::RestoreBackup(notice.backup);
+    if (!failure.isEmpty())
+        QBStopMsgBox(failure);
+}
+
 void CQuorbelApp::CloseCatalogues(bool free) {
     if (CDBManager* older = CDBManager::GetInstance())
         older->Save(true);
     if (!free)
         return;
+    // Only once no worker is left to write to it.
+    CDBManager2::GetInstance()->BackUpCatalogue(QDateTime::currentDateTime());
     CDBManager::DeleteInstance();
     CDBManager2::DeleteInstance();
 }

@@ -200,10 +200,13 @@ public:
     // objects are gone again then, and nothing was written.
     bool OpenCatalogues();
     // The catalogue steps of exit: the older catalogue written back with its backup, then (free)
-    // both catalogue objects deleted.
+    // the day's backup copy of "qb_main.db" and both catalogue objects deleted.
     void CloseCatalogues(bool free = true);
 
 private:
+    // Tells what start-up met in "qb_main.db" and, for a damaged one replaced by what could be
+    // read of it, offers to restore the newest backup copy.
+    void ReportCatalogueOpening();
     static QString ProgramDirectory();
     // ~/.local/share: where the desktop keeps each user's application data.
     static QString LocalDataDirectory();

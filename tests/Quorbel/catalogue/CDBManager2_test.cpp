@@ -81,12 +81,17 @@ TEST_F(CatalogueOpen, OtherVersionsOrAFolderWithoutCatalogueCopyNothing) {
     }
 }
 
-TEST_F(CatalogueOpen, DamagedCatalogueIsKeptAsideAndItsBackupRestoredAndKept) {
+TEST_F(CatalogueOpen, DamagedCatalogueIsKeptAsideAndItsBackupOfferedRestoredAndKept) {
     MakeCatalogue(MainPath() + ".bak", "from backup");
     const QByteArray backup = Bytes(MainPath() + ".bak");
     const QByteArray damaged(4096, 'x');
     Write(MainPath(), damaged);
     ASSERT_EQ(CDBManager2::Initialize(), 1);
+    EXPECT_EQ(Marker(DB()), QString());
+    const CDBManager2::OpenNotice notice = CDBManager2::GetOpenNotice();
+    ASSERT_EQ(notice.backup, MainPath() + ".bak");
+    EXPECT_TRUE(notice.text.contains("Restore the newest backup copy")) << notice.text.toStdString();
+    EXPECT_EQ(CDBManager2::RestoreBackup(notice.backup), QString());
     EXPECT_EQ(Marker(DB()), "from backup");
     EXPECT_EQ(DB().ExecScalar("SELECT COUNT(*) FROM qb_tag;"), 6);
     EXPECT_EQ(Bytes(MainPath() + ".damaged"), damaged);
@@ -104,6 +109,8 @@ TEST_F(CatalogueOpen, DamagedCatalogueWithoutGoodBackupStartsANewOneAndKeepsBoth
     EXPECT_EQ(Bytes(MainPath() + ".damaged"), "an earlier damaged file");
     EXPECT_EQ(Bytes(MainPath() + ".damaged-2"), damaged);
     EXPECT_EQ(Bytes(MainPath() + ".bak"), badBackup);
+    EXPECT_EQ(CDBManager2::GetOpenNotice().backup, QString());
+    EXPECT_TRUE(CDBManager2::GetOpenNotice().text.contains("There is no backup copy"));
     CppSQLite3Query check = DB().ExecQuery("PRAGMA integrity_check;");
     EXPECT_EQ(check.GetFieldText(0), "ok");
 }

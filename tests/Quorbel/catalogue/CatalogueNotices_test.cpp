@@ -6,33 +6,38 @@
 #include <unistd.h>
 
 #include "CatalogueFixture.h"
+#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
-#include "platform/MessageBox.h"
+
+// The application as the catalogue asks it to tell the user: the texts it was given.
+class NoticeServices : public AppServices {
+public:
+    QString GetNewDocTitle() override { return QString(); }
+    void TellDatabaseProblem(const QString& text) override { told.append(text); }
+    QStringList told;
+};
 
 // What the user is told of a catalogue that cannot be opened, can only be read, cannot be written
-// or is damaged; every box goes to the message-box hook.
+// or is damaged: start-up's notice and the errors met in use, both for the application to show.
 class CatalogueNotices : public CatalogueFixture {
 protected:
     void SetUp() override {
         CatalogueFixture::SetUp();
-        SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
         QCoreApplication::sendPostedEvents();
-        ClearShownMessageBoxes();
+        SetAppServices(&m_services);
     }
     void TearDown() override {
         CatalogueFixture::TearDown();
         QCoreApplication::sendPostedEvents();
-        SetMessageBoxHook({});
-        ClearShownMessageBoxes();
+        SetAppServices(nullptr);
     }
-    // The texts of the boxes shown so far, the queued ones included.
-    static QStringList Shown() {
+    // The texts told so far, the queued ones included.
+    QStringList Shown() {
         QCoreApplication::sendPostedEvents();
-        QStringList texts;
-        for (const MessageBoxRequest& request : ShownMessageBoxes())
-            texts.append(request.text);
-        return texts;
+        return m_services.told;
     }
+    void ClearShown() { m_services.told.clear(); }
+    static QString Notice() { return CDBManager2::GetOpenNotice().text; }
     static bool IsRoot() { return ::geteuid() == 0; }
     // Overwrites eight pages in the middle of a database file of more than twenty; its new bytes.
     static QByteArray DamageMiddlePages(const QString& path) {
@@ -59,11 +64,14 @@ protected:
         DB().ExecUpdate("COMMIT;");
         CDBManager2::DeleteInstance();
     }
+
+private:
+    NoticeServices m_services;
 };
 
 TEST_F(CatalogueNotices, AUsableCatalogueTellsNothing) {
     ASSERT_EQ(CDBManager2::Initialize(), 1);
-    EXPECT_FALSE(CDBManager2::ReportOpenProblem());
+    EXPECT_TRUE(Notice().isEmpty());
     EXPECT_TRUE(Shown().isEmpty());
 }
 
@@ -71,11 +79,10 @@ TEST_F(CatalogueNotices, AFolderInThePlaceOfTheCatalogueIsReported) {
     ASSERT_TRUE(QDir().mkpath(MainPath()));
     Write(MainPath() + "/keep.txt", "mine");
     ASSERT_EQ(CDBManager2::Initialize(), 1);
-    EXPECT_TRUE(CDBManager2::ReportOpenProblem());
-    const QStringList shown = Shown();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QDir::toNativeSeparators(MainPath()))) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].contains("a folder of that name")) << shown[0].toStdString();
+    const QString notice = Notice();
+    EXPECT_TRUE(notice.contains(QDir::toNativeSeparators(MainPath()))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("a folder of that name")) << notice.toStdString();
+    EXPECT_TRUE(Shown().isEmpty());
     EXPECT_EQ(Bytes(MainPath() + "/keep.txt"), "mine");
 }
 
@@ -86,10 +93,7 @@ TEST_F(CatalogueNotices, AnUnreadableCatalogueIsReported) {
     const QByteArray before = Bytes(MainPath());
     ASSERT_EQ(::chmod(QFile::encodeName(MainPath()).constData(), 0200), 0);
     CDBManager2::Initialize();
-    EXPECT_TRUE(CDBManager2::ReportOpenProblem());
-    const QStringList shown = Shown();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains("no permission to read")) << shown[0].toStdString();
+    EXPECT_TRUE(Notice().contains("no permission to read")) << Notice().toStdString();
     CDBManager2::DeleteInstance();
     ::chmod(QFile::encodeName(MainPath()).constData(), 0600);
     EXPECT_EQ(Bytes(MainPath()), before);
@@ -102,13 +106,12 @@ TEST_F(CatalogueNotices, AReadOnlyCatalogueIsReportedAndItsFailedWritesToo) {
     const QByteArray before = Bytes(MainPath());
     ASSERT_EQ(::chmod(QFile::encodeName(MainPath()).constData(), 0400), 0);
     CDBManager2::Initialize();
-    EXPECT_TRUE(CDBManager2::ReportOpenProblem());
+    EXPECT_TRUE(Notice().contains("can only be read")) << Notice().toStdString();
     EXPECT_FALSE(CDBManager2::GetInstance()->RenameTag("renamed", 1));
     EXPECT_FALSE(CDBManager2::GetInstance()->RenameTag("again", 1));
     const QStringList shown = Shown();
-    ASSERT_EQ(shown.size(), 2) << shown.join('\n').toStdString();
-    EXPECT_TRUE(shown[0].contains("can only be read")) << shown[0].toStdString();
-    EXPECT_TRUE(shown[1].contains("could not be saved")) << shown[1].toStdString();
+    ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown[0].contains("could not be saved")) << shown[0].toStdString();
     CDBManager2::DeleteInstance();
     ::chmod(QFile::encodeName(MainPath()).constData(), 0600);
     EXPECT_EQ(Bytes(MainPath()), before);
@@ -132,14 +135,15 @@ TEST_F(CatalogueNotices, AWriteThatFailsIsReportedOnce) {
 }
 
 // Damage past the first page opens as a sound file. The first read that meets it tells the user;
-// the next start moves the damaged file aside, keeping it, and takes the backup copy.
+// the next start moves the damaged file aside, keeping it, reads back what it can and offers the
+// backup copy, which gives back every row.
 TEST_F(CatalogueNotices, DamagePastTheFirstPageIsReportedAndRecoveredAtTheNextStart) {
     MakeCatalogue(400);
     ASSERT_TRUE(QFile::copy(MainPath(), MainPath() + ".bak"));
     const QByteArray damaged = DamageMiddlePages(MainPath());
 
     ASSERT_EQ(CDBManager2::Initialize(), 1);
-    EXPECT_FALSE(CDBManager2::ReportOpenProblem());
+    EXPECT_TRUE(Notice().isEmpty());
     for (int read = 0; read < 2; ++read) {
         EXPECT_THROW(DB().ExecScalar("SELECT sum(length(file_notes)) FROM qb_file;"), CppSQLite3Exception);
     }
@@ -150,6 +154,13 @@ TEST_F(CatalogueNotices, DamagePastTheFirstPageIsReportedAndRecoveredAtTheNextSt
     EXPECT_EQ(Bytes(MainPath()), damaged);
 
     ASSERT_EQ(CDBManager2::Initialize(), 1);
+    const CDBManager2::OpenNotice notice = CDBManager2::GetOpenNotice();
+    EXPECT_TRUE(notice.text.contains("found while Quorbel last ran")) << notice.text.toStdString();
+    const int salvaged = DB().ExecScalar("SELECT count(*) FROM qb_file;");
+    EXPECT_GT(salvaged, 0);
+    EXPECT_LT(salvaged, 400);
+    ASSERT_EQ(notice.backup, MainPath() + ".bak");
+    EXPECT_EQ(CDBManager2::RestoreBackup(notice.backup), QString());
     EXPECT_EQ(DB().ExecScalar("SELECT count(*) FROM qb_file;"), 400);
     EXPECT_EQ(Bytes(MainPath() + ".damaged"), damaged);
     EXPECT_TRUE(QFileInfo::exists(MainPath() + ".bak"));
@@ -168,7 +179,7 @@ TEST_F(CatalogueNotices, ACatalogueInAFolderThatCannotBeWrittenIsReported) {
     const QByteArray folder = QFile::encodeName(theApp.DatabaseFolder());
     ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
     CDBManager2::Initialize();
-    EXPECT_TRUE(CDBManager2::ReportOpenProblem());
+    EXPECT_TRUE(Notice().contains(QDir::toNativeSeparators(MainPath()))) << Notice().toStdString();
     CDBManager2::GetInstance()->RenameTag("renamed", 1);
     const QStringList shown = Shown();
     ASSERT_FALSE(shown.isEmpty());
@@ -216,7 +227,7 @@ TEST_F(ThumbnailNotices, ADatabaseThatCannotBeOpenedIsReportedOnce) {
         EXPECT_TRUE(shown[0].contains("Thumbnails could not be saved")) << shown[0].toStdString();
         EXPECT_TRUE(shown[0].contains(c.reason)) << shown[0].toStdString();
         CDBManager2::DeleteInstance();
-        ClearShownMessageBoxes();
+        ClearShown();
         if (c.asUser) {
             ::chmod(path.constData(), 0600);
             EXPECT_EQ(Bytes(ThumbPath()), "mine");

@@ -74,6 +74,8 @@ TEST(QuorbelApp, MediaFilesAreFoundByTheirUpperCaseExtension) {
 TEST(QuorbelApp, CataloguesOpenAtStartAndTheOlderOneIsBackedUpAtExit) {
     QTemporaryDir dir;
     theApp.SetUpPaths(dir.path(), dir.path(), "Halvenor", "Quorbel", "1.0");
+    // An object an earlier test's windows made on first use holds that test's paths.
+    CDBManager2::DeleteInstance();
     ASSERT_TRUE(theApp.OpenCatalogues());
     EXPECT_TRUE(CDBManager2::GetInstance()->GetDB().TableExists("qb_file"));
     theApp.CloseCatalogues();
