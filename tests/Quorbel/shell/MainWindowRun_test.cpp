@@ -6,7 +6,6 @@
 #include <QItemSelectionModel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
 #include <future>
@@ -14,6 +13,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "NewUserHome.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/browser/ThumbCellDrawer.h"
@@ -29,7 +29,6 @@
 #include "Quorbel/shell/WorkView.h"
 #include "TestInstallation.h"
 #include "support/ImageFixtures.h"
-#include "support/ScopedEnvironment.h"
 #include "tests/platform/codecs/CodecFixture.h"
 
 namespace {
@@ -52,20 +51,9 @@ QImage BigPicture(int seed) {
 class FreshHome : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_home.isValid());
-        const QString home = m_home.filePath("home");
-        m_runtime = home + "/run";
-        ASSERT_TRUE(QDir().mkpath(m_runtime));
-        QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_env.Set("HOME", QFile::encodeName(home));
-        m_env.Set("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
-        m_env.Set("XDG_DATA_HOME", QFile::encodeName(home + "/.local/share"));
-        m_env.Set("XDG_CACHE_HOME", QFile::encodeName(home + "/.cache"));
-        m_env.Set("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime));
-        m_install = std::make_unique<TestInstallation>(
-            "[General]\nShowTray=0\nConfirmExit=0\n[Update]\nAutocheck=0\n");
-        m_folder = m_home.filePath("pictures");
-        ASSERT_TRUE(QDir().mkpath(m_folder));
+        ASSERT_TRUE(m_user.Make());
+        m_folder = m_user.Pictures();
+        m_runtime = m_user.Runtime();
     }
     void TearDown() override {
         theApp.ExitInstance();
@@ -99,13 +87,13 @@ protected:
         return manager && manager->GetThread()->Done().WaitFor(0);
     }
 
+    bool StartBrowsing() const { return m_user.StartBrowsing(); }
+
     QString m_folder;
     QString m_runtime;
-    std::unique_ptr<TestInstallation> m_install;
 
 private:
-    QTemporaryDir m_home;
-    ScopedEnvironment m_env;
+    NewUserHome m_user;
 };
 
 // Six 5120 x 2880 pictures, PNGs and progressive JPEGs, in the folder.
@@ -126,8 +114,7 @@ protected:
 };
 
 TEST_F(MainWindowRun, OpensPicturesWhileTheThumbnailsAreMadeGoesBackAndCloses) {
-    ASSERT_TRUE(
-        theApp.InitInstance({"Quorbel", "/b", m_folder}, m_install->Program(), m_install->LocalData()));
+    ASSERT_TRUE(StartBrowsing());
     ASSERT_NE(g_pMainFrame, nullptr);
     ASSERT_TRUE(List() && List()->GetItemCount() == 6);
     ASSERT_TRUE(QTest::qWaitFor(ThumbnailPassRunning, kWaitMs)) << "the thumbnails are being made";
@@ -171,8 +158,7 @@ TEST_F(MainWindowRun, AFolderOfFilesThatBlockOrHoldNoPictureLeavesTheWindowAnswe
         int(QDir(m_folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
 
     const bool answered = files.Promptly([&] {
-        ASSERT_TRUE(
-            theApp.InitInstance({"Quorbel", "/b", m_folder}, m_install->Program(), m_install->LocalData()));
+        ASSERT_TRUE(StartBrowsing());
         ASSERT_TRUE(List() && List()->GetItemCount() == count);
         ASSERT_TRUE(QTest::qWaitFor(ThumbnailPassDone, kWaitMs)) << "the first pass settles";
 
@@ -241,8 +227,7 @@ TEST_F(FreshHome, EditHandOversOfAHugePictureGiveTheirMemoryBack) {
     const QString small = m_folder + "/small.jpg";
     ASSERT_TRUE(fixtures::WriteFile(huge, fixtures::BlankJpeg2000(11000, 3, 6)));
     ASSERT_TRUE(fixtures::WriteFile(small, fixtures::EncodeJpeg(BigPicture(1).scaled(400, 225), 0, 80)));
-    ASSERT_TRUE(
-        theApp.InitInstance({"Quorbel", "/b", m_folder}, m_install->Program(), m_install->LocalData()));
+    ASSERT_TRUE(StartBrowsing());
     ASSERT_TRUE(List() && List()->GetItemCount() == 2);
     ASSERT_TRUE(QTest::qWaitFor(ThumbnailPassDone, kWaitMs));
     ASSERT_TRUE(HandOverEdit(m_runtime + "/QuorbelMainWnd3", small));

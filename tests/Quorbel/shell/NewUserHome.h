@@ -16,7 +16,7 @@ public:
     // False when the folders could not be made.
     bool Make() {
         const QString home = m_home.filePath("home");
-        const QString runtime = home + "/run";
+        const QString runtime = Runtime();
         if (!m_home.isValid() || !QDir().mkpath(runtime) || !QDir().mkpath(Pictures()))
             return false;
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -30,6 +30,8 @@ public:
         return true;
     }
     QString Pictures() const { return m_home.filePath("pictures"); }
+    // The user's runtime folder, where the running instance listens for hand-overs.
+    QString Runtime() const { return m_home.filePath("home/run"); }
     // Starts the program on the pictures folder, as "Quorbel /b <folder>".
     bool StartBrowsing() const {
         return theApp.InitInstance({"Quorbel", "/b", Pictures()}, m_install->Program(),
