@@ -26,6 +26,7 @@
 #include "platform/Controls.h"
 #include "platform/MessageBox.h"
 #include "platform/image/CxImage.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/ShellIcons.h"
 
 namespace {
@@ -38,7 +39,7 @@ FileReplaceHook& Hook() {
 constexpr int kFrameSide = 128;
 
 bool StatOf(const QString& path, struct stat& info) {
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0;
+    return ::stat(EncodePath(path).constData(), &info) == 0;
 }
 
 QString FileNameOf(const QString& path) {

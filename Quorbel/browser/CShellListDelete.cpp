@@ -17,6 +17,7 @@
 #include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/shell/WorkView.h"
 #include "platform/shell/FileOperation.h"
+#include "platform/shell/PathEncoding.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr int kLastFolderNumber = 98;
 
 bool Exists(const QString& path) {
     struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    return ::lstat(EncodePath(path).constData(), &info) == 0;
 }
 
 // The paths of the item, a stack's members each.

@@ -19,6 +19,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/catalogue/ShellLocation.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/ShellFolder.h"
 
 namespace {
@@ -61,7 +62,7 @@ bool IsAcceptableName(const QString& name, const QString& folder) {
 }
 
 bool Lstat(const QString& path, struct stat& info) {
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    return ::lstat(EncodePath(path).constData(), &info) == 0;
 }
 
 // Whether two paths name one directory entry: a case-folding volume answers both spellings.
@@ -86,8 +87,7 @@ QString TemporaryPath(const QString& path) {
     const QString extension = dot > 0 ? name.mid(dot) : QString();
     for (int counter = 1;; ++counter) {
         const QString candidate =
-            JoinName(info.path(), QString::asprintf("%s_temp_%d%s", qUtf8Printable(stem), counter,
-                                                    qUtf8Printable(extension)));
+            JoinName(info.path(), stem + QStringLiteral("_temp_%1").arg(counter) + extension);
         if (!Exists(candidate))
             return candidate;
     }

@@ -10,6 +10,7 @@
 #include "Quorbel/browser/WaitCursor.h"
 #include "Quorbel/catalogue/FileStatus.h"
 #include "Quorbel/catalogue/ShellLocation.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellIcons.h"
 
@@ -100,7 +101,7 @@ bool CShellTreeCtrl::EnumerateChildren(const ShellFolder& folder, QList<ShellChi
         m_dwEnumFlags &= ~quint32(SHCONTF_INCLUDEHIDDEN);
     // A folder that cannot be read lists nothing, which is not an empty folder: a refresh would
     // take every child away.
-    if (!folder.IsDesktop() && ::access(QFile::encodeName(folder.Path()).constData(), R_OK | X_OK) != 0)
+    if (!folder.IsDesktop() && ::access(EncodePath(folder.Path()).constData(), R_OK | X_OK) != 0)
         return false;
     children = folder.EnumObjects(m_dwEnumFlags);
     return true;

@@ -1,5 +1,4 @@
 // Names, paths, keys, labels, renaming and the shell location of a file item.
-#include <QFile>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -9,6 +8,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/ShellLocation.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/SafeFile.h"
 #include "platform/shell/ShellFolder.h"
 
@@ -23,9 +23,8 @@ bool IsAcceptableNewName(const QString& name) {
 bool IsSameEntry(const QString& a, const QString& b) {
     struct stat sa {
     }, sb{};
-    return ::lstat(QFile::encodeName(a).constData(), &sa) == 0 &&
-           ::lstat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    return ::lstat(EncodePath(a).constData(), &sa) == 0 && ::lstat(EncodePath(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 } // namespace
@@ -62,7 +61,7 @@ QString CItemFile::GetDisplayName() {
             g_oShellHelper.GetName(location->absolute, name);
         else
             name = ReadLocked(m_fileName);
-        return name;
+        return DisplayPath(name);
     });
 }
 

@@ -29,6 +29,7 @@
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "platform/WorkShares.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellIcons.h"
 
@@ -44,7 +45,7 @@ constexpr quint8 kAttrArchive = 0x20;
 // of that exact name is left in the folder.
 bool EntryExists(const QString& path) {
     struct stat status;
-    return lstat(QFile::encodeName(path).constData(), &status) == 0;
+    return lstat(EncodePath(path).constData(), &status) == 0;
 }
 
 quint8 DiskAttributes(const QString& path) {

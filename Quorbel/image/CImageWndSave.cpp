@@ -26,6 +26,7 @@
 #include "Quorbel/shell/CDlgSaveCtl.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "platform/image/CxImage.h"
+#include "platform/shell/PathEncoding.h"
 
 #include <unistd.h>
 
@@ -89,7 +90,7 @@ bool CImageWnd::CannotSaveInPlace() {
         return true;
     if (!IsWritableImageFormat(ImageTypeFromPath(m_strPath)))
         return true;
-    return access(QFile::encodeName(m_strPath).constData(), W_OK) != 0;
+    return access(EncodePath(m_strPath).constData(), W_OK) != 0;
 }
 
 bool CImageWnd::AskSaveAsPath(QString& path) {

@@ -15,12 +15,13 @@
 #include <unistd.h>
 
 #include "platform/MessageBox.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/SafeFile.h"
 
 namespace {
 
 QByteArray Native(const QString& path) {
-    return QFile::encodeName(path);
+    return EncodePath(path);
 }
 
 bool Lstat(const QString& path, struct stat& info) {
@@ -29,6 +30,12 @@ bool Lstat(const QString& path, struct stat& info) {
 
 bool IsRealFolder(const struct stat& info) {
     return S_ISDIR(info.st_mode);
+}
+
+// A folder or a link to one.
+bool IsFolder(const QString& path) {
+    struct stat info {};
+    return ::stat(Native(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 QString Join(const QString& folder, const QString& name) {
@@ -50,7 +57,7 @@ bool ListNames(const QString& folder, QStringList& names) {
     if (!dir)
         return false;
     while (const dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = DecodePath(entry->d_name);
         if (name != QLatin1String(".") && name != QLatin1String(".."))
             names << name;
     }
@@ -224,10 +231,10 @@ private:
         const QString destination = QDir::cleanPath(m_request.destination);
         if (!IsAbsolute(destination))
             return Fail(FOE_BAD_REQUEST, m_request.destination, EINVAL);
-        if (QFileInfo(destination).isDir()) {
+        if (IsFolder(destination)) {
             for (const QString& source : m_sources)
                 targets << Join(destination, NameOf(source));
-        } else if (m_sources.size() == 1 && QFileInfo(FolderOf(destination)).isDir()) {
+        } else if (m_sources.size() == 1 && IsFolder(FolderOf(destination))) {
             targets << destination;
         } else {
             return Fail(FOE_DESTINATION_MISSING, m_request.destination, ENOENT);
@@ -236,8 +243,8 @@ private:
             struct stat info {};
             if (!Lstat(m_sources[i], info) || !IsRealFolder(info))
                 continue;
-            const QString source = QFileInfo(m_sources[i]).canonicalFilePath();
-            const QString folder = QFileInfo(FolderOf(targets[i])).canonicalFilePath();
+            const QString source = CanonicalPath(m_sources[i]);
+            const QString folder = CanonicalPath(FolderOf(targets[i]));
             if (folder == source || folder.startsWith(source + QLatin1Char('/')))
                 return Fail(FOE_INTO_OWN_SUBTREE, m_sources[i], EINVAL);
         }
