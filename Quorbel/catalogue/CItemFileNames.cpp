@@ -109,7 +109,7 @@ QString CItemFile::GetUniqueKey(const ItemKeyMap* map) {
         if (!m_uniqueKey.isEmpty())
             return m_uniqueKey;
     }
-    const QString base = GetKeyName().toUpper();
+    const QString base = PathToUpper(GetKeyName());
     QString key = base;
     if (map)
         for (int number = 1; map->contains(key); ++number)
@@ -130,8 +130,9 @@ QString CItemFile::GetLabel() {
 }
 
 void CItemFile::SetDisplayName(const QString& text) {
+    const QString shown = DisplayPath(text);
     QMutexLocker locker(&m_lock);
-    m_displayName = text;
+    m_displayName = shown;
     ++m_nameGeneration;
 }
 

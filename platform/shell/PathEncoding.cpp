@@ -128,6 +128,19 @@ QString DisplayPath(const QString& path) {
     return shown;
 }
 
+QString PathToUpper(const QString& path) {
+    if (!HasRawBytes(path))
+        return path.toUpper();
+    QString upper;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < path.size(); ++i)
+        if (IsRawByteAt(path, i)) {
+            upper += QStringView(path).sliced(start, i - start).toString().toUpper() + path[i];
+            start = i + 1;
+        }
+    return upper + QStringView(path).sliced(start).toString().toUpper();
+}
+
 bool ReadFolderNames(const QString& folder, QStringList& names) {
     DIR* dir = ::opendir(EncodePath(folder).constData());
     if (!dir)

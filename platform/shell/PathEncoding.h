@@ -31,6 +31,10 @@ bool HasRawBytes(QStringView path);
 // The path for people to read: each raw byte shown as U+FFFD.
 QString DisplayPath(const QString& path);
 
+// The path in upper case for keys that ignore case, each raw byte kept (Qt's case mapping turns a
+// lone surrogate into U+FFFD, which would give two names one key).
+QString PathToUpper(const QString& path);
+
 // The names in a folder ("." and ".." left out), in the order of their bytes; false when the
 // folder cannot be read.
 bool ReadFolderNames(const QString& folder, QStringList& names);

@@ -10,9 +10,16 @@
 
 #include "platform/shell/ItemIdList.h"
 #include "platform/shell/PathEncoding.h"
+#include "platform/shell/SafeFile.h"
 #include "platform/shell/ShellFolder.h"
 
 namespace {
+
+// A temporary folder that may hold names Qt's own removal cannot reach.
+struct RawFolder {
+    ~RawFolder() { SafeFile::RemoveTree(dir.path()); }
+    QTemporaryDir dir;
+};
 
 QString Raw(const char* text, std::initializer_list<char16_t> raw, const char* rest) {
     QString out = QString::fromUtf8(text);
@@ -70,9 +77,13 @@ TEST(PathEncoding, EveryByteAloneAndInPairsComesBack) {
         }
 }
 
-TEST(PathEncoding, NamesOfDifferentBytesAreDifferentTexts) {
+TEST(PathEncoding, NamesOfDifferentBytesAreDifferentTextsAlsoInUpperCase) {
     EXPECT_NE(DecodePath("bad\xff.jpg"), DecodePath("bad\xef\xbf\xbd.jpg"));
     EXPECT_NE(DecodePath("\xe9"), DecodePath("\xc3\xa9"));
+    EXPECT_EQ(EncodePath(PathToUpper(DecodePath("bad\xff.jpg"))), "BAD\xff.JPG");
+    EXPECT_EQ(EncodePath(PathToUpper(DecodePath("stra\xc3\x9f\xfe\xff\xf0\x9f\x93\xb7x"))),
+              "STRASS\xfe\xff\xf0\x9f\x93\xb7X");
+    EXPECT_EQ(PathToUpper("caf\u00e9"), "CAF\u00c9");
 }
 
 TEST(PathEncoding, ATextThatNamesNoFileExactlyGivesNoBytes) {
@@ -88,7 +99,8 @@ TEST(PathEncoding, ATextThatNamesNoFileExactlyGivesNoBytes) {
 }
 
 TEST(PathEncoding, FolderNamesAndTheRealPathKeepTheBytes) {
-    QTemporaryDir dir;
+    RawFolder folderOwner;
+    const QTemporaryDir& dir = folderOwner.dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray folder = QFile::encodeName(dir.path());
     for (const char* name : {"bad\xff.jpg", "bad\xef\xbf\xbd.jpg", "plain.jpg"})
@@ -108,7 +120,8 @@ TEST(PathEncoding, FolderNamesAndTheRealPathKeepTheBytes) {
 
 // Two names that only differ in a byte that is no text: two children, two lists, two paths.
 TEST(PathEncoding, TheFolderWalkAndTheItemListsKeepTheBytesOfEachName) {
-    QTemporaryDir dir;
+    RawFolder folderOwner;
+    const QTemporaryDir& dir = folderOwner.dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray folder = QFile::encodeName(dir.path());
     for (const char* name : {"bad\xff.jpg", "bad\xef\xbf\xbd.jpg"})
@@ -126,7 +139,9 @@ TEST(PathEncoding, TheFolderWalkAndTheItemListsKeepTheBytesOfEachName) {
         QString path;
         ASSERT_TRUE(PathFromIDList(absolute, path));
         EXPECT_EQ(path, shell->ChildPath(child));
-        EXPECT_EQ(shell->PathOf(shell->ChildList(child)), path);
+        LPITEMIDLIST relative = shell->ChildList(child);
+        EXPECT_EQ(shell->PathOf(relative), path);
+        ShellFree(relative);
         paths << path;
         lists << absolute;
     }
