@@ -8,10 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
-#include <unistd.h>
 
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
@@ -25,50 +23,19 @@
 #include "Quorbel/shell/WorkView.h"
 #include "TestInstallation.h"
 #include "platform/image/CxImage.h"
-#include "platform/shell/PathEncoding.h"
-#include "platform/shell/SafeFile.h"
 #include "support/ImageFixtures.h"
+#include "support/RawNames.h"
 #include "support/ScopedEnvironment.h"
 
 namespace {
 
 constexpr int kWaitMs = 20000;
-const QByteArray kRawName = "bad\xff.jpg";
-const QByteArray kTextName = "bad\xef\xbf\xbd.jpg";
+using namespace rawnames;
 
 QByteArray Picture(QColor colour) {
     QImage image(320, 240, QImage::Format_RGB32);
     image.fill(colour);
     return fixtures::EncodeJpeg(image);
-}
-
-bool WriteBytes(const QByteArray& path, const QByteArray& content) {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    const bool written = fd >= 0 && ::write(fd, content.constData(), content.size()) == content.size();
-    if (fd >= 0)
-        ::close(fd);
-    return written;
-}
-
-QByteArray ReadBytes(const QByteArray& path) {
-    QByteArray content;
-    const int fd = ::open(path.constData(), O_RDONLY);
-    char buffer[65536];
-    for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-        content.append(buffer, n);
-    if (fd >= 0)
-        ::close(fd);
-    return content;
-}
-
-// The names of a folder as the system holds them.
-QList<QByteArray> NamesIn(const QString& folder) {
-    QStringList names;
-    ReadFolderNames(folder, names);
-    QList<QByteArray> bytes;
-    for (const QString& name : names)
-        bytes << EncodePath(name);
-    return bytes;
 }
 
 class MainWindowRawNames : public ::testing::Test {
@@ -91,14 +58,12 @@ protected:
         ASSERT_TRUE(QDir().mkpath(m_folder));
         m_red = Picture(Qt::red);
         m_blue = Picture(Qt::blue);
-        ASSERT_TRUE(WriteBytes(Native(kRawName), m_red));
-        ASSERT_TRUE(WriteBytes(Native(kTextName), m_blue));
+        ASSERT_TRUE(Write(Native(kRawName), m_red));
+        ASSERT_TRUE(Write(Native(kTextName), m_blue));
     }
     void TearDown() override {
         theApp.ExitInstance();
         TestInstallation::ResetSettings();
-        // Qt's own removal cannot name the raw file.
-        SafeFile::RemoveTree(m_home.path());
     }
 
     QByteArray Native(const QByteArray& name) const { return QFile::encodeName(m_folder) + '/' + name; }
@@ -137,6 +102,7 @@ protected:
 
 private:
     QTemporaryDir m_home;
+    TreeRemover m_remover{m_home.path()};
     ScopedEnvironment m_env;
 };
 
@@ -181,10 +147,10 @@ TEST_F(MainWindowRawNames, EachRowIsItsOwnFileAndDeleteSendsBothToTheTrash) {
     EXPECT_TRUE(NamesIn(m_folder).isEmpty()) << "the folder is empty";
     const QString trash = m_data + "/Trash";
     EXPECT_EQ(NamesIn(trash + "/files"), (QList<QByteArray>{kTextName, kRawName}));
-    EXPECT_EQ(ReadBytes(QFile::encodeName(trash) + "/files/" + kRawName), m_red);
-    EXPECT_EQ(ReadBytes(QFile::encodeName(trash) + "/files/" + kTextName), m_blue);
+    EXPECT_EQ(Read(QFile::encodeName(trash) + "/files/" + kRawName), m_red);
+    EXPECT_EQ(Read(QFile::encodeName(trash) + "/files/" + kTextName), m_blue);
     // Each info file names its own original, byte for byte.
-    const QByteArray info = ReadBytes(QFile::encodeName(trash) + "/info/" + kRawName + ".trashinfo");
+    const QByteArray info = Read(QFile::encodeName(trash) + "/info/" + kRawName + ".trashinfo");
     EXPECT_TRUE(info.contains("Path=" + Native(kRawName).toPercentEncoding("/") + "\n")) << info.constData();
     EXPECT_TRUE(QTest::qWaitFor([] { return List()->GetItemCount() == 0; }, kWaitMs));
     EXPECT_TRUE(g_pMainFrame->close());
