@@ -276,7 +276,7 @@ private:
             return Answer::Replace;
         const QString text =
             QStringLiteral("\"%1\" already exists in this folder.\n\nDo you want to replace it?")
-                .arg(NameOf(target));
+                .arg(DisplayPath(NameOf(target)));
         switch (ShowMessageBox(m_request.owner, text, QStringLiteral("Replace File"),
                                MB_YESNOCANCEL | MB_ICONQUESTION)) {
         case IDYES:
@@ -457,7 +457,7 @@ private:
     void Delete() {
         if (Confirm()) {
             const QString what = m_sources.size() == 1
-                                     ? QStringLiteral("\"%1\"").arg(NameOf(m_sources.first()))
+                                     ? QStringLiteral("\"%1\"").arg(DisplayPath(NameOf(m_sources.first())))
                                      : QStringLiteral("these %1 items").arg(m_sources.size());
             const QString text = Undo() ? QStringLiteral("Do you want to move %1 to the trash?").arg(what)
                                         : QStringLiteral("Do you want to delete %1 for good?").arg(what);

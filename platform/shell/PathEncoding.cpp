@@ -141,6 +141,16 @@ QString PathToUpper(const QString& path) {
     return upper + QStringView(path).sliced(start).toString().toUpper();
 }
 
+QUrl FileUrl(const QString& path) {
+    if (!HasRawBytes(path))
+        return QUrl::fromLocalFile(path);
+    return QUrl::fromEncoded("file://" + EncodePath(path).toPercentEncoding("/"));
+}
+
+QString PathOfFileUrl(const QUrl& url) {
+    return DecodePath(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
+
 bool ReadFolderNames(const QString& folder, QStringList& names) {
     DIR* dir = ::opendir(EncodePath(folder).constData());
     if (!dir)

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QUrl>
 
 // The text of a name or path as the system gives it, every byte kept.
 QString DecodePath(QByteArrayView bytes);
@@ -34,6 +35,11 @@ QString DisplayPath(const QString& path);
 // The path in upper case for keys that ignore case, each raw byte kept (Qt's case mapping turns a
 // lone surrogate into U+FFFD, which would give two names one key).
 QString PathToUpper(const QString& path);
+
+// The "file:" URL of an absolute path, its bytes percent-encoded.
+QUrl FileUrl(const QString& path);
+// The path of a local file's URL, every percent-encoded byte kept.
+QString PathOfFileUrl(const QUrl& url);
 
 // The names in a folder ("." and ".." left out), in the order of their bytes; false when the
 // folder cannot be read.
