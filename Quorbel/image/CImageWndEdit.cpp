@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "QBCommon/Backups.h"
+#include "QBCommon/Folders.h"
 #include "QBCommon/MessageBoxes.h"
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/catalogue/AppServices.h"
@@ -248,7 +249,7 @@ bool CImageWnd::ShowColorPopup() {
 // --- Queries --------------------------------------------------------------------------------
 
 bool CImageWnd::HasImage() const {
-    return IsValidPicture(m_pImage) || (m_pItem && QFileInfo::exists(m_pItem->GetTargetPath()));
+    return IsValidPicture(m_pImage) || (m_pItem && _IsFileExist(m_pItem->GetTargetPath()));
 }
 
 bool CImageWnd::CanTransformFile() {

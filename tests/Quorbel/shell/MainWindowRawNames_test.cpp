@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -16,8 +17,6 @@
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CppSQLite3Query.h"
-#include "Quorbel/image/CThumbManager.h"
-#include "Quorbel/image/CThumbThread.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
@@ -69,10 +68,6 @@ protected:
     QByteArray Native(const QByteArray& name) const { return QFile::encodeName(m_folder) + '/' + name; }
     static CWorkView* View() { return g_pMainFrame ? g_pMainFrame->GetActiveWorkView() : nullptr; }
     static CShellListCtrl* List() { return View() ? View()->GetFileList() : nullptr; }
-    static bool ThumbnailPassDone() {
-        CThumbManager* manager = List()->GetThumbManager();
-        return manager && manager->GetThread()->Done().WaitFor(0);
-    }
     // The colour in the middle of the item's thumbnail; black without one.
     static QColor ThumbnailColour(CItemFile* item) {
         const CxImage* thumbnail = item->GetListImage();
@@ -81,15 +76,17 @@ protected:
         return QColor(
             thumbnail->GetPixelColor(int(thumbnail->GetWidth() / 2), int(thumbnail->GetHeight() / 2)));
     }
-    // Presses Enter on the next modal box, as the user answering its question.
+    // Presses Enter on the next message box shown, as the user answering its question.
     static void AnswerNextBoxWithEnter() {
         auto* timer = new QTimer(qApp);
         QObject::connect(timer, &QTimer::timeout, timer, [timer] {
-            if (QWidget* box = QApplication::activeModalWidget()) {
-                timer->deleteLater();
-                timer->stop();
-                QTest::keyClick(box, Qt::Key_Return);
-            }
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                    timer->stop();
+                    timer->deleteLater();
+                    QTest::keyClick(box, Qt::Key_Return);
+                    return;
+                }
         });
         timer->start(20);
     }
@@ -111,7 +108,9 @@ TEST_F(MainWindowRawNames, EachRowIsItsOwnFileAndDeleteSendsBothToTheTrash) {
         theApp.InitInstance({"Quorbel", "/b", m_folder}, m_install->Program(), m_install->LocalData()));
     ASSERT_NE(g_pMainFrame, nullptr);
     ASSERT_TRUE(List() && List()->GetItemCount() == 2);
-    ASSERT_TRUE(QTest::qWaitFor(ThumbnailPassDone, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return List()->GetItemAt(0)->HasListImage() && List()->GetItemAt(1)->HasListImage(); }, kWaitMs))
+        << "both thumbnails are made";
 
     const QString shown = QString::fromUtf8(kTextName);
     QHash<QByteArray, QColor> colours;
