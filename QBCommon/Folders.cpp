@@ -1,6 +1,5 @@
 #include "QBCommon/Folders.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <climits>

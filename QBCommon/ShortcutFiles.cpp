@@ -1,6 +1,5 @@
 #include "QBCommon/ShortcutFiles.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <climits>

@@ -1,7 +1,6 @@
 #include "Quorbel/browser/CFolderWatcher.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QQueue>
 #include <cerrno>

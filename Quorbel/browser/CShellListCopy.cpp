@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProgressDialog>
 #include <QThread>
 #include <optional>

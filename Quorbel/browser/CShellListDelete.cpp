@@ -2,7 +2,6 @@
 // to the desktop's trash (where the desktop can restore it) or for good. The list's own folder
 // watch stops while it writes, so its own changes are not read back as another program's.
 #include <QAbstractScrollArea>
-#include <QFile>
 #include <algorithm>
 #include <sys/stat.h>
 

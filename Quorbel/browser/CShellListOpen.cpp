@@ -1,6 +1,5 @@
 // Opening items of the file list: a double click, Enter and the work view's open commands.
 #include <QAbstractItemView>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <unistd.h>
 

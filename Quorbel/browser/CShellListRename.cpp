@@ -1,7 +1,6 @@
 // Renaming the list's items: one in its cell (the label editor), or a batch whose new names the
 // rename panel worked out. The names are checked first, the folder watchers of the folders
 // concerned are paused while the entries move, and the catalogue learns every new name.
-#include <QFile>
 #include <QFileInfo>
 #include <climits>
 #include <memory>

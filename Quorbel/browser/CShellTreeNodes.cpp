@@ -1,5 +1,4 @@
 // The folder tree's nodes: the root, expansion, reading a level and refreshing it.
-#include <QFile>
 #include <QHash>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,6 +1,5 @@
 #include "Quorbel/browser/FileConflicts.h"
 
-#include <QFile>
 #include <cerrno>
 #include <climits>
 #include <cstring>

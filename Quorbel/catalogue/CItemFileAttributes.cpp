@@ -1,5 +1,4 @@
 // Attributes, drives, shell attributes and icons of a file item.
-#include <QFile>
 #include <fcntl.h>
 #include <sys/stat.h>
 

@@ -6,7 +6,6 @@
 // that no row names exactly (a file renamed in case outside the program). Rows are only ever
 // marked removed when their file is really gone: a file the shell does not enumerate (hidden
 // items, folders while folders are off) or the view drops keeps its row and its marks.
-#include <QFile>
 #include <QSet>
 #include <functional>
 #include <future>

@@ -1,6 +1,5 @@
 #include "Quorbel/catalogue/FileStatus.h"
 
-#include <QFile>
 #include <fcntl.h>
 #include <sys/stat.h>
 

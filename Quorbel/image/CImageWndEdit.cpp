@@ -1,7 +1,6 @@
 // The picture window's steps through the shown item's edits, its compare views, the commit of an
 // edited file and the catalogue marks. The item keeps the edit history; the window shows it.
 #include <QCursor>
-#include <QFileInfo>
 
 #include "QBCommon/Backups.h"
 #include "QBCommon/Folders.h"

@@ -1,6 +1,5 @@
 #include "Quorbel/image/CSaveManager.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QWidget>

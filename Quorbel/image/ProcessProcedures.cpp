@@ -5,8 +5,6 @@
 // state.
 #include "Quorbel/image/ProcessProcedures.h"
 
-#include <QFile>
-
 #include "QBCommon/Backups.h"
 #include "QBCommon/Folders.h"
 #include "Quorbel/catalogue/CDBManager2.h"

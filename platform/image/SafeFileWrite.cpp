@@ -1,6 +1,5 @@
 #include "platform/image/SafeFileWrite.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <atomic>

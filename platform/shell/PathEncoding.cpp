@@ -1,7 +1,6 @@
 #include "platform/shell/PathEncoding.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,6 @@
 #include "platform/shell/SafeFile.h"
 #include "platform/shell/PathEncoding.h"
 
-#include <QFile>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <cerrno>

@@ -1,7 +1,6 @@
 #include "platform/shell/ShellFolder.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>

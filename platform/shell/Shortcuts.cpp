@@ -2,7 +2,6 @@
 #include "platform/shell/PathEncoding.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <unistd.h>
