@@ -42,7 +42,7 @@ bool IsAcceptableName(const QString& name, const QString& folder) {
         ShowRenameError("ID_RENAME_CHAR");
         return false;
     }
-    const qsizetype bytes = QFile::encodeName(name).size();
+    const qsizetype bytes = EncodePath(name).size();
     if (bytes > NAME_MAX) {
         QBClamMsgBox(GetLangText(QStringLiteral("ID_RENAME_LONG"), QStringLiteral("ERR"),
                                  QStringLiteral("A file name may have at most %1 bytes; this one has %2."))
@@ -50,7 +50,7 @@ bool IsAcceptableName(const QString& name, const QString& folder) {
                          .arg(bytes));
         return false;
     }
-    if (QFile::encodeName(JoinName(folder, name)).size() >= PATH_MAX) {
+    if (EncodePath(JoinName(folder, name)).size() >= PATH_MAX) {
         QBClamMsgBox(GetLangText(QStringLiteral("ID_RENAME_LONGPATH"), QStringLiteral("ERR"),
                                  QStringLiteral("With this name the path would be longer than the %1 bytes "
                                                 "the system allows."))
