@@ -1,13 +1,25 @@
 #include "QBCommon/Backups.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/shell/HiddenNames.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/SafeFile.h"
+
+namespace {
+
+// The calls below take the bytes of the names (PathEncoding.h): a backup of one file never
+// stands for another's.
+bool IsKind(const QString& path, mode_t kind) {
+    struct stat info {};
+    return ::stat(EncodePath(path).constData(), &info) == 0 && (info.st_mode & S_IFMT) == kind;
+}
+
+} // namespace
 
 QString GetBackupDir() {
     return QStringLiteral("[QuorbelBackups]");
@@ -24,7 +36,7 @@ namespace {
 
 // The backup folder goes when it holds nothing, and its name with it from the list of hidden names.
 void RemoveEmptyBackupFolder(const QString& folder) {
-    if (QDir().rmdir(folder))
+    if (::rmdir(EncodePath(folder).constData()) == 0)
         UnmarkHidden(folder);
 }
 
@@ -34,8 +46,8 @@ bool BackupFile(const QString& file, QString* error) {
     const QString backup = GetBackupFile(file);
     const QString folder = QFileInfo(backup).path();
     errno = 0;
-    if (!QFileInfo(folder).isDir()) {
-        if (!QDir().mkpath(folder)) {
+    if (!IsKind(folder, S_IFDIR)) {
+        if (::mkdir(EncodePath(folder).constData(), 0777) != 0 && errno != EEXIST) {
             if (error)
                 *error = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
             return false;
@@ -54,16 +66,16 @@ bool BackupFile(const QString& file, QString* error) {
 
 bool RestoreFile(const QString& file) {
     const QString backup = GetBackupFile(file);
-    if (!QFileInfo(backup).isFile())
+    if (!IsKind(backup, S_IFREG))
         return false;
     return SafeFile::CopyFile(backup, file, SafeFile::Place::Replace);
 }
 
 bool RemoveBackup(const QString& file) {
-    const QFileInfo backup(GetBackupFile(file));
-    if ((backup.exists() || backup.isSymLink()) && !QFile::remove(backup.filePath()))
+    const QString backup = GetBackupFile(file);
+    if (!SafeFile::IsFree(backup) && ::unlink(EncodePath(backup).constData()) != 0)
         return false;
     // rmdir leaves a folder that still holds another file's backup.
-    RemoveEmptyBackupFolder(backup.path());
+    RemoveEmptyBackupFolder(QFileInfo(backup).path());
     return true;
 }

@@ -1,6 +1,5 @@
 #include "QBCommon/Folders.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <climits>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "QBCommon/Paths.h"
+#include "platform/shell/PathEncoding.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ namespace {
 constexpr qsizetype kMaxPathBytes = PATH_MAX - 1;
 
 QByteArray Native(const QString& path) {
-    return QFile::encodeName(path);
+    return EncodePath(path);
 }
 
 bool FitsPathLimit(const QString& path) {
@@ -58,7 +58,7 @@ std::vector<FolderEntry> ListFolder(const QString& folder) {
             continue;
         // The entry's type comes with the listing on most file systems; only folders (for their
         // device) and entries of unknown type need a look of their own.
-        FolderEntry entry{QFile::decodeName(name), e->d_type == DT_DIR, 0};
+        FolderEntry entry{DecodePath(name), e->d_type == DT_DIR, 0};
         if (e->d_type == DT_DIR || e->d_type == DT_UNKNOWN) {
             struct stat st;
             if (::fstatat(::dirfd(dir), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)

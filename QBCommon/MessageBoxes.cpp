@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "platform/MessageBox.h"
+#include "platform/shell/PathEncoding.h"
 
 int QBAfxMessageBox(const QString& text, UINT type, QWidget* owner) {
     if (!owner)
@@ -24,4 +25,13 @@ int QBInfoMsgBox(const QString& text) {
 
 int QBClamMsgBox(const QString& text) {
     return QBAfxMessageBox(text, MB_ICONEXCLAMATION);
+}
+
+bool RefuseRawBytesPath(const QString& path) {
+    if (!HasRawBytes(path))
+        return false;
+    QBClamMsgBox(QStringLiteral("\"%1\" cannot be handed on: its name holds bytes that are not valid "
+                                "text. Rename it first.")
+                     .arg(DisplayPath(path)));
+    return true;
 }

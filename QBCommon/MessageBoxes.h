@@ -13,3 +13,8 @@ int QBOKMsgBox(const QString& text);
 int QBStopMsgBox(const QString& text);
 int QBInfoMsgBox(const QString& text);
 int QBClamMsgBox(const QString& text);
+
+// Where a path can only be handed on as text (to another program, or to Qt's file classes), a
+// name holding bytes that are no valid UTF-8 (platform/shell/PathEncoding.h) would name another
+// file: the user is told and the answer is true, so that the caller leaves the operation undone.
+bool RefuseRawBytesPath(const QString& path);

@@ -1,6 +1,9 @@
 #include "QBCommon/Process.h"
 
 #include <QProcess>
+#include <algorithm>
+
+#include "QBCommon/MessageBoxes.h"
 
 namespace {
 
@@ -16,6 +19,9 @@ qsizetype CommandLineLength(const QStringList& args) {
 
 bool _CreateProcess(const QString& exe, const QStringList& args) {
     if (exe.isEmpty() || CommandLineLength(args) > kMaxCommandLine)
+        return false;
+    // The arguments reach the program as text: a name of raw bytes would name another file.
+    if (std::any_of(args.begin(), args.end(), RefuseRawBytesPath))
         return false;
     return QProcess::startDetached(exe, args);
 }

@@ -1,11 +1,11 @@
 #include "QBCommon/ShortcutFiles.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <climits>
 #include <unistd.h>
 
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/SafeFile.h"
 #include "platform/shell/Shortcuts.h"
 
@@ -14,8 +14,7 @@ namespace {
 constexpr int kMaxNumberedLinks = 1000;
 
 bool FitsFileSystem(const QString& path) {
-    return QFile::encodeName(path).size() < PATH_MAX &&
-           QFile::encodeName(QFileInfo(path).fileName()).size() <= NAME_MAX;
+    return EncodePath(path).size() < PATH_MAX && EncodePath(QFileInfo(path).fileName()).size() <= NAME_MAX;
 }
 
 QString Canonical(const QString& path) {
@@ -30,9 +29,7 @@ bool PointsAt(const QString& link, const QString& target) {
 
 // Makes the link: S_OK, or E_FAIL with errno EEXIST when the name was taken meanwhile.
 HRESULT MakeLink(const QString& target, const QString& linkPath) {
-    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(linkPath).constData()) == 0
-               ? S_OK
-               : E_FAIL;
+    return ::symlink(EncodePath(target).constData(), EncodePath(linkPath).constData()) == 0 ? S_OK : E_FAIL;
 }
 
 } // namespace

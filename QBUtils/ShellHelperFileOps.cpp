@@ -12,6 +12,7 @@
 #include "platform/Messages.h"
 #include "platform/RegisteredMessage.h"
 #include "platform/shell/FileOperation.h"
+#include "platform/shell/PathEncoding.h"
 
 const UINT QB_ON_AFTER_SHELL_COMMAND = RegisterWindowMessage(QStringLiteral("QB_ON_AFTER_SHELL_COMMAND"));
 
@@ -55,9 +56,9 @@ QString FileOperationErrorText(const FileOperationRequest& request, const FileOp
     default:
         reason = QString::fromLocal8Bit(std::strerror(result.systemError ? result.systemError : EIO));
     }
-    QString name = result.failedPath.section(QLatin1Char('/'), -1);
+    QString name = DisplayPath(result.failedPath.section(QLatin1Char('/'), -1));
     if (name.isEmpty())
-        name = result.failedPath;
+        name = DisplayPath(result.failedPath);
     const QString verb = request.operation == FO_MOVE     ? QStringLiteral("move")
                          : request.operation == FO_COPY   ? QStringLiteral("copy")
                          : request.operation == FO_DELETE ? QStringLiteral("delete")

@@ -6,6 +6,7 @@
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/ShellHelper.h"
 #include "platform/shell/FolderPicker.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellIcons.h"
 #include "platform/shell/Shortcuts.h"
@@ -61,7 +62,7 @@ int CShellHelper::GetFolderIcon(LPCITEMIDLIST list, UINT) {
     if (!PathFromIDList(list, path))
         return -1;
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(EncodePath(path).constData(), &info) != 0)
         return -1;
     const int named = SpecialFolderIcons().IconIndexOf(path);
     return named >= 0 ? named : ShellIconIndex(QFileInfo(path).fileName(), S_ISDIR(info.st_mode));

@@ -1,5 +1,6 @@
 // The file-conflict dialog of copies, moves, pastes and drops.
 #include "Quorbel/browser/CFileReplaceDlg.h"
+#include "QBCommon/Folders.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -26,6 +27,7 @@
 #include "platform/Controls.h"
 #include "platform/MessageBox.h"
 #include "platform/image/CxImage.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/ShellIcons.h"
 
 namespace {
@@ -38,7 +40,7 @@ FileReplaceHook& Hook() {
 constexpr int kFrameSide = 128;
 
 bool StatOf(const QString& path, struct stat& info) {
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0;
+    return ::stat(EncodePath(path).constData(), &info) == 0;
 }
 
 QString FileNameOf(const QString& path) {
@@ -266,7 +268,7 @@ void CFileReplaceDlg::FillFileInfo() {
     const QFileInfo target(m_strTargetPath);
     m_strTargetFolder = target.path();
     m_strExistingName = target.fileName();
-    m_pTargetName->setText(m_strExistingName);
+    m_pTargetName->setText(DisplayPath(m_strExistingName));
     m_pTargetFrame->setToolTip(m_strTargetPath);
     m_pSourceFrame->setToolTip(m_strSourcePath);
     FillSide(m_pTargetItem.get(), m_strTargetPath, m_pTargetFrame, m_pTargetSize, m_pTargetDate,
@@ -342,7 +344,7 @@ void CFileReplaceDlg::OnRename(int command) {
     // A typed name stays in the destination folder.
     const bool usable = !m_strNewName.isEmpty() && !m_strNewName.contains(QLatin1Char('/')) &&
                         m_strNewName != QLatin1String(".") && m_strNewName != QLatin1String("..");
-    if (usable && !QFileInfo::exists(m_strTargetFolder + QLatin1Char('/') + m_strNewName)) {
+    if (usable && !_IsFileExist(m_strTargetFolder + QLatin1Char('/') + m_strNewName)) {
         Finish(kChoiceRename);
         return;
     }

@@ -1,7 +1,6 @@
 #include "Quorbel/browser/CFolderWatcher.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QQueue>
 #include <cerrno>
@@ -17,6 +16,7 @@
 #include "QBCommon/Folders.h"
 #include "Quorbel/browser/WaitCursor.h"
 #include "platform/Messages.h"
+#include "platform/shell/PathEncoding.h"
 
 namespace {
 
@@ -217,18 +217,17 @@ bool IsSameFolderPath(const QString& a, const QString& b) {
         return true;
     struct stat first {
     }, second{};
-    return stat(QFile::encodeName(a).constData(), &first) == 0 &&
-           stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    return stat(EncodePath(a).constData(), &first) == 0 && stat(EncodePath(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 int FolderWatchThreadProc(FolderWatchState* state) {
     if (!_IsPathExist(state->path) || !state->owner)
         return EndEarly(state);
-    Watches watches(QFile::encodeName(QDir::cleanPath(state->path)));
+    Watches watches(EncodePath(QDir::cleanPath(state->path)));
     if (!watches.Open())
         return EndEarly(state);
-    watches.AddTree(QFile::encodeName(QDir::cleanPath(state->path)), state->running);
+    watches.AddTree(EncodePath(QDir::cleanPath(state->path)), state->running);
     state->inLoop.store(true);
     int pending = 0;
     while (state->running.load()) {

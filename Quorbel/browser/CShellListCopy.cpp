@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProgressDialog>
 #include <QThread>
 #include <optional>
@@ -29,12 +28,13 @@
 #include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/shell/WorkView.h"
 #include "platform/shell/FileOperation.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/SafeFile.h"
 
 namespace {
 
 QByteArray Native(const QString& path) {
-    return QFile::encodeName(path);
+    return EncodePath(path);
 }
 
 bool Lstat(const QString& path, struct stat& info) {
@@ -78,8 +78,8 @@ bool IsDriveRoot(const QString& path) {
 
 // folder itself or a folder inside it, by the real paths.
 bool IsInsideTree(const QString& path, const QString& folder) {
-    const QString real = QFileInfo(path).canonicalFilePath();
-    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QString real = CanonicalPath(path);
+    const QString root = CanonicalPath(folder);
     if (real.isEmpty() || root.isEmpty())
         return false;
     return real == root || real.startsWith(Join(root, QString()));
@@ -88,8 +88,8 @@ bool IsInsideTree(const QString& path, const QString& folder) {
 // The real sub-folders of folder at every depth, depth first, hidden ones included; links are
 // never entered.
 void SubFolders(const QString& folder, QStringList& out) {
-    const QStringList names =
-        QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList names;
+    ReadFolderNames(folder, names);
     for (const QString& name : names) {
         const QString path = Join(folder, name);
         if (!IsRealFolder(path))
@@ -103,8 +103,8 @@ void SubFolders(const QString& folder, QStringList& out) {
 // a moved tree leaves nothing behind.
 QStringList FilesOf(const QString& folder) {
     QStringList files;
-    const QStringList names = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList names;
+    ReadFolderNames(folder, names);
     for (const QString& name : names) {
         const QString path = Join(folder, name);
         if (!IsRealFolder(path))

@@ -2,7 +2,6 @@
 // to the desktop's trash (where the desktop can restore it) or for good. The list's own folder
 // watch stops while it writes, so its own changes are not read back as another program's.
 #include <QAbstractScrollArea>
-#include <QFile>
 #include <algorithm>
 #include <sys/stat.h>
 
@@ -17,6 +16,7 @@
 #include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/shell/WorkView.h"
 #include "platform/shell/FileOperation.h"
+#include "platform/shell/PathEncoding.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr int kLastFolderNumber = 98;
 
 bool Exists(const QString& path) {
     struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    return ::lstat(EncodePath(path).constData(), &info) == 0;
 }
 
 // The paths of the item, a stack's members each.

@@ -1,7 +1,7 @@
 // Opening items of the file list: a double click, Enter and the work view's open commands.
 #include <QAbstractItemView>
-#include <QFileInfo>
 #include <QKeyEvent>
+#include <unistd.h>
 
 #include "QBCommon/Folders.h"
 #include "QBUtils/Settings.h"
@@ -15,6 +15,7 @@
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/WorkView.h"
 #include "platform/Messages.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellVerbs.h"
 
@@ -122,7 +123,7 @@ bool CShellListCtrl::OpenPicture(CItemFile* item, const QString& path) {
 
 bool CShellListCtrl::OpenInShell(const QString& path) {
     // The shell could make no menu for a path that names nothing.
-    if (!QFileInfo::exists(path) || !OpenPathInShell(path))
+    if (::access(EncodePath(path).constData(), F_OK) != 0 || !OpenPathInShell(path))
         return false;
     // No shell menu entry ran: the command number is 0.
     SendMessage(parent(), QB_ON_AFTER_SHELL_COMMAND, 0, 0);

@@ -1,7 +1,6 @@
 // Renaming the list's items: one in its cell (the label editor), or a batch whose new names the
 // rename panel worked out. The names are checked first, the folder watchers of the folders
 // concerned are paused while the entries move, and the catalogue learns every new name.
-#include <QFile>
 #include <QFileInfo>
 #include <climits>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/catalogue/ShellLocation.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/ShellFolder.h"
 
 namespace {
@@ -42,7 +42,7 @@ bool IsAcceptableName(const QString& name, const QString& folder) {
         ShowRenameError("ID_RENAME_CHAR");
         return false;
     }
-    const qsizetype bytes = QFile::encodeName(name).size();
+    const qsizetype bytes = EncodePath(name).size();
     if (bytes > NAME_MAX) {
         QBClamMsgBox(GetLangText(QStringLiteral("ID_RENAME_LONG"), QStringLiteral("ERR"),
                                  QStringLiteral("A file name may have at most %1 bytes; this one has %2."))
@@ -50,7 +50,7 @@ bool IsAcceptableName(const QString& name, const QString& folder) {
                          .arg(bytes));
         return false;
     }
-    if (QFile::encodeName(JoinName(folder, name)).size() >= PATH_MAX) {
+    if (EncodePath(JoinName(folder, name)).size() >= PATH_MAX) {
         QBClamMsgBox(GetLangText(QStringLiteral("ID_RENAME_LONGPATH"), QStringLiteral("ERR"),
                                  QStringLiteral("With this name the path would be longer than the %1 bytes "
                                                 "the system allows."))
@@ -61,7 +61,7 @@ bool IsAcceptableName(const QString& name, const QString& folder) {
 }
 
 bool Lstat(const QString& path, struct stat& info) {
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    return ::lstat(EncodePath(path).constData(), &info) == 0;
 }
 
 // Whether two paths name one directory entry: a case-folding volume answers both spellings.
@@ -86,8 +86,7 @@ QString TemporaryPath(const QString& path) {
     const QString extension = dot > 0 ? name.mid(dot) : QString();
     for (int counter = 1;; ++counter) {
         const QString candidate =
-            JoinName(info.path(), QString::asprintf("%s_temp_%d%s", qUtf8Printable(stem), counter,
-                                                    qUtf8Printable(extension)));
+            JoinName(info.path(), stem + QStringLiteral("_temp_%1").arg(counter) + extension);
         if (!Exists(candidate))
             return candidate;
     }

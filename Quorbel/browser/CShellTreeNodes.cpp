@@ -1,5 +1,4 @@
 // The folder tree's nodes: the root, expansion, reading a level and refreshing it.
-#include <QFile>
 #include <QHash>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include "Quorbel/browser/WaitCursor.h"
 #include "Quorbel/catalogue/FileStatus.h"
 #include "Quorbel/catalogue/ShellLocation.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellIcons.h"
 
@@ -100,7 +100,7 @@ bool CShellTreeCtrl::EnumerateChildren(const ShellFolder& folder, QList<ShellChi
         m_dwEnumFlags &= ~quint32(SHCONTF_INCLUDEHIDDEN);
     // A folder that cannot be read lists nothing, which is not an empty folder: a refresh would
     // take every child away.
-    if (!folder.IsDesktop() && ::access(QFile::encodeName(folder.Path()).constData(), R_OK | X_OK) != 0)
+    if (!folder.IsDesktop() && ::access(EncodePath(folder.Path()).constData(), R_OK | X_OK) != 0)
         return false;
     children = folder.EnumObjects(m_dwEnumFlags);
     return true;

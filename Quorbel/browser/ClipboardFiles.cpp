@@ -1,4 +1,5 @@
 #include "Quorbel/browser/ClipboardFiles.h"
+#include "platform/shell/PathEncoding.h"
 
 #include <QDir>
 #include <QMimeData>
@@ -21,7 +22,7 @@ QString LocalPathOf(const QByteArray& line) {
     if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
         return QString();
     // Qt gives a host's path as a network path, "//localhost/...": the path alone is ours.
-    const QString path = url.path(QUrl::FullyDecoded);
+    const QString path = PathOfFileUrl(url);
     if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1String("//")) || path.contains(QChar(0)))
         return QString();
     return QDir::cleanPath(path);
@@ -56,7 +57,7 @@ QStringList ParseFileUrlList(const QByteArray& text) {
 QByteArray MakeFileUrlList(const QStringList& paths) {
     QByteArray text;
     for (const QString& path : paths)
-        text += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
+        text += FileUrl(path).toEncoded() + "\r\n";
     return text;
 }
 

@@ -1,6 +1,5 @@
 #include "Quorbel/browser/FileConflicts.h"
 
-#include <QFile>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/browser/CFileReplaceDlg.h"
 #include "platform/MessageBox.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/SafeFile.h"
 
 namespace {
@@ -24,8 +24,8 @@ struct NameParts {
 };
 
 bool FitsFileSystem(const QString& path) {
-    return QFile::encodeName(path).size() < PATH_MAX &&
-           QFile::encodeName(path.section(QLatin1Char('/'), -1)).size() <= NAME_MAX;
+    return EncodePath(path).size() < PATH_MAX &&
+           EncodePath(path.section(QLatin1Char('/'), -1)).size() <= NAME_MAX;
 }
 
 NameParts Split(const QString& target) {
@@ -64,7 +64,7 @@ bool RenameOnDisk(const QString& existing, const QString& newPath) {
 
 bool IsFolderPath(const QString& path) {
     struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    return ::lstat(EncodePath(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 } // namespace

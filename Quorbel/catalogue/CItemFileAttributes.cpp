@@ -1,5 +1,4 @@
 // Attributes, drives, shell attributes and icons of a file item.
-#include <QFile>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -10,6 +9,7 @@
 #include "Quorbel/catalogue/FileStatus.h"
 #include "Quorbel/catalogue/ShellLocation.h"
 #include "platform/shell/HiddenNames.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellIcons.h"
 
@@ -147,7 +147,7 @@ int CItemFile::ReadDriveType() {
     const QString path = GetPath();
     if (path.isEmpty())
         return kDriveUnknown;
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = EncodePath(path);
     if (!IsMountPoint(native))
         return kDriveNoRoot;
     QString fileSystem;
@@ -165,7 +165,7 @@ int CItemFile::SetHidden(bool) {
 int CItemFile::SetReadOnly(bool on) {
     if (bool(GetAttributes() & kAttrReadOnly) == on)
         return 0;
-    const QByteArray native = QFile::encodeName(GetPath());
+    const QByteArray native = EncodePath(GetPath());
     struct stat status {};
     if (native.isEmpty() || ::stat(native.constData(), &status) != 0)
         return 0;

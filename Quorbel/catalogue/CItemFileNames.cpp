@@ -1,5 +1,4 @@
 // Names, paths, keys, labels, renaming and the shell location of a file item.
-#include <QFile>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -9,6 +8,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/ShellLocation.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/SafeFile.h"
 #include "platform/shell/ShellFolder.h"
 
@@ -23,9 +23,8 @@ bool IsAcceptableNewName(const QString& name) {
 bool IsSameEntry(const QString& a, const QString& b) {
     struct stat sa {
     }, sb{};
-    return ::lstat(QFile::encodeName(a).constData(), &sa) == 0 &&
-           ::lstat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    return ::lstat(EncodePath(a).constData(), &sa) == 0 && ::lstat(EncodePath(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 } // namespace
@@ -62,7 +61,7 @@ QString CItemFile::GetDisplayName() {
             g_oShellHelper.GetName(location->absolute, name);
         else
             name = ReadLocked(m_fileName);
-        return name;
+        return DisplayPath(name);
     });
 }
 
@@ -110,7 +109,7 @@ QString CItemFile::GetUniqueKey(const ItemKeyMap* map) {
         if (!m_uniqueKey.isEmpty())
             return m_uniqueKey;
     }
-    const QString base = GetKeyName().toUpper();
+    const QString base = PathToUpper(GetKeyName());
     QString key = base;
     if (map)
         for (int number = 1; map->contains(key); ++number)
@@ -131,8 +130,9 @@ QString CItemFile::GetLabel() {
 }
 
 void CItemFile::SetDisplayName(const QString& text) {
+    const QString shown = DisplayPath(text);
     QMutexLocker locker(&m_lock);
-    m_displayName = text;
+    m_displayName = shown;
     ++m_nameGeneration;
 }
 

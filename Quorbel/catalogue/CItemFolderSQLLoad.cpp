@@ -6,7 +6,6 @@
 // that no row names exactly (a file renamed in case outside the program). Rows are only ever
 // marked removed when their file is really gone: a file the shell does not enumerate (hidden
 // items, folders while folders are off) or the view drops keeps its row and its marks.
-#include <QFile>
 #include <QSet>
 #include <functional>
 #include <future>
@@ -29,6 +28,7 @@
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "platform/WorkShares.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellIcons.h"
 
@@ -44,7 +44,7 @@ constexpr quint8 kAttrArchive = 0x20;
 // of that exact name is left in the folder.
 bool EntryExists(const QString& path) {
     struct stat status;
-    return lstat(QFile::encodeName(path).constData(), &status) == 0;
+    return lstat(EncodePath(path).constData(), &status) == 0;
 }
 
 quint8 DiskAttributes(const QString& path) {

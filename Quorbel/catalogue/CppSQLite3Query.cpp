@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
+#include "platform/shell/PathEncoding.h"
 
 CppSQLite3Query::CppSQLite3Query(sqlite3* db, sqlite3_stmt* vm, bool eof, bool ownVM)
     : m_pDB(db), m_pVM(vm), m_bEof(eof), m_nCols(vm ? sqlite3_column_count(vm) : 0), m_bOwnVM(ownVM) {}
@@ -136,8 +137,8 @@ QString CppSQLite3Query::GetStringFieldAt(int index) const {
     if (index < 0)
         ThrowMissingField();
     CheckIndex(index);
-    if (const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(m_pVM, index)))
-        return QString::fromUtf16(text, sqlite3_column_bytes16(m_pVM, index) / 2);
+    if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_pVM, index)))
+        return DecodePath(QByteArrayView(text, sqlite3_column_bytes(m_pVM, index)));
     return sqlite3_column_type(m_pVM, index) == SQLITE_NULL ? QStringLiteral("") : QString();
 }
 
@@ -148,10 +149,10 @@ int CppSQLite3Query::GetFieldType(int index) const {
 
 QString CppSQLite3Query::GetFieldText(int index) const {
     CheckIndex(index);
-    const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(m_pVM, index));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_pVM, index));
     if (!text)
         return QString();
-    return QString::fromUtf16(text, sqlite3_column_bytes16(m_pVM, index) / 2);
+    return DecodePath(QByteArrayView(text, sqlite3_column_bytes(m_pVM, index)));
 }
 
 int CppSQLite3Query::GetIntField(const QString& name, int nullValue) const {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
+#include "platform/shell/PathEncoding.h"
 
 CppSQLite3Statement::CppSQLite3Statement(sqlite3* db, sqlite3_stmt* vm) : m_pDB(db), m_pVM(vm) {}
 
@@ -40,9 +41,13 @@ void CppSQLite3Statement::CheckBind(int rc, const char* detail) const {
 
 void CppSQLite3Statement::BindText(int index, const QString& value) {
     CheckVM();
-    CheckBind(sqlite3_bind_text16(m_pVM, index,
-                                  value.isNull() ? static_cast<const void*>(u"") : value.utf16(),
-                                  int(value.size() * sizeof(char16_t)), SQLITE_TRANSIENT),
+    // Names and paths keep the bytes of the file system (PathEncoding.h): stored as those bytes,
+    // two names stay two keys. A text that names no file is stored as plain UTF-8.
+    QByteArray bytes = EncodePath(value);
+    if (bytes.isEmpty())
+        bytes = value.toUtf8();
+    CheckBind(sqlite3_bind_text(m_pVM, index, bytes.isEmpty() ? "" : bytes.constData(), int(bytes.size()),
+                                SQLITE_TRANSIENT),
               "Error binding string param");
 }
 

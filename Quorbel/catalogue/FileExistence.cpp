@@ -1,6 +1,5 @@
 #include "Quorbel/catalogue/FileExistence.h"
 
-#include <QFile>
 #include <algorithm>
 #include <climits>
 #include <dirent.h>
@@ -10,6 +9,7 @@
 
 #include "QBCommon/Folders.h"
 #include "platform/WorkShares.h"
+#include "platform/shell/PathEncoding.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ bool IsEntryName(const QByteArray& name, qsizetype folderBytes) {
 
 int FileExistence::Add(const QString& folder, const QString& path) {
     const qsizetype start = folder.size() + (folder.endsWith(u'/') ? 0 : 1);
-    // QFile::encodeName's conversion, of the name in place.
-    m_asked.append({path, QStringView(path).sliced(std::min(start, path.size())).toLocal8Bit()});
+    // The name's bytes, converted in place.
+    m_asked.append({path, EncodePath(QStringView(path).sliced(std::min(start, path.size())))});
     const int number = int(m_asked.size() - 1);
     // Rows come folder by folder, mostly: the folder's list is only looked up when it changes.
     if (!m_lastFolder || m_lastFolderName != folder) {
@@ -57,7 +57,7 @@ void FileExistence::ReadAhead(const QString& folder, qsizetype names) {
     if (names < kFewestListed || (names & (names - 1)) != 0 || m_readAhead.size() >= kMostReadAhead ||
         folder.isEmpty() || m_readAhead.count(folder))
         return;
-    const QByteArray native = QFile::encodeName(folder);
+    const QByteArray native = EncodePath(folder);
     struct stat status {};
     if (::stat(native.constData(), &status) != 0 || !WorthReading(status.st_size, names))
         return;
@@ -104,7 +104,7 @@ void FileExistence::Resolve() {
 bool FileExistence::ResolveByListing(const QString& folder, const QList<int>& numbers) {
     if (numbers.size() < kFewestListed || folder.isEmpty())
         return false;
-    const QByteArray native = QFile::encodeName(folder);
+    const QByteArray native = EncodePath(folder);
     // A folder read ahead was worth reading for fewer names, and so is for these.
     const auto ahead = m_readAhead.find(folder);
     const Listing listing =

@@ -1,10 +1,10 @@
 #include "Quorbel/catalogue/FileStatus.h"
 
-#include <QFile>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include "Quorbel/catalogue/FileFindData.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/ShellFolder.h"
 
 namespace {
@@ -29,7 +29,7 @@ quint8 AttributesOf(quint32 mode, QStringView name) {
 bool ReadFileStatus(const QString& path, FileStatus& status) {
     if (path.isEmpty())
         return false;
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = EncodePath(path);
     struct statx sx {};
     if (::statx(AT_FDCWD, native.constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
         return false;

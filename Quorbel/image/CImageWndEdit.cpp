@@ -1,9 +1,9 @@
 // The picture window's steps through the shown item's edits, its compare views, the commit of an
 // edited file and the catalogue marks. The item keeps the edit history; the window shows it.
 #include <QCursor>
-#include <QFileInfo>
 
 #include "QBCommon/Backups.h"
+#include "QBCommon/Folders.h"
 #include "QBCommon/MessageBoxes.h"
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/catalogue/AppServices.h"
@@ -248,7 +248,7 @@ bool CImageWnd::ShowColorPopup() {
 // --- Queries --------------------------------------------------------------------------------
 
 bool CImageWnd::HasImage() const {
-    return IsValidPicture(m_pImage) || (m_pItem && QFileInfo::exists(m_pItem->GetTargetPath()));
+    return IsValidPicture(m_pImage) || (m_pItem && _IsFileExist(m_pItem->GetTargetPath()));
 }
 
 bool CImageWnd::CanTransformFile() {

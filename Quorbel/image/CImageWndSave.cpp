@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "QBCommon/Backups.h"
+#include "QBCommon/Folders.h"
 #include "QBCommon/Paths.h"
 #include "QBCommon/TempFiles.h"
 #include "Quorbel/browser/CMultiMonitor.h"
@@ -26,6 +27,7 @@
 #include "Quorbel/shell/CDlgSaveCtl.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "platform/image/CxImage.h"
+#include "platform/shell/PathEncoding.h"
 
 #include <unistd.h>
 
@@ -44,7 +46,7 @@ QString FileNameOf(const QString& path) {
 bool SameLocation(const QString& written, const QString& shown) {
     if (written == shown)
         return true;
-    return !shown.isEmpty() && written.compare(shown, Qt::CaseInsensitive) == 0 && !QFileInfo::exists(shown);
+    return !shown.isEmpty() && written.compare(shown, Qt::CaseInsensitive) == 0 && !_IsFileExist(shown);
 }
 
 QString NewDocTitle() {
@@ -85,11 +87,11 @@ int CImageWnd::PromptSaveChanges() {
 }
 
 bool CImageWnd::CannotSaveInPlace() {
-    if (m_strPath.isEmpty() || !QFileInfo(m_strPath).isAbsolute() || !QFileInfo::exists(m_strPath))
+    if (m_strPath.isEmpty() || !QFileInfo(m_strPath).isAbsolute() || !_IsFileExist(m_strPath))
         return true;
     if (!IsWritableImageFormat(ImageTypeFromPath(m_strPath)))
         return true;
-    return access(QFile::encodeName(m_strPath).constData(), W_OK) != 0;
+    return access(EncodePath(m_strPath).constData(), W_OK) != 0;
 }
 
 bool CImageWnd::AskSaveAsPath(QString& path) {
@@ -131,7 +133,7 @@ bool CImageWnd::SaveImage(const QString& path) {
     // The folder watchers of the target's folder pause for the rest of the save.
     CMultiMonitor pause(FolderOf(target), false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool inPlace = target == m_pItem->GetTargetPath() && QFileInfo::exists(target);
+    const bool inPlace = target == m_pItem->GetTargetPath() && _IsFileExist(target);
     bool backedUp = false;
     QString error;
     if (inPlace && !m_pItem->GetImageEdited()) {

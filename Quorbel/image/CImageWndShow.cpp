@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "QBCommon/Folders.h"
 #include "Quorbel/browser/WaitCursor.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
@@ -237,7 +238,7 @@ bool CImageWnd::ReturnToBrowser() {
             host->SendToWorkView(this, UM_BACK_TO_BROWSER, CWorkView::kPath, LPARAM(&path));
         else
             host->SendToWorkView(this, UM_BACK_TO_BROWSER, CWorkView::kNothing, 0);
-    } else if (QString path = m_strPath; !path.isEmpty() && QFileInfo::exists(path)) {
+    } else if (QString path = m_strPath; !path.isEmpty() && _IsFileExist(path)) {
         host->SendToWorkView(this, UM_BACK_TO_BROWSER, CWorkView::kPath, LPARAM(&path));
     } else {
         host->SendToWorkView(this, UM_BACK_TO_BROWSER, CWorkView::kNothing, 0);

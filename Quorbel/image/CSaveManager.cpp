@@ -1,6 +1,5 @@
 #include "Quorbel/image/CSaveManager.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "QBCommon/Backups.h"
+#include "QBCommon/Folders.h"
 #include "QBCommon/MessageBoxes.h"
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/browser/CMultiMonitor.h"
@@ -264,7 +264,7 @@ QString UnreadablePicture() {
 
 bool NeedsSaveAs(CItemFile* item) {
     const QString path = item->GetTargetPath();
-    return path.isEmpty() || !QFile::exists(path) || item->IsReadOnly() ||
+    return path.isEmpty() || !_IsFileExist(path) || item->IsReadOnly() ||
            !IsWritableImageFormat(GetItemImageType(item));
 }
 

@@ -15,6 +15,7 @@
 #include "QBCommon/TempFiles.h"
 #include "platform/ProfileFile.h"
 #include "platform/image/PictureFile.h"
+#include "platform/shell/PathEncoding.h"
 
 namespace {
 
@@ -189,8 +190,10 @@ QMimeType DesktopMimeTypeFor(const QString& path) {
 }
 
 QImage ReadDesktopThumbnail(const QString& path, int longestSide) {
+    // Qt's file classes and the thumbnailers take the path as text, which names another file for
+    // raw bytes: such a file has no desktop thumbnail.
     const QFileInfo info(path);
-    if (!info.isFile())
+    if (HasRawBytes(path) || !info.isFile())
         return QImage();
     const QByteArray uri = FileUri(path);
     const QString name = QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) +
@@ -206,7 +209,7 @@ QImage ReadDesktopThumbnail(const QString& path, int longestSide) {
 
 QImage RunDesktopThumbnailer(const QString& path, int longestSide, const std::function<bool()>& stop,
                              int timeLimitMs) {
-    if (!QFileInfo(path).isFile())
+    if (HasRawBytes(path) || !QFileInfo(path).isFile())
         return QImage();
     for (const Thumbnailer& thumbnailer : ThumbnailersFor(path)) {
         if (stop && stop())

@@ -16,6 +16,7 @@
 #include "platform/image/CxImage.h"
 #include "platform/image/CxImageJPG.h"
 #include "platform/image/PictureFile.h"
+#include "platform/shell/PathEncoding.h"
 
 namespace {
 
@@ -343,7 +344,8 @@ QString WriteThumbnailTempFile(CxImage* picture, CItemFile* item) {
     std::unique_ptr<CxImage> thumbnail = ShrinkImageToFit(picture, 160, 120);
     if (!thumbnail || !thumbnail->IsValid())
         return QString();
-    const QString title = item ? item->GetTitle() : QString();
+    // The temporary name is made from the shown title: it holds no raw bytes of the item's name.
+    const QString title = item ? DisplayPath(item->GetTitle()) : QString();
     const QString file = QBTempFile(title + QStringLiteral("_thumb.jpg"));
     if (file.isEmpty())
         return QString();

@@ -5,9 +5,8 @@
 // state.
 #include "Quorbel/image/ProcessProcedures.h"
 
-#include <QFile>
-
 #include "QBCommon/Backups.h"
+#include "QBCommon/Folders.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/ItemOwner.h"
@@ -128,7 +127,7 @@ bool RestoreFromBackup(CItemFile* item, const QString& path) {
         return true;
     }
     // A backup that is still there may be restored later, so the mark stays with it.
-    if (!QFile::exists(backup))
+    if (!_IsFileExist(backup))
         MarkImageEdited(item, 0);
     return false;
 }

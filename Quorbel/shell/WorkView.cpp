@@ -5,6 +5,7 @@
 #include <QToolBar>
 #include <QWheelEvent>
 
+#include "QBCommon/Folders.h"
 #include "QBCommon/MessageBoxes.h"
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
@@ -248,7 +249,7 @@ bool CWorkView::HasUnsavedPicture() const {
     // A picture that no file holds: one pasted or scanned, or one whose file has gone.
     const CxImage* shown = m_pImageWnd->GetShownImage();
     const QString& path = m_pImageWnd->GetImagePath();
-    return shown && shown->IsValid() && (path.isEmpty() || !QFileInfo::exists(path));
+    return shown && shown->IsValid() && (path.isEmpty() || !_IsFileExist(path));
 }
 
 bool CWorkView::QueryLeavePicture() {

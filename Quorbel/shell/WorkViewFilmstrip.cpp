@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include "QBCommon/Folders.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
@@ -44,7 +45,7 @@ CItemFile* CWorkView::ShownItemForFilmstrip() const {
     if (m_nMode != 2 || !m_pImageWnd)
         return nullptr;
     CItemFile* item = m_pImageWnd->GetCurrentItem();
-    if (!item || !QFileInfo::exists(item->GetTargetPath()))
+    if (!item || !_IsFileExist(item->GetTargetPath()))
         return nullptr;
     if (item == m_pOwnItem.get() && list) {
         // The strip holds the list's items: the list's item of the copy's file, when the list

@@ -19,6 +19,7 @@
 #include "platform/image/CxImage.h"
 #include "platform/image/DecodeMemory.h"
 #include "platform/image/JpegCodec.h"
+#include "platform/shell/PathEncoding.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ bool IsPseudoFileSystem(int fd) {
 int OpenRegularFile(const QString& path, QString& error) {
     RunOpenHook(path);
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(EncodePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = SystemError(errno);
         return -1;

@@ -1,6 +1,5 @@
 #include "platform/image/SafeFileWrite.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <atomic>
@@ -9,6 +8,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/SafeFile.h"
 
 namespace {
@@ -90,7 +90,7 @@ void SetWriteFailureForTests(bool fail) {
 bool WriteFileReplacing(const QString& path, const QByteArray& data, QString* error) {
     const QString target = FinalTarget(path);
     struct stat old {};
-    const bool exists = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    const bool exists = ::stat(EncodePath(target).constData(), &old) == 0;
     bool ok = false;
     if (exists && !S_ISREG(old.st_mode)) {
         errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
@@ -100,7 +100,7 @@ bool WriteFileReplacing(const QString& path, const QByteArray& data, QString* er
         ok = fd >= 0 && WriteAndClose(fd, data, exists ? &old : nullptr) && PutInPlace(temporary, target);
         if (!ok && fd >= 0) {
             const int cause = errno;
-            ::unlink(QFile::encodeName(temporary).constData());
+            ::unlink(EncodePath(temporary).constData());
             errno = cause;
         }
     }

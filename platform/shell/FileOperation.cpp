@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QProgressDialog>
 #include <QThread>
 #include <cerrno>
@@ -15,12 +13,13 @@
 #include <unistd.h>
 
 #include "platform/MessageBox.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/SafeFile.h"
 
 namespace {
 
 QByteArray Native(const QString& path) {
-    return QFile::encodeName(path);
+    return EncodePath(path);
 }
 
 bool Lstat(const QString& path, struct stat& info) {
@@ -29,6 +28,12 @@ bool Lstat(const QString& path, struct stat& info) {
 
 bool IsRealFolder(const struct stat& info) {
     return S_ISDIR(info.st_mode);
+}
+
+// A folder or a link to one.
+bool IsFolder(const QString& path) {
+    struct stat info {};
+    return ::stat(Native(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 QString Join(const QString& folder, const QString& name) {
@@ -50,7 +55,7 @@ bool ListNames(const QString& folder, QStringList& names) {
     if (!dir)
         return false;
     while (const dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = DecodePath(entry->d_name);
         if (name != QLatin1String(".") && name != QLatin1String(".."))
             names << name;
     }
@@ -224,10 +229,10 @@ private:
         const QString destination = QDir::cleanPath(m_request.destination);
         if (!IsAbsolute(destination))
             return Fail(FOE_BAD_REQUEST, m_request.destination, EINVAL);
-        if (QFileInfo(destination).isDir()) {
+        if (IsFolder(destination)) {
             for (const QString& source : m_sources)
                 targets << Join(destination, NameOf(source));
-        } else if (m_sources.size() == 1 && QFileInfo(FolderOf(destination)).isDir()) {
+        } else if (m_sources.size() == 1 && IsFolder(FolderOf(destination))) {
             targets << destination;
         } else {
             return Fail(FOE_DESTINATION_MISSING, m_request.destination, ENOENT);
@@ -236,8 +241,8 @@ private:
             struct stat info {};
             if (!Lstat(m_sources[i], info) || !IsRealFolder(info))
                 continue;
-            const QString source = QFileInfo(m_sources[i]).canonicalFilePath();
-            const QString folder = QFileInfo(FolderOf(targets[i])).canonicalFilePath();
+            const QString source = CanonicalPath(m_sources[i]);
+            const QString folder = CanonicalPath(FolderOf(targets[i]));
             if (folder == source || folder.startsWith(source + QLatin1Char('/')))
                 return Fail(FOE_INTO_OWN_SUBTREE, m_sources[i], EINVAL);
         }
@@ -269,7 +274,7 @@ private:
             return Answer::Replace;
         const QString text =
             QStringLiteral("\"%1\" already exists in this folder.\n\nDo you want to replace it?")
-                .arg(NameOf(target));
+                .arg(DisplayPath(NameOf(target)));
         switch (ShowMessageBox(m_request.owner, text, QStringLiteral("Replace File"),
                                MB_YESNOCANCEL | MB_ICONQUESTION)) {
         case IDYES:
@@ -450,7 +455,7 @@ private:
     void Delete() {
         if (Confirm()) {
             const QString what = m_sources.size() == 1
-                                     ? QStringLiteral("\"%1\"").arg(NameOf(m_sources.first()))
+                                     ? QStringLiteral("\"%1\"").arg(DisplayPath(NameOf(m_sources.first())))
                                      : QStringLiteral("these %1 items").arg(m_sources.size());
             const QString text = Undo() ? QStringLiteral("Do you want to move %1 to the trash?").arg(what)
                                         : QStringLiteral("Do you want to delete %1 for good?").arg(what);

@@ -2,7 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/SafeFile.h"
 
 namespace {
@@ -11,18 +14,33 @@ QString ListFile(const QString& folder) {
     return folder + (folder.endsWith(QLatin1Char('/')) ? "" : "/") + QStringLiteral(".hidden");
 }
 
-// The list rewritten whole through a temporary name, so a reader never meets half a list.
-bool WriteList(const QString& list, const QByteArray& content) {
-    const QString temporary = SafeFile::TemporaryNameBeside(list);
-    QFile out(temporary);
-    if (!SafeFile::CreateExclusive(temporary, 0644) || !out.open(QIODevice::WriteOnly) ||
-        out.write(content) != content.size() || !out.flush()) {
-        QFile::remove(temporary);
+// The names are opened by their bytes (PathEncoding.h), as Qt would name another folder's list.
+bool Remove(const QString& path) {
+    return ::unlink(EncodePath(path).constData()) == 0;
+}
+
+// At most limit bytes of the list; false when there is none to read.
+bool ReadList(const QString& list, QByteArray& content, qint64 limit) {
+    const int fd = ::open(EncodePath(list).constData(), O_RDONLY | O_CLOEXEC);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
     }
-    out.close();
-    if (!SafeFile::Rename(temporary, list, SafeFile::Place::Replace)) {
-        QFile::remove(temporary);
+    content = file.read(limit);
+    return true;
+}
+
+// The list rewritten whole through a temporary name, so a reader never meets half a list.
+bool WriteList(const QString& list, const QByteArray& content) {
+    QString temporary;
+    const int fd = SafeFile::CreateTemporaryBeside(list, 0644, temporary);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, content.constData(), content.size()) == content.size();
+    if (::close(fd) != 0 || !written || !SafeFile::Rename(temporary, list, SafeFile::Place::Replace)) {
+        Remove(temporary);
         return false;
     }
     return true;
@@ -32,14 +50,13 @@ bool WriteList(const QString& list, const QByteArray& content) {
 
 QSet<QString> ReadHiddenNames(const QString& folder) {
     QSet<QString> names;
-    QFile file(ListFile(folder));
-    if (!file.open(QIODevice::ReadOnly))
-        return names;
+    QByteArray content;
     // A list larger than this is not a list of names; read no more of it.
-    const QByteArray content = file.read(1 << 20);
+    if (!ReadList(ListFile(folder), content, 1 << 20))
+        return names;
     for (const QByteArray& line : content.split('\n')) {
         if (!line.isEmpty())
-            names.insert(QString::fromUtf8(line));
+            names.insert(DecodePath(line));
     }
     return names;
 }
@@ -55,32 +72,29 @@ bool MarkHidden(const QString& path) {
         return true;
     const QString list = ListFile(info.path());
     QByteArray content;
-    QFile old(list);
-    if (old.open(QIODevice::ReadOnly))
-        content = old.readAll();
+    ReadList(list, content, 1 << 20);
     if (!content.isEmpty() && !content.endsWith('\n'))
         content += '\n';
-    content += name.toUtf8() + '\n';
+    content += EncodePath(name) + '\n';
     return WriteList(list, content);
 }
 
 bool UnmarkHidden(const QString& path) {
     const QFileInfo info(path);
     const QString list = ListFile(info.path());
-    QFile old(list);
-    if (!old.open(QIODevice::ReadOnly))
+    QByteArray old;
+    if (!ReadList(list, old, 1 << 20))
         return true;
-    const QByteArray name = info.fileName().toUtf8();
+    const QByteArray name = EncodePath(info.fileName());
     QByteArray content;
     bool listed = false;
-    for (const QByteArray& line : old.readAll().split('\n')) {
+    for (const QByteArray& line : old.split('\n')) {
         if (line == name)
             listed = true;
         else if (!line.isEmpty())
             content += line + '\n';
     }
-    old.close();
     if (!listed)
         return true;
-    return content.isEmpty() ? QFile::remove(list) : WriteList(list, content);
+    return content.isEmpty() ? Remove(list) : WriteList(list, content);
 }

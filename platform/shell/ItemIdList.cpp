@@ -3,12 +3,13 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QStringList>
 #include <QtEndian>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/SpecialFolders.h"
 
 namespace {
@@ -31,9 +32,8 @@ bool ItemName(const quint8* item, QString& name) {
     QByteArrayView bytes;
     if (!ItemBytes(item, bytes))
         return false;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    name = decoder.decode(bytes);
-    return !decoder.hasError();
+    name = DecodePath(bytes);
+    return true;
 }
 
 // The names of a list of ours, root first; false for any other list.
@@ -60,8 +60,8 @@ LPITEMIDLIST BuildIDList(const QString& path, quint8 lastKind, HRESULT& result) 
     QList<QByteArray> names;
     std::size_t size = 3 + 2;
     for (const QString& part : parts) {
-        names.append(part.toUtf8());
-        if (names.last().size() > 0xFFFF - 3)
+        names.append(EncodePath(part));
+        if (names.last().isEmpty() || names.last().size() > 0xFFFF - 3)
             return nullptr;
         size += 3 + names.last().size();
     }
@@ -127,8 +127,8 @@ bool PathFromIDList(LPCITEMIDLIST list, QString& path) {
         path = SpecialFolderPath(CSIDL_DESKTOP);
         return !path.isEmpty();
     }
-    // The names joined as stored and decoded once: '/' is one byte of UTF-8 and every name is
-    // whole, so this is the path of the decoded names joined.
+    // The names joined as stored and decoded once: '/' is one byte that no sequence of UTF-8
+    // holds, so this is the path of the decoded names joined.
     const quint8* item = Bytes(list);
     if (ReadItemSize(item) != 3 || item[2] != ShellItemRoot)
         return false;
@@ -143,11 +143,7 @@ bool PathFromIDList(LPCITEMIDLIST list, QString& path) {
     }
     if (bytes.isEmpty())
         bytes = "/";
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString decoded = decoder.decode(bytes);
-    if (decoder.hasError())
-        return false;
-    path = std::move(decoded);
+    path = DecodePath(bytes);
     return true;
 }
 
@@ -170,11 +166,17 @@ HRESULT IDListFromPath(const QString& path, LPITEMIDLIST& list) {
     list = nullptr;
     if (!path.startsWith(u'/'))
         return E_INVALIDARG;
-    const QFileInfo info(QDir::cleanPath(path));
-    if (!info.exists() && !info.isSymLink())
+    struct stat own {};
+    struct stat followed {};
+    const QByteArray native = EncodePath(QDir::cleanPath(path));
+    if (native.isEmpty())
+        return E_INVALIDARG;
+    if (::lstat(native.constData(), &own) != 0)
         return E_FAIL;
+    const bool isFolder =
+        S_ISDIR(own.st_mode) || (::stat(native.constData(), &followed) == 0 && S_ISDIR(followed.st_mode));
     HRESULT result;
-    list = BuildIDList(path, info.isDir() ? ShellItemFolder : ShellItemFile, result);
+    list = BuildIDList(path, isFolder ? ShellItemFolder : ShellItemFile, result);
     return result;
 }
 
@@ -193,8 +195,8 @@ int CompareIDLists(LPCITEMIDLIST a, LPCITEMIDLIST b) {
             return Sign(int(sizeA != 0) - int(sizeB != 0));
         if (sizeA < 3 || sizeB < 3)
             return Sign(int(sizeA) - int(sizeB));
-        const QString nameA = QString::fromUtf8(reinterpret_cast<const char*>(itemA + 3), sizeA - 3);
-        const QString nameB = QString::fromUtf8(reinterpret_cast<const char*>(itemB + 3), sizeB - 3);
+        const QString nameA = DecodePath(QByteArrayView(itemA + 3, sizeA - 3));
+        const QString nameB = DecodePath(QByteArrayView(itemB + 3, sizeB - 3));
         int order = nameA.compare(nameB, Qt::CaseInsensitive);
         if (order == 0)
             order = nameA.compare(nameB, Qt::CaseSensitive);

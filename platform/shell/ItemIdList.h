@@ -8,9 +8,10 @@
 //
 // Our namespace makes one item per path component, absolute from the file-system root: the root
 // item (kind ShellItemRoot, no name), then one folder or file item per component (its kind, then
-// the component's name in UTF-8, no terminator). The desktop, the top of the namespace, is the
-// empty list (the terminator alone). So "/home/ann/a.jpg" is root, folder "home", folder "ann",
-// file "a.jpg".
+// the component's name as the bytes the file system holds, UTF-8 for a name of valid text, no
+// terminator; platform/shell/PathEncoding.h maps them to text and back). The desktop, the top of the
+// namespace, is the empty list (the terminator alone). So "/home/ann/a.jpg" is root, folder "home", folder
+// "ann", file "a.jpg".
 //
 // Every list handed out comes from the shell allocator and is freed with ShellFree. All functions
 // may be called from any thread.
@@ -49,7 +50,7 @@ bool IsWellFormedIDList(const void* block, std::size_t size);
 // The file-system path that a list stands for: the desktop folder for the empty list, "/" for the
 // root item alone, else "/" and the names joined by "/". False (path empty) when the list does not
 // start with the root item or an item is not one of ours: a name that is empty, ".", "..", holds
-// "/" or a zero, or is not valid UTF-8, so that no stored list can point outside what it names.
+// "/" or a zero, so that no stored list can point outside what it names.
 bool PathFromIDList(LPCITEMIDLIST list, QString& path);
 
 // The display name of a list: the desktop folder's name for the empty list, "/" for the root,
@@ -58,7 +59,8 @@ bool DisplayNameFromIDList(LPCITEMIDLIST list, QString& name);
 
 // Parses an absolute path (cleaned of repeated "/", "." and "..") of something that exists into
 // a new list; its last item is a folder or a file by what is on disk. E_INVALIDARG for a relative
-// path or a component too long for an item, E_FAIL when nothing exists there, E_OUTOFMEMORY.
+// path, a component too long for an item or one that names no file exactly (PathEncoding.h),
+// E_FAIL when nothing exists there, E_OUTOFMEMORY.
 HRESULT IDListFromPath(const QString& path, LPITEMIDLIST& list);
 
 // As IDListFromPath without looking at the disk: every item after the root is a folder. For

@@ -1,6 +1,6 @@
 #include "platform/shell/SafeFile.h"
+#include "platform/shell/PathEncoding.h"
 
-#include <QFile>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <cerrno>
@@ -41,7 +41,7 @@ bool RenameAllowed(const QString& source, const QString& target) {
 }
 
 QByteArray Native(const QString& path) {
-    return QFile::encodeName(path);
+    return EncodePath(path);
 }
 
 // Closes a descriptor on every way out, keeping errno as the failure left it.
@@ -145,7 +145,7 @@ QString TemporaryNameBeside(const QString& target) {
     const QString folder = target.left(slash + 1);
     // Keep the whole name within the 255 bytes a file name may have.
     QString name = target.mid(slash + 1);
-    while (QFile::encodeName(name).size() > 200)
+    while (EncodePath(name).size() > 200)
         name.chop(1);
     const QString suffix = QString::number(QRandomGenerator::global()->generate64(), 36);
     return folder + QLatin1Char('.') + name + QStringLiteral(".qbpart-") + suffix;

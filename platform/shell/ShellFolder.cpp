@@ -1,7 +1,6 @@
 #include "platform/shell/ShellFolder.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +15,7 @@
 
 #include "platform/WorkShares.h"
 #include "platform/shell/HiddenNames.h"
+#include "platform/shell/PathEncoding.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ QString Join(const QString& folder, const QString& name) {
 }
 
 bool HoldsSubFolder(const QString& folder) {
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR* dir = ::opendir(EncodePath(folder).constData());
     if (!dir)
         return false;
     bool found = false;
@@ -105,7 +105,7 @@ constexpr qsizetype kEntriesPerThread = 2048;
 
 // Exactly by name. The walk takes the entries in the order of their bytes, which is already the
 // names' order unless a name holds a character above U+FFFF where another holds one just below,
-// or is no valid text: only then do the names need a sort of their own.
+// or bytes that are no valid text: only then do the names need a sort of their own.
 void SortByName(QList<ShellChild>& children) {
     const auto byName = [](const ShellChild& a, const ShellChild& b) { return a.name < b.name; };
     if (!std::is_sorted(children.begin(), children.end(), byName))
@@ -129,7 +129,7 @@ bool ReadEntry(int fd, const char* name, const EntryRules& rules, ShellChild& ch
     const bool resolved = !isLink || StatEntry(fd, name, 0, followed);
     if (!resolved)
         followed = own;
-    child.name = QFile::decodeName(name);
+    child.name = DecodePath(name);
     const bool hidden = IsHiddenName(child.name, rules.hiddenNames);
     if (hidden && !(rules.flags & SHCONTF_INCLUDEHIDDEN))
         return false;
@@ -142,9 +142,7 @@ bool ReadEntry(int fd, const char* name, const EntryRules& rules, ShellChild& ch
         return false;
     child.size = isFolder ? 0 : qint64(followed.stx_size);
     TakeStatus(followed, child);
-    // A name that is no valid text comes back as another name, under which nothing is found.
-    if (!resolved || (child.name.contains(QChar::ReplacementCharacter) &&
-                      QFile::encodeName(child.name) != QByteArrayView(name)))
+    if (!resolved)
         child.mode = 0;
     return true;
 }
@@ -166,7 +164,8 @@ std::unique_ptr<ShellFolder> ShellFolder::BindToPath(const QString& given) {
     if (!given.startsWith(QLatin1Char('/')))
         return nullptr;
     const QString path = QDir::cleanPath(given);
-    if (!QFileInfo(path).isDir())
+    struct stat info {};
+    if (::stat(EncodePath(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return nullptr;
     LPITEMIDLIST list = FolderIDListFromPath(path);
     return list ? std::unique_ptr<ShellFolder>(new ShellFolder(path, list)) : nullptr;
@@ -214,11 +213,11 @@ QList<ShellChild> ShellFolder::EnumObjects(quint32 flags) const {
         }
         return children;
     }
-    DIR* dir = ::opendir(QFile::encodeName(m_path).constData());
+    DIR* dir = ::opendir(EncodePath(m_path).constData());
     if (!dir)
         return children;
-    const EntryRules rules{ReadHiddenNames(m_path),
-                           ::access(QFile::encodeName(m_path).constData(), W_OK) == 0, flags};
+    const EntryRules rules{ReadHiddenNames(m_path), ::access(EncodePath(m_path).constData(), W_OK) == 0,
+                           flags};
     const int fd = ::dirfd(dir);
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(dir))
@@ -248,8 +247,8 @@ QString ShellFolder::ChildPath(const ShellChild& child) const {
 LPITEMIDLIST ShellFolder::ChildList(const ShellChild& child) const {
     if (IsDesktop())
         return FolderIDListFromPath(QStringLiteral("/"));
-    // One item in the layout of ItemIdList.h: its count, its kind, its name in UTF-8.
-    const QByteArray name = child.name.toUtf8();
+    // One item in the layout of ItemIdList.h: its count, its kind, the bytes of its name.
+    const QByteArray name = EncodePath(child.name);
     if (name.isEmpty() || name.size() > 0xFFFF - 3)
         return nullptr;
     auto* block = static_cast<quint8*>(ShellAlloc(3 + name.size() + 2));
@@ -262,7 +261,7 @@ LPITEMIDLIST ShellFolder::ChildList(const ShellChild& child) const {
 }
 
 quint32 ShellFolder::AttributesOfPath(const QString& path, const QSet<QString>& hiddenNames, quint32 wanted) {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = EncodePath(path);
     struct stat own {};
     if (::lstat(native.constData(), &own) != 0)
         return 0;
@@ -270,7 +269,7 @@ quint32 ShellFolder::AttributesOfPath(const QString& path, const QSet<QString>& 
     const bool resolved = ::stat(native.constData(), &followed) == 0;
     const QString parent = QFileInfo(path).path();
     const bool isRoot = path == QLatin1String("/");
-    const bool parentWritable = !isRoot && ::access(QFile::encodeName(parent).constData(), W_OK) == 0;
+    const bool parentWritable = !isRoot && ::access(EncodePath(parent).constData(), W_OK) == 0;
     const bool hidden = !isRoot && IsHiddenName(QFileInfo(path).fileName(), hiddenNames);
     quint32 attributes = Attributes(own.st_mode, resolved ? followed.st_mode : 0, hidden, parentWritable,
                                     ::access(native.constData(), W_OK) == 0);

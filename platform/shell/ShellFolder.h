@@ -55,14 +55,13 @@ enum ShellEnumFlag : quint32 {
 // One child as the folder's walk read it. The times and the mode are those of what the child's
 // path names, links followed, so that a listing needs no second look at the entry.
 struct ShellChild {
-    QString name;
+    QString name;           // every byte of the entry's name kept (platform/shell/PathEncoding.h)
     quint32 attributes = 0; // all but SFGAO_HASSUBFOLDER, which costs a look inside
     qint64 size = 0;        // bytes of a file, 0 for a folder
     qint64 modified = 0;    // seconds since the epoch
     qint64 accessed = 0;
     qint64 created = 0; // the birth time where the file system keeps one, else 0
-    // The file type and permission bits; 0 when the path names nothing (a dangling link, or a
-    // name that does not survive the file-system encoding).
+    // The file type and permission bits; 0 when the path names nothing (a dangling link).
     quint32 mode = 0;
 };
 

@@ -7,13 +7,15 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "platform/shell/PathEncoding.h"
+
 namespace {
 
 const char kFileManagerService[] = "org.freedesktop.FileManager1";
 const char kFileManagerPath[] = "/org/freedesktop/FileManager1";
 
 bool RealOpen(const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(FileUrl(path));
 }
 
 bool RealHasFileManager() {
@@ -49,7 +51,7 @@ bool CallFileManager(const QString& method, const QStringList& paths) {
         return false;
     QStringList uris;
     for (const QString& path : paths)
-        uris << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+        uris << FileUrl(path).toString(QUrl::FullyEncoded);
     const ShellLauncher& launcher = Launcher();
     return launcher.callFileManager ? launcher.callFileManager(method, uris)
                                     : RealCallFileManager(method, uris);

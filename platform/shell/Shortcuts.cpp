@@ -1,7 +1,7 @@
 #include "platform/shell/Shortcuts.h"
+#include "platform/shell/PathEncoding.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <unistd.h>
@@ -13,7 +13,7 @@ constexpr int kMaxNumberedNames = 1000;
 
 bool IsPlainName(const QString& name) {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
-           name != QLatin1String("..") && QFile::encodeName(name).size() <= 255;
+           name != QLatin1String("..") && EncodePath(name).size() <= 255;
 }
 
 QString Fill(QString format, const QString& title, int number) {
@@ -32,10 +32,10 @@ bool ResolveSymbolicLink(const QString& file, QString* target, QString* descript
     if (description)
         description->clear();
     std::vector<char> buffer(4096);
-    const ssize_t n = ::readlink(QFile::encodeName(file).constData(), buffer.data(), buffer.size());
+    const ssize_t n = ::readlink(EncodePath(file).constData(), buffer.data(), buffer.size());
     if (n < 0 || static_cast<size_t>(n) >= buffer.size())
         return false;
-    const QString text = QFile::decodeName(QByteArray(buffer.data(), n));
+    const QString text = DecodePath(QByteArray(buffer.data(), n));
     if (target)
         *target = QDir::cleanPath(
             text.startsWith(QLatin1Char('/')) ? text : QFileInfo(file).path() + QLatin1Char('/') + text);
@@ -46,14 +46,14 @@ bool CreateSymbolicShortcut(const QString& target, const QString& folder, const 
                             const QString& nameFormat, const QString& numberedFormat, QString* link,
                             QString* name) {
     const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    const QByteArray targetText = QFile::encodeName(target);
+    const QByteArray targetText = EncodePath(target);
     for (int number = 0; number <= kMaxNumberedNames; ++number) {
         const QString candidate =
             number == 0 ? Fill(nameFormat, title, 0) : Fill(numberedFormat, title, number);
         if (!IsPlainName(candidate))
             continue;
         const QString path = base + candidate;
-        if (::symlink(targetText.constData(), QFile::encodeName(path).constData()) == 0) {
+        if (::symlink(targetText.constData(), EncodePath(path).constData()) == 0) {
             if (link)
                 *link = path;
             if (name)

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -11,12 +10,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/SafeFile.h"
 
 namespace {
 
 QByteArray Native(const QString& path) {
-    return QFile::encodeName(path);
+    return EncodePath(path);
 }
 
 bool DeviceOf(const QString& path, dev_t& device) {
@@ -29,7 +29,8 @@ bool DeviceOf(const QString& path, dev_t& device) {
 
 // The nearest folder of path that exists, path itself included.
 QString ExistingAncestor(QString path) {
-    while (!QFileInfo::exists(path) && path != QLatin1String("/"))
+    struct stat info {};
+    while (::stat(Native(path).constData(), &info) != 0 && path != QLatin1String("/"))
         path = QFileInfo(path).path();
     return path;
 }
@@ -115,7 +116,7 @@ bool ChooseTrash(const QString& path, QString& trash, QString& recordedPath) {
 }
 
 QByteArray InfoText(const QString& recordedPath, const QDateTime& when) {
-    return "[Trash Info]\nPath=" + QUrl::toPercentEncoding(recordedPath, "/") +
+    return "[Trash Info]\nPath=" + Native(recordedPath).toPercentEncoding("/") +
            "\nDeletionDate=" + when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + "\n";
 }
 
@@ -164,9 +165,14 @@ QString CandidateName(const QString& name, int counter) {
 }
 
 bool ReadEntry(const QString& trash, const QString& infoName, TrashEntry& entry) {
-    QFile file(trash + QStringLiteral("/info/") + infoName);
-    if (!file.open(QIODevice::ReadOnly))
+    const QString infoPath = trash + QStringLiteral("/info/") + infoName;
+    const int fd = ::open(Native(infoPath).constData(), O_RDONLY | O_CLOEXEC);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     QString recorded;
     QDateTime when;
     bool inSection = false;
@@ -175,7 +181,7 @@ bool ReadEntry(const QString& trash, const QString& infoName, TrashEntry& entry)
         if (line.startsWith('['))
             inSection = line == "[Trash Info]";
         else if (inSection && line.startsWith("Path="))
-            recorded = QUrl::fromPercentEncoding(line.mid(5));
+            recorded = DecodePath(QByteArray::fromPercentEncoding(line.mid(5)));
         else if (inSection && line.startsWith("DeletionDate="))
             when = QDateTime::fromString(QString::fromLatin1(line.mid(13)), Qt::ISODate);
     }
@@ -192,7 +198,7 @@ bool ReadEntry(const QString& trash, const QString& infoName, TrashEntry& entry)
             top = QFileInfo(top).path();
         original = (top == QLatin1String("/") ? QString() : top) + QLatin1Char('/') + recorded;
     }
-    entry.infoPath = file.fileName();
+    entry.infoPath = infoPath;
     entry.trashedPath =
         trash + QStringLiteral("/files/") + infoName.chopped(QStringLiteral(".trashinfo").size());
     entry.originalPath = QDir::cleanPath(original);
@@ -256,11 +262,12 @@ QList<TrashEntry> EntriesFor(const QString& givenPath) {
         trashes << VolumeTrashes(top);
     QList<TrashEntry> entries;
     for (const QString& trash : trashes) {
-        const QStringList infos = QDir(trash + QStringLiteral("/info"))
-                                      .entryList({QStringLiteral("*.trashinfo")}, QDir::Files | QDir::Hidden);
+        QStringList infos;
+        ReadFolderNames(trash + QStringLiteral("/info"), infos);
         for (const QString& info : infos) {
             TrashEntry entry;
-            if (ReadEntry(trash, info, entry) && entry.originalPath == originalPath)
+            if (info.endsWith(QLatin1String(".trashinfo")) && ReadEntry(trash, info, entry) &&
+                entry.originalPath == originalPath)
                 entries << entry;
         }
     }
@@ -271,11 +278,12 @@ QList<TrashEntry> EntriesFor(const QString& givenPath) {
 
 bool Restore(const TrashEntry& entry) {
     const QString folder = QFileInfo(entry.originalPath).path();
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+    struct stat info {};
+    if (::stat(Native(folder).constData(), &info) != 0 && (HasRawBytes(folder) || !QDir().mkpath(folder)))
         return false;
     if (!SafeFile::Rename(entry.trashedPath, entry.originalPath, SafeFile::Place::NoReplace))
         return false;
-    QFile::remove(entry.infoPath);
+    ::unlink(Native(entry.infoPath).constData());
     return true;
 }
 

@@ -4,10 +4,13 @@
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "QBCommon/Backups.h"
 #include "platform/shell/HiddenNames.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/SafeFile.h"
+#include "support/RawNames.h"
 
 namespace {
 
@@ -137,4 +140,35 @@ TEST_F(Backups, AFirstBackupOnAFullDiskSaysWhyAndLeavesNoFolder) {
     EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
     EXPECT_EQ(Read(file), "original");
     EXPECT_EQ(Entries(dir.path()), QStringList{"p.jpg"});
+}
+
+// "bad\xff.jpg" beside "bad\xef\xbf\xbd.jpg", which reads alike as text: each has its own backup,
+// restored and removed without touching the other's, and the backup folder is hidden by its bytes.
+TEST_F(Backups, ANameOfRawBytesHasItsOwnBackup) {
+    using namespace rawnames;
+    const rawnames::TreeRemover remover{dir.path()};
+    const QString folder = DecodePath(QFile::encodeName(dir.path()) + "/in\xfe");
+    const QByteArray native = EncodePath(folder) + '/';
+    ASSERT_EQ(::mkdir(native.constData(), 0700), 0);
+    ASSERT_TRUE(rawnames::Write(native + kRawName, "raw") && rawnames::Write(native + kTextName, "text"));
+    const QString raw = DecodePath(native + kRawName);
+    const QString text = DecodePath(native + kTextName);
+    ASSERT_TRUE(BackupFile(raw));
+    ASSERT_TRUE(BackupFile(text));
+    const QByteArray backups = native + "[QuorbelBackups]/";
+    EXPECT_EQ(rawnames::Read(backups + kRawName), "raw");
+    EXPECT_EQ(rawnames::Read(backups + kTextName), "text");
+    EXPECT_TRUE(ReadHiddenNames(folder).contains("[QuorbelBackups]"));
+
+    ASSERT_TRUE(SafeFile::RemoveTree(raw));
+    EXPECT_TRUE(RestoreFile(raw));
+    EXPECT_EQ(rawnames::Read(native + kRawName), "raw");
+    EXPECT_EQ(rawnames::Read(native + kTextName), "text");
+
+    EXPECT_TRUE(RemoveBackup(raw));
+    EXPECT_EQ(rawnames::Read(backups + kRawName), "<missing>");
+    EXPECT_EQ(rawnames::Read(backups + kTextName), "text");
+    EXPECT_TRUE(RemoveBackup(text));
+    EXPECT_EQ(rawnames::NamesIn(folder), (QList<QByteArray>{kTextName, kRawName}));
+    EXPECT_TRUE(ReadHiddenNames(folder).isEmpty());
 }

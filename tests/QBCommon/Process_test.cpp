@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "QBCommon/Process.h"
+#include "platform/MessageBox.h"
+#include "platform/shell/PathEncoding.h"
 
 namespace {
 
@@ -46,6 +48,21 @@ TEST(Process, EmptyArgumentListStartsWithNoArguments) {
     }
     ASSERT_TRUE(_CreateProcess(script));
     EXPECT_EQ(WaitForFile(dir.filePath("out")), "0\n");
+}
+
+// The argument reaches the program as text, which would name the look-alike "bad\xef\xbf\xbd.jpg".
+TEST(Process, RefusesANameOfRawBytesWithAMessage) {
+    QStringList shown;
+    SetMessageBoxHook([&shown](const MessageBoxRequest& box) {
+        shown << box.text;
+        return IDOK;
+    });
+    EXPECT_FALSE(_CreateProcess("/bin/true", {DecodePath("/tmp/bad\xff.jpg")}));
+    SetMessageBoxHook({});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(
+        shown.first().startsWith(QString::fromUtf8("\"/tmp/bad\xef\xbf\xbd.jpg\" cannot be handed on")))
+        << shown.first().toStdString();
 }
 
 TEST(Process, RefusesACommandLineOverTheLimit) {

@@ -236,7 +236,6 @@ TEST(ShellHelper, ForeignItemsGiveNoPath) {
         {"zero in a name", QByteArray("\x03\x00\x01\x06\x00\x02x\x00y\x00\x00", 11)},
         {"empty name", QByteArray("\x03\x00\x01\x03\x00\x02\x00\x00", 8)},
         {"unknown kind", QByteArray("\x03\x00\x01\x04\x00\x09x\x00\x00", 9)},
-        {"bad UTF-8", QByteArray("\x03\x00\x01\x04\x00\x02\xff\x00\x00", 9)},
     };
     for (const auto& f : foreign) {
         ASSERT_TRUE(IsWellFormedIDList(f.bytes.constData(), f.bytes.size())) << f.what;

@@ -6,6 +6,7 @@
 
 #include "Quorbel/browser/CCopyCutDataSource.h"
 #include "Quorbel/browser/ClipboardFiles.h"
+#include "platform/shell/PathEncoding.h"
 
 namespace {
 
@@ -44,7 +45,19 @@ INSTANTIATE_TEST_SUITE_P(
         UrlListCase{"MalformedEncodingSkipped", "file:///a%zz.jpg\r\nfile:///a b.jpg\r\n", {}},
         UrlListCase{"ZeroByteSkipped", "file:///a%00b.jpg\r\n", {}},
         UrlListCase{"DotsCleaned", "file:///tmp/x/../y/./z.jpg\r\n", {"/tmp/y/z.jpg"}},
-        UrlListCase{"NothingGivesNothing", "", {}}));
+        UrlListCase{"NothingGivesNothing", "", {}},
+        UrlListCase{"BytesThatAreNoTextKept",
+                    "file:///tmp/bad%FF.jpg\r\nfile:///tmp/bad%EF%BF%BD.jpg\r\n",
+                    {DecodePath("/tmp/bad\xff.jpg"), QString::fromUtf8("/tmp/bad\xef\xbf\xbd.jpg")}}));
+
+// A name of raw bytes goes out as its own bytes and comes back as the same text, never as the
+// look-alike name that plain UTF-8 would give.
+TEST(FileUrlListOut, ANameOfRawBytesKeepsItsBytes) {
+    const QStringList paths = {DecodePath("/tmp/bad\xff.jpg"), QString::fromUtf8("/tmp/bad\xef\xbf\xbd.jpg")};
+    const QByteArray urls = MakeFileUrlList(paths);
+    EXPECT_EQ(urls, "file:///tmp/bad%FF.jpg\r\nfile:///tmp/bad%EF%BF%BD.jpg\r\n");
+    EXPECT_EQ(ParseFileUrlList(urls), paths);
+}
 
 TEST(ClipboardFileMarks, CutOffersTheUrlListTheCopiedFilesListAndBothCutMarks) {
     const QByteArray urls = MakeFileUrlList({"/tmp/a b.jpg", QString::fromUtf8("/tmp/é.png")});

@@ -9,11 +9,13 @@
 #include <atomic>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "Quorbel/browser/CFolderWatcher.h"
 #include "Quorbel/browser/CMonitor.h"
 #include "ShellListFixture.h"
 #include "platform/Messages.h"
+#include "support/RawNames.h"
 
 namespace {
 
@@ -138,6 +140,22 @@ TEST_F(FolderWatchTest, TheSameFolderSpelledOtherwiseKeepsTheWatch) {
         EXPECT_EQ(watcher.GetWatchedFolder(), folder) << other.toStdString();
     }
     EXPECT_TRUE(watcher.IsInLoop());
+}
+
+// "w\xff" beside "w\xef\xbf\xbd", which reads alike as text: the watch is on the raw folder's own
+// bytes, so only its changes give a notice.
+TEST_F(FolderWatchTest, AFolderNamedByRawBytesIsWatchedItselfNotItsLookAlike) {
+    const QByteArray base = QFile::encodeName(dir.path());
+    const rawnames::TreeRemover remover{dir.path() + "/raw"};
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/raw"));
+    ASSERT_EQ(::mkdir((base + "/raw/w\xff").constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((base + "/raw/w\xef\xbf\xbd").constData(), 0700), 0);
+    Watch(DecodePath(base + "/raw/w\xff"));
+    ASSERT_TRUE(rawnames::Write(base + "/raw/w\xef\xbf\xbd/other.jpg", "x"));
+    EXPECT_EQ(NoticesAfterQuiet(), 0);
+    ASSERT_TRUE(rawnames::Write(base + "/raw/w\xff/own.jpg", "x"));
+    EXPECT_EQ(NoticesAfterQuiet(), 1);
+    watcher.Stop();
 }
 
 TEST_F(FolderWatchTest, NoThreadForAVirtualOrMissingFolder) {

@@ -28,6 +28,7 @@
 #include "Quorbel/shell/WorkView.h"
 #include "platform/MessageBox.h"
 #include "platform/shell/SafeFile.h"
+#include "support/RawNames.h"
 
 namespace {
 
@@ -526,6 +527,36 @@ TEST_F(ShellListCopy, TheFolderStructureCopyMakesFoldersOnlyUnderAFreeName) {
     EXPECT_EQ(made, to + "/album (1)");
     EXPECT_TRUE(QFileInfo(to + "/album (1)/sub/deep").isDir());
     EXPECT_TRUE(Tree(to).empty());
+}
+
+// "bad\xff.jpg" beside "bad\xef\xbf\xbd.jpg", which reads alike as text: a copy and then a move of
+// the raw name take that file alone, under its own bytes.
+TEST_F(ShellListCopy, ANameOfRawBytesIsCopiedAndMovedAloneBesideItsLookAlike) {
+    using namespace rawnames;
+    const TreeRemover removeFrom{from}, removeTo{to};
+    const QByteArray source = QFile::encodeName(from) + '/';
+    const QByteArray target = QFile::encodeName(to) + '/';
+    ASSERT_TRUE(rawnames::Write(source + kRawName, "raw") && rawnames::Write(source + kTextName, "text"));
+    auto* tabList = new CopyList;
+    CWorkView view(1, tabList);
+    ASSERT_TRUE(tabList->BrowsePath(from));
+    ASSERT_EQ(tabList->GetItemCount(), 2);
+    const int position = tabList->FindItemByName(DecodePath(kRawName))->GetPosition();
+    tabList->GetSelectionModel()->select(tabList->GetSelectionModel()->model()->index(position, 0),
+                                         QItemSelectionModel::Select);
+
+    EXPECT_TRUE(view.CopyOrMoveToFolder(to, false, kChoiceNone));
+    EXPECT_EQ(NamesIn(to), QList<QByteArray>{kRawName});
+    EXPECT_EQ(rawnames::Read(target + kRawName), "raw");
+    EXPECT_EQ(NamesIn(from), (QList<QByteArray>{kTextName, kRawName}));
+
+    ASSERT_TRUE(SafeFile::RemoveTree(DecodePath(target + kRawName)));
+    EXPECT_TRUE(view.CopyOrMoveToFolder(to, true, kChoiceNone));
+    EXPECT_EQ(NamesIn(to), QList<QByteArray>{kRawName});
+    EXPECT_EQ(rawnames::Read(target + kRawName), "raw");
+    EXPECT_EQ(NamesIn(from), QList<QByteArray>{kTextName});
+    EXPECT_EQ(rawnames::Read(source + kTextName), "text");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
 }
 
 } // namespace

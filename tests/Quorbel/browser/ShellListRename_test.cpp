@@ -11,6 +11,7 @@
 #include "Quorbel/browser/CShellTreeCtrl.h"
 #include "platform/Messages.h"
 #include "platform/shell/SafeFile.h"
+#include "support/RawNames.h"
 
 namespace {
 
@@ -279,6 +280,33 @@ TEST_F(ShellListRename, ASecondListOnTheFolderSleepsThroughTheBatchAndReloadsAft
     SafeFile::SetRenameHook({});
     frame.lists.clear();
     SetAppServices(&services);
+}
+
+// "bad\xff.jpg" beside "bad\xef\xbf\xbd.jpg", which reads alike as text: the rename moves the
+// raw name alone, and a new name may hold raw bytes of its own.
+TEST_F(ShellListRename, ANameOfRawBytesIsRenamedAloneBesideItsLookAlike) {
+    using namespace rawnames;
+    const QByteArray native = QFile::encodeName(folder) + '/';
+    const TreeRemover remover{folder};
+    ASSERT_TRUE(Write(native + kRawName, "raw") && Write(native + kTextName, "text"));
+    ASSERT_TRUE(list->BrowsePath(folder));
+    CItemFile* item = Item(DecodePath(kRawName));
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->GetFileId(), 0);
+
+    list->OnEndLabelEdit(item->GetPosition(), "renamed.jpg");
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(" | ").toStdString();
+    EXPECT_EQ(Read(native + "renamed.jpg"), "raw");
+    EXPECT_EQ(Read(native + kTextName), "text");
+    EXPECT_EQ(Read(native + kRawName), "<missing>");
+    EXPECT_EQ(RowName(item), "renamed.jpg");
+
+    const QString rawAgain = DecodePath("new\xfe.jpg");
+    list->OnEndLabelEdit(item->GetPosition(), rawAgain);
+    EXPECT_EQ(Read(native + "new\xfe.jpg"), "raw");
+    EXPECT_EQ(EncodePath(item->GetPath()), native + "new\xfe.jpg");
+    EXPECT_EQ(RowName(item), rawAgain);
+    EXPECT_EQ(Read(native + kTextName), "text");
 }
 
 } // namespace

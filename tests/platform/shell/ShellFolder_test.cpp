@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "ShellFixture.h"
+#include "platform/shell/PathEncoding.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellIcons.h"
 
@@ -303,6 +304,6 @@ TEST_F(ShellFolderTest, ChildrenComeInTheOrderOfTheirNamesAsText) {
     auto folder = ShellFolder::BindToPath(Path("order"));
     ASSERT_TRUE(folder);
     const QStringList names = Names(folder->EnumObjects(SHCONTF_NONFOLDERS));
-    EXPECT_EQ(names, (QStringList{"a", "bz", QString::fromUtf8("b\xF0\x9F\x98\x80"),
-                                  QString::fromUtf8("b\xEF\xBC\xA1"), QFile::decodeName("b\xFF")}));
+    EXPECT_EQ(names, (QStringList{"a", "bz", QString::fromUtf8("b\xF0\x9F\x98\x80"), DecodePath("b\xFF"),
+                                  QString::fromUtf8("b\xEF\xBC\xA1")}));
 }
