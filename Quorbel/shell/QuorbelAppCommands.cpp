@@ -26,6 +26,7 @@ enum AppCommand : UINT {
     ID_FILE_OPEN = 57601,
     ID_FILE_PRINT_SETUP = 57606,
     ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
     ID_OPTIONS = 32866,
     ID_HELP_CONTENTS = 33095,
     ID_WEBSITE = 33414,
@@ -73,6 +74,12 @@ bool RunFileOpenDialog(QWidget* parent, const QString& folder, const QString& fi
 void CQuorbelApp::MapAppCommands() {
     // The commands the class library enabled by handling them need no update function either.
     MapCommand(ID_APP_ABOUT, [this](UINT) { OnAppAbout(); });
+    // Closing the frame asks about unsaved pictures and the exit question, as the window's own
+    // close button does.
+    MapCommand(ID_APP_EXIT, [this](UINT) {
+        if (QWidget* frame = DialogParent())
+            frame->close();
+    });
     MapCommand(ID_FILE_NEW, [this](UINT) { OnFileNew(); });
     MapCommand(ID_FILE_OPEN, [this](UINT) { OnFileOpen(); });
     MapCommand(ID_FILE_PRINT_SETUP, [this](UINT) { OnFilePrintSetup(); });

@@ -266,4 +266,17 @@ TEST_F(FreshHome, EditHandOversOfAHugePictureGiveTheirMemoryBack) {
                                      << (highest >> 20) << " MB at most";
 }
 
+// File > Exit closes the window as its close button does.
+TEST_F(FreshHome, ExitIsEnabledAndClosesTheWindow) {
+    constexpr UINT kExit = 57665;
+    ASSERT_TRUE(StartBrowsing());
+    QWidget* window = g_pMainFrame->FrameWindow();
+    ASSERT_TRUE(window->isVisible());
+    CommandUI exit(kExit);
+    EXPECT_TRUE(g_pMainFrame->Actions()->RouteUpdate(exit));
+    EXPECT_TRUE(exit.enabled);
+    EXPECT_TRUE(g_pMainFrame->Actions()->Route(kExit));
+    EXPECT_FALSE(window->isVisible());
+}
+
 } // namespace
