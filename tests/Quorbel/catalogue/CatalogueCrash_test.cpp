@@ -153,7 +153,10 @@ TEST_F(CatalogueProcesses, KilledRatingOfTwoThousandFilesLeavesOneRatingForAll) 
         EXPECT_EQ(check.GetFieldText(0).toStdString(), "ok");
         check.Finalize();
         EXPECT_EQ(LiveRows(folderId), kFiles);
-        EXPECT_EQ(DB().ExecScalar("SELECT COUNT(DISTINCT file_rating) FROM qb_file WHERE " + live + ";"), 1)
+        // Killed before its first rating, every file still has none: one state too.
+        EXPECT_EQ(
+            DB().ExecScalar("SELECT COUNT(DISTINCT IFNULL(file_rating, 0)) FROM qb_file WHERE " + live + ";"),
+            1)
             << "round " << round;
         // The last rating it told of was stored (or a later one that it had no time to tell of).
         if (lines.size() > 1) {
