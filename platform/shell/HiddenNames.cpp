@@ -21,13 +21,9 @@ bool Remove(const QString& path) {
 
 // At most limit bytes of the list; false when there is none to read.
 bool ReadList(const QString& list, QByteArray& content, qint64 limit) {
-    const int fd = ::open(EncodePath(list).constData(), O_RDONLY | O_CLOEXEC);
     QFile file;
-    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
+    if (!OpenForReading(file, list))
         return false;
-    }
     content = file.read(limit);
     return true;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -171,4 +173,14 @@ QString CanonicalPath(const QString& path) {
     if (native.isEmpty() || !::realpath(native.constData(), resolved))
         return QString();
     return DecodePath(resolved);
+}
+
+bool OpenForReading(QFile& file, const QString& path) {
+    const int fd = ::open(EncodePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
 }

@@ -13,6 +13,7 @@
 // Any thread.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -47,3 +48,7 @@ bool ReadFolderNames(const QString& folder, QStringList& names);
 
 // The real path (links and "." and ".." resolved, as realpath does); empty when path names nothing.
 QString CanonicalPath(const QString& path);
+
+// Opens the file of path for reading by its own bytes (QFile would encode the name as UTF-8);
+// false when it cannot be opened.
+bool OpenForReading(QFile& file, const QString& path);

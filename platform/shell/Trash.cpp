@@ -166,13 +166,9 @@ QString CandidateName(const QString& name, int counter) {
 
 bool ReadEntry(const QString& trash, const QString& infoName, TrashEntry& entry) {
     const QString infoPath = trash + QStringLiteral("/info/") + infoName;
-    const int fd = ::open(Native(infoPath).constData(), O_RDONLY | O_CLOEXEC);
     QFile file;
-    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
+    if (!OpenForReading(file, infoPath))
         return false;
-    }
     QString recorded;
     QDateTime when;
     bool inSection = false;
