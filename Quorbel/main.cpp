@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "Quorbel/workers/CThumbManager.h"
 #include "platform/Startup.h"
 
 int main(int argc, char* argv[]) {

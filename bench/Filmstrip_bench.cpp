@@ -29,9 +29,9 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFileStack.h"
 #include "Quorbel/catalogue/CItemFolder.h"
-#include "Quorbel/image/CFilmstripBar.h"
-#include "Quorbel/image/CFilmstripListCtrl.h"
-#include "Quorbel/shell/ResourceManager.h"
+#include "Quorbel/picture/CFilmstripListCtrl.h"
+#include "Quorbel/shell/CFilmstripBar.h"
+#include "Quorbel/ui/ResourceManager.h"
 #include "platform/image/CxImage.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "QBUtils/Settings.h"
 #include "Quorbel/browser/CPrevImageWnd.h"
 #include "Quorbel/catalogue/CItemFile.h"
-#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/picture/CImageWnd.h"
 #include "platform/Messages.h"
 #include "platform/image/CxImage.h"
 

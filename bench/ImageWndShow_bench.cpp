@@ -13,9 +13,9 @@
 #include "BenchApplication.h"
 #include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/CItemFile.h"
-#include "Quorbel/image/CImageWnd.h"
-#include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/ItemImageFiles.h"
+#include "Quorbel/picture/CImageWnd.h"
+#include "Quorbel/workers/CThumbManager.h"
 #include "platform/image/CxImage.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "BenchApplication.h"
 #include "Quorbel/catalogue/CItemFile.h"
-#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/picture/CImageWnd.h"
 #include "platform/image/CxImage.h"
 
 namespace {

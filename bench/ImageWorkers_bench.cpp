@@ -128,11 +128,11 @@
 #include "BenchPhotos.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
-#include "Quorbel/image/CEffectsManager.h"
-#include "Quorbel/image/CProcessManager.h"
-#include "Quorbel/image/CSaveManager.h"
 #include "Quorbel/image/ImageCmdBuilders.h"
 #include "Quorbel/taskpane/CToolBoxButton.h"
+#include "Quorbel/workers/CEffectsManager.h"
+#include "Quorbel/workers/CProcessManager.h"
+#include "Quorbel/workers/CSaveManager.h"
 #include "platform/image/CxImage.h"
 
 namespace {

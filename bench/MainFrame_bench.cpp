@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Quorbel/shell/MainFrame.h"
-#include "Quorbel/shell/ResourceManager.h"
+#include "Quorbel/ui/ResourceManager.h"
 #include "bench/BenchApplication.h"
 
 namespace {

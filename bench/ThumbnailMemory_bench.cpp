@@ -52,7 +52,7 @@
 
 #include "BenchApplication.h"
 #include "QBUtils/Settings.h"
-#include "Quorbel/image/CThumbWnd.h"
+#include "Quorbel/workers/CThumbWnd.h"
 #include "ThumbnailPassBench.h"
 #include "tests/support/ImageFixtures.h"
 

@@ -17,10 +17,10 @@
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
-#include "Quorbel/image/CThumbManager.h"
-#include "Quorbel/image/CThumbThread.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "Quorbel/workers/CThumbManager.h"
+#include "Quorbel/workers/CThumbThread.h"
 #include "bench/BenchPhotos.h"
 
 // A catalogue in a temporary folder, made afresh for each measured pass so the thumbnail database

@@ -3,7 +3,7 @@
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/browser/CBreadcrumbBar.h"
 #include "Quorbel/browser/CBreadcrumbMenuButton.h"
-#include "Quorbel/shell/ResourceManager.h"
+#include "Quorbel/ui/ResourceManager.h"
 #include "platform/shell/ShellFolder.h"
 
 namespace {

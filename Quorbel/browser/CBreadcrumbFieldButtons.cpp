@@ -9,8 +9,8 @@
 #include "QBCommon/Formatting.h"
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/browser/CBreadcrumbBar.h"
-#include "Quorbel/shell/ResourceManager.h"
 #include "Quorbel/ui/BarFont.h"
+#include "Quorbel/ui/ResourceManager.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Quorbel/browser/CCopyCutDataSource.h"
 
-#include "Quorbel/browser/ClipboardFiles.h"
+#include "Quorbel/catalogue/ClipboardFiles.h"
 
 CCopyCutDataSource::CCopyCutDataSource(const QByteArray& urlList, bool cut) : m_bCut(cut) {
     setData(QLatin1String(kUriListFormat), urlList);

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "QBCommon/Folders.h"
-#include "Quorbel/browser/WaitCursor.h"
+#include "Quorbel/catalogue/WaitCursor.h"
 #include "platform/Messages.h"
 #include "platform/shell/PathEncoding.h"
 

@@ -13,8 +13,8 @@
 #include "Quorbel/browser/CPrevImageWnd.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
-#include "Quorbel/image/CMemDCEx.h"
 #include "Quorbel/image/ItemImageFiles.h"
+#include "Quorbel/picture/CMemDCEx.h"
 
 namespace {
 

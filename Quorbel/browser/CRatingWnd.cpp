@@ -7,9 +7,9 @@
 #include "QBUtils/Settings.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
-#include "Quorbel/image/CImageWnd.h"
-#include "Quorbel/shell/ResourceManager.h"
+#include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/taskpane/CDBSetWnd.h"
+#include "Quorbel/ui/ResourceManager.h"
 
 CRatingWnd::CRatingWnd(CShellListCtrl* list, QWidget* popup) : CRatingWnd(list, nullptr, popup, 482) {}
 

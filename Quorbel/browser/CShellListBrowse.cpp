@@ -14,10 +14,10 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/catalogue/ShellLocation.h"
-#include "Quorbel/image/CProcessManager.h"
-#include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/workers/CProcessManager.h"
+#include "Quorbel/workers/CThumbManager.h"
 
 namespace {
 

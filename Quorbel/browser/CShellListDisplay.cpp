@@ -11,7 +11,7 @@
 #include "Quorbel/image/ExifTexts.h"
 #include "Quorbel/image/ImageFormatTable.h"
 #include "Quorbel/shell/ChildFrame.h"
-#include "Quorbel/shell/ResourceManager.h"
+#include "Quorbel/ui/ResourceManager.h"
 
 namespace {
 

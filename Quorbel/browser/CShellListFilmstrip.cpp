@@ -5,7 +5,7 @@
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
-#include "Quorbel/image/CFilmstripListCtrl.h"
+#include "Quorbel/picture/CFilmstripListCtrl.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
-#include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/ui/CQBTooltipCtrl.h"
+#include "Quorbel/workers/CThumbManager.h"
 #include "platform/Messages.h"
 
 namespace {

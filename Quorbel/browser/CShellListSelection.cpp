@@ -10,7 +10,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/catalogue/SelectionInfo.h"
-#include "Quorbel/image/CFilmstripListCtrl.h"
+#include "Quorbel/picture/CFilmstripListCtrl.h"
 #include "Quorbel/shell/WorkView.h"
 #include "platform/Messages.h"
 

@@ -7,10 +7,10 @@
 #include "Quorbel/browser/CSelRecorder.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
-#include "Quorbel/browser/WaitCursor.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
+#include "Quorbel/catalogue/WaitCursor.h"
 #include "Quorbel/shell/ChildFrame.h"
 
 // --- Sorting ---

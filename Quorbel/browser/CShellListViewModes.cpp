@@ -16,7 +16,7 @@
 #include "Quorbel/browser/ThumbCellDrawer.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFolder.h"
-#include "Quorbel/image/CThumbManager.h"
+#include "Quorbel/workers/CThumbManager.h"
 #include "platform/shell/ShellIcons.h"
 
 namespace {

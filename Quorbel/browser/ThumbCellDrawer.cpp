@@ -15,7 +15,7 @@
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/catalogue/CItemFile.h"
-#include "Quorbel/shell/ResourceManager.h"
+#include "Quorbel/ui/ResourceManager.h"
 #include "platform/image/CxImage.h"
 #include "platform/shell/ShellIcons.h"
 

@@ -9,7 +9,7 @@
 #include "Quorbel/catalogue/CItemFolderSpecial.h"
 #include "Quorbel/catalogue/CItemFolderTag.h"
 #include "Quorbel/catalogue/ShellLocation.h"
-#include "Quorbel/image/CThumbManager.h"
+#include "Quorbel/workers/CThumbManager.h"
 
 namespace {
 

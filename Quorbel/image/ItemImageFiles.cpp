@@ -7,11 +7,11 @@
 
 #include "QBCommon/TempFiles.h"
 #include "Quorbel/catalogue/CItemFile.h"
-#include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/ExifInfo.h"
 #include "Quorbel/image/ExifWriter.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "Quorbel/workers/CThumbManager.h"
 #include "platform/image/CxExifInfo.h"
 #include "platform/image/CxImage.h"
 #include "platform/image/CxImageJPG.h"

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "Quorbel/image/CThumbWnd.h"
+#include "Quorbel/workers/CThumbWnd.h"
 #include "platform/image/PictureFile.h"
 
 namespace {

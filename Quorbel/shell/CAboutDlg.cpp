@@ -12,7 +12,7 @@
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/shell/CStdioFileEx.h"
 #include "Quorbel/shell/QuorbelApp.h"
-#include "Quorbel/shell/ResourceManager.h"
+#include "Quorbel/ui/ResourceManager.h"
 #include "platform/Controls.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The main frame's docking panes. Each is a QDockWidget that takes commands while the keyboard
 // focus is inside it. Their contents are the panes' own; until they are built each pane shows an
-// empty area. The film strip pane is CFilmstripBar (Quorbel/image/CFilmstripBar.h), the preview
+// empty area. The film strip pane is CFilmstripBar (Quorbel/shell/CFilmstripBar.h), the preview
 // pane CPreviewBar (Quorbel/browser/CPreviewBar.h).
 #include <QDockWidget>
 #include <QWidget>

@@ -27,8 +27,8 @@
 #include "Quorbel/browser/CPreviewBar.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/ItemPictureServices.h"
-#include "Quorbel/image/CFilmstripBar.h"
 #include "Quorbel/image/ImageMemoryCache.h"
+#include "Quorbel/shell/CFilmstripBar.h"
 #include "Quorbel/shell/CQBCaptionBar.h"
 #include "Quorbel/shell/CQBCustomizeDialog.h"
 #include "Quorbel/shell/CQBRibbonStatusBar.h"
@@ -40,9 +40,9 @@
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/PaneItemWindow.h"
 #include "Quorbel/shell/QuorbelApp.h"
-#include "Quorbel/shell/ResourceManager.h"
 #include "Quorbel/shell/SingleInstance.h"
 #include "Quorbel/ui/CQBTooltipCtrl.h"
+#include "Quorbel/ui/ResourceManager.h"
 #include "platform/Controls.h"
 
 CMainFrame* g_pMainFrame = nullptr;

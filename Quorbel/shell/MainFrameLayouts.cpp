@@ -19,8 +19,8 @@
 
 #include "Quorbel/browser/CBreadcrumbBar.h"
 #include "Quorbel/browser/CPreviewBar.h"
-#include "Quorbel/image/CFilmstripBar.h"
-#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/picture/CImageWnd.h"
+#include "Quorbel/shell/CFilmstripBar.h"
 #include "Quorbel/shell/CQBCaptionBar.h"
 #include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/ChildFrame.h"

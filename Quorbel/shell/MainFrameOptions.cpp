@@ -1,13 +1,13 @@
 // Confirmed options carried into the windows that already exist; windows made later read the
 // settings themselves.
 #include "QBUtils/Settings.h"
-#include "Quorbel/browser/CMouseGesture.h"
 #include "Quorbel/browser/CShellListCtrl.h"
-#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/ChildFrame.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/ui/CMouseGesture.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/PaneItemWindow.h"
-#include "Quorbel/shell/ResourceManager.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/ui/ResourceManager.h"
 
 bool IsEditWindow(const QWidget* window) {
     return qobject_cast<const QLineEdit*>(window) || qobject_cast<const QTextEdit*>(window) ||

@@ -5,10 +5,10 @@
 #include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/ItemOwner.h"
-#include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/shell/AppFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/StartupServices.h"
+#include "Quorbel/workers/CThumbManager.h"
 #include "platform/Messages.h"
 #include "platform/ProfileFile.h"
 

@@ -2,7 +2,7 @@
 
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/catalogue/ShellLocation.h"
-#include "Quorbel/image/CDrawObj.h"
+#include "Quorbel/picture/CDrawObj.h"
 #include "Quorbel/shell/QuorbelApp.h"
 
 CQuorbelDoc::~CQuorbelDoc() {

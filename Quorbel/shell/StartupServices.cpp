@@ -3,7 +3,7 @@
 #include "QBCommon/Process.h"
 #include "Quorbel/image/ImageMemoryCache.h"
 #include "Quorbel/shell/MainFrame.h"
-#include "Quorbel/shell/ResourceManager.h"
+#include "Quorbel/ui/ResourceManager.h"
 
 AppFrame* DefaultStartupServices::CreateMainFrame() {
     return new CMainFrame;

@@ -9,9 +9,9 @@
 #include "QBCommon/Clipboard.h"
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/browser/CShellListCtrl.h"
-#include "Quorbel/browser/ClipboardFiles.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
+#include "Quorbel/catalogue/ClipboardFiles.h"
 #include "Quorbel/shell/WorkView.h"
 #include "platform/image/CxImage.h"
 

@@ -5,8 +5,8 @@
 
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
-#include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/image/ImageFiles.h"
+#include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/WorkView.h"
 #include "platform/image/CxImage.h"
 #include "platform/image/ImageFormats.h"

@@ -1,6 +1,6 @@
 // The send-to-folder panel's copy and move through the tab's view.
 #include "Quorbel/browser/CShellListCtrl.h"
-#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/WorkView.h"
 
 bool CWorkView::CopyOrMoveToFolder(const QString& destination, bool move, int preset) {

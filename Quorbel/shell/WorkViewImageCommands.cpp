@@ -4,14 +4,14 @@
 
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
-#include "Quorbel/image/CImageWnd.h"
-#include "Quorbel/image/CProcessManager.h"
 #include "Quorbel/image/ImageCmdBuilders.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/image/ResizeRules.h"
+#include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/taskpane/TaskPanelId.h"
+#include "Quorbel/workers/CProcessManager.h"
 #include "platform/image/CxImage.h"
 #include "platform/image/ImageFormats.h"
 

@@ -1,7 +1,7 @@
 // The work view's catalogue mark commands (tagged, rating, colour label) on the selected files or
 // the shown picture, and the entries of the picture window's information popup.
 #include "Quorbel/browser/CShellListCtrl.h"
-#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/taskpane/TaskPanelId.h"
 

@@ -5,7 +5,7 @@
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
-#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/AppFrame.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"

@@ -6,9 +6,9 @@
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
-#include "Quorbel/image/CImageWnd.h"
-#include "Quorbel/image/CSaveManager.h"
+#include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/workers/CSaveManager.h"
 #include "platform/MessageBox.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QItemSelectionModel>
 
 #include "Quorbel/browser/CShellListCtrl.h"
-#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/WorkView.h"
 
 namespace {

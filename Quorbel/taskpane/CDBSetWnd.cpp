@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "Quorbel/browser/CShellListCtrl.h"
-#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/picture/CImageWnd.h"
 #include "platform/Controls.h"
 
 // --- Colour-label picker ---

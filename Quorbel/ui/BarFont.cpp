@@ -4,7 +4,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 
-#include "Quorbel/shell/ResourceManager.h"
+#include "Quorbel/ui/ResourceManager.h"
 
 QFont BarFont(bool useDefaultGuiFont) {
     if (useDefaultGuiFont)

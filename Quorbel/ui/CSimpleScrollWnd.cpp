@@ -3,7 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "Quorbel/image/CursorTable.h"
+#include "Quorbel/ui/CursorTable.h"
 
 CSimpleScrollWnd::CSimpleScrollWnd(QWidget* parent) : QWidget(parent) {
     // The paint step covers the whole client area; Qt's own erase would only flicker.

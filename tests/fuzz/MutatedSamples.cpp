@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "Quorbel/catalogue/CItemFile.h"
-#include "Quorbel/image/CThumbManager.h"
-#include "Quorbel/image/CThumbThread.h"
-#include "Quorbel/image/CThumbWnd.h"
 #include "Quorbel/image/ExifReader.h"
+#include "Quorbel/workers/CThumbManager.h"
+#include "Quorbel/workers/CThumbThread.h"
+#include "Quorbel/workers/CThumbWnd.h"
 #include "platform/image/CxImage.h"
 #include "platform/image/DecodeMemory.h"
 #include "support/ImageFixtures.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Quorbel/browser/CCopyCutDataSource.h"
-#include "Quorbel/browser/ClipboardFiles.h"
+#include "Quorbel/catalogue/ClipboardFiles.h"
 #include "platform/shell/PathEncoding.h"
 
 namespace {

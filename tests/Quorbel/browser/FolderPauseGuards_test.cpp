@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "../image/WorkerFixtures.h"
-#include "Quorbel/browser/CMultiMonitor.h"
-#include "Quorbel/browser/CollectItemFolders.h"
 #include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/catalogue/CMultiMonitor.h"
+#include "Quorbel/catalogue/CollectItemFolders.h"
+#include "Quorbel/workers/WorkerFixtures.h"
 
 using namespace workertest;
 

@@ -15,8 +15,8 @@
 
 #include "FileOperationsFixture.h"
 #include "Quorbel/browser/CFolderWatcher.h"
-#include "Quorbel/browser/ClipboardFiles.h"
 #include "Quorbel/catalogue/CItemFileStack.h"
+#include "Quorbel/catalogue/ClipboardFiles.h"
 #include "Quorbel/shell/CDlgOption.h"
 #include "Quorbel/shell/ModalDialog.h"
 

@@ -8,7 +8,7 @@
 #include "FileOperationsFixture.h"
 #include "Quorbel/browser/CPvEdit.h"
 #include "Quorbel/catalogue/CItemFileStack.h"
-#include "Quorbel/image/CFilmstripListCtrl.h"
+#include "Quorbel/picture/CFilmstripListCtrl.h"
 #include "platform/shell/SafeFile.h"
 #include "platform/shell/Trash.h"
 

@@ -14,7 +14,7 @@
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/browser/ListCellDrawer.h"
 #include "Quorbel/browser/ListDisplayText.h"
-#include "Quorbel/shell/ResourceManager.h"
+#include "Quorbel/ui/ResourceManager.h"
 #include "ShellListFixture.h"
 #include "platform/ProfileFile.h"
 #include "platform/image/CxImage.h"

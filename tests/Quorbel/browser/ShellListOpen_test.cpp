@@ -8,7 +8,7 @@
 #include "QBUtils/ShellFileMessages.h"
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/catalogue/CItemFileStack.h"
-#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/WorkView.h"
 #include "ShellListFixture.h"
 #include "platform/Messages.h"

@@ -10,10 +10,10 @@
 
 #include "FileOperationsFixture.h"
 #include "QBCommon/Backups.h"
-#include "Quorbel/image/CSaveManager.h"
 #include "Quorbel/shell/CDlgOption.h"
 #include "Quorbel/shell/CDlgSaveCtl.h"
 #include "Quorbel/shell/ModalDialog.h"
+#include "Quorbel/workers/CSaveManager.h"
 #include "platform/Controls.h"
 #include "platform/image/CxImage.h"
 #include "platform/image/ImageFormats.h"

@@ -5,7 +5,7 @@
 #include "Quorbel/browser/CShellTreeCtrl.h"
 #include "Quorbel/catalogue/CItemFileStack.h"
 #include "Quorbel/catalogue/SelectionInfo.h"
-#include "Quorbel/image/CFilmstripListCtrl.h"
+#include "Quorbel/picture/CFilmstripListCtrl.h"
 #include "Quorbel/shell/WorkView.h"
 #include "ShellListFixture.h"
 #include "platform/Messages.h"

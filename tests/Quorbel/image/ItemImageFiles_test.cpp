@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Quorbel/catalogue/CItemFile.h"
-#include "Quorbel/image/CThumbManager.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/image/ItemImageFiles.h"
+#include "Quorbel/workers/CThumbManager.h"
 #include "platform/image/CxExifInfo.h"
 #include "platform/image/CxImage.h"
 #include "platform/image/JpegCodec.h"

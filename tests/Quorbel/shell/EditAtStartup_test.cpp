@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Quorbel/catalogue/AppServices.h"
-#include "Quorbel/image/CFilmstripBar.h"
-#include "Quorbel/image/CFilmstripListCtrl.h"
+#include "Quorbel/picture/CFilmstripListCtrl.h"
+#include "Quorbel/shell/CFilmstripBar.h"
 #include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "TabFixture.h"
 #include "platform/Controls.h"

@@ -5,9 +5,9 @@
 
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFolder.h"
-#include "Quorbel/image/CFilmstripBar.h"
-#include "Quorbel/image/CFilmstripListCtrl.h"
-#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/picture/CFilmstripListCtrl.h"
+#include "Quorbel/picture/CImageWnd.h"
+#include "Quorbel/shell/CFilmstripBar.h"
 #include "Quorbel/shell/WorkView.h"
 #include "TabFixture.h"
 

@@ -5,7 +5,7 @@
 #include <QThread>
 
 #include "../browser/ShellListFixture.h"
-#include "Quorbel/browser/CMultiMonitor.h"
+#include "Quorbel/catalogue/CMultiMonitor.h"
 #include "TabFixture.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <QTest>
 
 #include "QBUtils/Settings.h"
-#include "Quorbel/browser/CMouseGesture.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
-#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/picture/CImageWnd.h"
+#include "Quorbel/ui/CMouseGesture.h"
 #include "TabFixture.h"
 #include "platform/Commands.h"
 

@@ -7,7 +7,7 @@
 #include "Quorbel/browser/CPrevImageWnd.h"
 #include "Quorbel/browser/CPreviewBar.h"
 #include "Quorbel/browser/CPreviewWnd.h"
-#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/picture/CImageWnd.h"
 #include "TabFixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "QBUtils/Settings.h"
 #include "Quorbel/browser/CBreadcrumbBar.h"
-#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/CQBCaptionBar.h"
 #include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/DockingPanes.h"

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "Quorbel/browser/CBreadcrumbBar.h"
-#include "Quorbel/image/ImageWndHost.h"
+#include "Quorbel/picture/ImageWndHost.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/QuorbelDoc.h"
 #include "TabFixture.h"

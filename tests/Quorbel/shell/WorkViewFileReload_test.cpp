@@ -12,9 +12,9 @@
 
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
-#include "Quorbel/image/CImageWnd.h"
-#include "Quorbel/image/CThumbManager.h"
+#include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/workers/CThumbManager.h"
 #include "platform/image/CxImage.h"
 
 namespace {

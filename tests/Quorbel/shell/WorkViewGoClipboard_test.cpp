@@ -10,13 +10,13 @@
 #include <QMimeData>
 #include <gtest/gtest.h>
 
-#include "Quorbel/browser/ClipboardFiles.h"
 #include "Quorbel/browser/ListSourceFactory.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
-#include "Quorbel/image/CFilmstripBar.h"
-#include "Quorbel/image/CImageWnd.h"
+#include "Quorbel/catalogue/ClipboardFiles.h"
+#include "Quorbel/picture/CImageWnd.h"
+#include "Quorbel/shell/CFilmstripBar.h"
 #include "TabFixture.h"
 #include "platform/Commands.h"
 

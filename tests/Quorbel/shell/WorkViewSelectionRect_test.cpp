@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "Quorbel/browser/CShellListCtrl.h"
-#include "Quorbel/image/CImageWnd.h"
 #include "Quorbel/image/ImageCmd.h"
+#include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/WorkView.h"
 #include "platform/image/CxImage.h"
 

@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-#include "Quorbel/shell/ResourceManager.h"
 #include "Quorbel/ui/BarFont.h"
+#include "Quorbel/ui/ResourceManager.h"
 
 TEST(BarFont, TheFlagChoosesTheSystemsGuiFontElseTheSharedInterfaceFont) {
     const QFont saved = g_oResourceManager.m_fontInterface;

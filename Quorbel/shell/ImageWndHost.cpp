@@ -1,0 +1,248 @@
+#include "Quorbel/picture/ImageWndHost.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QTabWidget>
+
+#include "QBUtils/LangHelper.h"
+#include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/catalogue/AppServices.h"
+#include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/picture/CFilmstripListCtrl.h"
+#include "Quorbel/picture/CImageWnd.h"
+#include "Quorbel/shell/CQBRibbonStatusBar.h"
+#include "Quorbel/shell/ChildFrame.h"
+#include "Quorbel/shell/MDITabArea.h"
+#include "Quorbel/shell/MainFrame.h"
+#include "Quorbel/shell/QuorbelApp.h"
+#include "Quorbel/shell/WorkView.h"
+#include "Quorbel/taskpane/CDBSetWnd.h"
+
+namespace {
+
+template <typename T> T* AncestorOf(QWidget* window) {
+    for (QWidget* widget = window; widget; widget = widget->parentWidget())
+        if (auto* found = qobject_cast<T*>(widget))
+            return found;
+    return nullptr;
+}
+
+CShellListCtrl* FileListOf(QWidget* window) {
+    CWorkView* view = AncestorOf<CWorkView>(window);
+    return view ? view->GetFileList() : nullptr;
+}
+
+// The window's rating and colour popup, a hidden child of the status bar (of the window without
+// one), made on first use and gone with the window.
+void ShowMarkPopup(CImageWnd* window, bool colour, QPoint globalPoint, QWidget* bar) {
+    static const char* const kPopup = "qbMarkPopup";
+    QWidget* parent = bar ? bar : window;
+    auto* popup = qobject_cast<CDBSetWnd*>(window->property(kPopup).value<QObject*>());
+    if (!popup || popup->parentWidget() != parent) {
+        popup = new CDBSetWnd(window, parent);
+        QObject::connect(window, &QObject::destroyed, popup, &QObject::deleteLater);
+        window->setProperty(kPopup, QVariant::fromValue<QObject*>(popup));
+    }
+    const QPoint at = parent->mapFromGlobal(globalPoint);
+    if (colour)
+        popup->ShowColorPicker(window->GetCurrentItem(), at);
+    else
+        popup->ShowRatingPicker(window->GetCurrentItem(), at);
+}
+
+// Enables each command of a menu as the work view's command route says.
+void UpdateCommandStates(CWorkView* view, QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+        if (action->menu()) {
+            UpdateCommandStates(view, action->menu());
+        } else if (const UINT id = action->property("commandId").toUInt()) {
+            CommandUI ui(id);
+            view->RouteUpdate(ui);
+            action->setEnabled(ui.enabled);
+        }
+    }
+}
+
+// The main frame and its tabs. What they do not offer yet (the task pane's pages, the layouts,
+// the context menus, the list's folder watcher) answers "nothing done".
+class FrameImageWndHost : public ImageWndHost {
+public:
+    CQBRibbonStatusBar* StatusBar() override {
+        return g_pMainFrame ? g_pMainFrame->ViewerStatusBar() : nullptr;
+    }
+    QString ApplicationName() override { return theApp.Name(); }
+    void SetFrameCaption(const QString& text) override {
+        if (g_pMainFrame)
+            g_pMainFrame->setWindowTitle(text);
+    }
+    bool IsFullScreen() override { return g_pMainFrame && g_pMainFrame->IsFullScreenMode(); }
+    bool IsImageEditLayout() override { return false; }
+
+    void SetTabTitle(QWidget* window, const QString& text, const QIcon& icon) override {
+        CChildFrame* tab = AncestorOf<CChildFrame>(window);
+        if (!g_pMainFrame || !tab || !g_pMainFrame->TabArea())
+            return;
+        for (QTabWidget* group : g_pMainFrame->TabArea()->Groups()) {
+            const int index = group->indexOf(tab);
+            if (index < 0)
+                continue;
+            group->setTabText(index, text);
+            group->setTabIcon(index, icon.isNull() ? g_pMainFrame->windowIcon() : icon);
+        }
+    }
+    void SetAddressPath(QWidget* window, const QString& folder) override {
+        if (CChildFrame* tab = AncestorOf<CChildFrame>(window))
+            tab->SetAddressPath(folder);
+    }
+    bool OpenInNewTab(const QString& path) override {
+        return g_pMainFrame && g_pMainFrame->ViewPictureFile(path, true);
+    }
+    void RefreshImagePanels() override {}
+
+    void PostViewCommand(QWidget* window, UINT id) override {
+        QPointer<CWorkView> view = AncestorOf<CWorkView>(window);
+        if (!view)
+            return;
+        QMetaObject::invokeMethod(
+            view.data(),
+            [view, id] {
+                if (view)
+                    view->RouteCommand(id);
+            },
+            Qt::QueuedConnection);
+    }
+    void ShowContextMenu(QWidget* window, QPoint globalPoint, bool onSelection) override {
+        auto* image = qobject_cast<CImageWnd*>(window);
+        CWorkView* view = AncestorOf<CWorkView>(window);
+        if (!image || !view)
+            return;
+        QMenu* menu = image->CreateContextMenu(onSelection);
+        UpdateCommandStates(view, menu);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(globalPoint);
+    }
+
+    CItemFile* FindListItemByName(QWidget* window, const QString& name) override {
+        CShellListCtrl* list = FileListOf(window);
+        return list && !name.isEmpty() ? list->FindItemByName(name) : nullptr;
+    }
+    CItemFile* GetSelectedListItem(QWidget* window) override {
+        CShellListCtrl* list = FileListOf(window);
+        return list ? list->GetSelectedItem() : nullptr;
+    }
+    void SelectListItem(QWidget* window, CItemFile* item) override {
+        // Only the list's own item: a copy of a file elsewhere must not select a namesake. The
+        // view's opening may have selected it already.
+        CShellListCtrl* list = FileListOf(window);
+        if (list && item && list->FindItemByName(item->GetFileName()) == item &&
+            list->GetFocusedSelectedPosition() != item->GetPosition())
+            list->SelectItem(item->GetPosition(), true);
+    }
+    QString GetListFolder(QWidget* window) override {
+        CShellListCtrl* list = FileListOf(window);
+        // Catalogue lists ("Tag:\...") show no folder of the file system.
+        const QString path = list ? list->GetCurrentPath() : QString();
+        return path.startsWith(QLatin1Char('/')) ? path : QString();
+    }
+    CItemFile* AddFilesToList(QWidget* window, const QStringList& paths) override {
+        CShellListCtrl* list = FileListOf(window);
+        QList<CItemFile*> items;
+        if (!list || !list->ItemsFromPaths(paths, items))
+            return nullptr;
+        list->RestartThumbnails();
+        return items.value(0);
+    }
+    bool GetListThumbSize(QWidget* window, QSize& size) override {
+        CShellListCtrl* list = FileListOf(window);
+        if (!list)
+            return false;
+        size = QSize(list->GetThumbnailWidth(), list->GetThumbnailHeight());
+        return true;
+    }
+    void StopListFolderWatch(QWidget* window) override {
+        if (CShellListCtrl* list = FileListOf(window))
+            list->StopFolderWatch();
+    }
+    void StartListFolderWatch(QWidget* window) override {
+        if (CShellListCtrl* list = FileListOf(window))
+            list->StartFolderWatch();
+    }
+    LRESULT SendToWorkView(QWidget* window, UINT code, WPARAM wParam, LPARAM lParam) override {
+        CWorkView* view = AncestorOf<CWorkView>(window);
+        return view ? SendMessage(view, code, wParam, lParam) : 0;
+    }
+    void RefreshViewAndFilmstrip(QWidget* window) override {
+        if (CWorkView* view = AncestorOf<CWorkView>(window))
+            view->RefreshViewAndFilmstrip();
+    }
+    void ApplyLosslessTransform(QWidget* window, int transform) override {
+        if (CWorkView* view = AncestorOf<CWorkView>(window))
+            view->ApplyLosslessTransform(transform);
+    }
+    LRESULT SendToMainFrame(UINT code, WPARAM wParam, LPARAM lParam) override {
+        return g_pMainFrame ? SendMessage(g_pMainFrame, code, wParam, lParam) : 0;
+    }
+    bool ShowFilmstripItem(QWidget* window, int move) override {
+        CWorkView* view = AncestorOf<CWorkView>(window);
+        return view && view->ShowFilmstripItem(move);
+    }
+    void ToggleFullScreen() override {
+        if (g_pMainFrame)
+            g_pMainFrame->ToggleFullScreen();
+    }
+    void AddToFilmstrip(CItemFile* item) override {
+        AppServices* services = GetAppServices();
+        if (auto* strip =
+                dynamic_cast<CFilmstripListCtrl*>(services ? services->GetFilmStripWindow() : nullptr))
+            strip->AddItem(item);
+    }
+    void ShowMarkPicker(CImageWnd* window, bool colour, QPoint globalPoint) override {
+        ShowMarkPopup(window, colour, globalPoint, StatusBar());
+    }
+};
+
+ImageWndHost* s_host = nullptr;
+
+} // namespace
+
+CItemFile* ImageWndHost::FindListItemByName(QWidget*, const QString&) {
+    return nullptr;
+}
+CItemFile* ImageWndHost::GetSelectedListItem(QWidget*) {
+    return nullptr;
+}
+void ImageWndHost::SelectListItem(QWidget*, CItemFile*) {}
+QString ImageWndHost::GetListFolder(QWidget*) {
+    return QString();
+}
+CItemFile* ImageWndHost::AddFilesToList(QWidget*, const QStringList&) {
+    return nullptr;
+}
+bool ImageWndHost::GetListThumbSize(QWidget*, QSize&) {
+    return false;
+}
+void ImageWndHost::StopListFolderWatch(QWidget*) {}
+void ImageWndHost::StartListFolderWatch(QWidget*) {}
+LRESULT ImageWndHost::SendToWorkView(QWidget*, UINT, WPARAM, LPARAM) {
+    return 0;
+}
+void ImageWndHost::RefreshViewAndFilmstrip(QWidget*) {}
+void ImageWndHost::ApplyLosslessTransform(QWidget*, int) {}
+LRESULT ImageWndHost::SendToMainFrame(UINT, WPARAM, LPARAM) {
+    return 0;
+}
+void ImageWndHost::AddToFilmstrip(CItemFile*) {}
+bool ImageWndHost::ShowFilmstripItem(QWidget*, int) {
+    return false;
+}
+void ImageWndHost::ToggleFullScreen() {}
+void ImageWndHost::ShowMarkPicker(CImageWnd*, bool, QPoint) {}
+
+ImageWndHost* GetImageWndHost() {
+    static FrameImageWndHost frameHost;
+    return s_host ? s_host : &frameHost;
+}
+
+void SetImageWndHost(ImageWndHost* host) {
+    s_host = host;
+}
