@@ -1,0 +1,1 @@
+#include "Quorbel/shell/MainFrame.h"

@@ -1,0 +1,1 @@
+#include "Quorbel/catalogue/CItemFile.h"
