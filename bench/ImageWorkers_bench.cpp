@@ -265,7 +265,7 @@ struct PreviewPage {
         item->SetThumbnail(new CxImage(PatternPhoto(width, height, 3)), true);
     }
     std::vector<std::unique_ptr<CToolBoxButton>> owned;
-    QList<CToolBoxButton*> buttons;
+    QList<EffectPreviewTarget*> buttons;
     std::unique_ptr<CItemFile> item;
 };
 

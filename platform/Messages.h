@@ -18,6 +18,10 @@
 
 #include "platform/WinTypes.h"
 
+// The messages that windows of every layer and the workers share.
+inline constexpr UINT WM_COMMAND = 0x0111;            // command id in the low word of wParam
+inline constexpr UINT UM_IMAGE_MODE_CHANGED = 0x191E; // file item, 1: cache its picture, else drop it
+
 class MessageReceiver {
 public:
     virtual ~MessageReceiver() = default;

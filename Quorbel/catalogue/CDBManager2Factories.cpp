@@ -8,8 +8,8 @@
 #include "Quorbel/catalogue/CItemFolderRating.h"
 #include "Quorbel/catalogue/CItemFolderSpecial.h"
 #include "Quorbel/catalogue/CItemFolderTag.h"
+#include "Quorbel/catalogue/ItemFolderRelease.h"
 #include "Quorbel/catalogue/ShellLocation.h"
-#include "Quorbel/workers/CThumbManager.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ namespace {
 // on its own can read it) and the pointer left null.
 int TakeOldSource(CItemFolder*& source) {
     const int key = source ? source->GetSortKey() : 0;
-    CThumbManager::ReleaseAfterLeftWorkers(std::unique_ptr<CItemFolder>(std::exchange(source, nullptr)));
+    ReleaseItemFolder(std::unique_ptr<CItemFolder>(std::exchange(source, nullptr)));
     return key;
 }
 

@@ -10,8 +10,8 @@
 #include "Quorbel/image/ExifInfo.h"
 #include "Quorbel/image/ExifWriter.h"
 #include "Quorbel/image/ImageFiles.h"
+#include "Quorbel/image/WorkerRequests.h"
 #include "Quorbel/shell/QuorbelApp.h"
-#include "Quorbel/workers/CThumbManager.h"
 #include "platform/image/CxExifInfo.h"
 #include "platform/image/CxImage.h"
 #include "platform/image/CxImageJPG.h"
@@ -400,7 +400,7 @@ double ComputeFitZoom(CItemFile* item, QWidget* window, bool fit, int mode, bool
 }
 
 bool PrepareDisplayImage(const QSize& client, CItemFile* item, CxImage* current, bool fit, int mode,
-                         bool stretch, CThumbManager* manager, bool shrink, double zoom) {
+                         bool stretch, ResampleRequests* manager, bool shrink, double zoom) {
     if (!item)
         return false;
     const double w = item->GetWidth(), h = item->GetHeight();
@@ -429,6 +429,6 @@ bool PrepareDisplayImage(const QSize& client, CItemFile* item, CxImage* current,
 }
 
 bool PrepareDisplayImage(QWidget* window, CItemFile* item, CxImage* current, bool fit, int mode, bool stretch,
-                         CThumbManager* manager, bool shrink, double zoom) {
+                         ResampleRequests* manager, bool shrink, double zoom) {
     return PrepareDisplayImage(ClientSize(window), item, current, fit, mode, stretch, manager, shrink, zoom);
 }

@@ -21,7 +21,7 @@
 #include <vector>
 
 class CItemFile;
-class CThumbManager;
+class ResampleRequests;
 class CxImage;
 class QWidget;
 
@@ -76,6 +76,6 @@ double ComputeFitZoom(CItemFile* item, QWidget* window, bool fit, int mode, bool
 // when shrink is set). Otherwise asks the manager for a background resample and answers false;
 // the picture then arrives through the item.
 bool PrepareDisplayImage(QWidget* window, CItemFile* item, CxImage* current, bool fit, int mode, bool stretch,
-                         CThumbManager* manager, bool shrink, double zoom);
+                         ResampleRequests* manager, bool shrink, double zoom);
 bool PrepareDisplayImage(const QSize& client, CItemFile* item, CxImage* current, bool fit, int mode,
-                         bool stretch, CThumbManager* manager, bool shrink, double zoom);
+                         bool stretch, ResampleRequests* manager, bool shrink, double zoom);

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "Quorbel/workers/CThumbWnd.h"
+#include "Quorbel/image/WorkerRequests.h"
 #include "platform/image/PictureFile.h"
 
 namespace {
@@ -63,7 +63,7 @@ QString DecodeUtf16(QByteArray& block, QByteArray& carry, bool bigEndian) {
 
 } // namespace
 
-bool ReadTextPreview(QString& text, const QString& path, const CThumbWnd* worker, int lineLimit) {
+bool ReadTextPreview(QString& text, const QString& path, const StopTest* worker, int lineLimit) {
     text.clear();
     // Only regular files: a FIFO, a device or a file of /proc would block the worker.
     QFile file;

@@ -7,10 +7,10 @@
 // file as no text, which reads as "???". At 8191 characters the text is cut and ends with a line
 // feed and "...".
 //
-// Threads: any. A worker given stops the reading once its job is cancelled.
+// Threads: any. A stop test given stops the reading once its job is cancelled.
 #include <QString>
 
-class CThumbWnd;
+class StopTest;
 
 // False when the file cannot be opened or read; lineLimit 0 reads up to the character limit.
-bool ReadTextPreview(QString& text, const QString& path, const CThumbWnd* worker, int lineLimit);
+bool ReadTextPreview(QString& text, const QString& path, const StopTest* worker, int lineLimit);

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "Quorbel/workers/EffectPreviewTarget.h"
 #include "platform/WinTypes.h"
 
 class CxImage;
@@ -16,19 +17,19 @@ class CxImage;
 // To the tool box window, posted: wParam the index of the button whose preview changed.
 inline constexpr UINT UM_TOOLBOX_PREVIEW = 0x1856;
 
-class CToolBoxButton {
+class CToolBoxButton : public EffectPreviewTarget {
 public:
     CToolBoxButton(UINT commandId, int index, QObject* toolBox);
-    virtual ~CToolBoxButton();
+    ~CToolBoxButton() override;
     CToolBoxButton(const CToolBoxButton&) = delete;
     CToolBoxButton& operator=(const CToolBoxButton&) = delete;
 
     // 0: the button runs no command.
-    UINT GetCommandId() const { return m_commandId; }
+    UINT GetCommandId() const override { return m_commandId; }
     const CxImage* GetPreviewImage() const { return m_preview.get(); }
     // Takes the picture over (null clears the preview), deleting the previous one, and asks the
     // tool box to redraw the button.
-    virtual void SetPreviewImage(CxImage* picture);
+    void SetPreviewImage(CxImage* picture) override;
 
 private:
     UINT m_commandId;

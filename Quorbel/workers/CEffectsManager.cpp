@@ -6,7 +6,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/ItemPictureServices.h"
 #include "Quorbel/image/ImageCmdBuilders.h"
-#include "Quorbel/taskpane/CToolBoxButton.h"
+#include "Quorbel/workers/EffectPreviewTarget.h"
 #include "platform/image/CxImage.h"
 
 namespace {
@@ -61,7 +61,7 @@ std::unique_ptr<ImageCmd> PreviewCommand(UINT identifier) {
 
 class CEffectsWnd : public JobWindow {
 public:
-    CEffectsWnd(JobThread* thread, const QList<CToolBoxButton*>* buttons,
+    CEffectsWnd(JobThread* thread, const QList<EffectPreviewTarget*>* buttons,
                 std::shared_ptr<std::atomic<bool>> alive)
         : JobWindow(thread), m_buttons(buttons), m_buttonsAlive(std::move(alive)) {}
 
@@ -98,11 +98,11 @@ private:
     }
 
     // The previews made before the job ends or stops, in the buttons' order.
-    using Previews = std::vector<std::pair<CToolBoxButton*, std::unique_ptr<CxImage>>>;
+    using Previews = std::vector<std::pair<EffectPreviewTarget*, std::unique_ptr<CxImage>>>;
 
     void HandPreviewsToButtons() {
         auto previews = std::make_shared<Previews>();
-        for (CToolBoxButton* button : *m_buttons) {
+        for (EffectPreviewTarget* button : *m_buttons) {
             if (m_thread->IsCancelled())
                 break;
             const UINT identifier = button ? button->GetCommandId() : 0;
@@ -125,7 +125,7 @@ private:
         });
     }
 
-    const QList<CToolBoxButton*>* m_buttons;
+    const QList<EffectPreviewTarget*>* m_buttons;
     std::shared_ptr<std::atomic<bool>> m_buttonsAlive;
     std::unique_ptr<CxImage> m_source;
 };
@@ -148,7 +148,7 @@ std::unique_ptr<JobWindow> CEffectsThread::CreateWindow() {
     return std::make_unique<CEffectsWnd>(this, m_buttons, m_buttonsAlive);
 }
 
-CEffectsManager::CEffectsManager(const QList<CToolBoxButton*>* buttons)
+CEffectsManager::CEffectsManager(const QList<EffectPreviewTarget*>* buttons)
     : m_buttons(buttons), m_thread(std::make_unique<CEffectsThread>(buttons)) {
     m_thread->StartAndWait();
 }

@@ -6,8 +6,9 @@
 // A request copies the item's current picture at once (the pixels are shared until written), so
 // the worker never reads a picture that a window may replace or paint; the worker shrinks the
 // copy to exactly 32 x 32, applies each button's effect to a copy of that and, when the job ends
-// or stops, hands the previews made to their buttons in one call queued to the user-interface
-// thread. An item without a current picture has its file decoded to fit the preview size instead.
+// or stops, hands the previews made to their buttons (EffectPreviewTarget) in one call queued to the
+// user-interface thread. An item without a current picture has its file decoded to fit the preview size
+// instead.
 //
 // Stop: a new request (and the destructor) raises the cancel flag and waits until the running
 // job is done; the job looks at the flag between buttons, so it ends after the button in work.
@@ -24,7 +25,7 @@
 
 #include "Quorbel/workers/JobThread.h"
 
-class CToolBoxButton;
+class EffectPreviewTarget;
 class CxImage;
 
 // To the worker window: wParam the CItemFile to preview, lParam the request's copy of its current
@@ -33,7 +34,7 @@ inline constexpr UINT UM_EFFECTS_PREVIEW = 0x1855;
 
 class CEffectsThread : public JobThread {
 public:
-    explicit CEffectsThread(const QList<CToolBoxButton*>* buttons) : m_buttons(buttons) {}
+    explicit CEffectsThread(const QList<EffectPreviewTarget*>* buttons) : m_buttons(buttons) {}
     // Previews still queued to the buttons are dropped from now on. User-interface thread.
     void ForgetButtons() { m_buttonsAlive->store(false); }
 
@@ -41,7 +42,7 @@ protected:
     std::unique_ptr<JobWindow> CreateWindow() override;
 
 private:
-    const QList<CToolBoxButton*>* m_buttons;
+    const QList<EffectPreviewTarget*>* m_buttons;
     std::shared_ptr<std::atomic<bool>> m_buttonsAlive = std::make_shared<std::atomic<bool>>(true);
 };
 
@@ -49,7 +50,7 @@ class CEffectsManager {
 public:
     // Starts the worker for the page's buttons (not owned) and waits until its window exists (or
     // could not be made).
-    explicit CEffectsManager(const QList<CToolBoxButton*>* buttons);
+    explicit CEffectsManager(const QList<EffectPreviewTarget*>* buttons);
     virtual ~CEffectsManager();
     CEffectsManager(const CEffectsManager&) = delete;
     CEffectsManager& operator=(const CEffectsManager&) = delete;
@@ -64,7 +65,7 @@ public:
     CEffectsThread* GetThread() const { return m_thread.get(); }
 
 private:
-    const QList<CToolBoxButton*>* m_buttons;
+    const QList<EffectPreviewTarget*>* m_buttons;
     std::unique_ptr<CEffectsThread> m_thread;
     int m_previewWidth = 32;
     int m_previewHeight = 32;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "Quorbel/catalogue/CItemFolder.h"
+#include "Quorbel/catalogue/ItemFolderRelease.h"
 #include "Quorbel/workers/CThumbThread.h"
 #include "platform/Messages.h"
 
@@ -52,6 +54,9 @@ void ReapWorker(quint64 serial) {
 } // namespace
 
 CThumbManager::CThumbManager() {
+    // Before the first manager no worker can have been left, so sources were freed at once.
+    SetItemFolderRelease(
+        [](std::unique_ptr<CItemFolder> source) { ReleaseAfterLeftWorkers(std::move(source)); });
     StartWorker();
 }
 

@@ -27,13 +27,14 @@
 
 #include <memory>
 
+#include "Quorbel/image/WorkerRequests.h"
 #include "Quorbel/workers/CThumbWnd.h"
 
 class CItemFile;
 class CItemFolder;
 class CThumbThread;
 
-class CThumbManager {
+class CThumbManager : public ResampleRequests {
 public:
     // Starts the worker and waits until it has made its window (or failed to).
     CThumbManager();
@@ -53,8 +54,8 @@ public:
 
     // Decodes the item to fit size (fit mode, shrink) or at a zoom in the background; the picture
     // reaches the item with PutCurrentImage. Null item: nothing.
-    void ResampleToRect(CItemFile* item, const QSize& size, int mode, bool shrink);
-    void ResampleByZoom(CItemFile* item, double zoom, bool shrink);
+    void ResampleToRect(CItemFile* item, const QSize& size, int mode, bool shrink) override;
+    void ResampleByZoom(CItemFile* item, double zoom, bool shrink) override;
     // Counts and outlines the histogram of record (item may be null); UM_HISTOGRAM_READY follows.
     void ComputeHistogram(CItemFile* item, HistogramData* record);
 

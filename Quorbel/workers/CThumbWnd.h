@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "Quorbel/image/MutexWrapper.h"
+#include "Quorbel/image/WorkerRequests.h"
 #include "platform/Messages.h"
 #include "platform/Rect.h"
 
@@ -75,7 +76,7 @@ struct HistogramData {
     QObject* notifyWindow = nullptr; // gets the reply when no item is given
 };
 
-class CThumbWnd : public QObject, public MessageReceiver {
+class CThumbWnd : public QObject, public MessageReceiver, public StopTest {
 public:
     CThumbWnd(CThumbManager* manager, CThumbThread* thread);
     ~CThumbWnd() override;
@@ -123,7 +124,7 @@ public:
     // 1 unless a thumbnail pass runs.
     int IsIdle() const { return m_idle; }
     // True once the job that runs has been stopped.
-    bool Cancelled() const;
+    bool Cancelled() const override;
     // The box of the pass; the pass takes the manager's size at its start.
     QSize GetPassSize() const { return m_thumbSize; }
     void SetPassSize(const QSize& size) { m_thumbSize = size; }

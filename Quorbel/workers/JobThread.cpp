@@ -9,7 +9,6 @@
 
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/ItemOwner.h"
-#include "Quorbel/shell/FrameMessages.h"
 
 namespace {
 

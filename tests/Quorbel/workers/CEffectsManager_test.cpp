@@ -77,7 +77,7 @@ protected:
     CuedPictureServices pictures;
     RecordingOwner toolBox;
     std::vector<std::unique_ptr<ButtonOnCue>> owned;
-    QList<CToolBoxButton*> buttons;
+    QList<EffectPreviewTarget*> buttons;
     std::vector<std::unique_ptr<CItemFile>> items;
 };
 

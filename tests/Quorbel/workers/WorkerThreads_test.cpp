@@ -106,7 +106,7 @@ TEST(SaveWorkerThreads, PaintingWhileEditedPicturesAreSavedAndPreviewed) {
     }
     RecordingOwner toolBox;
     std::vector<std::unique_ptr<CToolBoxButton>> owned;
-    QList<CToolBoxButton*> buttons;
+    QList<EffectPreviewTarget*> buttons;
     for (UINT id : {33210u, 33257u, 33284u}) {
         owned.push_back(std::make_unique<CToolBoxButton>(id, int(owned.size()), &toolBox));
         buttons.append(owned.back().get());
