@@ -1,5 +1,5 @@
 #pragma once
-// What a picture window asks of the frame around it: the main frame's status bar, caption,
+// What a picture window asks of the frame around it: the main frame's status bar, command icons, caption,
 // full-screen state and layout, its tab (title, icon, address bar, new tabs) and its work view
 // (posted commands, the context menu). The frame's host (`FrameImageWndHost`) answers from the
 // landed main frame and tabs; tests install a recording fake with SetImageWndHost.
@@ -20,7 +20,6 @@
 
 class CImageWnd;
 class CItemFile;
-class CQBRibbonStatusBar;
 class CxImage;
 class QWidget;
 
@@ -38,7 +37,13 @@ public:
     virtual ~ImageWndHost() = default;
 
     // The main frame's image-mode status bar; null without a frame.
-    virtual CQBRibbonStatusBar* StatusBar() = 0;
+    virtual QWidget* StatusBar() = 0;
+    // The status bar's first element of an id; null without a frame or such an element.
+    virtual QWidget* FindStatusElement(UINT id) = 0;
+    // The status bar lays its elements out again after they changed, and repaints.
+    virtual void RelayoutStatusBar() = 0;
+    // The icon that menus and toolbars show for a command.
+    virtual QIcon CommandIcon(UINT id) = 0;
     // The application name of the configuration, first part of the main caption.
     virtual QString ApplicationName() = 0;
     virtual void SetFrameCaption(const QString& text) = 0;
