@@ -101,6 +101,18 @@ public:
     // the window's SetRating (SetColorLabel) with the cell's index + 1, or 0 for the clear cell.
     virtual void ShowMarkPicker(CImageWnd* window, bool colour, QPoint globalPoint);
 
+    // --- Saving a picture: the application's save prompt, save-as dialog, and the folder and
+    // format it remembers for the next save. ---
+    // The save-changes prompt over the window: a CImageWnd::SaveAnswer.
+    virtual int AskSaveChanges(QWidget* window);
+    // The save-as dialog over the window with a proposed path and format; false when cancelled.
+    virtual bool DoSaveAsDialog(QString& path, int& format, QWidget* window);
+    // The format the save-as dialog proposes; 0 while none was chosen.
+    virtual int GetSaveFormat();
+    virtual void SetSaveFormat(int format);
+    virtual QString GetLastSaveFolder();
+    virtual void SetLastSaveFolder(const QString& folder);
+
     // --- The selection's commands and panels (ImageWndHostSelection.cpp) ---
     // CWorkView::ApplyCrop of the window's work view; false without one.
     virtual bool ApplyCrop(QWidget* window, const QBRect& rect);

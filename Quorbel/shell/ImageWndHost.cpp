@@ -10,6 +10,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/picture/CFilmstripListCtrl.h"
 #include "Quorbel/picture/CImageWnd.h"
+#include "Quorbel/shell/CDlgSaveCtl.h"
 #include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/ChildFrame.h"
 #include "Quorbel/shell/CommandIcons.h"
@@ -219,6 +220,25 @@ private:
 ImageWndHost* s_host = nullptr;
 
 } // namespace
+
+int ImageWndHost::AskSaveChanges(QWidget* window) {
+    return CDlgSaveCtl::Ask(window);
+}
+bool ImageWndHost::DoSaveAsDialog(QString& path, int& format, QWidget* window) {
+    return theApp.DoSaveAsDialog(path, format, window);
+}
+int ImageWndHost::GetSaveFormat() {
+    return theApp.DocType();
+}
+void ImageWndHost::SetSaveFormat(int format) {
+    theApp.SetDocType(format);
+}
+QString ImageWndHost::GetLastSaveFolder() {
+    return theApp.GetLastFolder(true);
+}
+void ImageWndHost::SetLastSaveFolder(const QString& folder) {
+    theApp.WriteLastFolder(true, folder);
+}
 
 CItemFile* ImageWndHost::FindListItemByName(QWidget*, const QString&) {
     return nullptr;
