@@ -114,6 +114,13 @@ public:
     // while the program runs (DatabaseNotices.h).
     virtual void TellDatabaseProblem(const QString& text) { Q_UNUSED(text); }
 
+    // --- What the mouse gesture tracker asks of the main frame, user-interface thread only. ---
+    // The visible status bar shows a text across it in place of its elements; empty brings them
+    // back.
+    virtual void ShowStatusInformation(const QString& text) { Q_UNUSED(text); }
+    // A WM_COMMAND posted to the main frame.
+    virtual void PostFrameCommand(unsigned int id) { Q_UNUSED(id); }
+
     // --- The resource manager's kind icons (ids in Quorbel/catalogue/KindIcons.h), loaded once
     // at start-up and kept until exit; the folder sources return them and never destroy them.
     // A null icon until the application provides them. ---

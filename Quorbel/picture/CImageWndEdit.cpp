@@ -15,7 +15,6 @@
 #include "Quorbel/image/ItemImageFiles.h"
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/picture/ImageWndHost.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/workers/ProcessProcedures.h"
 #include "platform/MessageBox.h"
 #include "platform/image/CxImage.h"

@@ -9,7 +9,6 @@
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/picture/ImageWndHost.h"
-#include "Quorbel/shell/CommandIcons.h"
 
 namespace {
 
@@ -111,7 +110,8 @@ void FillMenu(QMenu* menu, const std::vector<MenuEntry>& entries, CImageWnd* win
         } else if (entry.id == 0) {
             menu->addSeparator();
         } else {
-            QAction* action = menu->addAction(CommandIcon(entry.id), QString::fromUtf8(entry.text));
+            QAction* action =
+                menu->addAction(GetImageWndHost()->CommandIcon(entry.id), QString::fromUtf8(entry.text));
             action->setProperty("commandId", entry.id);
             QObject::connect(action, &QAction::triggered, window,
                              [window, id = entry.id] { GetImageWndHost()->PostViewCommand(window, id); });

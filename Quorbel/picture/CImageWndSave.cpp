@@ -22,8 +22,6 @@
 #include "Quorbel/image/ItemImageFiles.h"
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/picture/ImageWndHost.h"
-#include "Quorbel/shell/CDlgSaveCtl.h"
-#include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/workers/CSaveManager.h"
 #include "Quorbel/workers/ProcessProcedures.h"
 #include "platform/image/CxImage.h"
@@ -51,7 +49,7 @@ bool SameLocation(const QString& written, const QString& shown) {
 
 QString NewDocTitle() {
     AppServices* services = GetAppServices();
-    return services ? services->GetNewDocTitle() : theApp.GetNewDocTitle();
+    return services ? services->GetNewDocTitle() : QString();
 }
 
 void PostItemsChanged() {
@@ -64,7 +62,7 @@ void PostItemsChanged() {
 
 int CImageWnd::PromptSaveChanges() {
     // The prompt writes the answer back as "Opt" and "Show"; without it the remembered one applies.
-    int answer = CDlgSaveCtl::Ask(this);
+    int answer = GetImageWndHost()->AskSaveChanges(this);
     switch (answer) {
     case kAnswerSave:
         if (CannotSaveInPlace())
@@ -95,11 +93,12 @@ bool CImageWnd::CannotSaveInPlace() {
 }
 
 bool CImageWnd::AskSaveAsPath(QString& path) {
-    int format = theApp.DocType();
+    ImageWndHost* host = GetImageWndHost();
+    int format = host->GetSaveFormat();
     QString chosen = path;
-    if (!theApp.DoSaveAsDialog(chosen, format, this))
+    if (!host->DoSaveAsDialog(chosen, format, this))
         return false;
-    theApp.SetDocType(format);
+    host->SetSaveFormat(format);
     path = chosen;
     return true;
 }
@@ -121,12 +120,13 @@ bool CImageWnd::SaveImage(const QString& path) {
         name = StripExtension(name);
         if (name.isEmpty() || !_IsValidFileName(name))
             name = NewDocTitle();
-        QString folder = theApp.GetLastFolder(true);
+        ImageWndHost* host = GetImageWndHost();
+        QString folder = host->GetLastSaveFolder();
         while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
             folder.chop(1);
         target = StripExtension(folder + QLatin1Char('/') + name);
-        if (theApp.DocType() == 0 && shownFormat != 0)
-            theApp.SetDocType(shownFormat);
+        if (host->GetSaveFormat() == 0 && shownFormat != 0)
+            host->SetSaveFormat(shownFormat);
         if (!AskSaveAsPath(target))
             return false;
     }
@@ -172,7 +172,7 @@ bool CImageWnd::SaveImage(const QString& path) {
     } else {
         TakeSavedFile(target, wasNewPicture);
     }
-    theApp.WriteLastFolder(true, FolderOf(target));
+    GetImageWndHost()->SetLastSaveFolder(FolderOf(target));
     return true;
 }
 

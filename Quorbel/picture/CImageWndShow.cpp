@@ -15,7 +15,6 @@
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/picture/ImageWndHost.h"
 #include "Quorbel/shell/FrameMessages.h"
-#include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/workers/CThumbManager.h"
 #include "platform/image/CxImage.h"
@@ -28,7 +27,7 @@ QString FileNameOf(const QString& path) {
 
 QString NewDocTitle() {
     AppServices* services = GetAppServices();
-    return services ? services->GetNewDocTitle() : theApp.GetNewDocTitle();
+    return services ? services->GetNewDocTitle() : QString();
 }
 
 void UpdateHistogram(CItemFile* item) {

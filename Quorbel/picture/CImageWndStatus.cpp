@@ -12,7 +12,6 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/picture/ImageWndHost.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/ui/ResourceManager.h"
 #include "platform/image/CxImage.h"
 
@@ -67,15 +66,13 @@ UINT FrameAlias(UINT id) {
 
 class StatusElements {
 public:
-    explicit StatusElements(CQBRibbonStatusBar* bar) : m_bar(bar) {}
+    explicit StatusElements(ImageWndHost* host) : m_host(host) {}
 
     QWidget* Find(UINT id) const {
-        if (!m_bar)
-            return nullptr;
-        if (QWidget* element = m_bar->FindByID(id))
+        if (QWidget* element = m_host->FindStatusElement(id))
             return element;
         const UINT alias = FrameAlias(id);
-        return alias ? m_bar->FindByID(alias) : nullptr;
+        return alias ? m_host->FindStatusElement(alias) : nullptr;
     }
     void SetText(UINT id, const QString& text) const {
         QWidget* element = Find(id);
@@ -108,15 +105,10 @@ public:
             slider->setValue(position);
         }
     }
-    void Redraw() const {
-        if (!m_bar)
-            return;
-        m_bar->RecalcLayout();
-        m_bar->repaint();
-    }
+    void Redraw() const { m_host->RelayoutStatusBar(); }
 
 private:
-    CQBRibbonStatusBar* m_bar;
+    ImageWndHost* m_host;
 };
 
 bool ShowsPages(const CxImage* picture) {
@@ -130,7 +122,7 @@ QString NoImagesText() {
 } // namespace
 
 void CImageWnd::UpdateStatusBar() {
-    const StatusElements bar(GetImageWndHost()->StatusBar());
+    const StatusElements bar(GetImageWndHost());
     CItemFile* item = m_pItem;
     const bool shown = m_pImage && m_pImage->IsValid() && item;
     const QList<UINT> icons = {ID_EDITED_ICON,      ID_MODIFIED_ICON, ID_PAGE,
@@ -165,7 +157,7 @@ void CImageWnd::UpdateStatusBar() {
 }
 
 void CImageWnd::UpdateZoomControls(UINT mask) {
-    const StatusElements bar(GetImageWndHost()->StatusBar());
+    const StatusElements bar(GetImageWndHost());
     if (mask & kZoomText) {
         bar.SetText(ID_ZOOM_TEXT, QString::asprintf("%d%%", int(m_dZoom * 100 + 0.5)));
         bar.SetSlider(ID_ZOOM_SLIDER, int(m_dZoom / 0.02 + 0.5));

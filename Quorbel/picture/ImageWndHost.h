@@ -1,5 +1,5 @@
 #pragma once
-// What a picture window asks of the frame around it: the main frame's status bar, caption,
+// What a picture window asks of the frame around it: the main frame's status bar, command icons, caption,
 // full-screen state and layout, its tab (title, icon, address bar, new tabs) and its work view
 // (posted commands, the context menu). The frame's host (`FrameImageWndHost`) answers from the
 // landed main frame and tabs; tests install a recording fake with SetImageWndHost.
@@ -20,7 +20,6 @@
 
 class CImageWnd;
 class CItemFile;
-class CQBRibbonStatusBar;
 class CxImage;
 class QWidget;
 
@@ -38,7 +37,13 @@ public:
     virtual ~ImageWndHost() = default;
 
     // The main frame's image-mode status bar; null without a frame.
-    virtual CQBRibbonStatusBar* StatusBar() = 0;
+    virtual QWidget* StatusBar() = 0;
+    // The status bar's first element of an id; null without a frame or such an element.
+    virtual QWidget* FindStatusElement(UINT id) = 0;
+    // The status bar lays its elements out again after they changed, and repaints.
+    virtual void RelayoutStatusBar() = 0;
+    // The icon that menus and toolbars show for a command.
+    virtual QIcon CommandIcon(UINT id) = 0;
     // The application name of the configuration, first part of the main caption.
     virtual QString ApplicationName() = 0;
     virtual void SetFrameCaption(const QString& text) = 0;
@@ -95,6 +100,18 @@ public:
     // The rating (or colour) picker of the rating and colour popup at a global point; a pick calls
     // the window's SetRating (SetColorLabel) with the cell's index + 1, or 0 for the clear cell.
     virtual void ShowMarkPicker(CImageWnd* window, bool colour, QPoint globalPoint);
+
+    // --- Saving a picture: the application's save prompt, save-as dialog, and the folder and
+    // format it remembers for the next save. ---
+    // The save-changes prompt over the window: a CImageWnd::SaveAnswer.
+    virtual int AskSaveChanges(QWidget* window);
+    // The save-as dialog over the window with a proposed path and format; false when cancelled.
+    virtual bool DoSaveAsDialog(QString& path, int& format, QWidget* window);
+    // The format the save-as dialog proposes; 0 while none was chosen.
+    virtual int GetSaveFormat();
+    virtual void SetSaveFormat(int format);
+    virtual QString GetLastSaveFolder();
+    virtual void SetLastSaveFolder(const QString& folder);
 
     // --- The selection's commands and panels (ImageWndHostSelection.cpp) ---
     // CWorkView::ApplyCrop of the window's work view; false without one.

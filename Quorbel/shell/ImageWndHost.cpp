@@ -10,8 +10,10 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/picture/CFilmstripListCtrl.h"
 #include "Quorbel/picture/CImageWnd.h"
+#include "Quorbel/shell/CDlgSaveCtl.h"
 #include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/ChildFrame.h"
+#include "Quorbel/shell/CommandIcons.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
@@ -67,9 +69,18 @@ void UpdateCommandStates(CWorkView* view, QMenu* menu) {
 // the context menus, the list's folder watcher) answers "nothing done".
 class FrameImageWndHost : public ImageWndHost {
 public:
-    CQBRibbonStatusBar* StatusBar() override {
-        return g_pMainFrame ? g_pMainFrame->ViewerStatusBar() : nullptr;
+    QWidget* StatusBar() override { return ViewerBar(); }
+    QWidget* FindStatusElement(UINT id) override {
+        CQBRibbonStatusBar* bar = ViewerBar();
+        return bar ? bar->FindByID(id) : nullptr;
     }
+    void RelayoutStatusBar() override {
+        if (CQBRibbonStatusBar* bar = ViewerBar()) {
+            bar->RecalcLayout();
+            bar->repaint();
+        }
+    }
+    QIcon CommandIcon(UINT id) override { return ::CommandIcon(id); }
     QString ApplicationName() override { return theApp.Name(); }
     void SetFrameCaption(const QString& text) override {
         if (g_pMainFrame)
@@ -199,11 +210,35 @@ public:
     void ShowMarkPicker(CImageWnd* window, bool colour, QPoint globalPoint) override {
         ShowMarkPopup(window, colour, globalPoint, StatusBar());
     }
+
+private:
+    static CQBRibbonStatusBar* ViewerBar() {
+        return g_pMainFrame ? g_pMainFrame->ViewerStatusBar() : nullptr;
+    }
 };
 
 ImageWndHost* s_host = nullptr;
 
 } // namespace
+
+int ImageWndHost::AskSaveChanges(QWidget* window) {
+    return CDlgSaveCtl::Ask(window);
+}
+bool ImageWndHost::DoSaveAsDialog(QString& path, int& format, QWidget* window) {
+    return theApp.DoSaveAsDialog(path, format, window);
+}
+int ImageWndHost::GetSaveFormat() {
+    return theApp.DocType();
+}
+void ImageWndHost::SetSaveFormat(int format) {
+    theApp.SetDocType(format);
+}
+QString ImageWndHost::GetLastSaveFolder() {
+    return theApp.GetLastFolder(true);
+}
+void ImageWndHost::SetLastSaveFolder(const QString& folder) {
+    theApp.WriteLastFolder(true, folder);
+}
 
 CItemFile* ImageWndHost::FindListItemByName(QWidget*, const QString&) {
     return nullptr;

@@ -304,6 +304,8 @@ public:
     void SetThumbSizeStatus(int width, const QString& text) override;
     // The prompt (GetMessageString) across the visible status bar.
     void ShowCommandPrompt(UINT id) override;
+    void ShowStatusInformation(const QString& text) override;
+    void PostFrameCommand(UINT id) override;
     // The selection pane (32890) goes back to its own picture.
     void ClearSelectionPaneImage() override;
     void SelectFolderTreePidl(const ITEMIDLIST* pidl) override;

@@ -18,6 +18,7 @@
 #include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/ChildFrame.h"
 #include "Quorbel/shell/DockingPanes.h"
+#include "Quorbel/shell/FrameMessages.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/PaneItemWindow.h"
@@ -146,8 +147,16 @@ void CMainFrame::SetMainTitle(const QString& title) {
 }
 
 void CMainFrame::ShowCommandPrompt(UINT id) {
+    ShowStatusInformation(id ? GetMessageString(id) : QString());
+}
+
+void CMainFrame::ShowStatusInformation(const QString& text) {
     if (CQBRibbonStatusBar* bar = GetVisibleStatusBar())
-        bar->SetInformation(id ? GetMessageString(id) : QString());
+        bar->SetInformation(text);
+}
+
+void CMainFrame::PostFrameCommand(UINT id) {
+    PostMessage(this, WM_COMMAND, id, 0);
 }
 
 void CMainFrame::SetThumbSizeStatus(int width, const QString& text) {

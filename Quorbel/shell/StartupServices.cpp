@@ -3,6 +3,7 @@
 #include "QBCommon/Process.h"
 #include "Quorbel/image/ImageMemoryCache.h"
 #include "Quorbel/shell/MainFrame.h"
+#include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/ui/ResourceManager.h"
 
 AppFrame* DefaultStartupServices::CreateMainFrame() {
@@ -14,6 +15,8 @@ bool DefaultStartupServices::StartProgram(const QString& exe, const QStringList&
 }
 
 bool DefaultStartupServices::InitResourceManager() {
+    if (!theApp.ProgramFolder().isEmpty())
+        g_oResourceManager.SetLoadingImageFile(theApp.ProgramFolder() + "Resources/Images/hit_bg2.png");
     return g_oResourceManager.Init();
 }
 

@@ -11,9 +11,7 @@
 #include "QBUtils/Gesture.h"
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
-#include "Quorbel/shell/FrameMessages.h"
-#include "Quorbel/shell/MainFrame.h"
+#include "Quorbel/catalogue/AppServices.h"
 #include "platform/Messages.h"
 
 namespace {
@@ -170,9 +168,8 @@ QString CMouseGesture::StatusText(const QString& strokeName, UINT command) {
 }
 
 void CMouseGesture::ShowStatusText(const QString& text) const {
-    if (g_pMainFrame)
-        if (CQBRibbonStatusBar* bar = g_pMainFrame->GetVisibleStatusBar())
-            bar->SetInformation(text);
+    if (AppServices* services = GetAppServices())
+        services->ShowStatusInformation(text);
 }
 
 bool CMouseGesture::OnRButtonUp(const QPoint& point) {
@@ -183,8 +180,9 @@ bool CMouseGesture::OnRButtonUp(const QPoint& point) {
     const bool strokes = m_nHead != m_nTail && !theSettings.m_nRButtonDown;
     if (strokes) {
         const UINT command = m_pGestures ? UINT(m_pGestures->GetCmdFromName(StrokeName())) : 0;
-        if (command && g_pMainFrame)
-            PostMessage(g_pMainFrame, WM_COMMAND, command, 0);
+        AppServices* services = GetAppServices();
+        if (command && services)
+            services->PostFrameCommand(command);
         m_trail << point;
         m_bActive = false;
     } else if (m_bActive) {

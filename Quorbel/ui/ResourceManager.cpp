@@ -8,7 +8,6 @@
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/KindIcons.h"
-#include "Quorbel/shell/QuorbelApp.h"
 #include "platform/image/CxImage.h"
 #include "platform/shell/ShellIcons.h"
 
@@ -67,8 +66,6 @@ bool ResourceManager::Init() {
     CreatePensAndBrushes();
     CreateFonts();
     LoadNames();
-    if (m_strLoadingImageFile.isEmpty() && !theApp.ProgramFolder().isEmpty())
-        m_strLoadingImageFile = theApp.ProgramFolder() + "Resources/Images/hit_bg2.png";
     GetLoadingImage();
     return true;
 }

@@ -44,7 +44,8 @@ public:
     QImage GetSysIconBitmap(int index);
     // The loading picture, made on the first call that finds its file; null until then.
     CxImage* GetLoadingImage();
-    // Where the loading picture is read from (the image resources folder's "hit_bg2.png").
+    // Where the loading picture is read from (the image resources folder's "hit_bg2.png"); the
+    // application sets it before Init.
     void SetLoadingImageFile(const QString& path) { m_strLoadingImageFile = path; }
 
     // The picture of a resource number; null when the program has none.

@@ -70,6 +70,7 @@ protected:
         m_frame = std::make_unique<CMainFrame>();
         ASSERT_TRUE(m_frame->LoadFrame());
         m_frame->SetAppCommandTarget(&m_target);
+        SetAppServices(m_frame->FrameServices());
         for (const auto& [name, command] : std::initializer_list<std::pair<const char*, int>>{
                  {"RDR", 45001}, {"R", 45002}, {"DLUR", 45003}, {"U", 45004}})
             m_gestures.AddGesture(new CGesture(name, command));
@@ -78,6 +79,7 @@ protected:
     }
     void TearDown() override {
         m_owner.reset();
+        SetAppServices(nullptr);
         m_frame.reset();
         theSettings.m_nRButtonDown = 0;
     }

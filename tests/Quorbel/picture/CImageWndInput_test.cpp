@@ -362,6 +362,7 @@ TEST_F(ImageWndInputTest, AGesturePostsItsCommandAndShowsNoMenu) {
     ASSERT_TRUE(frame.LoadFrame());
     RecordingTarget target;
     frame.SetAppCommandTarget(&target);
+    SetAppServices(frame.FrameServices());
     CGestureList& gestures = theSettings.m_gestureList[CSettings::GESTURE_VIEWER];
     gestures.AddGesture(new CGesture("R", 45002));
     CImageWnd* wnd = Window(800, 600, CImageWnd::kZoomFit);
@@ -378,6 +379,7 @@ TEST_F(ImageWndInputTest, AGesturePostsItsCommandAndShowsNoMenu) {
     EXPECT_TRUE(host.menus.isEmpty());
     window.reset();
     gestures.Clean();
+    SetAppServices(nullptr);
 }
 
 } // namespace

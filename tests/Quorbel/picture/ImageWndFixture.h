@@ -19,6 +19,7 @@
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/picture/ImageWndHost.h"
 #include "Quorbel/shell/CQBRibbonStatusBar.h"
+#include "Quorbel/shell/CommandIcons.h"
 #include "Quorbel/shell/ModalDialog.h"
 #include "platform/Controls.h"
 #include "platform/image/CxImage.h"
@@ -40,7 +41,10 @@ public:
         bar.AddExtendedElement(157, marks, QString());
     }
 
-    CQBRibbonStatusBar* StatusBar() override { return &bar; }
+    QWidget* StatusBar() override { return &bar; }
+    QWidget* FindStatusElement(UINT id) override { return bar.FindByID(id); }
+    void RelayoutStatusBar() override { bar.RecalcLayout(); }
+    QIcon CommandIcon(UINT id) override { return ::CommandIcon(id); }
     QString ApplicationName() override { return QStringLiteral("Quorbel"); }
     void SetFrameCaption(const QString& text) override { caption = text; }
     bool IsFullScreen() override { return fullScreen; }

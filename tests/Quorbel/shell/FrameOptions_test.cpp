@@ -31,6 +31,7 @@ protected:
             return nullptr;
         });
         frame->SetAppCommandTarget(&target);
+        SetAppServices(frame.get());
         frame->show();
         CGestureList& gestures = theSettings.m_gestureList[CSettings::GESTURE_BROWSER];
         gestures.Clean();
