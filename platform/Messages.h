@@ -21,6 +21,14 @@
 // The messages that windows of every layer and the workers share.
 inline constexpr UINT WM_COMMAND = 0x0111;            // command id in the low word of wParam
 inline constexpr UINT UM_IMAGE_MODE_CHANGED = 0x191E; // file item, 1: cache its picture, else drop it
+// What the picture window asks of the tab it sits in (wParam a WorkViewOpen kind).
+inline constexpr UINT UM_BACK_TO_BROWSER = 0x1919; // 0 item, 1 list of a file, 2 path text, 4 none
+inline constexpr UINT UM_NAVIGATE_PATH = 0x191B;   // 1 list of a folder, 2 path text of a file
+
+namespace WorkViewOpen {
+// Kinds of what the tab's picture openings and the return to the browser carry.
+enum Kind { kItem = 0, kPidl = 1, kPath = 2, kPicture = 3, kNothing = 4 };
+} // namespace WorkViewOpen
 
 class MessageReceiver {
 public:

@@ -23,7 +23,7 @@
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/ImageFiles.h"
-#include "Quorbel/shell/ModalDialog.h"
+#include "Quorbel/ui/ModalDialog.h"
 #include "platform/Controls.h"
 #include "platform/MessageBox.h"
 #include "platform/image/CxImage.h"

@@ -10,7 +10,7 @@
 #include "Quorbel/browser/ThumbCellDrawer.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
+#include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "platform/Controls.h"
 #include "platform/shell/ShellFolder.h"
 

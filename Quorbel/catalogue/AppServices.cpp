@@ -3,13 +3,20 @@
 #include <atomic>
 
 namespace {
+AppServices g_none;
+std::atomic<AppServices*> g_default{&g_none};
 std::atomic<AppServices*> g_services{nullptr};
-}
+} // namespace
 
 void SetAppServices(AppServices* services) {
     g_services.store(services);
 }
 
+void SetDefaultAppServices(AppServices* services) {
+    g_default.store(services ? services : &g_none);
+}
+
 AppServices* GetAppServices() {
-    return g_services.load();
+    AppServices* services = g_services.load();
+    return services ? services : g_default.load();
 }

@@ -1,8 +1,10 @@
 #pragma once
-// What the model asks of the running application: the title of a new unsaved picture and the
-// main frame's windows and panes. The program installs its implementation at start-up; tests
-// install a fake. Installed on the user-interface thread before any worker starts; used there (the
-// file item calls it there even when a worker asks), except GetFilmStripWindow.
+// What the model asks of the running application: its folders, version and stores, the title of a
+// new unsaved picture, and the main frame's windows and panes. The program installs its
+// implementation at start-up; tests install a fake. Installed on the user-interface thread before
+// any worker starts; the application facts are asked from any thread, the rest on the
+// user-interface thread (the file item calls it there even when a worker asks), except
+// GetFilmStripWindow. Each answers "none" (empty, false, null) unless the application provides it.
 #include <QIcon>
 #include <QString>
 #include <QStringList>
@@ -15,8 +17,50 @@ struct ITEMIDLIST;
 class AppServices {
 public:
     virtual ~AppServices() = default;
-    // "Untitled 1", "Untitled 2", ...: every call takes the next number.
-    virtual QString GetNewDocTitle() = 0;
+
+    // --- Application facts, fixed once start-up has set the paths; any thread. ---
+    // The folder of "qb_main.db" and the thumbnail databases, without a trailing "/" (empty: no
+    // catalogue is opened), and the same folder of another version of the program.
+    virtual QString DatabaseFolder() { return QString(); }
+    virtual QString GetDatabaseFolder(const QString& version) {
+        Q_UNUSED(version);
+        return QString();
+    }
+    // The program's version, "1.0".
+    virtual QString Version() { return QString(); }
+    // The per-user settings folder, ending with "/".
+    virtual QString SettingsFolder() { return QString(); }
+    // The older archive catalogue's file.
+    virtual QString OlderCataloguePath() { return QString(); }
+    // Whether the name's extension is on the user's video or audio list.
+    virtual bool IsVideoFile(const QString& path) {
+        Q_UNUSED(path);
+        return false;
+    }
+    virtual bool IsAudioFile(const QString& path) {
+        Q_UNUSED(path);
+        return false;
+    }
+
+    // --- The per-user save store ("saving.ini"); any thread, one at a time. ---
+    // The folder the Save As (save) or File Open dialog last used, and its record.
+    virtual QString GetLastFolder(bool save) {
+        Q_UNUSED(save);
+        return QString();
+    }
+    virtual void WriteLastFolder(bool save, const QString& folder) {
+        Q_UNUSED(save);
+        Q_UNUSED(folder);
+    }
+    // A JPEG keeps its metadata when saved; several pictures save into one multi-page TIFF.
+    virtual bool GetSaveMetadata() { return false; }
+    virtual bool GetSaveMultiple() { return false; }
+    // The remembered save format (an ImageFormatTable id, 0 for none).
+    virtual int DocType() { return 0; }
+    virtual void SetDocType(int formatId) { Q_UNUSED(formatId); }
+
+    // "Untitled 1", "Untitled 2", ...: every call takes the next number. User-interface thread.
+    virtual QString GetNewDocTitle() { return QString(); }
 
     // --- The main frame's windows, as a file item reaches them. Each answers "none" until the
     // main frame provides it. ---
@@ -130,7 +174,9 @@ public:
     }
 };
 
-// The installed services, not owned; while none are installed (null, the default) the callers ask
-// theApp directly.
+// The installed services, not owned. Installing null puts back the application's own (the
+// default services), which answer the facts without a main frame; a program that sets none gets
+// services answering "none" everywhere. GetAppServices never returns null.
 void SetAppServices(AppServices* services);
+void SetDefaultAppServices(AppServices* services);
 AppServices* GetAppServices();

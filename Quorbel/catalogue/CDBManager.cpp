@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/DatabaseFiles.h"
-#include "Quorbel/shell/QuorbelApp.h"
 #include "platform/ArchiveReader.h"
 #include "platform/ArchiveWriter.h"
 
@@ -23,7 +23,7 @@ CDBManager::CDBManager(const QString& path)
 
 CDBManager* CDBManager::GetInstance() {
     if (!g_pDBManager)
-        g_pDBManager = new CDBManager(theApp.OlderCataloguePath());
+        g_pDBManager = new CDBManager(GetAppServices()->OlderCataloguePath());
     return g_pDBManager;
 }
 

@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include "QBUtils/LangHelper.h"
+#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CDBMonitor.h"
 #include "Quorbel/catalogue/CDBThumb.h"
 #include "Quorbel/catalogue/CatalogueBackups.h"
@@ -14,7 +15,6 @@
 #include "Quorbel/catalogue/DatabaseFiles.h"
 #include "Quorbel/catalogue/DatabaseNotices.h"
 #include "Quorbel/image/MutexWrapper.h"
-#include "Quorbel/shell/QuorbelApp.h"
 
 namespace {
 
@@ -188,8 +188,10 @@ bool CDBManager2::WriteAllOrNothing(const std::function<bool()>& steps) {
 
 void CDBManager2::BuildPaths() {
     if (m_strDatabaseFolder.isEmpty())
-        m_strDatabaseFolder = theApp.DatabaseFolder();
-    m_strMainPath = m_strDatabaseFolder + QStringLiteral("/qb_main.db");
+        m_strDatabaseFolder = GetAppServices()->DatabaseFolder();
+    // Without a folder there is no catalogue to open (never one at the root).
+    m_strMainPath =
+        m_strDatabaseFolder.isEmpty() ? QString() : m_strDatabaseFolder + QStringLiteral("/qb_main.db");
 }
 
 int CDBManager2::OpenDatabase(CppSQLite3DB& db, const QString& path) {
@@ -218,10 +220,10 @@ int CDBManager2::OpenDatabase(CppSQLite3DB& db, const QString& path) {
 
 bool CDBManager2::CopyPreviousVersion() {
     QStringList candidates;
-    if (theApp.Version() == QStringLiteral("3.0"))
+    if (GetAppServices()->Version() == QStringLiteral("3.0"))
         candidates << QStringLiteral("2.0");
     for (const QString& candidate : candidates) {
-        const QDir folder(theApp.GetDatabaseFolder(candidate));
+        const QDir folder(GetAppServices()->GetDatabaseFolder(candidate));
         if (!QFileInfo(folder.filePath(QStringLiteral("qb_main.db"))).isFile())
             continue;
         const QStringList files =

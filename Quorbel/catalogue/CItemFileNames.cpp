@@ -7,7 +7,6 @@
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/ShellLocation.h"
-#include "Quorbel/shell/QuorbelApp.h"
 #include "platform/shell/PathEncoding.h"
 #include "platform/shell/SafeFile.h"
 #include "platform/shell/ShellFolder.h"
@@ -122,10 +121,8 @@ QString CItemFile::GetUniqueKey(const ItemKeyMap* map) {
 
 QString CItemFile::GetLabel() {
     QString label = GetDisplayName();
-    if (label.isEmpty()) {
-        AppServices* services = GetAppServices();
-        label = services ? services->GetNewDocTitle() : theApp.GetNewDocTitle();
-    }
+    if (label.isEmpty())
+        label = GetAppServices()->GetNewDocTitle();
     return CanUndo() ? QStringLiteral("* ") + label : label;
 }
 

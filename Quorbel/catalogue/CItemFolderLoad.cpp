@@ -11,12 +11,12 @@
 
 #include "QBUtils/Settings.h"
 #include "QBUtils/ShellHelper.h"
+#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CDBPath.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/catalogue/FileStatus.h"
 #include "Quorbel/catalogue/ShellLocation.h"
 #include "Quorbel/image/ImageFiles.h"
-#include "Quorbel/shell/QuorbelApp.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellIcons.h"
 
@@ -280,8 +280,8 @@ bool CItemFolder::PassesListingRules(const ShellChild& child, const QString& pat
     if (m_nTypeFilter & kFilterAllFiles)
         return true;
     return ((m_nTypeFilter & kFilterPictures) && ImageTypeFromPath(child.name) != 0) ||
-           ((m_nTypeFilter & kFilterVideos) && theApp.IsVideoFile(child.name)) ||
-           ((m_nTypeFilter & kFilterSounds) && theApp.IsAudioFile(child.name)) ||
+           ((m_nTypeFilter & kFilterVideos) && GetAppServices()->IsVideoFile(child.name)) ||
+           ((m_nTypeFilter & kFilterSounds) && GetAppServices()->IsAudioFile(child.name)) ||
            ((m_nTypeFilter & kFilterArchive) && (FileAttributesOf(path) & kAttrArchive));
 }
 

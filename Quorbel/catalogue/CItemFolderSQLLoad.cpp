@@ -15,6 +15,7 @@
 #include "QBCommon/Paths.h"
 #include "QBUtils/Settings.h"
 #include "QBUtils/ShellHelper.h"
+#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFileSQL.h"
 #include "Quorbel/catalogue/CItemFolderSQL.h"
@@ -26,7 +27,6 @@
 #include "Quorbel/catalogue/ShellLocation.h"
 #include "Quorbel/catalogue/SpanReads.h"
 #include "Quorbel/image/ImageFiles.h"
-#include "Quorbel/shell/QuorbelApp.h"
 #include "platform/WorkShares.h"
 #include "platform/shell/PathEncoding.h"
 #include "platform/shell/ShellFolder.h"
@@ -65,8 +65,8 @@ QString ListingSql(qint64 folderId, const QString& filterClause, const QString& 
 
 bool PassesTypeRule(quint32 filter, const QString& name, quint8 attributes) {
     return ((filter & CItemFolder::kFilterPictures) && ImageTypeFromPath(name) != 0) ||
-           ((filter & CItemFolder::kFilterVideos) && theApp.IsVideoFile(name)) ||
-           ((filter & CItemFolder::kFilterSounds) && theApp.IsAudioFile(name)) ||
+           ((filter & CItemFolder::kFilterVideos) && GetAppServices()->IsVideoFile(name)) ||
+           ((filter & CItemFolder::kFilterSounds) && GetAppServices()->IsAudioFile(name)) ||
            ((filter & CItemFolder::kFilterArchive) && (attributes & kAttrArchive));
 }
 

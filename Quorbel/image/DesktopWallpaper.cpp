@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "QBUtils/Settings.h"
+#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/ImageFiles.h"
-#include "Quorbel/shell/QuorbelApp.h"
 #include "platform/ProfileFile.h"
 #include "platform/image/PictureFile.h"
 #include "platform/image/SafeFileWrite.h"
@@ -308,7 +308,7 @@ void SetWallpaperCommandRunner(WallpaperCommandRunner runner) {
 }
 
 QString DesktopWallpaperPath() {
-    QString settings = theApp.SettingsFolder();
+    QString settings = GetAppServices()->SettingsFolder();
     if (settings.isEmpty())
         return QString();
     if (settings.endsWith(QLatin1Char('/')))

@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "QBCommon/TempFiles.h"
+#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/ExifInfo.h"
 #include "Quorbel/image/ExifWriter.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/image/WorkerRequests.h"
-#include "Quorbel/shell/QuorbelApp.h"
 #include "platform/image/CxExifInfo.h"
 #include "platform/image/CxImage.h"
 #include "platform/image/CxImageJPG.h"
@@ -315,7 +315,7 @@ bool SaveItemImage(CxImage* picture, CItemFile* item, const QString& path) {
     const int formatId = ImageTypeFromPath(path);
     if (!picture || formatId == CXIMAGE_FORMAT_UNKNOWN)
         return false;
-    if (formatId == CXIMAGE_FORMAT_JPG && theApp.GetSaveMetadata() && item->ReadExif()) {
+    if (formatId == CXIMAGE_FORMAT_JPG && GetAppServices()->GetSaveMetadata() && item->ReadExif()) {
         CxExifInfo record;
         if (PrepareExifForSave(item, picture, record))
             return SaveJpegWithExif(picture, path, &record);

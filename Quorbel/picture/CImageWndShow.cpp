@@ -14,8 +14,6 @@
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/picture/ImageWndHost.h"
-#include "Quorbel/shell/FrameMessages.h"
-#include "Quorbel/shell/WorkView.h"
 #include "Quorbel/workers/CThumbManager.h"
 #include "platform/image/CxImage.h"
 
@@ -103,7 +101,7 @@ bool CImageWnd::OpenFile(const QString& path) {
     ImageWndHost* host = GetImageWndHost();
     // The view browses to the file's folder and selects it; the window borrows that item.
     QString navigated = path;
-    host->SendToWorkView(this, UM_NAVIGATE_PATH, CWorkView::kPath, LPARAM(&navigated));
+    host->SendToWorkView(this, UM_NAVIGATE_PATH, WorkViewOpen::kPath, LPARAM(&navigated));
     CItemFile* item = host->GetSelectedListItem(this);
     m_bItemOwned = !item || item->GetTargetPath() != path;
     // Without a list that holds the file the window keeps an item of its own for it.
@@ -224,9 +222,9 @@ bool CImageWnd::ReturnToBrowser() {
         // it is named by its path.
         QString path = m_pItem->GetTargetPath();
         if (m_bItemOwned)
-            host->SendToWorkView(this, UM_BACK_TO_BROWSER, CWorkView::kPath, LPARAM(&path));
+            host->SendToWorkView(this, UM_BACK_TO_BROWSER, WorkViewOpen::kPath, LPARAM(&path));
         else
-            host->SendToWorkView(this, UM_BACK_TO_BROWSER, CWorkView::kItem, LPARAM(m_pItem));
+            host->SendToWorkView(this, UM_BACK_TO_BROWSER, WorkViewOpen::kItem, LPARAM(m_pItem));
     } else if (IsNewUnsavedImage()) {
         const int answer = PromptSaveChanges();
         if (answer == kAnswerCancel)
@@ -234,13 +232,13 @@ bool CImageWnd::ReturnToBrowser() {
         // A picture saved under a new name is shown from its file by now.
         QString path = m_strPath;
         if (answer == kAnswerSaveAs && !IsNewUnsavedImage())
-            host->SendToWorkView(this, UM_BACK_TO_BROWSER, CWorkView::kPath, LPARAM(&path));
+            host->SendToWorkView(this, UM_BACK_TO_BROWSER, WorkViewOpen::kPath, LPARAM(&path));
         else
-            host->SendToWorkView(this, UM_BACK_TO_BROWSER, CWorkView::kNothing, 0);
+            host->SendToWorkView(this, UM_BACK_TO_BROWSER, WorkViewOpen::kNothing, 0);
     } else if (QString path = m_strPath; !path.isEmpty() && _IsFileExist(path)) {
-        host->SendToWorkView(this, UM_BACK_TO_BROWSER, CWorkView::kPath, LPARAM(&path));
+        host->SendToWorkView(this, UM_BACK_TO_BROWSER, WorkViewOpen::kPath, LPARAM(&path));
     } else {
-        host->SendToWorkView(this, UM_BACK_TO_BROWSER, CWorkView::kNothing, 0);
+        host->SendToWorkView(this, UM_BACK_TO_BROWSER, WorkViewOpen::kNothing, 0);
     }
     CloseImage(false);
     return true;

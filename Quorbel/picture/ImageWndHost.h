@@ -2,7 +2,7 @@
 // What a picture window asks of the frame around it: the main frame's status bar, command icons, caption,
 // full-screen state and layout, its tab (title, icon, address bar, new tabs) and its work view
 // (posted commands, the context menu). The frame's host (`FrameImageWndHost`) answers from the
-// landed main frame and tabs; tests install a recording fake with SetImageWndHost.
+// main frame and tabs; tests install a recording fake with SetImageWndHost.
 //
 // User-interface thread only. The host is not owned by the windows.
 #include <QColor>
@@ -124,7 +124,9 @@ public:
     virtual bool GetTextPanelSettings(TextPanelSettings& settings);
 };
 
-// The host that the picture windows use; the frame's host when none is installed.
+// The host that the picture windows use: the installed one, else the program's default host (a
+// program that shows picture windows sets one at start).
 ImageWndHost* GetImageWndHost();
-// Installs a host (not owned); null goes back to the frame's host.
+// Installs a host (not owned); null goes back to the default host.
 void SetImageWndHost(ImageWndHost* host);
+void SetDefaultImageWndHost(ImageWndHost* host);

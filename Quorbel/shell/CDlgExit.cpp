@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Quorbel/shell/ModalDialog.h"
+#include "Quorbel/ui/ModalDialog.h"
 #include "platform/Controls.h"
 
 CDlgExit::CDlgExit(QWidget* parent)

@@ -7,8 +7,8 @@
 
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/image/ImageFormatTable.h"
-#include "Quorbel/shell/ModalDialog.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "Quorbel/ui/ModalDialog.h"
 #include "platform/Controls.h"
 
 namespace {

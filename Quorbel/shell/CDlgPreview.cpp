@@ -9,7 +9,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "Quorbel/image/ImageFiles.h"
-#include "Quorbel/shell/ModalDialog.h"
+#include "Quorbel/ui/ModalDialog.h"
 #include "platform/Controls.h"
 #include "platform/image/CxImage.h"
 

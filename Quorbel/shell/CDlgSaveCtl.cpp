@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Quorbel/shell/ModalDialog.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "Quorbel/ui/ModalDialog.h"
 #include "platform/Controls.h"
 
 CDlgSaveCtl::CDlgSaveCtl(QWidget* parent)

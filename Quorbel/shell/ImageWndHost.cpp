@@ -11,14 +11,16 @@
 #include "Quorbel/picture/CFilmstripListCtrl.h"
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/CDlgSaveCtl.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/ChildFrame.h"
 #include "Quorbel/shell/CommandIcons.h"
+#include "Quorbel/shell/FrameImageWndHost.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/taskpane/CDBSetWnd.h"
+#include "Quorbel/ui/CQBRibbonStatusBar.h"
+#include "platform/image/CxImage.h"
 
 namespace {
 
@@ -211,73 +213,27 @@ public:
         ShowMarkPopup(window, colour, globalPoint, StatusBar());
     }
 
+    int AskSaveChanges(QWidget* window) override { return CDlgSaveCtl::Ask(window); }
+    bool DoSaveAsDialog(QString& path, int& format, QWidget* window) override {
+        return theApp.DoSaveAsDialog(path, format, window);
+    }
+    bool ApplyCrop(QWidget* window, const QBRect& rect) override {
+        CWorkView* view = AncestorOf<CWorkView>(window);
+        return view && view->ApplyCrop(rect, 0);
+    }
+    bool OpenImageObject(std::unique_ptr<CxImage> picture) override {
+        return g_pMainFrame && g_pMainFrame->OpenImageObject(std::move(picture));
+    }
+
 private:
     static CQBRibbonStatusBar* ViewerBar() {
         return g_pMainFrame ? g_pMainFrame->ViewerStatusBar() : nullptr;
     }
 };
 
-ImageWndHost* s_host = nullptr;
-
 } // namespace
 
-int ImageWndHost::AskSaveChanges(QWidget* window) {
-    return CDlgSaveCtl::Ask(window);
-}
-bool ImageWndHost::DoSaveAsDialog(QString& path, int& format, QWidget* window) {
-    return theApp.DoSaveAsDialog(path, format, window);
-}
-int ImageWndHost::GetSaveFormat() {
-    return theApp.DocType();
-}
-void ImageWndHost::SetSaveFormat(int format) {
-    theApp.SetDocType(format);
-}
-QString ImageWndHost::GetLastSaveFolder() {
-    return theApp.GetLastFolder(true);
-}
-void ImageWndHost::SetLastSaveFolder(const QString& folder) {
-    theApp.WriteLastFolder(true, folder);
-}
-
-CItemFile* ImageWndHost::FindListItemByName(QWidget*, const QString&) {
-    return nullptr;
-}
-CItemFile* ImageWndHost::GetSelectedListItem(QWidget*) {
-    return nullptr;
-}
-void ImageWndHost::SelectListItem(QWidget*, CItemFile*) {}
-QString ImageWndHost::GetListFolder(QWidget*) {
-    return QString();
-}
-CItemFile* ImageWndHost::AddFilesToList(QWidget*, const QStringList&) {
-    return nullptr;
-}
-bool ImageWndHost::GetListThumbSize(QWidget*, QSize&) {
-    return false;
-}
-void ImageWndHost::StopListFolderWatch(QWidget*) {}
-void ImageWndHost::StartListFolderWatch(QWidget*) {}
-LRESULT ImageWndHost::SendToWorkView(QWidget*, UINT, WPARAM, LPARAM) {
-    return 0;
-}
-void ImageWndHost::RefreshViewAndFilmstrip(QWidget*) {}
-void ImageWndHost::ApplyLosslessTransform(QWidget*, int) {}
-LRESULT ImageWndHost::SendToMainFrame(UINT, WPARAM, LPARAM) {
-    return 0;
-}
-void ImageWndHost::AddToFilmstrip(CItemFile*) {}
-bool ImageWndHost::ShowFilmstripItem(QWidget*, int) {
-    return false;
-}
-void ImageWndHost::ToggleFullScreen() {}
-void ImageWndHost::ShowMarkPicker(CImageWnd*, bool, QPoint) {}
-
-ImageWndHost* GetImageWndHost() {
-    static FrameImageWndHost frameHost;
-    return s_host ? s_host : &frameHost;
-}
-
-void SetImageWndHost(ImageWndHost* host) {
-    s_host = host;
+ImageWndHost* TheFrameImageWndHost() {
+    static FrameImageWndHost host;
+    return &host;
 }

@@ -31,7 +31,6 @@
 #include "Quorbel/shell/CFilmstripBar.h"
 #include "Quorbel/shell/CQBCaptionBar.h"
 #include "Quorbel/shell/CQBCustomizeDialog.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/ChildFrame.h"
 #include "Quorbel/shell/CommandIcons.h"
 #include "Quorbel/shell/DockingPanes.h"
@@ -41,6 +40,7 @@
 #include "Quorbel/shell/PaneItemWindow.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/SingleInstance.h"
+#include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "Quorbel/ui/CQBTooltipCtrl.h"
 #include "Quorbel/ui/ResourceManager.h"
 #include "platform/Controls.h"
@@ -947,10 +947,6 @@ void CMainFrame::OnDeviceChange() {
 }
 
 // --- Application services ---------------------------------------------------------------------
-
-QString CMainFrame::GetNewDocTitle() {
-    return theApp.GetNewDocTitle();
-}
 
 void CMainFrame::TellDatabaseProblem(const QString& text) {
     QBAfxMessageBox(text, MB_ICONSTOP, this);

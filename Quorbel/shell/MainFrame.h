@@ -21,8 +21,8 @@
 #include <functional>
 #include <memory>
 
-#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/shell/AppFrame.h"
+#include "Quorbel/shell/QuorbelServices.h"
 #include "platform/Commands.h"
 #include "platform/Messages.h"
 #include "platform/shell/ItemIdList.h"
@@ -54,7 +54,7 @@ struct ShellLocation;
 class CMainFrame : public QMainWindow,
                    public AppFrame,
                    public MessageReceiver,
-                   public AppServices,
+                   public QuorbelServices,
                    public CommandTarget {
     Q_OBJECT
 public:
@@ -272,7 +272,6 @@ public:
     void RefreshComputerViews();
 
     // AppServices.
-    QString GetNewDocTitle() override;
     // The preview pane gets a copy of its own, also while it is closed (it drops it then): for a
     // picture with the thumbnail scaled to the preview's zoom when it holds enough detail. The
     // histogram pane gets a copy only while it is open. A null item empties them.

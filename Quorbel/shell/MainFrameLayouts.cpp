@@ -22,13 +22,13 @@
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/CFilmstripBar.h"
 #include "Quorbel/shell/CQBCaptionBar.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/ChildFrame.h"
 #include "Quorbel/shell/DockingPanes.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "platform/ProfileFile.h"
 
 namespace {

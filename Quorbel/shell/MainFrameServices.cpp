@@ -15,7 +15,6 @@
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/shell/AppFrame.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/ChildFrame.h"
 #include "Quorbel/shell/DockingPanes.h"
 #include "Quorbel/shell/FrameMessages.h"
@@ -23,6 +22,7 @@
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/PaneItemWindow.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "Quorbel/ui/ResourceManager.h"
 
 bool IsEditWindow(const QWidget* window) {

@@ -5,8 +5,8 @@
 #include <QSlider>
 #include <array>
 
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/MainFrame.h"
+#include "Quorbel/ui/CQBRibbonStatusBar.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "Quorbel/shell/ChildFrame.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
-#include "Quorbel/shell/ModalDialog.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/ui/ModalDialog.h"
 
 namespace {
 

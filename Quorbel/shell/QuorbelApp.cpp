@@ -19,7 +19,9 @@
 #include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/CDBManager.h"
 #include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/picture/ImageWndHost.h"
 #include "Quorbel/shell/AppFrame.h"
+#include "Quorbel/shell/FrameImageWndHost.h"
 #include "Quorbel/shell/StartupServices.h"
 #include "Quorbel/shell/StaticTables.h"
 #include "platform/ProfileFile.h"
@@ -54,9 +56,14 @@ bool IsEmailAddress(const QString& text) {
 
 CQuorbelApp::CQuorbelApp() {
     MapAppCommands();
+    SetDefaultAppServices(&m_services);
+    SetDefaultImageWndHost(TheFrameImageWndHost());
 }
 
-CQuorbelApp::~CQuorbelApp() = default;
+CQuorbelApp::~CQuorbelApp() {
+    SetDefaultImageWndHost(nullptr);
+    SetDefaultAppServices(nullptr);
+}
 
 void CQuorbelApp::SetUpPaths(const QString& programFolder, const QString& localDataRoot, const QString& owner,
                              const QString& name, const QString& version) {

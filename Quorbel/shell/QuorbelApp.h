@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Quorbel/shell/CommandLineSwitches.h"
+#include "Quorbel/shell/QuorbelServices.h"
 #include "Quorbel/shell/SingleInstance.h"
 #include "platform/Commands.h"
 #include "platform/shell/ItemIdList.h"
@@ -285,6 +286,8 @@ private:
     int m_nUntitledCount = 1;
     int m_nAcquiredCount = 1;
     std::unique_ptr<QPrinter> m_pPrinter;
+    // What the model asks of the application before and after the main frame (the default).
+    QuorbelServices m_services;
     QStringList m_recentFiles;
     bool m_bRecentFilesLoaded = false;
     FileOpenDialog m_fileOpenDialog;

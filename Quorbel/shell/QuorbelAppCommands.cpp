@@ -15,9 +15,9 @@
 #include "Quorbel/shell/CAboutDlg.h"
 #include "Quorbel/shell/CDlgPreview.h"
 #include "Quorbel/shell/CQBPropertySheet.h"
-#include "Quorbel/shell/ModalDialog.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/StartupServices.h"
+#include "Quorbel/ui/ModalDialog.h"
 
 namespace {
 

@@ -35,16 +35,14 @@ struct tagSizeType;
 // The tab mode messages (sent or posted to the view).
 inline constexpr UINT UM_OPEN_FOLDER = 0x1788;       // 0: lParam a path text, 1: a ShellLocation
 inline constexpr UINT UM_OPEN_VIEW = 0x1918;         // 0 item, 2 path text, 3 decoded picture (taken)
-inline constexpr UINT UM_BACK_TO_BROWSER = 0x1919;   // 0 item, 1 list of a file, 2 path text, 4 none
-inline constexpr UINT UM_NAVIGATE_PATH = 0x191B;     // 1 list of a folder, 2 path text of a file
 inline constexpr UINT UM_OPEN_EDIT = 0x191D;         // as UM_OPEN_VIEW
 inline constexpr UINT UM_SYNC_IMAGE_WINDOW = 0x1BD4; // 0: status bar, else the pane mask
 
 class CWorkView : public QWidget, public CommandTarget, public MessageReceiver {
     Q_OBJECT
 public:
-    // Kinds of what the image openings and the return to the browser carry.
-    enum OpenKind { kItem = 0, kPidl = 1, kPath = 2, kPicture = 3, kNothing = 4 };
+    using OpenKind = WorkViewOpen::Kind;
+    using enum WorkViewOpen::Kind;
 
     // Makes the children for the mode (mode 1: the browser shown, the picture window hidden;
     // mode 2 the other way round; mode 0 both hidden). The browser takes the list (a new one when

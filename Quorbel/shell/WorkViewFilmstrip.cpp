@@ -11,10 +11,10 @@
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/AppFrame.h"
 #include "Quorbel/shell/CFilmstripBar.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/FrameMessages.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "platform/Controls.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <QSlider>
 
 #include "Quorbel/browser/CShellListCtrl.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/ui/CQBRibbonStatusBar.h"
 
 namespace {
 

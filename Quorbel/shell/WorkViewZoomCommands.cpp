@@ -5,9 +5,9 @@
 #include <QSlider>
 
 #include "Quorbel/picture/CImageWnd.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "platform/image/CxImage.h"
 
 namespace {

@@ -20,7 +20,6 @@
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/image/ImageFormatTable.h"
 #include "Quorbel/image/ItemImageFiles.h"
-#include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/workers/ProcessProcedures.h"
 #include "platform/image/CxImage.h"
 
@@ -32,15 +31,15 @@ QString FileNameOf(const QString& path) {
 
 // The remembered save folder, a "/" and the name without its extension.
 QString ProposedPath(const QString& name) {
-    QString folder = theApp.GetLastFolder(true);
+    QString folder = GetAppServices()->GetLastFolder(true);
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
     return StripExtension(folder + u'/' + name);
 }
 
 void RememberFormat(int formatId) {
-    if (formatId != 0 && theApp.DocType() == 0)
-        theApp.SetDocType(formatId);
+    if (formatId != 0 && GetAppServices()->DocType() == 0)
+        GetAppServices()->SetDocType(formatId);
 }
 
 // Shows the Save As dialog through the owner window: the chosen path, or empty when cancelled.
@@ -67,7 +66,7 @@ public:
     void Add(const QString& path) {
         std::lock_guard<std::mutex> lock(m_lock);
         m_paths->append(path);
-        theApp.WriteLastFolder(true, QFileInfo(path).absolutePath());
+        GetAppServices()->WriteLastFolder(true, QFileInfo(path).absolutePath());
     }
     bool IsEmpty() {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -194,7 +193,7 @@ QPointer<QObject> SaveImageJob(const ItemPtrArray& items, WrittenPaths& written,
     const QString path = AskFileName(owner, ProposedPath(FileNameOf(first->GetTargetPath())));
     if (path.isEmpty())
         return owner;
-    if (theApp.DocType() == CXIMAGE_FORMAT_TIF && theApp.GetSaveMultiple()) {
+    if (GetAppServices()->DocType() == CXIMAGE_FORMAT_TIF && GetAppServices()->GetSaveMultiple()) {
         const std::vector<CItemFile*> pages(items.begin(), items.end());
         if (SaveArrayAsMultiPageTiff(path, pages))
             written.Add(path);

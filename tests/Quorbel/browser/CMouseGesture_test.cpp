@@ -10,9 +10,9 @@
 
 #include "QBUtils/Gesture.h"
 #include "QBUtils/Settings.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/ui/CMouseGesture.h"
+#include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "support/ScopedLanguage.h"
 
 namespace {

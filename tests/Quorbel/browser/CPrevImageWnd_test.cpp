@@ -13,8 +13,8 @@
 #include "QBUtils/Settings.h"
 #include "Quorbel/browser/CPrevImageWnd.h"
 #include "Quorbel/browser/CShellListCtrl.h"
-#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/shell/QuorbelServices.h"
 #include "Quorbel/workers/CThumbManager.h"
 #include "Quorbel/workers/CThumbThread.h"
 #include "platform/Messages.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-class LayoutServices : public AppServices {
+class LayoutServices : public QuorbelServices {
 public:
     QString GetNewDocTitle() override { return QString(); }
     bool IsRestoringLayout() override { return restoring; }

@@ -11,9 +11,9 @@
 #include "Quorbel/browser/CPrevImageWnd.h"
 #include "Quorbel/browser/CPreviewBar.h"
 #include "Quorbel/browser/CPreviewWnd.h"
-#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/shell/PaneItemWindow.h"
+#include "Quorbel/shell/QuorbelServices.h"
 #include "support/ImageFixtures.h"
 
 namespace {
@@ -34,7 +34,7 @@ private:
     Kind m_kind;
 };
 
-class PaneServices : public AppServices {
+class PaneServices : public QuorbelServices {
 public:
     QString GetNewDocTitle() override { return QString(); }
     bool IsStartupFinished() override { return startupFinished; }

@@ -16,7 +16,7 @@
 
 #include "Quorbel/browser/CFileReplaceDlg.h"
 #include "Quorbel/browser/FileConflicts.h"
-#include "Quorbel/shell/ModalDialog.h"
+#include "Quorbel/ui/ModalDialog.h"
 #include "platform/MessageBox.h"
 
 namespace {

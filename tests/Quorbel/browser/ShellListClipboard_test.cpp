@@ -18,7 +18,7 @@
 #include "Quorbel/catalogue/CItemFileStack.h"
 #include "Quorbel/catalogue/ClipboardFiles.h"
 #include "Quorbel/shell/CDlgOption.h"
-#include "Quorbel/shell/ModalDialog.h"
+#include "Quorbel/ui/ModalDialog.h"
 
 namespace {
 

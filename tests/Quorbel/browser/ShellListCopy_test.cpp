@@ -21,10 +21,10 @@
 #include "Quorbel/browser/CFileReplaceDlg.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
-#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/catalogue/CatalogueFixture.h"
+#include "Quorbel/shell/QuorbelServices.h"
 #include "Quorbel/shell/WorkView.h"
 #include "platform/MessageBox.h"
 #include "platform/shell/SafeFile.h"
@@ -32,7 +32,7 @@
 
 namespace {
 
-class Services : public AppServices {
+class Services : public QuorbelServices {
 public:
     QString GetNewDocTitle() override { return QStringLiteral("Untitled"); }
 };

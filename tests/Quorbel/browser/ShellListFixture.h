@@ -16,11 +16,11 @@
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/ListSourceFactory.h"
-#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFileStack.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/catalogue/ShellLocation.h"
+#include "Quorbel/shell/QuorbelServices.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -155,7 +155,7 @@ public:
     int OpenVirtualFolder(const QString&, CItemFolder*&, QObject*) override { return 0; }
 };
 
-class RecordingServices : public AppServices {
+class RecordingServices : public QuorbelServices {
 public:
     QString GetNewDocTitle() override { return QStringLiteral("Untitled"); }
     void SetMainTitle(const QString& title) override { g_listCalls << "SetMainTitle " + title; }

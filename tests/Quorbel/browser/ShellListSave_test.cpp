@@ -12,7 +12,7 @@
 #include "QBCommon/Backups.h"
 #include "Quorbel/shell/CDlgOption.h"
 #include "Quorbel/shell/CDlgSaveCtl.h"
-#include "Quorbel/shell/ModalDialog.h"
+#include "Quorbel/ui/ModalDialog.h"
 #include "Quorbel/workers/CSaveManager.h"
 #include "platform/Controls.h"
 #include "platform/image/CxImage.h"

@@ -9,8 +9,8 @@
 #include "QBUtils/Settings.h"
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/browser/CShellTreeCtrl.h"
-#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/ShellLocation.h"
+#include "Quorbel/shell/QuorbelServices.h"
 
 // The tab's list as the tree sees it: only its tree-sync suppression flag.
 class FakeFileList : public QObject {
@@ -19,7 +19,7 @@ public:
 };
 
 // The main frame: what the tree asks it to open, each with the list's flag at that moment.
-class RecordingFrame : public AppServices {
+class RecordingFrame : public QuorbelServices {
 public:
     QString GetNewDocTitle() override { return QString(); }
     QObject* GetActiveFileList() override { return list; }

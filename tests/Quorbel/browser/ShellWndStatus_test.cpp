@@ -7,7 +7,7 @@
 #include "Quorbel/browser/CDiskRibbonStatusBarPane.h"
 #include "Quorbel/browser/CShellWnd.h"
 #include "Quorbel/browser/ThumbCellDrawer.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
+#include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "ShellListFixture.h"
 #include "support/ScopedLanguage.h"
 

@@ -29,19 +29,24 @@ QString Marker(CppSQLite3DB& db) {
 class CatalogueOpen : public CatalogueFixture {
 protected:
     QString PreviousFolder() {
-        const QString folder = theApp.GetDatabaseFolder("2.0");
+        const QString folder = App().GetDatabaseFolder("2.0");
         QDir().mkpath(folder);
         return folder;
     }
 };
 
-TEST_F(CatalogueOpen, DatabaseFolderOfAVersionCarriesItsMajorNumber) {
-    const QString root = m_dir.filePath("data");
-    EXPECT_EQ(theApp.GetDatabaseFolder("2.0"), root + "/Halvenor/Quorbel2/2.0/Setting/Database");
-    EXPECT_EQ(theApp.GetDatabaseFolder("10"), root + "/Halvenor/Quorbel10/10/Setting/Database");
-    EXPECT_EQ(theApp.DatabaseFolder(), root + "/Halvenor/Quorbel/1.0/Setting/Database");
-    EXPECT_TRUE(QFileInfo(theApp.DatabaseFolder()).isDir());
-    EXPECT_EQ(CDBManager2::GetInstance()->GetMainPath(), theApp.DatabaseFolder() + "/qb_main.db");
+TEST_F(CatalogueOpen, TheCatalogueLivesInTheApplicationsDatabaseFolderOnly) {
+    EXPECT_EQ(CDBManager2::GetInstance()->GetMainPath(), App().DatabaseFolder() + "/qb_main.db");
+    CDBManager2::DeleteInstance();
+    // An application that names no database folder gets no catalogue, never one at the root.
+    AppServices none;
+    SetAppServices(&none);
+    const bool atRootBefore = QFileInfo::exists("/qb_main.db");
+    CDBManager2::Initialize();
+    EXPECT_EQ(CDBManager2::GetInstance()->GetMainPath(), QString());
+    EXPECT_EQ(QFileInfo::exists("/qb_main.db"), atRootBefore);
+    CDBManager2::DeleteInstance();
+    SetAppServices(&App());
 }
 
 TEST_F(CatalogueOpen, FirstStartOfVersionThreeCopiesThePreviousCatalogue) {
@@ -54,9 +59,9 @@ TEST_F(CatalogueOpen, FirstStartOfVersionThreeCopiesThePreviousCatalogue) {
     ASSERT_EQ(CDBManager2::Initialize(), 1);
     EXPECT_EQ(Marker(DB()), "from 2.0");
     EXPECT_EQ(DB().ExecScalar("SELECT COUNT(*) FROM qb_folder_root;"), 1);
-    EXPECT_EQ(Bytes(theApp.DatabaseFolder() + "/qb_thumb1.db"), "thumbs one");
-    EXPECT_EQ(Bytes(theApp.DatabaseFolder() + "/qb_thumb2.db"), "thumbs two");
-    EXPECT_FALSE(QFileInfo::exists(theApp.DatabaseFolder() + "/notes.txt"));
+    EXPECT_EQ(Bytes(App().DatabaseFolder() + "/qb_thumb1.db"), "thumbs one");
+    EXPECT_EQ(Bytes(App().DatabaseFolder() + "/qb_thumb2.db"), "thumbs two");
+    EXPECT_FALSE(QFileInfo::exists(App().DatabaseFolder() + "/notes.txt"));
     EXPECT_TRUE(QFileInfo::exists(previous + "/qb_main.db"));
 }
 
@@ -67,7 +72,7 @@ TEST_F(CatalogueOpen, OtherVersionsOrAFolderWithoutCatalogueCopyNothing) {
     };
     for (const Case& c : {Case{"3.0.1", true}, Case{"3.1", true}, Case{"3.0", false}}) {
         SetVersion(c.version);
-        const QString previous = theApp.GetDatabaseFolder("2.0");
+        const QString previous = App().GetDatabaseFolder("2.0");
         QDir(previous).removeRecursively();
         QDir().mkpath(previous);
         if (c.withCatalogue)
@@ -76,7 +81,7 @@ TEST_F(CatalogueOpen, OtherVersionsOrAFolderWithoutCatalogueCopyNothing) {
         ASSERT_EQ(CDBManager2::Initialize(), 1);
         EXPECT_EQ(Marker(DB()), QString()) << c.version.toStdString();
         EXPECT_EQ(DB().ExecScalar("SELECT COUNT(*) FROM qb_thumbdef;"), 5);
-        EXPECT_FALSE(QFileInfo::exists(theApp.DatabaseFolder() + "/qb_thumb1.db"));
+        EXPECT_FALSE(QFileInfo::exists(App().DatabaseFolder() + "/qb_thumb1.db"));
         CDBManager2::DeleteInstance();
     }
 }

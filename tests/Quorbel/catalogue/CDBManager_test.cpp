@@ -28,7 +28,7 @@ QByteArray TwoRecordArchive() {
 
 class OlderCatalogue : public CatalogueFixture {
 protected:
-    QString Path() const { return theApp.OlderCataloguePath(); }
+    QString Path() { return App().OlderCataloguePath(); }
 };
 
 TEST_F(OlderCatalogue, FirstStartWritesVersionZeroNowAndNoRecords) {
@@ -44,7 +44,7 @@ TEST_F(OlderCatalogue, FirstStartWritesVersionZeroNowAndNoRecords) {
     EXPECT_LE(stored, QDateTime::currentSecsSinceEpoch());
     EXPECT_EQ(catalogue.GetCreationTime(), stored);
     EXPECT_TRUE(catalogue.GetRecords().isEmpty());
-    EXPECT_EQ(Path(), theApp.SettingsFolder() + "quorbel.db");
+    EXPECT_EQ(Path(), App().SettingsFolder() + "quorbel.db");
 }
 
 TEST_F(OlderCatalogue, RecordsRoundTripAndExitLeavesFileAndBackupAlike) {

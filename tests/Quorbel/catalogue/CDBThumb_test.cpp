@@ -30,7 +30,7 @@ protected:
         ASSERT_EQ(CDBManager2::Initialize(), 1);
         manager = CDBManager2::GetInstance();
     }
-    QString ThumbPath(int id) const { return theApp.DatabaseFolder() + QString("/qb_thumb%1.db").arg(id); }
+    QString ThumbPath(int id) { return App().DatabaseFolder() + QString("/qb_thumb%1.db").arg(id); }
 
     CDBManager2* manager = nullptr;
 };
@@ -63,7 +63,7 @@ TEST_F(ThumbDatabases, WithoutDefinitionsNoRequestFindsADatabase) {
     ASSERT_EQ(manager->LoadThumbDBs(), 1);
     EXPECT_EQ(manager->FindThumbDB(160, 120), nullptr);
     EXPECT_EQ(manager->AcquireThumbConnection(QSize(160, 120)), nullptr);
-    EXPECT_TRUE(QDir(theApp.DatabaseFolder()).entryList({"qb_thumb*"}).isEmpty());
+    EXPECT_TRUE(QDir(App().DatabaseFolder()).entryList({"qb_thumb*"}).isEmpty());
 }
 
 TEST_F(ThumbDatabases, NewFileHasTheThumbTableAndAnOlderOneGetsTheDpiColumns) {

@@ -7,8 +7,8 @@
 #include "ListModelFixture.h"
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/catalogue/CDBPath.h"
-#include "Quorbel/shell/QuorbelApp.h"
 #include "platform/shell/ShellIcons.h"
+#include "tests/Quorbel/catalogue/FactServices.h"
 
 namespace {
 
@@ -27,9 +27,12 @@ class LoadFixture : public ListModelFixture {
 protected:
     void SetUp() override {
         ListModelFixture::SetUp();
-        theApp.SetFormatLists(QStringLiteral("MP3;WAV"), QStringLiteral("MP4;AVI"));
+        m_facts.audioExtensions = {"MP3", "WAV"};
+        m_facts.videoExtensions = {"MP4", "AVI"};
         Make(kTree);
     }
+    QTemporaryDir m_appDir;
+    FactServices m_facts{m_appDir.path()};
     // A record of the saved order: no sort column, no saved keys.
     CDBPath m_record;
 };

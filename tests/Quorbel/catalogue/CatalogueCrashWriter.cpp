@@ -27,7 +27,7 @@
 #include "Quorbel/catalogue/CDBMonitor.h"
 #include "Quorbel/catalogue/CItemFolderSQL.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
-#include "Quorbel/shell/QuorbelApp.h"
+#include "tests/Quorbel/catalogue/FactServices.h"
 
 namespace {
 
@@ -153,9 +153,7 @@ int RateRounds(const QString& folder) {
 
 int main(int argc, char** argv) {
     if (argc == 2) {
-        const QString root = QString::fromLocal8Bit(argv[1]);
-        theApp.SetUpPaths(root, root, QStringLiteral("Halvenor"), QStringLiteral("Quorbel"),
-                          QStringLiteral("1.0"));
+        FactServices facts(QString::fromLocal8Bit(argv[1]));
         CDBManager2::Initialize();
         return WriteRows();
     }
@@ -163,8 +161,7 @@ int main(int argc, char** argv) {
         return 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    theApp.SetUpPaths(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
-                      QStringLiteral("Halvenor"), QStringLiteral("Quorbel"), QStringLiteral("1.0"));
+    FactServices facts(QString::fromLocal8Bit(argv[2]));
     CDBManager2::Initialize();
     const QString mode = QString::fromLocal8Bit(argv[3]);
     const QString folder = QString::fromLocal8Bit(argv[4]);

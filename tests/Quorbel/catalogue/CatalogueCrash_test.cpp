@@ -38,7 +38,7 @@ TEST(CatalogueCrashSafety, KilledWriterLosesNoCommittedTransaction) {
     ASSERT_GT(reported.size(), kRounds);
 
     CppSQLite3DB db;
-    db.Open(dir.path() + "/Halvenor/Quorbel/1.0/Setting/Database/qb_main.db");
+    db.Open(dir.path() + "/Quorbel1/1.0/Setting/Database/qb_main.db");
     CppSQLite3Query check = db.ExecQuery("PRAGMA integrity_check;");
     EXPECT_EQ(check.GetFieldText(0).toStdString(), "ok");
     check.Finalize();

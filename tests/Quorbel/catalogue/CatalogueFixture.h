@@ -4,12 +4,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CppSQLite3DB.h"
-#include "Quorbel/shell/QuorbelApp.h"
+#include "tests/Quorbel/catalogue/FactServices.h"
 
 // Readable failure messages for texts.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -20,17 +21,17 @@ class CatalogueFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        SetVersion(QStringLiteral("1.0"));
+        m_facts = std::make_unique<FactServices>(m_dir.filePath("data"));
     }
     void TearDown() override {
         CDBManager2::DeleteInstance();
         g_oLangHelper.InitLanguage(QString(), QString(), QString());
+        m_facts.reset();
     }
 
-    void SetVersion(const QString& version) {
-        theApp.SetUpPaths(m_dir.path(), m_dir.filePath("data"), "Halvenor", "Quorbel", version);
-    }
-    QString MainPath() const { return theApp.DatabaseFolder() + "/qb_main.db"; }
+    void SetVersion(const QString& version) { m_facts->SetVersion(version); }
+    FactServices& App() { return *m_facts; }
+    QString MainPath() { return App().DatabaseFolder() + "/qb_main.db"; }
     CppSQLite3DB& DB() { return CDBManager2::GetInstance()->GetDB(); }
 
     static QByteArray Bytes(const QString& path) {
@@ -44,4 +45,5 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    std::unique_ptr<FactServices> m_facts;
 };

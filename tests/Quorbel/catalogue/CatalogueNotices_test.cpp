@@ -6,16 +6,7 @@
 #include <unistd.h>
 
 #include "CatalogueFixture.h"
-#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
-
-// The application as the catalogue asks it to tell the user: the texts it was given.
-class NoticeServices : public AppServices {
-public:
-    QString GetNewDocTitle() override { return QString(); }
-    void TellDatabaseProblem(const QString& text) override { told.append(text); }
-    QStringList told;
-};
 
 // What the user is told of a catalogue that cannot be opened, can only be read, cannot be written
 // or is damaged: start-up's notice and the errors met in use, both for the application to show.
@@ -24,19 +15,17 @@ protected:
     void SetUp() override {
         CatalogueFixture::SetUp();
         QCoreApplication::sendPostedEvents();
-        SetAppServices(&m_services);
     }
     void TearDown() override {
-        CatalogueFixture::TearDown();
         QCoreApplication::sendPostedEvents();
-        SetAppServices(nullptr);
+        CatalogueFixture::TearDown();
     }
     // The texts told so far, the queued ones included.
     QStringList Shown() {
         QCoreApplication::sendPostedEvents();
-        return m_services.told;
+        return App().toldProblems;
     }
-    void ClearShown() { m_services.told.clear(); }
+    void ClearShown() { App().toldProblems.clear(); }
     static QString Notice() { return CDBManager2::GetOpenNotice().text; }
     static bool IsRoot() { return ::geteuid() == 0; }
     // Overwrites eight pages in the middle of a database file of more than twenty; its new bytes.
@@ -64,9 +53,6 @@ protected:
         DB().ExecUpdate("COMMIT;");
         CDBManager2::DeleteInstance();
     }
-
-private:
-    NoticeServices m_services;
 };
 
 TEST_F(CatalogueNotices, AUsableCatalogueTellsNothing) {
@@ -176,7 +162,7 @@ TEST_F(CatalogueNotices, ACatalogueInAFolderThatCannotBeWrittenIsReported) {
         GTEST_SKIP() << "the superuser writes into every folder";
     MakeCatalogue(10);
     const QByteArray before = Bytes(MainPath());
-    const QByteArray folder = QFile::encodeName(theApp.DatabaseFolder());
+    const QByteArray folder = QFile::encodeName(App().DatabaseFolder());
     ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
     CDBManager2::Initialize();
     EXPECT_TRUE(Notice().contains(QDir::toNativeSeparators(MainPath()))) << Notice().toStdString();
@@ -193,7 +179,7 @@ TEST_F(CatalogueNotices, ACatalogueInAFolderThatCannotBeWrittenIsReported) {
 class ThumbnailNotices : public CatalogueNotices {
 protected:
     static constexpr QSize kSize{160, 120};
-    QString ThumbPath() const { return theApp.DatabaseFolder() + "/qb_thumb1.db"; }
+    QString ThumbPath() { return App().DatabaseFolder() + "/qb_thumb1.db"; }
     CppSQLite3DB* Acquire() { return CDBManager2::GetInstance()->AcquireThumbConnection(kSize); }
     void Release(CppSQLite3DB* connection) {
         CDBManager2::GetInstance()->ReleaseThumbConnection(kSize, connection);

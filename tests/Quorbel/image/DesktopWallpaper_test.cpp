@@ -8,11 +8,11 @@
 #include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/DesktopWallpaper.h"
-#include "Quorbel/shell/QuorbelApp.h"
 #include "platform/image/CxImage.h"
 #include "platform/image/SafeFileWrite.h"
 #include "support/ImageFixtures.h"
 #include "support/ScopedEnvironment.h"
+#include "tests/Quorbel/catalogue/FactServices.h"
 
 using namespace fixtures;
 
@@ -27,13 +27,11 @@ class DesktopWallpaperTest : public ::testing::Test {
 protected:
     void SetUp() override {
         savedSettingsFile = theSettings.m_strSettingFile;
-        savedPaths = {theApp.ProgramFolder(), theApp.LocalDataRoot(), theApp.Owner(), theApp.Name(),
-                      theApp.Version()};
         theSettings.m_strSettingFile = dir.filePath("Setting.ini");
         // A user folder that a shell would split or expand.
         root = dir.filePath("my 'pics' $(x)");
         ASSERT_TRUE(QDir().mkpath(root));
-        theApp.SetUpPaths(dir.path(), root, "Owner", "Quorbel", "1.0");
+        facts = std::make_unique<FactServices>(root);
         environment.Set("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
         SetWallpaperCommandRunner(
             [this](const QString& program, const QStringList& arguments, QString* output) {
@@ -49,7 +47,7 @@ protected:
         SetWallpaperCommandRunner(nullptr);
         SetWriteFailureForTests(false);
         theSettings.m_strSettingFile = savedSettingsFile;
-        theApp.SetUpPaths(savedPaths[0], savedPaths[1], savedPaths[2], savedPaths[3], savedPaths[4]);
+        facts.reset();
     }
     CItemFile* Item(const QString& name, const QByteArray& data) {
         EXPECT_TRUE(WriteFile(dir.filePath(name), data));
@@ -69,7 +67,7 @@ protected:
     QString root;
     QString oldUri;
     QString savedSettingsFile;
-    QStringList savedPaths;
+    std::unique_ptr<FactServices> facts;
     ScopedEnvironment environment;
     QList<Call> calls;
     std::vector<std::unique_ptr<CItemFile>> items;
@@ -86,7 +84,7 @@ TEST_F(DesktopWallpaperTest, EachStyleSetsThePictureAsOneArgument) {
     CItemFile* item = Item("a.bmp", Bmp(Gradient(8, 8)));
     const char* const options[] = {"centered", "wallpaper", "stretched"};
     const QString path = DesktopWallpaperPath();
-    ASSERT_TRUE(path.startsWith(root + "/Owner/Quorbel/1.0/"));
+    ASSERT_TRUE(path.startsWith(root + "/Quorbel1/1.0/"));
     const QString uri = "'" + QUrl::fromLocalFile(path).toString().replace("'", "\\'") + "'";
     for (int style = 0; style < 3; ++style) {
         calls.clear();

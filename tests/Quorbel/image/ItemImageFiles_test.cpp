@@ -15,6 +15,7 @@
 #include "platform/image/JpegCodec.h"
 #include "platform/image/SafeFileWrite.h"
 #include "support/ImageFixtures.h"
+#include "tests/Quorbel/catalogue/FactServices.h"
 
 using namespace fixtures;
 
@@ -46,6 +47,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    FactServices facts; // the save keeps the metadata
     std::vector<std::unique_ptr<CItemFile>> items;
 };
 

@@ -85,10 +85,10 @@ TEST_F(ImageWndEditTest, RefreshAfterDiscardPutsTheFirstPictureBack) {
     // As the processing worker leaves it: the list's thumbnail shows the edit.
     item->RebuildThumbnail(false);
     AlwaysAsk();
-    promptAnswer = CDlgSaveCtl::kCancel;
+    promptAnswer = CImageWnd::kAnswerCancel;
     EXPECT_FALSE(wnd->Refresh());
     EXPECT_TRUE(item->CanUndo());
-    promptAnswer = CDlgSaveCtl::kDiscard;
+    promptAnswer = CImageWnd::kAnswerDiscard;
     ASSERT_TRUE(wnd->Refresh());
     EXPECT_FALSE(item->CanUndo());
     EXPECT_FALSE(item->CanRedo());

@@ -61,7 +61,7 @@ TEST_F(ImageWndSaveTest, TheFirstSaveInPlaceBacksUpMarksAndClearsTheHistory) {
     EXPECT_EQ(services.taskPane.codes.size(), 0) << "posted, not yet delivered";
     QCoreApplication::processEvents();
     EXPECT_TRUE(services.taskPane.codes.contains(UM_ITEMS_CHANGED));
-    EXPECT_EQ(theApp.GetLastFolder(true), dir.path());
+    EXPECT_EQ(services.GetLastFolder(true), dir.path());
 
     // A second save keeps the first backup: it holds the file as it was before any edit.
     Edit(wnd, item, qRgb(0, 255, 0));

@@ -1,7 +1,6 @@
 // The picture window taking pictures and giving them back: owner slots, image mode, the cache's
 // notices, its own items and the save question of a new picture.
 #include "ImageWndFileFixture.h"
-#include "Quorbel/shell/FrameMessages.h"
 
 using namespace imagewnd;
 
@@ -187,14 +186,14 @@ TEST_F(ImageWndShowTest, ShowingAnotherPictureWhileAPasteIsShownAsksAndCancelKee
     CxImage* paste = Plain(100, 100, qRgb(1, 2, 3));
     ASSERT_TRUE(wnd->ShowNewImage(paste));
     CItemFile* item = ListItem();
-    promptAnswer = CDlgSaveCtl::kCancel;
+    promptAnswer = CImageWnd::kAnswerCancel;
     EXPECT_FALSE(wnd->ShowItem(item));
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(wnd->GetShownImage(), paste);
     EXPECT_TRUE(wnd->IsItemOwned());
     EXPECT_EQ(item->GetOwner(), &listOwner);
 
-    promptAnswer = CDlgSaveCtl::kDiscard;
+    promptAnswer = CImageWnd::kAnswerDiscard;
     EXPECT_TRUE(wnd->ShowItem(item));
     EXPECT_EQ(prompts, 2);
     EXPECT_EQ(wnd->GetCurrentItem(), item);
@@ -205,16 +204,16 @@ TEST_F(ImageWndShowTest, ANewPictureOverAPasteAsksFirst) {
     CImageWnd* wnd = Window(640, 480, CImageWnd::kZoomFit);
     CxImage* paste = Plain(100, 100);
     ASSERT_TRUE(wnd->ShowNewImage(paste));
-    promptAnswer = CDlgSaveCtl::kCancel;
+    promptAnswer = CImageWnd::kAnswerCancel;
     EXPECT_FALSE(wnd->ShowNewImage(Plain(50, 50)));
     EXPECT_EQ(wnd->GetShownImage(), paste);
     EXPECT_FALSE(wnd->CanClose());
-    promptAnswer = CDlgSaveCtl::kDiscard;
+    promptAnswer = CImageWnd::kAnswerDiscard;
     EXPECT_TRUE(wnd->CanClose());
 }
 
 TEST_F(ImageWndShowTest, WithoutThePromptTheRememberedAnswerApplies) {
-    Remember(CDlgSaveCtl::kDiscard);
+    Remember(CImageWnd::kAnswerDiscard);
     CImageWnd* wnd = Window(640, 480, CImageWnd::kZoomFit);
     ASSERT_TRUE(wnd->ShowNewImage(Plain(100, 100)));
     EXPECT_TRUE(wnd->ShowItem(ListItem()));
@@ -230,7 +229,7 @@ TEST_F(ImageWndShowTest, SaveOnAFormatWithoutAWriterBecomesSaveAs) {
     ASSERT_TRUE(wnd->OpenFile(Path("layers.psd")));
     EXPECT_TRUE(Near(Centre(wnd->GetShownImage()), qRgb(90, 60, 30)));
     Edit(wnd, item, qRgb(255, 0, 0));
-    Remember(CDlgSaveCtl::kSave);
+    Remember(CImageWnd::kAnswerSave);
     EXPECT_TRUE(wnd->CannotSaveInPlace());
     saveAsPath.clear();
     EXPECT_EQ(wnd->PromptSaveChanges(), CImageWnd::kAnswerCancel) << "the Save As was cancelled";
@@ -239,7 +238,7 @@ TEST_F(ImageWndShowTest, SaveOnAFormatWithoutAWriterBecomesSaveAs) {
 }
 
 TEST_F(ImageWndShowTest, ANewPictureAnsweredSaveIsSavedAs) {
-    Remember(CDlgSaveCtl::kSave);
+    Remember(CImageWnd::kAnswerSave);
     CImageWnd* wnd = Window(640, 480, CImageWnd::kZoomFit);
     ASSERT_TRUE(wnd->ShowNewImage(Plain(80, 60, qRgb(0, 0, 250))));
     ASSERT_TRUE(wnd->CannotSaveInPlace());
@@ -254,7 +253,7 @@ TEST_F(ImageWndShowTest, ANewPictureAnsweredSaveIsSavedAs) {
 }
 
 TEST_F(ImageWndShowTest, AFailedSaveTurnsTheAnswerIntoCancel) {
-    Remember(CDlgSaveCtl::kSaveAs);
+    Remember(CImageWnd::kAnswerSaveAs);
     CImageWnd* wnd = Window(640, 480, CImageWnd::kZoomFit);
     ASSERT_TRUE(wnd->ShowNewImage(Plain(80, 60)));
     saveAsPath = Path("pasted.png");
@@ -287,9 +286,9 @@ TEST_F(ImageWndShowTest, ReturnToTheBrowserTellsTheViewWhatWasShown) {
 
     AlwaysAsk();
     ASSERT_TRUE(wnd->ShowNewImage(Plain(20, 20)));
-    promptAnswer = CDlgSaveCtl::kCancel;
+    promptAnswer = CImageWnd::kAnswerCancel;
     EXPECT_FALSE(wnd->ReturnToBrowser());
-    promptAnswer = CDlgSaveCtl::kDiscard;
+    promptAnswer = CImageWnd::kAnswerDiscard;
     EXPECT_TRUE(wnd->ReturnToBrowser());
     EXPECT_EQ(host.viewMessages.last().wParam, WPARAM(4));
     EXPECT_EQ(wnd->GetCurrentItem(), nullptr);

@@ -2,8 +2,6 @@
 // A picture window over real picture files in a temporary folder, with the per-user files there
 // too, the save prompt and the Save As dialog answered by the test, message boxes recorded, and
 // the application services recorded.
-#include <QAbstractButton>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,15 +10,11 @@
 #include "QBCommon/Backups.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CDBManager2.h"
-#include "Quorbel/shell/CDlgOption.h"
-#include "Quorbel/shell/CDlgSaveCtl.h"
-#include "Quorbel/shell/ModalDialog.h"
-#include "Quorbel/shell/QuorbelApp.h"
-#include "platform/Controls.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
 #include "platform/image/SafeFileWrite.h"
 #include "support/ImageFixtures.h"
+#include "tests/Quorbel/catalogue/FactServices.h"
 
 namespace imagewnd {
 
@@ -35,8 +29,9 @@ public:
     QList<UINT> codes;
 };
 
-class RecordingServices : public AppServices {
+class RecordingServices : public FactServices {
 public:
+    using FactServices::FactServices;
     QString GetNewDocTitle() override { return QStringLiteral("Untitled %1").arg(++titles); }
     QObject* GetVisibleTaskPaneWindow() override { return &taskPane; }
     QObject* GetFilmStripWindow() override { return &filmStrip; }
@@ -55,13 +50,11 @@ protected:
     void SetUp() override {
         ImageWndTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        theApp.SetUpPaths(dir.filePath("app"), dir.filePath("app"), "Halvenor", "Quorbel", "1.0");
-        theApp.WriteLastFolder(true, dir.path() + "/");
-        theApp.SetDocType(0);
-        SetAppServices(&services);
+        services.WriteLastFolder(true, dir.path() + "/");
         SetMessageBoxHook([this](const MessageBoxRequest&) { return boxAnswer; });
         ClearShownMessageBoxes();
-        SetDialogAnswerer([this](QDialog* dialog) { return Answer(dialog); });
+        host.askSave = [this] { return AskSaveChanges(); };
+        host.saveAs = [this](QString& path, int&) { return SaveAs(path); };
     }
     void TearDown() override {
         window.reset();
@@ -69,37 +62,29 @@ protected:
             item->SetOwner(nullptr);
         fileItems.clear();
         ImageWndTest::TearDown();
-        SetDialogAnswerer({});
         SetMessageBoxHook({});
         ClearShownMessageBoxes();
         SetWriteFailureForTests(WriteFailure::None);
-        SetAppServices(nullptr);
         CDBManager2::DeleteInstance();
-        theApp.SetDocType(0);
     }
 
-    // The save prompt clicks the button of the answer; the Save As dialog takes saveAsPath (an
-    // empty one cancels).
-    int Answer(QDialog* dialog) {
-        if (auto* saveAs = qobject_cast<CDlgOption*>(dialog)) {
-            ++saveAsDialogs;
-            if (saveAsPath.isEmpty())
-                return int(QDialog::Rejected);
-            saveAs->selectFile(saveAsPath);
-            return int(QDialog::Accepted);
-        }
+    // The save prompt answers promptAnswer, or the remembered answer without asking; the Save As
+    // dialog takes saveAsPath (an empty one cancels).
+    int AskSaveChanges() {
+        if (rememberedAnswer >= 0)
+            return rememberedAnswer;
         ++prompts;
-        static const int buttons[] = {1, 1036, 1029, 2};
-        if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(dialog, buttons[promptAnswer])))
-            button->click();
-        return dialog->result();
+        return promptAnswer;
     }
-    // The remembered answer applies without a prompt.
-    static void Remember(int answer) {
-        theApp.WriteSaveShow(false);
-        theApp.WriteSaveOpt(answer);
+    bool SaveAs(QString& path) {
+        ++saveAsDialogs;
+        if (saveAsPath.isEmpty())
+            return false;
+        path = saveAsPath;
+        return true;
     }
-    static void AlwaysAsk() { theApp.WriteSaveShow(true); }
+    void Remember(int answer) { rememberedAnswer = answer; }
+    void AlwaysAsk() { rememberedAnswer = -1; }
 
     QString Path(const QString& name) const { return dir.filePath(name); }
     bool WriteJpeg(const QString& name, const QImage& image) {
@@ -135,11 +120,12 @@ protected:
     }
 
     QTemporaryDir dir;
-    RecordingServices services;
+    RecordingServices services{dir.filePath("app")};
     MessageSink listOwner;
     std::vector<std::unique_ptr<CItemFile>> fileItems;
     int boxAnswer = IDOK;
-    int promptAnswer = CDlgSaveCtl::kCancel;
+    int promptAnswer = CImageWnd::kAnswerCancel;
+    int rememberedAnswer = -1;
     int prompts = 0;
     int saveAsDialogs = 0;
     QString saveAsPath;

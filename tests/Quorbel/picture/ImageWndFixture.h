@@ -1,11 +1,10 @@
 #pragma once
 // A picture window in a recording frame: the host records what the window asks of the main frame,
 // its tab and its work view, and offers an image status bar with the window's elements.
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QLabel>
+#include <QPixmap>
 #include <QSlider>
 #include <QToolBar>
 
@@ -18,9 +17,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/picture/ImageWndHost.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
-#include "Quorbel/shell/CommandIcons.h"
-#include "Quorbel/shell/ModalDialog.h"
+#include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "platform/Controls.h"
 #include "platform/image/CxImage.h"
 
@@ -44,7 +41,11 @@ public:
     QWidget* StatusBar() override { return &bar; }
     QWidget* FindStatusElement(UINT id) override { return bar.FindByID(id); }
     void RelayoutStatusBar() override { bar.RecalcLayout(); }
-    QIcon CommandIcon(UINT id) override { return ::CommandIcon(id); }
+    QIcon CommandIcon(UINT) override {
+        QPixmap picture(16, 16);
+        picture.fill(Qt::darkGray);
+        return QIcon(picture);
+    }
     QString ApplicationName() override { return QStringLiteral("Quorbel"); }
     void SetFrameCaption(const QString& text) override { caption = text; }
     bool IsFullScreen() override { return fullScreen; }
@@ -135,6 +136,14 @@ public:
         ++fullScreenSwitches;
     }
     void ShowMarkPicker(CImageWnd*, bool colour, QPoint at) override { pickers.append({colour, at}); }
+    // The save prompt answers Discard unless the test answers it; the Save As dialog is cancelled
+    // unless the test fills it.
+    int AskSaveChanges(QWidget*) override { return askSave ? askSave() : int(CImageWnd::kAnswerDiscard); }
+    bool DoSaveAsDialog(QString& path, int& format, QWidget*) override {
+        return saveAs && saveAs(path, format);
+    }
+    std::function<int()> askSave;
+    std::function<bool(QString& path, int& format)> saveAs;
 
     struct Sent {
         UINT code;
@@ -192,14 +201,9 @@ inline CxImage* Plain(int width, int height, QRgb colour = qRgb(200, 200, 200)) 
 class ImageWndTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetImageWndHost(&host);
         // The fixture's items have no files, so the window takes their pictures for new ones and
-        // asks before leaving them: the question is answered Discard.
-        SetDialogAnswerer([](QDialog* dialog) {
-            if (auto* discard = qobject_cast<QAbstractButton*>(GetDlgItem(dialog, 1029)))
-                discard->click();
-            return dialog->result();
-        });
+        // asks before leaving them: the host answers Discard.
+        SetImageWndHost(&host);
         savedSizeMode = theSettings.m_nViewerSizeMode;
         savedBackground = theSettings.m_crBackgroundView;
         theSettings.m_crBackgroundView = RGB(0x40, 0x40, 0x40);
@@ -208,7 +212,6 @@ protected:
         window.reset();
         items.clear();
         SetImageWndHost(nullptr);
-        SetDialogAnswerer({});
         theSettings.m_nViewerSizeMode = savedSizeMode;
         theSettings.m_crBackgroundView = savedBackground;
     }

@@ -9,8 +9,8 @@
 
 #include "Quorbel/image/ImageFormatTable.h"
 #include "Quorbel/shell/CDlgOption.h"
-#include "Quorbel/shell/ModalDialog.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "Quorbel/ui/ModalDialog.h"
 #include "TestInstallation.h"
 #include "platform/Controls.h"
 #include "platform/ProfileFile.h"

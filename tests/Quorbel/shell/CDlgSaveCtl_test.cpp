@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "Quorbel/shell/CDlgSaveCtl.h"
-#include "Quorbel/shell/ModalDialog.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "Quorbel/ui/ModalDialog.h"
 #include "platform/Controls.h"
 #include "platform/ProfileFile.h"
 

@@ -10,10 +10,10 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/CommandIcons.h"
 #include "Quorbel/shell/FrameMenus.h"
 #include "Quorbel/shell/MainFrame.h"
+#include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "platform/Commands.h"
 #include "platform/shell/ShellIcons.h"
 

@@ -6,7 +6,7 @@
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/picture/CFilmstripListCtrl.h"
 #include "Quorbel/shell/CFilmstripBar.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
+#include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "TabFixture.h"
 #include "platform/Controls.h"
 

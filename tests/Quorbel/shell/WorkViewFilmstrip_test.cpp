@@ -14,7 +14,7 @@
 #include "Quorbel/picture/CFilmstripListCtrl.h"
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/CFilmstripBar.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
+#include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "TabFixture.h"
 #include "platform/Controls.h"
 #include "platform/image/CxImage.h"

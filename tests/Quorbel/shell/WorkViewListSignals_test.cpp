@@ -3,7 +3,7 @@
 #include "Quorbel/browser/CDiskRibbonStatusBarPane.h"
 #include "Quorbel/browser/CShellWnd.h"
 #include "Quorbel/catalogue/CItemFile.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
+#include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "TabFixture.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "Quorbel/picture/CFilmstripListCtrl.h"
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/CFilmstripBar.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/DockingPanes.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "TabFixture.h"
 #include "platform/Controls.h"
 

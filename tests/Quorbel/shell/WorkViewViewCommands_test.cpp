@@ -12,8 +12,8 @@
 #include "QBUtils/Settings.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "TabFixture.h"
 #include "platform/ProfileFile.h"
 

@@ -15,8 +15,8 @@
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/picture/CImageWnd.h"
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "TabFixture.h"
 #include "platform/image/CxImage.h"
 

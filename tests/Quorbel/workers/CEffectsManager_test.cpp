@@ -8,7 +8,6 @@
 #include <omp.h>
 
 #include "Quorbel/catalogue/CItemFile.h"
-#include "Quorbel/taskpane/CToolBoxButton.h"
 #include "Quorbel/workers/CEffectsManager.h"
 #include "WorkerFixtures.h"
 #include "platform/image/CxImage.h"
@@ -20,17 +19,6 @@ namespace {
 
 constexpr UINT kPreviewIds[] = {33210, 33211, 33213, 33214, 33257, 33259, 33260, 33261, 33263, 33265, 33267,
                                 33268, 33269, 33270, 33271, 33273, 33284, 33285, 33288, 33300, 33301, 33439};
-
-// A button that counts the previews handed to it.
-class ButtonOnCue : public CToolBoxButton {
-public:
-    using CToolBoxButton::CToolBoxButton;
-    void SetPreviewImage(CxImage* picture) override {
-        CToolBoxButton::SetPreviewImage(picture);
-        ++handed;
-    }
-    int handed = 0;
-};
 
 // Runs a cue on the worker while it applies the effect of one preview.
 class CuedPictureServices : public SizedPictureServices {
@@ -56,8 +44,8 @@ protected:
         for (UINT id : kPreviewIds)
             AddButton(id);
     }
-    ButtonOnCue* AddButton(UINT id) {
-        owned.push_back(std::make_unique<ButtonOnCue>(id, int(owned.size()), &toolBox));
+    PreviewButton* AddButton(UINT id) {
+        owned.push_back(std::make_unique<PreviewButton>(id));
         buttons.append(owned.back().get());
         return owned.back().get();
     }
@@ -75,15 +63,14 @@ protected:
     }
 
     CuedPictureServices pictures;
-    RecordingOwner toolBox;
-    std::vector<std::unique_ptr<ButtonOnCue>> owned;
+    std::vector<std::unique_ptr<PreviewButton>> owned;
     QList<EffectPreviewTarget*> buttons;
     std::vector<std::unique_ptr<CItemFile>> items;
 };
 
 TEST_F(EffectPreviews, TwentyTwoIdentifiersGiveTwentyTwoSquarePreviews) {
-    ButtonOnCue* none = AddButton(0);
-    ButtonOnCue* unknown = AddButton(33212);
+    PreviewButton* none = AddButton(0);
+    PreviewButton* unknown = AddButton(33212);
     CEffectsManager manager(&buttons);
     manager.RequestPreviews(Item(3000, 1000));
     WaitForPreviews(manager);
@@ -96,7 +83,10 @@ TEST_F(EffectPreviews, TwentyTwoIdentifiersGiveTwentyTwoSquarePreviews) {
     }
     EXPECT_EQ(none->handed, 0);
     EXPECT_EQ(unknown->handed, 1);
-    EXPECT_EQ(toolBox.Count(UM_TOOLBOX_PREVIEW), 23);
+    int handed = 0;
+    for (const auto& button : owned)
+        handed += button->handed;
+    EXPECT_EQ(handed, 23);
     // The negative of the squeezed picture differs from it.
     CxImage squeezed;
     ASSERT_TRUE(items[0]->GetCurrentImage()->QIShrink(32, 32, &squeezed));

@@ -14,7 +14,6 @@
 #include "QBCommon/Backups.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/ImageFiles.h"
-#include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/workers/CSaveManager.h"
 #include "WorkerFixtures.h"
 #include "platform/MessageBox.h"
@@ -59,10 +58,8 @@ class SaveWorker : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        theApp.SetUpPaths(dir.filePath("app"), dir.filePath("app"), "Halvenor", "Quorbel", "1.0");
-        theApp.WriteLastFolder(true, dir.path() + "/");
-        theApp.SetDocType(0);
-        theApp.WriteSaveMultiple(false);
+        frame.WriteLastFolder(true, dir.path() + "/");
+        frame.saveMultiple = false;
         SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
         ClearShownMessageBoxes();
     }
@@ -73,7 +70,6 @@ protected:
         SetWriteFailureForTests(WriteFailure::None);
         for (const auto& item : items)
             item->SetOwner(nullptr);
-        theApp.SetDocType(0);
     }
 
     QString Path(const QString& name) const { return dir.filePath(name); }
@@ -164,7 +160,7 @@ TEST_P(SaveOnFullDisk, SaysWhyKeepsTheOriginalAndTheEditAndLeavesNoBackupFolder)
     RunJob(true);
     EXPECT_EQ(fixtures::ReadFile(Path("a.png")), original);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{"a.png", "app"}));
+              QStringList{"a.png"});
     EXPECT_EQ(item->GetImageEdited(), 0);
     EXPECT_TRUE(item->CanUndo());
     EXPECT_TRUE(owner.done.isEmpty());
@@ -215,8 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Files, SaveAsInstead,
 TEST_F(SaveWorker, FivePicturesWithTiffAndMultipleGiveOneFivePageTiff) {
     for (int i = 0; i < 5; ++i)
         FileItem(QStringLiteral("m%1.png").arg(i), fixtures::Gradient(20 + i, 10));
-    theApp.SetDocType(CXIMAGE_FORMAT_TIF);
-    theApp.WriteSaveMultiple(true);
+    frame.SetDocType(CXIMAGE_FORMAT_TIF);
+    frame.saveMultiple = true;
     owner.answers = {Path("all.tif")};
     RunJob(false);
     EXPECT_EQ(owner.proposals, QStringList{Path("m0")});
@@ -228,7 +224,7 @@ TEST_F(SaveWorker, FivePicturesWithTiffAndMultipleGiveOneFivePageTiff) {
 TEST_F(SaveWorker, CancellingTheThirdDialogWritesTheFirstTwo) {
     for (int i = 0; i < 5; ++i)
         FileItem(QStringLiteral("s%1.png").arg(i), fixtures::Gradient(16, 16));
-    theApp.SetDocType(CXIMAGE_FORMAT_PNG);
+    frame.SetDocType(CXIMAGE_FORMAT_PNG);
     owner.answers = {Path("one.png"), Path("two.png"), QString()};
     RunJob(false);
     EXPECT_EQ(owner.proposals.size(), 3);

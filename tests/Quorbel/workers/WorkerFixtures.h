@@ -13,15 +13,17 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
-#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/ItemOwner.h"
 #include "Quorbel/catalogue/ItemPictureServices.h"
 #include "Quorbel/workers/CSaveManager.h"
+#include "Quorbel/workers/EffectPreviewTarget.h"
 #include "platform/image/CxImage.h"
+#include "tests/Quorbel/catalogue/FactServices.h"
 
 namespace workertest {
 
@@ -76,11 +78,26 @@ public:
     std::atomic<bool> refuseFit{false};
 };
 
-class RecordingAppServices : public AppServices {
+// An effect button as the preview worker sees it: the command it previews and the pictures it
+// was handed.
+class PreviewButton : public EffectPreviewTarget {
 public:
-    RecordingAppServices() { SetAppServices(this); }
-    ~RecordingAppServices() override { SetAppServices(nullptr); }
+    explicit PreviewButton(UINT commandId) : m_commandId(commandId) {}
+    UINT GetCommandId() const override { return m_commandId; }
+    void SetPreviewImage(CxImage* picture) override {
+        m_preview.reset(picture);
+        ++handed;
+    }
+    const CxImage* GetPreviewImage() const { return m_preview.get(); }
+    int handed = 0;
 
+private:
+    UINT m_commandId;
+    std::unique_ptr<CxImage> m_preview;
+};
+
+class RecordingAppServices : public FactServices {
+public:
     QString GetNewDocTitle() override { return QStringLiteral("Untitled 1"); }
     QObject* GetVisibleTaskPaneWindow() override { return taskPane; }
     void SetFrameProgress(long value) override {

@@ -14,7 +14,6 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/ImageCmdBuilders.h"
 #include "Quorbel/image/ImageFiles.h"
-#include "Quorbel/taskpane/CToolBoxButton.h"
 #include "Quorbel/workers/CEffectsManager.h"
 #include "Quorbel/workers/CProcessManager.h"
 #include "Quorbel/workers/CSaveManager.h"
@@ -104,11 +103,10 @@ TEST(SaveWorkerThreads, PaintingWhileEditedPicturesAreSavedAndPreviewed) {
         item->SetFullSizeEdit(1);
         item->SetWorkImage(edited, true);
     }
-    RecordingOwner toolBox;
-    std::vector<std::unique_ptr<CToolBoxButton>> owned;
+    std::vector<std::unique_ptr<PreviewButton>> owned;
     QList<EffectPreviewTarget*> buttons;
     for (UINT id : {33210u, 33257u, 33284u}) {
-        owned.push_back(std::make_unique<CToolBoxButton>(id, int(owned.size()), &toolBox));
+        owned.push_back(std::make_unique<PreviewButton>(id));
         buttons.append(owned.back().get());
     }
     CEffectsManager previews(&buttons);

@@ -3,9 +3,9 @@
 #include <QTest>
 
 #include "../catalogue/AssignmentFixture.h"
-#include "ImageWndFixture.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/taskpane/CDBSetWnd.h"
+#include "tests/Quorbel/picture/ImageWndFixture.h"
 
 using namespace imagewnd;
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "ImageWndFixture.h"
 #include "QBUtils/Gesture.h"
 #include "Quorbel/picture/CFilmstripListCtrl.h"
 #include "Quorbel/shell/CommandIcons.h"
@@ -16,6 +15,7 @@
 #include "Quorbel/ui/CMouseGesture.h"
 #include "Quorbel/ui/CursorTable.h"
 #include "platform/Commands.h"
+#include "tests/Quorbel/picture/ImageWndFixture.h"
 
 using namespace imagewnd;
 

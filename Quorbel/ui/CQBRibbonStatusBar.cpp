@@ -1,4 +1,4 @@
-#include "Quorbel/shell/CQBRibbonStatusBar.h"
+#include "Quorbel/ui/CQBRibbonStatusBar.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "Quorbel/shell/ModalDialog.h"
+#include "Quorbel/ui/ModalDialog.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
