@@ -157,6 +157,11 @@ public:
     // A stop box over the main window: an error of the catalogue or a thumbnail database met
     // while the program runs (DatabaseNotices.h).
     virtual void TellDatabaseProblem(const QString& text) { Q_UNUSED(text); }
+    // A stop box over the window (the main window when null): the pictures a save did not write.
+    virtual void TellSaveProblem(const QString& text, QObject* window) {
+        Q_UNUSED(text);
+        Q_UNUSED(window);
+    }
 
     // --- What the mouse gesture tracker asks of the main frame, user-interface thread only. ---
     // The visible status bar shows a text across it in place of its elements; empty brings them

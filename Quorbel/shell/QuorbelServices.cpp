@@ -1,5 +1,8 @@
 #include "Quorbel/shell/QuorbelServices.h"
 
+#include <QWidget>
+
+#include "QBCommon/MessageBoxes.h"
 #include "Quorbel/shell/QuorbelApp.h"
 
 QString QuorbelServices::DatabaseFolder() {
@@ -56,4 +59,8 @@ void QuorbelServices::SetDocType(int formatId) {
 
 QString QuorbelServices::GetNewDocTitle() {
     return theApp.GetNewDocTitle();
+}
+
+void QuorbelServices::TellSaveProblem(const QString& text, QObject* window) {
+    QBAfxMessageBox(text, MB_OK | MB_ICONSTOP, qobject_cast<QWidget*>(window));
 }

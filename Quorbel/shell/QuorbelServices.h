@@ -20,4 +20,5 @@ public:
     int DocType() override;
     void SetDocType(int formatId) override;
     QString GetNewDocTitle() override;
+    void TellSaveProblem(const QString& text, QObject* window) override;
 };

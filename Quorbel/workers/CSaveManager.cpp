@@ -9,7 +9,6 @@
 
 #include "QBCommon/Backups.h"
 #include "QBCommon/Folders.h"
-#include "QBCommon/MessageBoxes.h"
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
@@ -333,7 +332,7 @@ void ShowSaveFailures(const QList<SaveFailure>& failures, QObject* owner) {
             lines << QStringLiteral("%1 more pictures were not saved either.")
                          .arg(failures.size() - kMaxFailuresNamed);
         lines << QString() << QStringLiteral("The edits are kept.");
-        QBAfxMessageBox(lines.join(u'\n'), MB_OK | MB_ICONSTOP, qobject_cast<QWidget*>(window.data()));
+        GetAppServices()->TellSaveProblem(lines.join(u'\n'), window.data());
     });
 }
 

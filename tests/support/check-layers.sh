@@ -2,12 +2,10 @@
 # Holds the program's layers, lowest first: the catalogue and the picture routines; the workers;
 # ui/; picture/; browser/ beside taskpane/; shell/. A folder includes its own level and those
 # below; browser/ and taskpane/ may also include shell/, which is the same library.
-#   check-layers.sh <source root> [known includes]
-# The known includes file lists "<file> <included header>" pairs still waiting to be moved down;
-# one not found on the tree any more is reported too, so the list only shrinks.
+#   check-layers.sh <source root>
+# Prints each include that reaches up a layer and fails when there is one.
 set -euo pipefail
 root=$1
-known=${2:-/dev/null}
 
 level_of() {
     case $1 in
@@ -44,18 +42,7 @@ done >"$found"
 
 status=0
 while IFS= read -r entry; do
-    pair="${entry%% *}"
-    pair="${pair%:*} ${entry#* }"
-    if ! grep -qxF "$pair" "$known"; then
-        echo "include across the layers: ${entry%% *}: #include \"${entry#* }\""
-        status=1
-    fi
+    echo "include across the layers: ${entry%% *}: #include \"${entry#* }\""
+    status=1
 done <"$found"
-while IFS= read -r pair; do
-    case $pair in '' | '#'*) continue ;; esac
-    if ! sed -E 's/:[0-9]+ / /' "$found" | grep -qxF "$pair"; then
-        echo "no longer on the tree, remove it from the known includes: $pair"
-        status=1
-    fi
-done <"$known"
 exit $status

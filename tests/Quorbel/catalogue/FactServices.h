@@ -1,7 +1,7 @@
 #pragma once
 // The application facts the model asks for, answered for tests: per-user folders below a
 // temporary root for a version of the program, the video and audio extension lists and the save
-// store; the catalogue's notices are kept. Installed as the application services while the object lives.
+// store; what the user is told is kept. Installed as the application services while the object lives.
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -46,6 +46,9 @@ public:
     void SetDocType(int formatId) override { docType = formatId; }
     QString GetNewDocTitle() override { return QStringLiteral("Untitled %1").arg(m_nextTitle++); }
     void TellDatabaseProblem(const QString& text) override { toldProblems.append(text); }
+    void TellSaveProblem(const QString& text, QObject* window) override {
+        toldSaveProblems.append({text, window});
+    }
 
     // Upper-case extensions without the dot ("MP4").
     QStringList videoExtensions, audioExtensions;
@@ -53,8 +56,13 @@ public:
     bool saveMetadata = true;
     bool saveMultiple = true;
     int docType = 0;
-    // The catalogue's notices, in order.
+    // The catalogue's notices, and the save problems with the window they were told over, in order.
     QStringList toldProblems;
+    struct Told {
+        QString text;
+        QObject* window;
+    };
+    QList<Told> toldSaveProblems;
 
 private:
     void Install() {

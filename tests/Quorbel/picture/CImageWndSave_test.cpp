@@ -78,7 +78,7 @@ TEST_F(ImageWndSaveTest, AFailedWriteLeavesTheFileNoBackupAndNoMark) {
     const std::pair<WriteFailure, int> failures[] = {{WriteFailure::Write, ENOSPC},
                                                      {WriteFailure::Rename, EIO}};
     for (const auto& [failure, cause] : failures) {
-        ClearShownMessageBoxes();
+        services.toldSaveProblems.clear();
         SetWriteFailureForTests(failure);
         EXPECT_FALSE(wnd->SaveImage(Path("photo.jpg")));
         SetWriteFailureForTests(WriteFailure::None);
@@ -86,11 +86,11 @@ TEST_F(ImageWndSaveTest, AFailedWriteLeavesTheFileNoBackupAndNoMark) {
         EXPECT_FALSE(QFileInfo::exists(Path("[QuorbelBackups]")));
         EXPECT_EQ(item->GetImageEdited(), 0);
         EXPECT_TRUE(item->CanUndo()) << "the edits are kept for another try";
-        ASSERT_EQ(ShownMessageBoxes().size(), 1u);
-        EXPECT_TRUE(ShownMessageBoxes().front().text.startsWith(
+        ASSERT_EQ(services.toldSaveProblems.size(), 1);
+        EXPECT_TRUE(services.toldSaveProblems.front().text.startsWith(
             QStringLiteral("Cannot save \"%1\": %2.")
                 .arg(Path("photo.jpg"), QString::fromLocal8Bit(std::strerror(cause)))));
-        EXPECT_EQ(ShownMessageBoxes().front().owner, wnd);
+        EXPECT_EQ(services.toldSaveProblems.front().window, wnd);
     }
 }
 
@@ -99,7 +99,6 @@ TEST_F(ImageWndSaveTest, AFullDiskStopsAtTheBackupSaysWhyAndLeavesNoBackupFolder
     CItemFile* item = ShowJpeg(wnd, "photo.jpg", qRgb(200, 40, 40));
     const QByteArray original = Bytes("photo.jpg");
     Edit(wnd, item, qRgb(0, 0, 255));
-    ClearShownMessageBoxes();
     SafeFile::SetWriteHook([](const QString&, qint64) { return false; });
     EXPECT_FALSE(wnd->SaveImage(Path("photo.jpg")));
     SafeFile::SetWriteHook({});
@@ -110,8 +109,8 @@ TEST_F(ImageWndSaveTest, AFullDiskStopsAtTheBackupSaysWhyAndLeavesNoBackupFolder
     EXPECT_FALSE(QFileInfo::exists(Path("[QuorbelBackups]")));
     EXPECT_FALSE(QFileInfo::exists(Path(".hidden")));
     EXPECT_TRUE(item->CanUndo());
-    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
-    EXPECT_EQ(ShownMessageBoxes().front().text.section(u'\n', 0, 0),
+    ASSERT_EQ(services.toldSaveProblems.size(), 1);
+    EXPECT_EQ(services.toldSaveProblems.front().text.section(u'\n', 0, 0),
               QStringLiteral("Cannot save \"%1\": %2.")
                   .arg(Path("photo.jpg"), QString::fromLocal8Bit(std::strerror(ENOSPC))));
 }

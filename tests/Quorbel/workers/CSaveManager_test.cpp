@@ -164,13 +164,11 @@ TEST_P(SaveOnFullDisk, SaysWhyKeepsTheOriginalAndTheEditAndLeavesNoBackupFolder)
     EXPECT_EQ(item->GetImageEdited(), 0);
     EXPECT_TRUE(item->CanUndo());
     EXPECT_TRUE(owner.done.isEmpty());
-    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
-    const MessageBoxRequest& box = ShownMessageBoxes().front();
-    EXPECT_TRUE(
-        box.text.startsWith(QStringLiteral("Cannot save \"%1\": %2.")
-                                .arg(Path("a.png"), QString::fromLocal8Bit(std::strerror(test.cause)))))
-        << box.text.toStdString();
-    EXPECT_EQ(box.type & 0xF0, UINT(MB_ICONSTOP));
+    ASSERT_EQ(frame.toldSaveProblems.size(), 1);
+    const QString told = frame.toldSaveProblems.front().text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Cannot save \"%1\": %2.")
+                                    .arg(Path("a.png"), QString::fromLocal8Bit(std::strerror(test.cause)))))
+        << told.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, SaveOnFullDisk,
