@@ -720,8 +720,10 @@ void CWorkView::UpdateTitle() {
     }
     CShellListCtrl* list = GetFileList();
     CChildFrame* tab = TabOf(this);
-    if (list && tab && !list->GetCurrentPath().isEmpty())
+    if (list && tab && !list->GetCurrentPath().isEmpty()) {
         list->UpdateTabTitle();
+        list->UpdateWindowTitle();
+    }
 }
 
 // --- Where the view is ---------------------------------------------------------------------------

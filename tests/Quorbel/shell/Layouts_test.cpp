@@ -217,13 +217,16 @@ protected:
 };
 
 TEST_F(ViewLayoutsTest, TheViewLayoutOpenedTwiceSavesAndLoadsOnce) {
+    SetAppServices(frame->FrameServices()); // the list names the main window
     ASSERT_TRUE(frame->OpenFolderPath(MakeDir("photos"), true, 0, 0));
     EXPECT_EQ(frame->CurrentLayoutMode(), kBrowser);
     const QString first = MakePicture("photos/a.jpg");
     const QString second = MakePicture("photos/b.jpg");
     ASSERT_FALSE(MenuBarHolder()->isHidden());
+    const QString folderTitle = frame->windowTitle();
     ASSERT_TRUE(frame->ViewPictureFile(first, false));
     EXPECT_EQ(frame->CurrentLayoutMode(), kViewer);
+    EXPECT_NE(frame->windowTitle(), folderTitle) << "the picture names the window";
     EXPECT_TRUE(MenuBarHolder()->isHidden());
     EXPECT_TRUE(frame->HasSavedLayout(kBrowser)) << "the layout left is saved";
     EXPECT_TRUE(frame->StandardToolBar()->isHidden());
@@ -248,6 +251,7 @@ TEST_F(ViewLayoutsTest, TheViewLayoutOpenedTwiceSavesAndLoadsOnce) {
     EXPECT_FALSE(frame->StandardToolBar()->isHidden());
     EXPECT_EQ(frame->GetActiveWorkView()->GetMode(), 1);
     EXPECT_FALSE(MenuBarHolder()->isHidden()) << "the browser's menu bar comes back with its layout";
+    EXPECT_EQ(frame->windowTitle(), folderTitle) << "the folder names the window again";
 }
 
 TEST_F(LayoutsTest, FullScreenStartsThePicturesPointerWaitAndLeavingItEndsIt) {
