@@ -29,7 +29,8 @@ void ScrollNearEdges(QScrollBar* bar, int at, int low, int high, int zone, int s
 } // namespace
 
 void CShellListCtrl::AutoScrollForDrop(const QPoint& point) {
-    const QRect first = ViewItemBounds(0);
+    // The layout cache's entry 0, the same size as every entry.
+    const QSize first = m_firstBounds.size();
     if (ActiveView() == m_pReport) {
         // One row a step; a view that scrolls by items counts its bar in rows.
         const QRect client = m_pReport->viewport()->rect();
