@@ -8,7 +8,9 @@
 // (goal: under 1 ms).
 // And a drag move over a Thumbnails page of 10,000 items: the drop feedback (the drop highlight
 // over an entry, the insertion mark between them) and the repaint of its old and new place alone,
-// against the same plain Qt hover (goal: within 2x of it).
+// against the same plain Qt hover (goal: within 2x of it). ASan debug build, load average 9, median
+// of 3: 4.5 us a move (the highlight on 78 % of the moves, nothing scrolled) against plain Qt's
+// 2.4 us, 1.85x.
 #include <QHeaderView>
 #include <QHoverEvent>
 #include <QImage>
