@@ -6,6 +6,11 @@
 // lighting its hovered item. ASan debug build, load average 28, median of 3: 40.9 us a move
 // (21 us CPU, a hot change on a quarter of the moves, no model fetch) against plain Qt's 15.4 us
 // (goal: under 1 ms).
+// And a drag move over a Thumbnails page of 10,000 items: the drop feedback (the drop highlight
+// over an entry, the insertion mark between them) and the repaint of its old and new place alone,
+// against the same plain Qt hover (goal: within 2x of it). ASan debug build, load average 9, median
+// of 3: 4.5 us a move (the highlight on 78 % of the moves, nothing scrolled) against plain Qt's
+// 2.4 us, 1.85x.
 #include <QHeaderView>
 #include <QHoverEvent>
 #include <QImage>
@@ -27,10 +32,10 @@ namespace {
 
 const QSize kFrame(1920, 1080);
 
-QList<CItemFile*> Items(const QSize& thumb) {
+QList<CItemFile*> Items(const QSize& thumb, int count) {
     QList<CItemFile*> items;
     QImage pixels(thumb, QImage::Format_RGB32);
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < count; ++i) {
         pixels.fill(QColor::fromHsv(i * 37 % 360, 160, 200));
         auto* item = new CItemFile;
         const QString name = QStringLiteral("IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
@@ -52,11 +57,10 @@ QList<CItemFile*> Items(const QSize& thumb) {
 
 class ReadySource : public CItemFolder {
 public:
-    ReadySource(const QSize& thumb, QObject* owner) : CItemFolder(QStringLiteral("Bench:\\"), owner) {
-        m_thumb = thumb;
-    }
+    ReadySource(const QSize& thumb, int count, QObject* owner)
+        : CItemFolder(QStringLiteral("Bench:\\"), owner), m_thumb(thumb), m_count(count) {}
     bool Load(quint32, const QString*) override {
-        for (CItemFile* item : Items(m_thumb)) {
+        for (CItemFile* item : Items(m_thumb, m_count)) {
             item->SetOwner(m_owner);
             AddItem(item);
         }
@@ -65,14 +69,16 @@ public:
 
 private:
     QSize m_thumb;
+    int m_count;
 };
 
 class ReadyFactory : public ListSourceFactory {
 public:
     QSize thumb;
+    int count = 400;
     int OpenVirtualFolder(const QString&, CItemFolder*& source, QObject* owner) override {
         delete std::exchange(source, nullptr);
-        source = new ReadySource(thumb, owner);
+        source = new ReadySource(thumb, count, owner);
         return 1;
     }
 };
@@ -85,9 +91,10 @@ protected:
 };
 
 struct CellsBench {
-    explicit CellsBench(const QSize& thumb, int mode) {
+    CellsBench(const QSize& thumb, int mode, int count = 400) {
         BenchApplication();
         factory.thumb = thumb;
+        factory.count = count;
         ListSourceFactory::Install(&factory);
         list = std::make_unique<QuietList>();
         list->resize(kFrame);
@@ -227,6 +234,31 @@ void BM_ThumbnailsHoverMove(benchmark::State& state) {
         static_cast<const CShellListModel*>(bench.list->GridView()->model())->GetFetchCount() - fetches);
 }
 BENCHMARK(BM_ThumbnailsHoverMove)->Unit(benchmark::kMicrosecond);
+
+// The same walk as a drag over a page of 10,000 entries, outside the edge zones that scroll.
+void BM_ThumbnailsDropFeedbackMove(benchmark::State& state) {
+    CellsBench bench(QSize(160, 120), CShellListCtrl::kThumbnails, 10000);
+    QWidget* viewport = bench.list->GridView()->viewport();
+    const QRect first = bench.list->GetFirstItemBounds();
+    const QSize pitch(first.width() + bench.list->GetHorizontalPitch(),
+                      first.height() + bench.list->GetVerticalPitch());
+    QList<QPoint> walk = Walk(viewport->size(), pitch);
+    const int zone = first.height() / 2;
+    walk.removeIf([&](const QPoint& at) { return at.y() < zone || at.y() >= viewport->height() - zone; });
+    Flush(bench.list.get());
+    const int top = bench.list->GetFirstVisibleIndex();
+    qsizetype step = 0;
+    int highlights = 0;
+    for (auto _ : state) {
+        bench.list->UpdateDropFeedback(walk[step++ % walk.size()]);
+        highlights += bench.list->GetDropHighlight() >= 0;
+        Flush(bench.list.get());
+    }
+    bench.list->EraseDropFeedback();
+    state.counters["highlight_share"] = double(highlights) / double(state.iterations());
+    state.counters["scrolled"] = double(bench.list->GetFirstVisibleIndex() != top);
+}
+BENCHMARK(BM_ThumbnailsDropFeedbackMove)->Unit(benchmark::kMicrosecond);
 
 // Plain Qt: an icon-mode list view of the same grid and names lights its hovered item.
 void BM_PlainQtHoverMove(benchmark::State& state) {

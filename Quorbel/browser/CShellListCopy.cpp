@@ -395,15 +395,14 @@ void CShellListCtrl::SelectNewItems(const QStringList& targets) {
     ResetItemCountAndSelect(items, true, false);
 }
 
-bool CShellListCtrl::PasteDroppedFiles(const QStringList& files, bool move) {
+bool CShellListCtrl::TransferFilesInto(const QStringList& files, const QString& destination, bool move) {
     WaitCursor wait;
-    if (files.isEmpty() || m_strPath.isEmpty() || !IsRealFolder(m_strPath))
+    if (files.isEmpty() || destination.isEmpty() || !IsRealFolder(destination))
         return false;
     m_pastedSources.clear();
     m_pastedTargets.clear();
     m_bCopyFailed = false;
     CFileReplaceDlg dialog(this);
-    const QString destination = m_strPath;
     CMonitor guard(this);
     ProgressScope progress(this, move);
     progress.Get().AddTotal(int(files.size()));
@@ -432,6 +431,12 @@ bool CShellListCtrl::PasteDroppedFiles(const QStringList& files, bool move) {
             break;
     }
     RegisterCopies(fileSources, fileTargets);
+    return true;
+}
+
+bool CShellListCtrl::PasteDroppedFiles(const QStringList& files, bool move) {
+    if (!TransferFilesInto(files, m_strPath, move))
+        return false;
     SelectNewItems(m_pastedTargets);
     return true;
 }
@@ -495,28 +500,33 @@ bool CShellListCtrl::CopyMoveItemsTo(const QList<CItemFile*>& items, const QStri
     }
     RegisterCopies(fileSources, fileTargets);
 
-    if (move && !removed.isEmpty() && m_pSource) {
-        const bool imageMode = WorkViewMode() == 2;
-        CItemFile* neighbour = imageMode ? GetNeighbourPicture() : nullptr;
-        if (neighbour && removed.contains(neighbour))
-            neighbour = nullptr;
-        if (imageMode) {
-            if (CWorkView* view = GetWorkView())
-                if (CImageWnd* window = view->GetImageWnd())
-                    window->CloseImage(false);
-        }
-        // The frame's film strip holds the list's items: it lets go of them before they are
-        // freed and comes back on the neighbour shown next.
-        const std::optional<QString> strip = ReleaseFilmstrip();
-        StopThumbnails();
-        m_pSource->RemoveItems(removed);
-        ResetItemCountAndSelect({}, false, true);
-        if (strip)
-            RefillFilmstrip(neighbour ? neighbour->GetFileName() : QString());
-        if (imageMode)
-            ShowNeighbourAfterMove(neighbour);
-    }
+    if (move)
+        RemoveMovedItems(removed);
     if (ownFolder)
         SelectNewItems(targets);
     return !m_bCopyFailed;
+}
+
+void CShellListCtrl::RemoveMovedItems(const QList<CItemFile*>& removed) {
+    if (removed.isEmpty() || !m_pSource)
+        return;
+    const bool imageMode = WorkViewMode() == 2;
+    CItemFile* neighbour = imageMode ? GetNeighbourPicture() : nullptr;
+    if (neighbour && removed.contains(neighbour))
+        neighbour = nullptr;
+    if (imageMode) {
+        if (CWorkView* view = GetWorkView())
+            if (CImageWnd* window = view->GetImageWnd())
+                window->CloseImage(false);
+    }
+    // The frame's film strip holds the list's items: it lets go of them before they are freed and
+    // comes back on the neighbour shown next.
+    const std::optional<QString> strip = ReleaseFilmstrip();
+    StopThumbnails();
+    m_pSource->RemoveItems(removed);
+    ResetItemCountAndSelect({}, false, true);
+    if (strip)
+        RefillFilmstrip(neighbour ? neighbour->GetFileName() : QString());
+    if (imageMode)
+        ShowNeighbourAfterMove(neighbour);
 }

@@ -53,6 +53,7 @@ class CWorkView;
 class ListCellDrawer;
 class ThumbCellDrawer;
 class QAbstractItemView;
+class QDrag;
 class QItemSelection;
 class QItemSelectionModel;
 class QMimeData;
@@ -413,6 +414,53 @@ public:
     // The pairs of the last paste or drop that reached their targets.
     const QStringList& GetPastedSources() const { return m_pastedSources; }
     const QStringList& GetPastedTargets() const { return m_pastedTargets; }
+
+    // --- Drag and drop (CShellListDragDrop.cpp, CShellListDropFeedback.cpp) ---
+    // The views' drag start: the selection dragged out as a file list.
+    void OnBeginDrag(const QPoint& point);
+    // One drag of the selected files (stacks give their members) with copy, move and link offered,
+    // for every kind of source; false when nothing with a path is selected. After a move the
+    // dragged items whose files are gone leave the list.
+    bool BeginFileListDrag(const QPoint& point);
+    // Set only while a drag this list started runs, so that a drop target knows the drop comes
+    // from this list.
+    bool IsDragging() const { return m_bDragging; }
+    // Tests: called in place of the drag loop with the drag and the actions offered; it plays the
+    // target and answers the action performed (Qt::IgnoreAction for a cancel).
+    using DragHook = std::function<Qt::DropAction(QDrag* drag, Qt::DropActions actions)>;
+    static void SetDragHook(DragHook hook);
+    // The operations of the list's drop target. The folder item at index receives the items or
+    // the files (false without a folder item there or with nothing to drop); the files dropped
+    // from elsewhere are registered with their sources' catalogue data and the list is unchanged.
+    bool DropItemsOnFolder(bool move, const QList<CItemFile*>& items, int index);
+    bool DropFilesOnFolder(bool move, int index, const QStringList& files);
+    // One stack of the item at index (listed first) and the items, selected and focused; false
+    // when no stack was made.
+    bool StackItemsOnItem(int index, const QList<CItemFile*>& items);
+    // The items move to the insertion index of the last drag feedback, keeping their order; the
+    // new order is stored (a folder sorted by a column stores every position and turns to its
+    // stored order), and the moved items end selected with the last shown.
+    bool MoveItemsToInsertionPoint(const QList<CItemFile*>& items);
+    // Whether a drop offers at least one local file.
+    static bool HasDroppedFiles(const QMimeData* data);
+    // The feedback of a drag over the active view at a point of its viewport: the view scrolls
+    // near its edges; over an item the item is drawn as a drop target, elsewhere an insertion
+    // mark (an I-beam) stands where dropped items would go.
+    void UpdateDropFeedback(const QPoint& point);
+    // Takes the mark or the drop highlight away.
+    void EraseDropFeedback();
+    // The item drawn as the drop target (-1 none), the insertion index (-1 before any feedback),
+    // and the mark: its top or left end (-1, -1 when none stands), its length, whether it is
+    // vertical, and its edge flag (vertical: it stands left of the item at the insertion index)
+    // or top flag (horizontal: along the top of the last row).
+    int GetDropHighlight() const { return m_nDropIndex; }
+    int GetInsertionIndex() const { return m_nInsertionIndex; }
+    QPoint GetMarkPosition() const { return m_markPos; }
+    int GetMarkLength() const { return m_nMarkLength; }
+    bool IsMarkVertical() const { return m_bMarkVertical; }
+    bool GetMarkFlag() const { return m_bMarkFlag; }
+    // Draws the mark that stands (viewport coordinates); the paint frame calls it last.
+    void DrawInsertionMark(QPainter& painter) const;
 
     // --- Selection queries and view notifications (CShellListSelection.cpp) ---
     // The selected items in list order (an index without an item skipped), each list emptied
@@ -872,13 +920,27 @@ private:
     bool RenameExistingFile(const QString& existing, const QString& newPath);
     void RegisterCopies(const QStringList& sources, const QStringList& targets);
     void SelectNewItems(const QStringList& targets);
+    // The loop of a paste or drop: every local path into destination, the arrivals registered
+    // with their sources' catalogue data and kept as the pasted pairs; false for no files or a
+    // destination that is no folder.
+    bool TransferFilesInto(const QStringList& files, const QString& destination, bool move);
+    // Items whose files were moved away leave the source, the film strip let go of first and
+    // refilled, and in image mode the neighbour picture shown.
+    void RemoveMovedItems(const QList<CItemFile*>& removed);
+    // CShellListDropFeedback.cpp.
+    void AutoScrollForDrop(const QPoint& point);
+    void SetDropHighlight(int index);
+    // The rectangle the mark covers with its end bars.
+    QRect MarkRect() const;
+    void PlaceMark(const QPoint& at, int length, bool vertical, bool flag);
     // CShellListClipboard.cpp.
     bool CanTransferSelected(quint32 capability) const;
     void PasteClipboardImage();
     void SelectCreatedPaths(const QStringList& paths);
     // CShellListStacks.cpp.
     bool GatherItems(QList<CItemFile*>& items, const std::function<bool(CItemFile*)>& test) const;
-    bool StackGathered(const QList<CItemFile*>& items);
+    // The stack made of the items, selected and shown; null when none was made (the pass goes on).
+    CItemFile* StackGathered(const QList<CItemFile*>& items);
     // CShellListLabelEdit.cpp: the click on a selected label. A press arms it (nothing when it
     // follows a label click still waiting: that is a double click), the release starts the wait.
     void ConnectLabelClick();
@@ -981,4 +1043,11 @@ private:
     bool m_bCopyFailed = false;
     // The files the running save wrote.
     QStringList m_newPaths;
+    bool m_bDragging = false;
+    int m_nDropIndex = -1;
+    int m_nInsertionIndex = -1;
+    QPoint m_markPos{-1, -1};
+    int m_nMarkLength = 0;
+    bool m_bMarkVertical = false;
+    bool m_bMarkFlag = false;
 };

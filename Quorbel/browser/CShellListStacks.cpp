@@ -38,17 +38,17 @@ bool CShellListCtrl::GatherItems(QList<CItemFile*>& items,
     return !items.isEmpty();
 }
 
-bool CShellListCtrl::StackGathered(const QList<CItemFile*>& items) {
+CItemFile* CShellListCtrl::StackGathered(const QList<CItemFile*>& items) {
     if (items.isEmpty() || !m_pSource)
-        return false;
+        return nullptr;
     StopThumbnailJob();
     CItemFile* stack = m_pSource->StackItems(items, -1);
     if (!stack) {
         PostThumbnailPass();
-        return false;
+        return nullptr;
     }
     ResetItemCountAndSelectItem(stack);
-    return true;
+    return stack;
 }
 
 bool CShellListCtrl::StackGroups(const QList<QList<CItemFile*>>& groups) {
@@ -73,55 +73,55 @@ bool CShellListCtrl::StackGroups(const QList<QList<CItemFile*>>& groups) {
 bool CShellListCtrl::StackSelected() {
     QList<CItemFile*> items;
     GetSelectedItems(items);
-    return StackGathered(items);
+    return StackGathered(items) != nullptr;
 }
 
 bool CShellListCtrl::StackAll() {
     QList<CItemFile*> items;
     GatherItems(items, {});
-    return StackGathered(items);
+    return StackGathered(items) != nullptr;
 }
 
 bool CShellListCtrl::StackAllFiles() {
     QList<CItemFile*> items;
     GatherItems(items, [](CItemFile* item) { return item->IsFile(); });
-    return StackGathered(items);
+    return StackGathered(items) != nullptr;
 }
 
 bool CShellListCtrl::StackAllFolders() {
     QList<CItemFile*> items;
     GatherItems(items, [](CItemFile* item) { return item->IsFolder(); });
-    return StackGathered(items);
+    return StackGathered(items) != nullptr;
 }
 
 bool CShellListCtrl::StackAllImages() {
     QList<CItemFile*> items;
     GatherItems(items, [](CItemFile* item) { return item->IsImage(); });
-    return StackGathered(items);
+    return StackGathered(items) != nullptr;
 }
 
 bool CShellListCtrl::StackAllStacks() {
     QList<CItemFile*> items;
     GatherItems(items, [](CItemFile* item) { return item->IsStack(); });
-    return StackGathered(items);
+    return StackGathered(items) != nullptr;
 }
 
 bool CShellListCtrl::StackTagged() {
     QList<CItemFile*> items;
     GatherItems(items, [](CItemFile* item) { return item->GetTagged() != 0; });
-    return StackGathered(items);
+    return StackGathered(items) != nullptr;
 }
 
 bool CShellListCtrl::StackByRating(int rating) {
     QList<CItemFile*> items;
     GatherItems(items, [rating](CItemFile* item) { return item->GetRating() == rating; });
-    return StackGathered(items);
+    return StackGathered(items) != nullptr;
 }
 
 bool CShellListCtrl::StackByColorLabel(int colour) {
     QList<CItemFile*> items;
     GatherItems(items, [colour](CItemFile* item) { return item->GetColor() == colour; });
-    return StackGathered(items);
+    return StackGathered(items) != nullptr;
 }
 
 bool CShellListCtrl::StackAllByRating() {

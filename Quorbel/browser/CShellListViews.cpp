@@ -1,5 +1,6 @@
 #include "Quorbel/browser/CShellListViews.h"
 
+#include <QCursor>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
@@ -22,6 +23,10 @@ QVariant CShellListModel::data(const QModelIndex& index, int role) const {
         return QVariant();
     ++m_nFetches;
     return m_pList->GetSubItemText(index.row(), index.column());
+}
+
+Qt::ItemFlags CShellListModel::flags(const QModelIndex& index) const {
+    return QAbstractListModel::flags(index) | (index.isValid() ? Qt::ItemIsDragEnabled : Qt::NoItemFlags);
 }
 
 int CShellListModel::columnCount(const QModelIndex& parent) const {
@@ -72,6 +77,9 @@ CShellGridView::CShellGridView(CShellListCtrl* list) : QAbstractItemView(list), 
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The list's drag feedback scrolls the view itself.
+    setDragEnabled(true);
+    setAutoScroll(false);
     setMouseTracking(true);
     viewport()->setAutoFillBackground(true);
 }
@@ -276,6 +284,11 @@ void CShellGridView::paintEvent(QPaintEvent* event) {
         return;
     }
     m_pList->PaintGrid(painter, event->rect(), Origin());
+    m_pList->DrawInsertionMark(painter);
+}
+
+void CShellGridView::startDrag(Qt::DropActions) {
+    m_pList->OnBeginDrag(viewport()->mapFromGlobal(QCursor::pos()));
 }
 
 // --- Report view ---
@@ -304,6 +317,8 @@ CShellReportView::CShellReportView(CShellListCtrl* list) : QTreeView(list), m_pL
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(true);
+    setAutoScroll(false);
     setMouseTracking(true);
     setItemDelegate(new ReportRowDelegate(this));
     header()->setStretchLastSection(false);
@@ -336,6 +351,11 @@ void CShellReportView::paintEvent(QPaintEvent* event) {
     }
     m_pList->ShadeSortedColumn(painter);
     m_pList->PaintReport(painter, event->rect());
+    m_pList->DrawInsertionMark(painter);
+}
+
+void CShellReportView::startDrag(Qt::DropActions) {
+    m_pList->OnBeginDrag(viewport()->mapFromGlobal(QCursor::pos()));
 }
 
 void CShellReportView::scrollContentsBy(int dx, int dy) {

@@ -18,6 +18,8 @@ public:
     explicit CShellListModel(CShellListCtrl* list);
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // Every item can be dragged.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     // A reset to count rows: no item is read.
@@ -64,6 +66,8 @@ protected:
     // stored as painted, and a scrolled copy would keep them where the cells were.
     void scrollContentsBy(int dx, int dy) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A drag of the selection is the list's (CShellListDragDrop.cpp).
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     // The content size of the whole layout.
@@ -91,6 +95,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     // The end of a left click reaches the list after the view has handled it (CShellListInput.cpp).
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     CShellListCtrl* m_pList;

@@ -211,7 +211,8 @@ int ThumbCellDrawer::FirstColumnWidth() const {
 
 ThumbCellDrawer::State ThumbCellDrawer::StateOf(int index) const {
     State state;
-    state.selected = m_pList->IsPositionSelected(index);
+    // The target of a drag over the list is drawn as selected.
+    state.selected = m_pList->IsPositionSelected(index) || index == m_pList->GetDropHighlight();
     const QWidget* view = m_pList->ActiveView();
     state.focused = m_pList->GetFocusedPosition() == index && view && view->hasFocus();
     return state;
