@@ -1,5 +1,9 @@
 #include "QBCommon/Paths.h"
 
+#include <climits>
+
+#include "platform/shell/PathEncoding.h"
+
 namespace {
 
 constexpr QChar kSeparator = u'/';
@@ -137,4 +141,12 @@ bool _IsValidFileName(const QString& name) {
 
 bool _IsEmptyFileName(const QString& name) {
     return name.isEmpty() || name.startsWith(u'.');
+}
+
+bool IsValidRenameTarget(const QString& name) {
+    if (_IsEmptyFileName(name) || !_IsValidFileName(name) || name.contains(QChar(u'\0')))
+        return false;
+    // A text that names no file exactly encodes to nothing.
+    const QByteArray bytes = EncodePath(name);
+    return !bytes.isEmpty() && bytes.size() <= NAME_MAX;
 }

@@ -61,3 +61,8 @@ bool IsFileInServer(const QString& path);
 bool _IsValidFileName(const QString& name);
 // True for "" and for a name that begins with a dot.
 bool _IsEmptyFileName(const QString& name);
+// True for a name a file of a folder may be given: not _IsEmptyFileName (so not "", "." or ".."),
+// _IsValidFileName, no NUL, and at most NAME_MAX (255) bytes as the system writes it (a byte
+// the text stands for counts one). Built names (batch rename, a name typed in a conflict) are
+// checked here before any file takes them, so that none leaves its folder.
+bool IsValidRenameTarget(const QString& name);

@@ -157,3 +157,33 @@ TEST(Paths, FileNameTests) {
     EXPECT_TRUE(_IsEmptyFileName(".hidden"));
     EXPECT_FALSE(_IsEmptyFileName("a.jpg"));
 }
+
+TEST(Paths, RenameTargetIsOneEntryOfItsFolder) {
+    const QString nul = QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b.jpg");
+    const struct {
+        QString name;
+        bool valid;
+    } cases[] = {
+        {"a.jpg", true},
+        {QString(255, u'x'), true},
+        // Two bytes in UTF-8 each: 127 of them and one more byte fill 255.
+        {QString(127, QChar(0xE4)) + u'x', true},
+        {QString(128, QChar(0xE4)), false},
+        // A raw byte of a name that is no UTF-8 is one byte on the disk.
+        {QString(255, QChar(0xDCFF)), true},
+        // A lone surrogate standing for no byte names no file.
+        {QString(QChar(0xD800)) + u'a', false},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {".hidden", false},
+        {" a", false},
+        {"a/b", false},
+        {"a:b", false},
+        {nul, false},
+        {QString(256, u'x'), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsValidRenameTarget(c.name), c.valid)
+            << c.name.toStdString() << " (" << c.name.size() << ")";
+}
