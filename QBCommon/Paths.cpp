@@ -1,6 +1,7 @@
 #include "QBCommon/Paths.h"
 
 #include <climits>
+#include <sys/stat.h>
 
 #include "platform/shell/PathEncoding.h"
 
@@ -149,4 +150,12 @@ bool IsValidRenameTarget(const QString& name) {
     // A text that names no file exactly encodes to nothing.
     const QByteArray bytes = EncodePath(name);
     return !bytes.isEmpty() && bytes.size() <= NAME_MAX;
+}
+
+bool IsSameEntry(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::lstat(EncodePath(a).constData(), &first) == 0 &&
+           ::lstat(EncodePath(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }

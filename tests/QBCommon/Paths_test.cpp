@@ -1,6 +1,9 @@
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "QBCommon/Paths.h"
 
@@ -186,4 +189,22 @@ TEST(Paths, RenameTargetIsOneEntryOfItsFolder) {
     for (const auto& c : cases)
         EXPECT_EQ(IsValidRenameTarget(c.name), c.valid)
             << c.name.toStdString() << " (" << c.name.size() << ")";
+}
+
+TEST(Paths, SameEntryIsOneFileUnderEitherName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"a.jpg", "A.jpg"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString a = dir.filePath("a.jpg");
+    ASSERT_EQ(
+        ::link(QFile::encodeName(a).constData(), QFile::encodeName(dir.filePath("link.jpg")).constData()), 0);
+    EXPECT_TRUE(IsSameEntry(a, a));
+    EXPECT_TRUE(IsSameEntry(a, dir.filePath("link.jpg")));
+    EXPECT_TRUE(IsSameEntry(a, dir.path() + "/./a.jpg"));
+    EXPECT_FALSE(IsSameEntry(a, dir.filePath("A.jpg")));
+    EXPECT_FALSE(IsSameEntry(a, dir.filePath("missing.jpg")));
+    EXPECT_FALSE(IsSameEntry(dir.filePath("missing.jpg"), dir.filePath("missing.jpg")));
 }
