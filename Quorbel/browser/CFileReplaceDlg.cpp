@@ -274,8 +274,10 @@ void CFileReplaceDlg::BuildControls() {
 
 QMenu* CFileReplaceDlg::BuildMenu(const QString& title, const QList<QPair<int, QString>>& items) {
     auto* menu = new QMenu(title, this);
-    for (const auto& [command, text] : items) {
-        QAction* action = menu->addAction(text);
+    for (const auto& item : items) {
+        // A copy for the lambda: clang before 16 cannot capture a structured binding.
+        const int command = item.first;
+        QAction* action = menu->addAction(item.second);
         action->setProperty("commandId", command);
         connect(action, &QAction::triggered, this, [this, command] {
             if (command <= ID_REPLACE_ALL)
