@@ -401,9 +401,11 @@ void CFileReplaceDlg::SelectStem() {
 }
 
 void CFileReplaceDlg::keyPressEvent(QKeyEvent* event) {
-    // Replace is the default answer, also from the name edit.
+    // Replace is the default answer, but not for a new name typed in the edit. The edit is asked
+    // as the dialog's focus widget: hasFocus also wants the window active, which it is not after
+    // a message box closes on a display without a window manager, and Enter would replace.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (m_pRenamePlain->isVisible() && m_pNameEdit->hasFocus())
+        if (m_pRenamePlain->isVisible() && focusWidget() == m_pNameEdit)
             OnRename(0);
         else
             OnReplace(0);

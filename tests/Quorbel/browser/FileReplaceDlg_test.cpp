@@ -159,6 +159,26 @@ TEST_F(FileReplaceDlgTest, TypingANameTurnsRenameIntoAPlainButtonAndAnExistingNa
     EXPECT_EQ(dialog.m_strNewName, "fresh.txt");
 }
 
+// Enter after a typed name renames even when the dialog is not the active window (a message box
+// closed on a display without a window manager leaves none active).
+TEST_F(FileReplaceDlgTest, EnterAfterATypedNameRenamesWhileTheWindowIsInactive) {
+    CFileReplaceDlg dialog;
+    QWidget other;
+    const int choice = Ask(dialog, [&](CFileReplaceDlg& d) {
+        d.NameEdit()->setFocus();
+        d.NameEdit()->selectAll();
+        QTest::keyClicks(d.NameEdit(), "fresh.txt");
+        other.show();
+        QApplication::setActiveWindow(&other);
+        ASSERT_FALSE(d.isActiveWindow());
+        QTest::keyClick(d.NameEdit(), Qt::Key_Return);
+        if (d.isVisible())
+            QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(choice, kChoiceRename);
+    EXPECT_EQ(dialog.m_strNewName, "fresh.txt");
+}
+
 TEST_F(FileReplaceDlgTest, TheAnswerLastsFromOneConflictToTheNext) {
     CFileReplaceDlg dialog;
     EXPECT_EQ(Ask(dialog, [](CFileReplaceDlg& d) { Choose(d.SkipButton(), CFileReplaceDlg::ID_SKIP_ALL); }),
