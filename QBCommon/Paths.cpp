@@ -1,5 +1,10 @@
 #include "QBCommon/Paths.h"
 
+#include <climits>
+#include <sys/stat.h>
+
+#include "platform/shell/PathEncoding.h"
+
 namespace {
 
 constexpr QChar kSeparator = u'/';
@@ -137,4 +142,20 @@ bool _IsValidFileName(const QString& name) {
 
 bool _IsEmptyFileName(const QString& name) {
     return name.isEmpty() || name.startsWith(u'.');
+}
+
+bool IsValidRenameTarget(const QString& name) {
+    if (_IsEmptyFileName(name) || !_IsValidFileName(name) || name.contains(QChar(u'\0')))
+        return false;
+    // A text that names no file exactly encodes to nothing.
+    const QByteArray bytes = EncodePath(name);
+    return !bytes.isEmpty() && bytes.size() <= NAME_MAX;
+}
+
+bool IsSameEntry(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::lstat(EncodePath(a).constData(), &first) == 0 &&
+           ::lstat(EncodePath(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }

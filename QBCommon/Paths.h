@@ -1,6 +1,6 @@
 #pragma once
-// Splitting paths and file names as text. Nothing here touches the disk, normalises case or
-// resolves "." and "..".
+// Splitting paths and file names as text. Nothing here but IsSameEntry touches the disk, and
+// nothing normalises case or resolves "." and "..".
 //
 // Paths use "/". The root "/" plays the part of a drive root: it keeps its separator where a
 // bare drive did. A network path is the text form "//server/share"; Linux itself reaches shares
@@ -61,3 +61,13 @@ bool IsFileInServer(const QString& path);
 bool _IsValidFileName(const QString& name);
 // True for "" and for a name that begins with a dot.
 bool _IsEmptyFileName(const QString& name);
+// True for a name a file of a folder may be given: not _IsEmptyFileName (so not "", "." or ".."),
+// _IsValidFileName, no NUL, and at most NAME_MAX (255) bytes as the system writes it (a byte
+// the text stands for counts one). Built names (batch rename, a name typed in a conflict) are
+// checked here before any file takes them, so that none leaves its folder.
+bool IsValidRenameTarget(const QString& name);
+
+// Whether two paths name one directory entry (the same device and inode, links not followed):
+// a hard link, or the other spelling of a name on a volume that folds case. False when either
+// cannot be read.
+bool IsSameEntry(const QString& a, const QString& b);

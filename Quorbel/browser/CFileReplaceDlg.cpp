@@ -17,13 +17,16 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <climits>
 #include <sys/stat.h>
 
 #include "QBCommon/Formatting.h"
+#include "QBCommon/Paths.h"
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/ui/ModalDialog.h"
+#include "Quorbel/ui/ResourceManager.h"
 #include "platform/Controls.h"
 #include "platform/MessageBox.h"
 #include "platform/image/CxImage.h"
@@ -38,6 +41,8 @@ FileReplaceHook& Hook() {
 }
 
 constexpr int kFrameSide = 128;
+// The arrow from the incoming file to the one it would replace.
+constexpr int kMiddlePicture = 355;
 
 bool StatOf(const QString& path, struct stat& info) {
     return ::stat(EncodePath(path).constData(), &info) == 0;
@@ -45,6 +50,25 @@ bool StatOf(const QString& path, struct stat& info) {
 
 QString FileNameOf(const QString& path) {
     return path.section(QLatin1Char('/'), -1);
+}
+
+// Why no file may take a typed name, in the words the rename panel uses; "" for a name
+// IsValidRenameTarget accepts.
+QString RenameRefusal(const QString& name) {
+    if (IsValidRenameTarget(name))
+        return QString();
+    if (_IsEmptyFileName(name))
+        return GetLangText(QStringLiteral("ID_RENAME_EMTPYNAME"), QStringLiteral("ERR"),
+                           QStringLiteral("A file name cannot be empty or begin with a dot."));
+    const qsizetype bytes = EncodePath(name).size();
+    if (bytes > NAME_MAX)
+        return GetLangText(QStringLiteral("ID_RENAME_LONG"), QStringLiteral("ERR"),
+                           QStringLiteral("A file name may have at most %1 bytes; this one has %2."))
+            .arg(NAME_MAX)
+            .arg(bytes);
+    return GetLangText(QStringLiteral("ID_RENAME_CHAR"), QStringLiteral("ERR"),
+                       QStringLiteral("A file name cannot begin with a blank or contain any of these "
+                                      "characters: \\ / : * ? \" < > |"));
 }
 
 } // namespace
@@ -96,7 +120,7 @@ CFileReplaceDlg::CFileReplaceDlg(QWidget* parent) : QDialog(parent) {
 CFileReplaceDlg::~CFileReplaceDlg() = default;
 
 bool CFileReplaceDlg::SetFiles(const QString& source, const QString& target) {
-    if (source.compare(target, Qt::CaseInsensitive) == 0)
+    if (IsOneFile(source, target))
         return false;
     m_strSourcePath = source;
     m_strTargetPath = target;
@@ -105,8 +129,13 @@ bool CFileReplaceDlg::SetFiles(const QString& source, const QString& target) {
     return true;
 }
 
+// "a.jpg" and "A.JPG" are two files on Linux; one file under two names is the same entry.
+bool CFileReplaceDlg::IsOneFile(const QString& source, const QString& target) {
+    return source == target || IsSameEntry(source, target);
+}
+
 bool CFileReplaceDlg::IsSameFile(const QString& source, const QString& target) {
-    if (source.compare(target, Qt::CaseInsensitive) == 0)
+    if (IsOneFile(source, target))
         return true;
     struct stat a {};
     struct stat b {};
@@ -186,11 +215,9 @@ void CFileReplaceDlg::BuildControls() {
             {{1010, m_pNameEdit}, {1012, m_pSourceSize}, {1013, m_pSourceDate}, {1014, m_pSourceDesc}});
     for (QLabel* label : {m_pTargetName, m_pTargetDesc, m_pSourceDesc})
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* middle = new QLabel(QStringLiteral("\u2190"));
+    auto* middle = new QLabel;
+    middle->setPixmap(ResourceManager::LoadPicture(kMiddlePicture));
     SetDlgCtrlID(middle, 1070);
-    QFont arrowFont = middle->font();
-    arrowFont.setPointSize(arrowFont.pointSize() * 3);
-    middle->setFont(arrowFont);
     sides->addWidget(existing, 1);
     sides->addWidget(middle, 0, Qt::AlignCenter);
     sides->addWidget(incoming, 1);
@@ -247,8 +274,10 @@ void CFileReplaceDlg::BuildControls() {
 
 QMenu* CFileReplaceDlg::BuildMenu(const QString& title, const QList<QPair<int, QString>>& items) {
     auto* menu = new QMenu(title, this);
-    for (const auto& [command, text] : items) {
-        QAction* action = menu->addAction(text);
+    for (const auto& item : items) {
+        // A copy for the lambda: clang before 16 cannot capture a structured binding.
+        const int command = item.first;
+        QAction* action = menu->addAction(item.second);
         action->setProperty("commandId", command);
         connect(action, &QAction::triggered, this, [this, command] {
             if (command <= ID_REPLACE_ALL)
@@ -341,16 +370,17 @@ void CFileReplaceDlg::OnRename(int command) {
         return;
     }
     m_strNewName = m_pNameEdit->text().trimmed();
-    // A typed name stays in the destination folder.
-    const bool usable = !m_strNewName.isEmpty() && !m_strNewName.contains(QLatin1Char('/')) &&
-                        m_strNewName != QLatin1String(".") && m_strNewName != QLatin1String("..");
-    if (usable && !_IsFileExist(m_strTargetFolder + QLatin1Char('/') + m_strNewName)) {
+    // The typed name must be one entry of the destination folder, and a free one.
+    const QString refusal = RenameRefusal(m_strNewName);
+    if (refusal.isEmpty() && !_IsFileExist(m_strTargetFolder + QLatin1Char('/') + m_strNewName)) {
         Finish(kChoiceRename);
         return;
     }
     ShowMessageBox(this,
-                   GetLangText(QStringLiteral("ID_RENAME_NAME_EXIST"), QStringLiteral("ERR"),
-                               QStringLiteral("A file with the specified name already exists.")),
+                   refusal.isEmpty()
+                       ? GetLangText(QStringLiteral("ID_RENAME_NAME_EXIST"), QStringLiteral("ERR"),
+                                     QStringLiteral("A file with the specified name already exists."))
+                       : refusal,
                    GetLangText(QStringLiteral("ID_RENAME_DLG_TITLE"), QStringLiteral("ERR"),
                                QStringLiteral("Could not Rename Item.")),
                    MB_OK | MB_ICONEXCLAMATION);
@@ -359,7 +389,7 @@ void CFileReplaceDlg::OnRename(int command) {
 }
 
 void CFileReplaceDlg::OnNameChange() {
-    const bool same = m_pNameEdit->text().trimmed().compare(m_strExistingName, Qt::CaseInsensitive) == 0;
+    const bool same = m_pNameEdit->text().trimmed() == m_strExistingName;
     m_pRenameSplit->setVisible(same);
     m_pRenamePlain->setVisible(!same);
 }
@@ -371,9 +401,11 @@ void CFileReplaceDlg::SelectStem() {
 }
 
 void CFileReplaceDlg::keyPressEvent(QKeyEvent* event) {
-    // Replace is the default answer, also from the name edit.
+    // Replace is the default answer, but not for a new name typed in the edit. The edit is asked
+    // as the dialog's focus widget: hasFocus also wants the window active, which it is not after
+    // a message box closes on a display without a window manager, and Enter would replace.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (m_pRenamePlain->isVisible() && m_pNameEdit->hasFocus())
+        if (m_pRenamePlain->isVisible() && focusWidget() == m_pNameEdit)
             OnRename(0);
         else
             OnReplace(0);

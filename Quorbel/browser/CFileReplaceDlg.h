@@ -60,11 +60,13 @@ public:
     explicit CFileReplaceDlg(QWidget* parent = nullptr);
     ~CFileReplaceDlg() override;
 
-    // False, changing nothing, for two equal paths; otherwise stores both and makes an item for
-    // each.
+    // False, changing nothing, for two paths of one file (equal, or naming one entry: a hard link,
+    // a name on a volume that folds case); otherwise stores both and makes an item for each.
+    // Paths that differ only in case are two files.
     bool SetFiles(const QString& source, const QString& target);
-    // Equal paths; else equal size and modification time and, for two pictures, equal width,
-    // height and depth. A file whose status cannot be read counts as the same.
+    // Two paths of one file, as SetFiles refuses them; else equal size and modification time and,
+    // for two pictures, equal width, height and depth. A file whose status cannot be read counts
+    // as the same.
     static bool IsSameFile(const QString& source, const QString& target);
     // Asks about the files of SetFiles; m_nChoice holds the answer (0 when closed without one),
     // m_strNewName the typed name.
@@ -93,6 +95,7 @@ protected:
 
 private:
     class PictureFrame;
+    static bool IsOneFile(const QString& source, const QString& target);
     void BuildControls();
     QMenu* BuildMenu(const QString& title, const QList<QPair<int, QString>>& items);
     void FillFileInfo();

@@ -64,14 +64,6 @@ bool Lstat(const QString& path, struct stat& info) {
     return ::lstat(EncodePath(path).constData(), &info) == 0;
 }
 
-// Whether two paths name one directory entry: a case-folding volume answers both spellings.
-bool IsSameEntry(const QString& a, const QString& b) {
-    struct stat first {};
-    struct stat second {};
-    return Lstat(a, first) && Lstat(b, second) && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
 bool Exists(const QString& path) {
     struct stat info {};
     return Lstat(path, info);

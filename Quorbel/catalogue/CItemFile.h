@@ -406,7 +406,6 @@ protected:
     std::shared_ptr<ShellLocation> Location() const;
     void SetLocation(ShellLocation* location);
     void WriteLocked(QString& field, const QString& value);
-    QString FormatTime(qint64 time) const;
     // As CachedText for a text made from a field: the text is stored only when the field still
     // holds the value it was made from, so a setter racing with the reader is never undone.
     template <typename T, typename Format>

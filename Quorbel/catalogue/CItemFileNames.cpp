@@ -1,6 +1,5 @@
 // Names, paths, keys, labels, renaming and the shell location of a file item.
 #include <cerrno>
-#include <sys/stat.h>
 
 #include "QBCommon/Paths.h"
 #include "QBUtils/ShellHelper.h"
@@ -17,13 +16,6 @@ namespace {
 bool IsAcceptableNewName(const QString& name) {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
            !name.contains(QChar(u'\0'));
-}
-
-bool IsSameEntry(const QString& a, const QString& b) {
-    struct stat sa {
-    }, sb{};
-    return ::lstat(EncodePath(a).constData(), &sa) == 0 && ::lstat(EncodePath(b).constData(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 } // namespace

@@ -1,12 +1,10 @@
 // Type name, size and dates of a file item, and their texts.
-#include <QDateTime>
-#include <QLocale>
-
 #include "QBCommon/Formatting.h"
 #include "QBCommon/Paths.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/FileFindData.h"
 #include "Quorbel/catalogue/FileStatus.h"
+#include "Quorbel/catalogue/LocalTimeText.h"
 #include "platform/shell/ShellIcons.h"
 
 void CItemFile::SetTypeName(const QString& text) {
@@ -121,17 +119,9 @@ qint64 CItemFile::ReadModifiedTime() {
     return ReadFileStatus(GetPath(), status) ? status.modified : 0;
 }
 
-QString CItemFile::FormatTime(qint64 time) const {
-    const QDateTime local = QDateTime::fromSecsSinceEpoch(time);
-    const int year = local.date().year();
-    if (!local.isValid() || year < 100 || year > 9999)
-        return QStringLiteral("Invalid DateTime");
-    return QLocale::system().toString(local, QLocale::ShortFormat);
-}
-
 QString CItemFile::TimeText(QString& cache, const qint64& field) {
     return CachedTextOf(cache, field,
-                        [this](qint64 time) { return time == 0 ? QString() : FormatTime(time); });
+                        [](qint64 time) { return time == 0 ? QString() : FormatLocalTime(time); });
 }
 
 void CItemFile::SetTime(QString& cache, qint64& field, qint64 time) {

@@ -326,6 +326,8 @@ def main():
     draw_icon("480.png", magnifier(32, BLUE))
     draw_icon("481.png", [(circle(16, 16, 12), BLUE), (rect(14.5, 14, 17.5, 24), WHITE), (circle(16, 9.5, 2), WHITE)])
     draw_icon("508.png", picture(32))
+    # The conflict dialog's middle picture: the incoming file (right) goes onto the existing one.
+    draw_icon("355.png", big_arrow(False, (90, 150, 220)))
 
     stars = ([[(minus(star(8, 8, 7), star(8, 8, 4)), GREY)]] + [rating(16, n) for n in range(1, 6)]
              + [[(star(8, 8, 7), (250, 215, 120))]])

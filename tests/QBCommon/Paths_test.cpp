@@ -1,6 +1,9 @@
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "QBCommon/Paths.h"
 
@@ -156,4 +159,52 @@ TEST(Paths, FileNameTests) {
     EXPECT_TRUE(_IsEmptyFileName(""));
     EXPECT_TRUE(_IsEmptyFileName(".hidden"));
     EXPECT_FALSE(_IsEmptyFileName("a.jpg"));
+}
+
+TEST(Paths, RenameTargetIsOneEntryOfItsFolder) {
+    const QString nul = QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b.jpg");
+    const struct {
+        QString name;
+        bool valid;
+    } cases[] = {
+        {"a.jpg", true},
+        {QString(255, u'x'), true},
+        // Two bytes in UTF-8 each: 127 of them and one more byte fill 255.
+        {QString(127, QChar(0xE4)) + u'x', true},
+        {QString(128, QChar(0xE4)), false},
+        // A raw byte of a name that is no UTF-8 is one byte on the disk.
+        {QString(255, QChar(0xDCFF)), true},
+        // A lone surrogate standing for no byte names no file.
+        {QString(QChar(0xD800)) + u'a', false},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {".hidden", false},
+        {" a", false},
+        {"a/b", false},
+        {"a:b", false},
+        {nul, false},
+        {QString(256, u'x'), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsValidRenameTarget(c.name), c.valid)
+            << c.name.toStdString() << " (" << c.name.size() << ")";
+}
+
+TEST(Paths, SameEntryIsOneFileUnderEitherName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"a.jpg", "A.jpg"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString a = dir.filePath("a.jpg");
+    ASSERT_EQ(
+        ::link(QFile::encodeName(a).constData(), QFile::encodeName(dir.filePath("link.jpg")).constData()), 0);
+    EXPECT_TRUE(IsSameEntry(a, a));
+    EXPECT_TRUE(IsSameEntry(a, dir.filePath("link.jpg")));
+    EXPECT_TRUE(IsSameEntry(a, dir.path() + "/./a.jpg"));
+    EXPECT_FALSE(IsSameEntry(a, dir.filePath("A.jpg")));
+    EXPECT_FALSE(IsSameEntry(a, dir.filePath("missing.jpg")));
+    EXPECT_FALSE(IsSameEntry(dir.filePath("missing.jpg"), dir.filePath("missing.jpg")));
 }

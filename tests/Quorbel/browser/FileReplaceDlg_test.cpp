@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include "Quorbel/browser/CFileReplaceDlg.h"
@@ -33,6 +34,7 @@ protected:
     void TearDown() override {
         SetDialogAnswerer({});
         SetMessageBoxHook({});
+        SetFileReplaceHook({});
     }
     QString Path(const QString& name) const { return m_dir.filePath(name); }
     void Put(const QString& name, const QByteArray& content, qint64 time = 1000000000) {
@@ -143,11 +145,35 @@ TEST_F(FileReplaceDlgTest, TypingANameTurnsRenameIntoAPlainButtonAndAnExistingNa
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.NameEdit()->selectedText(), "a");
         d.NameEdit()->selectAll();
+        // Another case is another name.
         QTest::keyClicks(d.NameEdit(), "EXISTING.txt");
+        EXPECT_FALSE(d.RenameButton()->isVisible());
+        d.NameEdit()->selectAll();
+        QTest::keyClicks(d.NameEdit(), "existing.txt");
         EXPECT_TRUE(d.RenameButton()->isVisible());
         d.NameEdit()->selectAll();
         QTest::keyClicks(d.NameEdit(), "fresh.txt");
         QTest::keyClick(d.NameEdit(), Qt::Key_Return);
+    });
+    EXPECT_EQ(choice, kChoiceRename);
+    EXPECT_EQ(dialog.m_strNewName, "fresh.txt");
+}
+
+// Enter after a typed name renames even when the dialog is not the active window (a message box
+// closed on a display without a window manager leaves none active).
+TEST_F(FileReplaceDlgTest, EnterAfterATypedNameRenamesWhileTheWindowIsInactive) {
+    CFileReplaceDlg dialog;
+    QWidget other;
+    const int choice = Ask(dialog, [&](CFileReplaceDlg& d) {
+        d.NameEdit()->setFocus();
+        d.NameEdit()->selectAll();
+        QTest::keyClicks(d.NameEdit(), "fresh.txt");
+        other.show();
+        QApplication::setActiveWindow(&other);
+        ASSERT_FALSE(d.isActiveWindow());
+        QTest::keyClick(d.NameEdit(), Qt::Key_Return);
+        if (d.isVisible())
+            QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
     });
     EXPECT_EQ(choice, kChoiceRename);
     EXPECT_EQ(dialog.m_strNewName, "fresh.txt");
@@ -158,8 +184,82 @@ TEST_F(FileReplaceDlgTest, TheAnswerLastsFromOneConflictToTheNext) {
     EXPECT_EQ(Ask(dialog, [](CFileReplaceDlg& d) { Choose(d.SkipButton(), CFileReplaceDlg::ID_SKIP_ALL); }),
               kChoiceSkipAll);
     EXPECT_EQ(Ask(dialog, [](CFileReplaceDlg& d) { QTest::keyClick(&d, Qt::Key_Return); }), kChoiceReplace);
-    EXPECT_FALSE(dialog.SetFiles(Path("a.txt"), Path("A.TXT")));
-    EXPECT_EQ(dialog.m_strSourcePath, Path("a.txt"));
+    EXPECT_FALSE(dialog.SetFiles(Path("a.txt"), Path("a.txt")));
+    EXPECT_EQ(dialog.m_strTargetPath, Path("existing.txt"));
+}
+
+TEST_F(FileReplaceDlgTest, ATypedNameNoFileMayTakeKeepsTheDialogOpenWithItsReason) {
+    const struct {
+        QString name;
+        const char* message;
+        const char* selected;
+    } rows[] = {
+        {"a/b.jpg", "cannot begin with a blank or contain", "a/b"},
+        {"a:b.jpg", "cannot begin with a blank or contain", "a:b"},
+        {"../b.jpg", "cannot be empty or begin with a dot", "../b"},
+        {"", "cannot be empty or begin with a dot", ""},
+        {QString(256, u'x'), "at most 255 bytes", ""},
+        {"a.txt", "already exists", "a"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        boxes.clear();
+        CFileReplaceDlg dialog;
+        QString selected;
+        const int choice = Ask(dialog, [&](CFileReplaceDlg& d) {
+            d.NameEdit()->setFocus();
+            d.NameEdit()->selectAll();
+            QTest::keyClick(d.NameEdit(), Qt::Key_Backspace);
+            QTest::keyClicks(d.NameEdit(), row.name);
+            QTest::mouseClick(d.PlainRenameButton(), Qt::LeftButton);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(d.NameEdit()->hasFocus());
+            selected = d.NameEdit()->selectedText();
+            QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
+        });
+        EXPECT_EQ(choice, kChoiceCancel);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(row.message)) << boxes[0].toStdString();
+        // The stem is selected; with no dot, the whole text.
+        const QString stem = QString::fromUtf8(row.selected);
+        EXPECT_EQ(selected, stem.isEmpty() ? row.name : stem);
+    }
+}
+
+// Linux keeps "Photos/a.jpg" and "photos/a.jpg" as two files; one file under two names is one.
+TEST_F(FileReplaceDlgTest, PathsDifferingInCaseAreTwoFilesAndAHardLinkIsOne) {
+    ASSERT_TRUE(QDir().mkpath(Path("Photos")));
+    ASSERT_TRUE(QDir().mkpath(Path("photos")));
+    Put("Photos/a.jpg", "one");
+    Put("photos/a.jpg", "another size");
+    ASSERT_EQ(::link(QFile::encodeName(Path("Photos/a.jpg")).constData(),
+                     QFile::encodeName(Path("link.jpg")).constData()),
+              0);
+    CFileReplaceDlg dialog;
+    EXPECT_TRUE(dialog.SetFiles(Path("Photos/a.jpg"), Path("photos/a.jpg")));
+    EXPECT_FALSE(CFileReplaceDlg::IsSameFile(Path("Photos/a.jpg"), Path("photos/a.jpg")));
+    EXPECT_FALSE(dialog.SetFiles(Path("Photos/a.jpg"), Path("link.jpg")));
+    EXPECT_EQ(dialog.m_strTargetPath, Path("photos/a.jpg"));
+    EXPECT_TRUE(CFileReplaceDlg::IsSameFile(Path("Photos/a.jpg"), Path("link.jpg")));
+
+    // A copy of one onto the other asks, also when identical files are to be skipped.
+    for (const int preset : {int(kChoiceNone), int(kChoiceSkipIdentical)}) {
+        int asked = 0;
+        SetFileReplaceHook([&](const QString&, const QString&, QString&) {
+            ++asked;
+            return int(kChoiceReplace);
+        });
+        CFileReplaceDlg conflict;
+        conflict.m_nChoice = preset;
+        QString target = Path("photos/a.jpg");
+        bool replace = false;
+        EXPECT_EQ(SettleFileConflict(conflict, Path("Photos/a.jpg"), target, replace),
+                  ConflictOutcome::Proceed)
+            << preset;
+        EXPECT_EQ(asked, 1) << preset;
+        EXPECT_TRUE(replace) << preset;
+        EXPECT_EQ(target, Path("photos/a.jpg"));
+    }
 }
 
 TEST_F(FileReplaceDlgTest, IsSameFileComparesSizeTimeAndPictureFacts) {
