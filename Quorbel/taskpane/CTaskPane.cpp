@@ -103,6 +103,9 @@ CTaskPane::CTaskPane(UINT id, const QString& caption, QWidget* parent)
       m_pDlgText(new CTaskPanelDlg(377)) {}
 
 CTaskPane::~CTaskPane() {
+    // The catalogue panel's tab goes with it, which would make the tabs announce another one.
+    if (m_pTabProperties)
+        m_pTabProperties->disconnect(this);
     // The panels without a window have no parent; those with one go from their pages here too.
     for (CTaskPanelDlg* panel :
          {m_pDlgStart, m_pDlgRename, static_cast<CTaskPanelDlg*>(m_pSendToFolderDlg), m_pDlgRF, m_pDlgResize,
@@ -183,6 +186,10 @@ int CTaskPane::AddPage(int id, const QString& title) {
 
 QString CTaskPane::GetPageTitle(int page) const {
     return page >= 0 && page < m_pages.size() ? m_pages[page].title : QString();
+}
+
+QScrollArea* CTaskPane::GetPageArea(int page) const {
+    return page >= 0 && page < m_pages.size() ? m_pages[page].area : nullptr;
 }
 
 int CTaskPane::PageOfPanel(int id) const {

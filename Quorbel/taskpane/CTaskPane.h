@@ -56,6 +56,8 @@ public:
     // The pages in the order they were added, and the page on show.
     int GetPageCount() const { return int(m_pages.size()); }
     QString GetPageTitle(int page) const;
+    // The scrolling area of a page; null for none.
+    QScrollArea* GetPageArea(int page) const;
     int GetActivePage() const { return m_nActivePage; }
     // The page index of a TaskPanelId, -1 for none.
     int PageOfPanel(int id) const;
