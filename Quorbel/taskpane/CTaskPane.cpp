@@ -60,7 +60,7 @@ constexpr PageSpec kPageSpecs[] = {
 constexpr UINT kCatalogueTemplate = 446;
 constexpr QSize kMinimumClient(120, 120);
 constexpr int kCaptionStripHeight = 30;
-// What the Properties tabs leave of the page's height.
+// What the Properties tabs leave of the page's height (the page's own margins within it).
 constexpr int kTabsMargin = 10;
 
 const PageSpec* SpecOf(int id) {
@@ -145,14 +145,16 @@ int CTaskPane::OnCreate() {
     pageList->setMenu(m_pPageMenu);
     pageList->setPopupMode(QToolButton::InstantPopup);
     bar->addWidget(pageList);
-    m_pTitle = new QLabel(bar);
+    column->addWidget(bar);
+    // The page's title on a row of its own under the buttons, where a long one has room.
+    m_pTitle = new QLabel(client);
     m_pTitle->setObjectName(QStringLiteral("TaskPaneTitle"));
     QFont bold = m_pTitle->font();
     bold.setBold(true);
     m_pTitle->setFont(bold);
-    m_pTitle->setContentsMargins(6, 0, 0, 0);
-    bar->addWidget(m_pTitle);
-    column->addWidget(bar);
+    m_pTitle->setContentsMargins(6, 2, 6, 4);
+    m_pTitle->setWordWrap(true);
+    column->addWidget(m_pTitle);
 
     m_pStack = new QStackedWidget(client);
     column->addWidget(m_pStack, 1);
@@ -459,12 +461,13 @@ bool CTaskPane::CreatePropertiesTabs() {
     ApplyColors();
     const int page = PageOfPanel(TASK_PANEL_PROPERTIES);
     HostWindow(AddTaskGroup(page, QString()), tabs, PropertiesTabHeight());
+    GetPageArea(page)->viewport()->installEventFilter(this);
     SetPropertiesTitle();
     return true;
 }
 
 int CTaskPane::PropertiesTabHeight() const {
-    return qMax(0, m_pStack->height() - kTabsMargin);
+    return qMax(0, GetPageArea(PageOfPanel(TASK_PANEL_PROPERTIES))->viewport()->height() - kTabsMargin);
 }
 
 void CTaskPane::SelectPropertiesTab(int tab) {
@@ -543,8 +546,10 @@ void CTaskPane::hideEvent(QHideEvent* event) {
         SwitchOffImageTools(GetActivePanelId(), true);
 }
 
-void CTaskPane::resizeEvent(QResizeEvent* event) {
-    CQBDockablePane::resizeEvent(event);
-    if (m_pTabProperties && !isMinimized())
+bool CTaskPane::eventFilter(QObject* watched, QEvent* event) {
+    // The Properties tabs fill their page's height whenever it changes.
+    if (event->type() == QEvent::Resize && m_pTabProperties && !isMinimized() &&
+        watched == GetPageArea(PageOfPanel(TASK_PANEL_PROPERTIES))->viewport())
         m_pTabProperties->setFixedHeight(PropertiesTabHeight());
+    return CQBDockablePane::eventFilter(watched, event);
 }

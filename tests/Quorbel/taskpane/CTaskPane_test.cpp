@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "QBUtils/Settings.h"
 #include "Quorbel/shell/TabFixture.h"
 #include "Quorbel/taskpane/CSendToFolderDlg.h"
 #include "Quorbel/taskpane/CTaskPane.h"
@@ -165,7 +166,7 @@ TEST_F(TaskPaneTest, ThePropertiesPageHasItsTabsBelowAndTitlesEachTab) {
     EXPECT_EQ(pane->GetActivePanelId(), TASK_PANEL_PROPERTIES);
     EXPECT_EQ(pane->GetPageTitle(page), "Properties - File");
     EXPECT_EQ(Ids(refreshed), QList<int>{TASK_PANEL_PROPERTIES});
-    EXPECT_EQ(pane->NavigationBar()->findChild<QLabel*>("TaskPaneTitle")->text(), "Properties - File");
+    EXPECT_EQ(pane->findChild<QLabel*>("TaskPaneTitle")->text(), "Properties - File");
 }
 
 TEST_F(TaskPaneTest, BackForwardHomeAndThePageListShowTheirPage) {
@@ -211,7 +212,7 @@ TEST(TaskPaneTitles, TheTitlesComeFromTheLanguageFile) {
     EXPECT_EQ(pane.GetPageTitle(0), "Anfang");
     EXPECT_EQ(pane.GetPageTitle(pane.PageOfPanel(TASK_PANEL_RENAME)), "Umbenennen");
     EXPECT_EQ(pane.GetPageTitle(pane.PageOfPanel(TASK_PANEL_EXPORT)), "Export") << "the built-in title";
-    EXPECT_EQ(pane.NavigationBar()->findChild<QLabel*>("TaskPaneTitle")->text(), "Anfang");
+    EXPECT_EQ(pane.findChild<QLabel*>("TaskPaneTitle")->text(), "Anfang");
     pane.ShowPanel(TASK_PANEL_ORGANIZE, false);
     EXPECT_EQ(pane.GetPageTitle(pane.PageOfPanel(TASK_PANEL_PROPERTIES)), "Eigenschaften - Ordnen");
     EXPECT_EQ(pane.PropertiesTabs()->tabText(1), "Ordnen");
@@ -219,6 +220,10 @@ TEST(TaskPaneTitles, TheTitlesComeFromTheLanguageFile) {
 
 // What the pane looks like with its navigation bar, page list and the Properties tabs.
 TEST_F(TaskPaneTest, AGrabOfThePaneIsKept) {
+    const COLORREF background = theSettings.m_crBackground, text = theSettings.m_crText;
+    theSettings.m_crBackground = RGB(0xFF, 0xFF, 0xFF);
+    theSettings.m_crText = RGB(0, 0, 0);
+    pane->ApplyColors();
     frame->show();
     pane->show();
     pane->raise();
@@ -229,6 +234,13 @@ TEST_F(TaskPaneTest, AGrabOfThePaneIsKept) {
     EXPECT_GT(grab.width(), 100);
     const QString file = QDir::current().filePath("TaskPane.png");
     EXPECT_TRUE(grab.save(file)) << file.toStdString();
+    QTabWidget* tabs = pane->PropertiesTabs();
+    const QRect page = pane->GetPageArea(pane->GetActivePage())->viewport()->rect();
+    EXPECT_TRUE(page.contains(
+        QRect(tabs->mapTo(pane->GetPageArea(pane->GetActivePage())->viewport(), QPoint()), tabs->size())))
+        << "the tabs fit their page";
+    theSettings.m_crBackground = background;
+    theSettings.m_crText = text;
 }
 
 } // namespace

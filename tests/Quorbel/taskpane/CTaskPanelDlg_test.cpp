@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "QBUtils/Settings.h"
 #include "Quorbel/browser/ShellListSelectionFixture.h"
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/TabFixture.h"
@@ -162,6 +164,47 @@ TEST(TaskPanelLayouts, ControlsKeepTenPixelsToTheEdges) {
         EXPECT_EQ(QRect(box->mapTo(&parent, control->pos()), control->size()), c.after);
     }
     StretchToRight(nullptr, nullptr); // nothing to place
+}
+
+// Counts the palette changes a widget is told of.
+class PaletteChanges : public QObject {
+public:
+    explicit PaletteChanges(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange)
+            ++count;
+        return false;
+    }
+};
+
+TEST(TaskPanelColours, ThePanelTakesTheSchemeColoursOnceForEachChange) {
+    const COLORREF background = theSettings.m_crBackground, text = theSettings.m_crText;
+    theSettings.m_crBackground = RGB(0x20, 0x30, 0x40);
+    theSettings.m_crText = RGB(0xF0, 0xF0, 0xF0);
+    QWidget host;
+    CTaskPanelDlg panel(360);
+    ASSERT_TRUE(panel.Create(360, &host));
+    panel.resize(120, 60);
+    auto* label = new QLabel("Size", &panel);
+    PaletteChanges changes(&panel);
+    EXPECT_EQ(panel.grab().toImage().pixelColor(100, 50), QColor(0x20, 0x30, 0x40));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_FALSE(label->autoFillBackground()) << "the label is drawn on the panel's background";
+    const int made = changes.count;
+    EXPECT_GE(made, 1);
+    panel.grab();
+    EXPECT_EQ(changes.count, made) << "nothing is made again for the same colours";
+
+    theSettings.m_crBackground = RGB(0xFF, 0xFF, 0xFF);
+    theSettings.m_crText = RGB(0, 0, 0);
+    EXPECT_EQ(panel.grab().toImage().pixelColor(100, 50), QColor(Qt::white));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(changes.count, made + 1);
+    theSettings.m_crBackground = background;
+    theSettings.m_crText = text;
 }
 
 // The keys of a panel's fields and buttons in a real frame, with a picture in image mode.
