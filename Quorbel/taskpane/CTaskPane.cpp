@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QHideEvent>
 #include <QLabel>
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -500,19 +502,28 @@ void CTaskPane::SetPropertiesTitle() {
 void CTaskPane::ApplyColors() {
     const QColor background = CShellListCtrl::ColorOf(theSettings.m_crBackground);
     const QColor text = CShellListCtrl::ColorOf(theSettings.m_crText);
-    for (const Page& page : std::as_const(m_pages)) {
-        QWidget* content = page.area->widget();
-        QPalette colours = content->palette();
-        colours.setColor(QPalette::Window, background);
-        colours.setColor(QPalette::WindowText, text);
-        content->setPalette(colours);
-        content->setAutoFillBackground(true);
-    }
+    QList<QWidget*> areas;
+    for (const Page& page : std::as_const(m_pages))
+        areas << page.area->widget();
+    // The file tab's area takes the scheme's colours; the tab row keeps the application's, which
+    // its selected tab is drawn for.
+    if (m_pPropertyGrid)
+        areas << m_pPropertyGrid;
     if (m_pTabProperties) {
-        QPalette colours = m_pTabProperties->palette();
+        QTabBar* row = m_pTabProperties->tabBar();
+        QPalette own = QApplication::palette(row);
+        for (QPalette::ColorRole role :
+             {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText})
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                own.setColor(group, role, own.color(group, role));
+        row->setPalette(own);
+    }
+    for (QWidget* area : std::as_const(areas)) {
+        QPalette colours = area->palette();
         colours.setColor(QPalette::Window, background);
         colours.setColor(QPalette::WindowText, text);
-        m_pTabProperties->setPalette(colours);
+        area->setPalette(colours);
+        area->setAutoFillBackground(true);
     }
 }
 

@@ -1,9 +1,11 @@
+#include <QApplication>
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -201,6 +203,22 @@ TEST_F(TaskPaneTest, TheSizePanelsAreTheResizeCanvasAndCropPages) {
         EXPECT_EQ(pane->IsSizePanelActive(), size) << id;
         EXPECT_EQ(frame->IsSizePanelActive(), size) << id;
     }
+}
+
+TEST_F(TaskPaneTest, TheTabTitlesKeepTheApplicationsColoursInTheDarkScheme) {
+    const COLORREF background = theSettings.m_crBackground, text = theSettings.m_crText;
+    theSettings.m_crBackground = RGB(0, 0, 0);
+    theSettings.m_crText = RGB(0xFF, 0xFF, 0xFF);
+    pane->ApplyColors();
+    pane->ShowPanel(TASK_PANEL_ORGANIZE, false);
+    QWidget* page = pane->GetPageArea(pane->GetActivePage())->widget();
+    EXPECT_EQ(page->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(page->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QTabBar* row = pane->PropertiesTabs()->tabBar();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Window})
+        EXPECT_EQ(row->palette().color(role), QApplication::palette().color(role)) << int(role);
+    theSettings.m_crBackground = background;
+    theSettings.m_crText = text;
 }
 
 TEST(TaskPaneTitles, TheTitlesComeFromTheLanguageFile) {
