@@ -1,10 +1,12 @@
 // The pages of the task pane and the picture window's crop, text and red-eye tools, with the
 // program's own work view showing a picture.
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "Quorbel/picture/CDrawRect.h"
 #include "Quorbel/picture/CImageWnd.h"
+#include "Quorbel/picture/ImageWndHost.h"
 #include "Quorbel/shell/TabFixture.h"
 #include "Quorbel/taskpane/CTaskPane.h"
 #include "platform/image/CxImage.h"
@@ -119,6 +121,24 @@ TEST_F(TaskPaneImageToolsTest, TheOrganizeTabSwitchesTheToolsOffAndTheFileTabLea
     pane->ShowPanel(TASK_PANEL_ORGANIZE, false);
     EXPECT_FALSE(window->IsCropOverlay());
     EXPECT_FALSE(HasSelection());
+}
+
+TEST_F(TaskPaneImageToolsTest, APictureChangeRefreshesOnlyThePropertiesPage) {
+    const struct {
+        int page;
+        int refreshes;
+    } cases[] = {{TASK_PANEL_ORGANIZE, 1}, {TASK_PANEL_PROPERTIES, 1}, {TASK_PANEL_GAMMA, 0}};
+    for (const auto& c : cases) {
+        pane->ShowPanel(c.page, false);
+        QSignalSpy refreshed(pane, &CTaskPane::panelUpdated);
+        GetImageWndHost()->RefreshImagePanels();
+        EXPECT_EQ(refreshed.size(), c.refreshes) << c.page;
+    }
+    pane->ShowPanel(TASK_PANEL_ORGANIZE, false);
+    pane->hide();
+    QSignalSpy refreshed(pane, &CTaskPane::panelUpdated);
+    GetImageWndHost()->RefreshImagePanels();
+    EXPECT_TRUE(refreshed.isEmpty()) << "a hidden pane";
 }
 
 } // namespace
