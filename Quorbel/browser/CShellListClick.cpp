@@ -9,17 +9,14 @@
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
-#include "Quorbel/shell/DockingPanes.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/taskpane/CDBSetWnd.h"
+#include "Quorbel/taskpane/CTaskPane.h"
 #include "Quorbel/taskpane/TaskPanelId.h"
 #include "platform/Rect.h"
 
 namespace {
-
-// The main frame's task pane.
-constexpr UINT kTaskPaneId = 137;
 
 // The part's rectangle in its item: index = code - 1, the switcher's two codes sharing index 3.
 QRect PartRect(CItemFile* item, int code) {
@@ -157,13 +154,13 @@ bool CShellListCtrl::OnLButtonDown(Qt::MouseButtons buttons, Qt::KeyboardModifie
 }
 
 void CShellListCtrl::SwitchTaskPanel(int panelId) {
-    auto* pane = g_pMainFrame ? qobject_cast<CTaskPane*>(g_pMainFrame->PaneById(kTaskPaneId)) : nullptr;
+    CTaskPane* pane = g_pMainFrame ? g_pMainFrame->GetTaskPane() : nullptr;
     if (!pane)
         return;
     if (pane->isHidden()) {
         pane->show();
-        pane->ShowPanel(panelId);
+        pane->ShowPanel(panelId, false);
     } else if (pane->GetActivePanelId() != panelId) {
-        pane->ShowPanel(panelId);
+        pane->ShowPanel(panelId, false);
     }
 }

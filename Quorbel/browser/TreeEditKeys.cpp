@@ -1,8 +1,11 @@
 #include "Quorbel/browser/TreeEditKeys.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QWidget>
+
+#include "Quorbel/shell/MainFrame.h"
 
 namespace {
 
@@ -30,7 +33,34 @@ protected:
     }
 };
 
+// The override travels from the focus widget up its parents: the window sees it for every text
+// field inside it that did not take the key itself (F2, Delete with modifiers, Ctrl+ letters).
+class FieldKeyFilter : public QObject {
+public:
+    explicit FieldKeyFilter(QWidget* window) : QObject(window), m_pWindow(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && IsEditWindow(focus) && (focus == m_pWindow || m_pWindow->isAncestorOf(focus))) {
+                event->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_pWindow;
+};
+
 } // namespace
+
+void KeepEditFieldKeys(QWidget* window) {
+    if (window)
+        window->installEventFilter(new FieldKeyFilter(window));
+}
 
 void KeepTreeEditKeys(QWidget* editor) {
     if (editor)

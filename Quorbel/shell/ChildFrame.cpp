@@ -19,7 +19,6 @@
 #include "Quorbel/browser/CBreadcrumbMenuButton.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/ShellLocation.h"
-#include "Quorbel/shell/DockingPanes.h"
 #include "Quorbel/shell/FrameMenus.h"
 #include "Quorbel/shell/FrameMessages.h"
 #include "Quorbel/shell/MDITabArea.h"
@@ -446,8 +445,7 @@ void CChildFrame::OnMDIActivate(bool startupFinished) {
             }
         m_pView->UpdateSidePanes();
         if (g_pMainFrame)
-            if (CTaskPane* pane = static_cast<CTaskPane*>(g_pMainFrame->PaneById(137)))
-                pane->ShowActivePanel();
+            g_pMainFrame->ShowActiveTaskPanel();
         ShowAddressBar(!m_pAddressBar->isHidden());
     }
     m_pAddressBar->ReloadHistory();

@@ -2,7 +2,8 @@
 // The main frame's docking panes. Each is a QDockWidget that takes commands while the keyboard
 // focus is inside it. Their contents are the panes' own; until they are built each pane shows an
 // empty area. The film strip pane is CFilmstripBar (Quorbel/shell/CFilmstripBar.h), the preview
-// pane CPreviewBar (Quorbel/browser/CPreviewBar.h).
+// pane CPreviewBar (Quorbel/browser/CPreviewBar.h), the task pane CTaskPane
+// (Quorbel/taskpane/CTaskPane.h).
 #include <QDockWidget>
 #include <QWidget>
 
@@ -51,52 +52,4 @@ class CHistogramBar : public CQBDockablePane {
     Q_OBJECT
 public:
     using CQBDockablePane::CQBDockablePane;
-};
-
-// The task pane. Until its panels are built it keeps which panel page is on show, the one
-// before it, the copy-or-move choice of the copy/move panel and the properties panel's tab, and
-// counts the times it was asked to show its active panel.
-class CTaskPane : public CQBDockablePane {
-    Q_OBJECT
-public:
-    enum Page { kNoPage = -1, kPropertiesPage, kCopyMovePage, kCapturePage, kRenamePage, kEditImagePage };
-    using CQBDockablePane::CQBDockablePane;
-
-    int ActivePage() const { return m_nActivePage; }
-    int PreviousPage() const { return m_nPreviousPage; }
-    void SetActivePage(int page) {
-        m_nPreviousPage = m_nActivePage;
-        m_nActivePage = page;
-    }
-    // The copy/move panel: true to copy, false to move.
-    bool IsCopyChoice() const { return m_bCopy; }
-    void SetCopyChoice(bool copy) { m_bCopy = copy; }
-    // The properties panel's tab (0 the file tab).
-    int PropertiesTab() const { return m_nPropertiesTab; }
-    void SetPropertiesTab(int tab) { m_nPropertiesTab = tab; }
-    void ShowActivePanel() { ++m_nShowActivePanel; }
-    int ShowActivePanelCount() const { return m_nShowActivePanel; }
-    // The TaskPanelId of the page on show (1 and 2 the two tabs of Properties), and the page of a
-    // panel selected with its panel shown. Until the panels are built only the Properties tabs and
-    // the picture panels, whose pages are their numbers, are told apart.
-    int GetActivePanelId() const {
-        if (m_nActivePage == kPropertiesPage)
-            return m_nPropertiesTab == 1 ? 2 : 1;
-        return m_nActivePage > kEditImagePage ? m_nActivePage : 3;
-    }
-    void ShowPanel(int panelId) {
-        const int page = panelId == 1 || panelId == 2 ? int(kPropertiesPage) : panelId;
-        if (m_nActivePage != page)
-            SetActivePage(page);
-        if (page == kPropertiesPage)
-            m_nPropertiesTab = panelId == 2 ? 1 : 0;
-        ShowActivePanel();
-    }
-
-private:
-    int m_nActivePage = kNoPage;
-    int m_nPreviousPage = kNoPage;
-    bool m_bCopy = true;
-    int m_nPropertiesTab = 0;
-    int m_nShowActivePanel = 0;
 };

@@ -19,6 +19,7 @@
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/taskpane/CDBSetWnd.h"
+#include "Quorbel/taskpane/CTaskPane.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "platform/image/CxImage.h"
 
@@ -67,7 +68,7 @@ void UpdateCommandStates(CWorkView* view, QMenu* menu) {
     }
 }
 
-// The main frame and its tabs. What they do not offer yet (the task pane's pages, the layouts,
+// The main frame and its tabs. What they do not offer yet (the layouts,
 // the context menus, the list's folder watcher) answers "nothing done".
 class FrameImageWndHost : public ImageWndHost {
 public:
@@ -110,7 +111,15 @@ public:
     bool OpenInNewTab(const QString& path) override {
         return g_pMainFrame && g_pMainFrame->ViewPictureFile(path, true);
     }
-    void RefreshImagePanels() override {}
+    // The Properties page shows the picture's facts and marks.
+    void RefreshImagePanels() override {
+        CTaskPane* pane = g_pMainFrame ? g_pMainFrame->GetTaskPane() : nullptr;
+        if (!pane || !pane->isVisible())
+            return;
+        const int id = pane->GetActivePanelId();
+        if (id == TASK_PANEL_PROPERTIES || id == TASK_PANEL_ORGANIZE)
+            pane->ShowActivePanel();
+    }
 
     void PostViewCommand(QWidget* window, UINT id) override {
         QPointer<CWorkView> view = AncestorOf<CWorkView>(window);

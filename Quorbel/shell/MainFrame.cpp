@@ -40,6 +40,7 @@
 #include "Quorbel/shell/PaneItemWindow.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/SingleInstance.h"
+#include "Quorbel/taskpane/CTaskPane.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "Quorbel/ui/CQBTooltipCtrl.h"
 #include "Quorbel/ui/ResourceManager.h"
@@ -883,6 +884,11 @@ bool CMainFrame::CreateTaskPane() {
     m_pTaskPane = new CTaskPane(
         137, GetLangText(QStringLiteral("ID_PANE_TASKS"), QString(), QStringLiteral("Tasks")), this);
     m_pTaskPane->setObjectName(QStringLiteral("TaskPane"));
+    if (m_pTaskPane->OnCreate() != 0) {
+        delete m_pTaskPane;
+        m_pTaskPane = nullptr;
+        return false;
+    }
     m_pTaskPane->resize(235, 400);
     m_lstPanes.append(m_pTaskPane);
     return true;
@@ -963,6 +969,10 @@ QObject* CMainFrame::GetVisibleTaskPaneWindow() {
 void CMainFrame::ShowActiveTaskPanel() {
     if (m_pTaskPane)
         m_pTaskPane->ShowActivePanel();
+}
+
+bool CMainFrame::IsSizePanelActive() {
+    return m_pTaskPane && m_pTaskPane->IsSizePanelActive();
 }
 
 void CMainFrame::SetFrameProgress(long value) {

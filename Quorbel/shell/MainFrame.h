@@ -150,9 +150,11 @@ public:
     // The rename requests of the picture window and the file list: the task pane on its rename
     // panel, by the rule of the panel commands.
     void ShowTaskPane() override;
-    // The work view's panel commands: the task pane's page of a TaskPanelId by the same rule; with
-    // alwaysShow a pane already showing the panel stays and refreshes it. Nothing without a pane.
+    // The panel commands (the frame's and the work view's): a hidden task pane is shown on the
+    // panel of the TaskPanelId, a pane showing it is hidden (with alwaysShow it stays and refreshes
+    // the panel), a pane showing another switches to it. Nothing without a pane.
     void ToggleTaskPanel(int panelId, bool alwaysShow = false);
+    CTaskPane* GetTaskPane() const { return m_pTaskPane; }
     void NewDocumentTab() override;
     bool EditPicture(const QString& path);
     bool ShowPictureAtStartup(const QString& path);
@@ -292,6 +294,7 @@ public:
     QObject* GetFilmStripWindow() override;
     QObject* GetVisibleTaskPaneWindow() override;
     void ShowActiveTaskPanel() override;
+    bool IsSizePanelActive() override;
     // The film-strip item shown again in the active tab with the view or edit layout; nothing in
     // the browse layouts.
     void ReapplyImageLayout(CItemFile* item) override;
@@ -368,7 +371,6 @@ private:
     QList<CChildFrame*> ActiveGroupTabs(int* activeIndex) const;
     void OpenClipboardPaths();
     void ToggleTreePanes();
-    void ShowTaskPanel(int page, int choice);
     void WatchMounts();
     void OnCustomizeToolbars();
     void OnToggleLargeIcons();

@@ -24,6 +24,7 @@
 #include "Quorbel/shell/FrameMenus.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
+#include "Quorbel/taskpane/TaskPanelId.h"
 #include "platform/image/CxImage.h"
 #include "platform/shell/ShellIcons.h"
 
@@ -321,44 +322,17 @@ void CMainFrame::MapPanelCommands() {
     auto always = [](CommandUI& ui) { ui.Enable(); };
     const struct {
         UINT id;
-        int page;
-        int choice; // copy/move: 1 copy, 0 move; properties: the tab; else unused
-    } panels[] = {{32806, CTaskPane::kPropertiesPage, 0},
-                  {32809, CTaskPane::kCopyMovePage, 1},
-                  {32810, CTaskPane::kCopyMovePage, 0},
-                  {32868, CTaskPane::kCapturePage, 0},
-                  {33624, CTaskPane::kCapturePage, 0}};
-    for (const auto& panel : panels) {
-        const int page = panel.page, choice = panel.choice;
+        int panel;
+    } panels[] = {{32806, TASK_PANEL_PROPERTIES},
+                  {32809, TASK_PANEL_COPY_TO_FOLDER},
+                  {32810, TASK_PANEL_MOVE_TO_FOLDER},
+                  {32868, TASK_PANEL_SCREEN_CAPTURE},
+                  {33624, TASK_PANEL_SCREEN_CAPTURE}};
+    for (const auto& entry : panels) {
+        const int panel = entry.panel;
         MapCommand(
-            panel.id, [this, page, choice](UINT) { ShowTaskPanel(page, choice); }, always);
+            entry.id, [this, panel](UINT) { ToggleTaskPanel(panel); }, always);
     }
-}
-
-void CMainFrame::ShowTaskPane() {
-    ShowTaskPanel(CTaskPane::kRenamePage, 0);
-}
-
-void CMainFrame::ShowTaskPanel(int page, int choice) {
-    if (!m_pTaskPane)
-        return;
-    const bool samePanel =
-        m_pTaskPane->ActivePage() == page &&
-        (page != CTaskPane::kCopyMovePage || m_pTaskPane->IsCopyChoice() == (choice == 1)) &&
-        (page != CTaskPane::kPropertiesPage || m_pTaskPane->PropertiesTab() == 0);
-    if (!m_pTaskPane->isHidden() && samePanel) {
-        m_pTaskPane->hide();
-        return;
-    }
-    m_pTaskPane->show();
-    m_pTaskPane->raise();
-    if (m_pTaskPane->ActivePage() != page)
-        m_pTaskPane->SetActivePage(page);
-    if (page == CTaskPane::kCopyMovePage)
-        m_pTaskPane->SetCopyChoice(choice == 1);
-    if (page == CTaskPane::kPropertiesPage)
-        m_pTaskPane->SetPropertiesTab(0);
-    m_pTaskPane->ShowActivePanel();
 }
 
 // --- Popups -----------------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/taskpane/CTaskPane.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "platform/ProfileFile.h"
 
@@ -144,10 +145,8 @@ void CMainFrame::ApplyLayoutDefaults(int layoutMode) {
             m_pEditToolBar->setVisible(edit);
         if (m_pTaskPane) {
             m_pTaskPane->setVisible(edit);
-            if (edit) {
-                m_pTaskPane->SetActivePage(CTaskPane::kEditImagePage);
-                m_pTaskPane->ShowActivePanel();
-            }
+            if (edit)
+                m_pTaskPane->ShowPanel(TASK_PANEL_EDIT_IMAGE, true);
         }
         if (edit && m_bLargeIcons)
             OnToggleLargeIcons();

@@ -19,6 +19,7 @@
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/taskpane/CTaskPane.h"
 #include "Quorbel/ui/ModalDialog.h"
 
 namespace {
@@ -122,8 +123,11 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         if (!matching.isEmpty())
             m_pActions->Update(matching);
     }
+    // Escape in a task panel's text field stays with the panel.
+    const bool inPanelField = focus && IsEditWindow(focus) && m_pTaskPane && m_pTaskPane->isAncestorOf(focus);
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        watched == (focus ? static_cast<QObject*>(focus) : this) && (!focus || focus->window() == this)) {
+        watched == (focus ? static_cast<QObject*>(focus) : this) && (!focus || focus->window() == this) &&
+        !inPanelField) {
         if (m_bFullScreen) {
             ToggleFullScreen();
             return false;

@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QStorageInfo>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 
@@ -13,6 +15,7 @@
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/shell/DockingPanes.h"
 #include "Quorbel/shell/FrameMessages.h"
+#include "Quorbel/taskpane/CTaskPane.h"
 #include "Quorbel/taskpane/TaskPanelId.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "TabFixture.h"
@@ -171,25 +174,28 @@ TEST_F(FrameCommandsTest, DualLayoutsNeedTwoTabsAndOneDirection) {
 }
 
 TEST_F(FrameCommandsTest, PanelCommandsBringUpTheirPanelOrHideThePane) {
-    auto* pane = static_cast<CTaskPane*>(frame->PaneById(137));
+    auto* pane = frame->GetTaskPane();
     pane->hide();
+    QSignalSpy refreshed(pane, &CTaskPane::panelUpdated);
     EXPECT_TRUE(frame->OnCommand(32809)); // copy
     EXPECT_FALSE(pane->isHidden());
-    EXPECT_EQ(pane->ActivePage(), CTaskPane::kCopyMovePage);
-    EXPECT_TRUE(pane->IsCopyChoice());
+    EXPECT_EQ(pane->GetActivePanelId(), TASK_PANEL_COPY_TO_FOLDER);
     EXPECT_TRUE(frame->OnCommand(32810)); // the same panel, now to move: stays
     EXPECT_FALSE(pane->isHidden());
-    EXPECT_FALSE(pane->IsCopyChoice());
+    EXPECT_EQ(pane->GetActivePanelId(), TASK_PANEL_MOVE_TO_FOLDER);
     EXPECT_TRUE(frame->OnCommand(32810)); // the panel on show: the pane goes
     EXPECT_TRUE(pane->isHidden());
+    const int before = int(refreshed.size());
     EXPECT_TRUE(frame->OnCommand(32868));
-    EXPECT_EQ(pane->ActivePage(), CTaskPane::kCapturePage);
-    EXPECT_EQ(pane->PreviousPage(), CTaskPane::kCopyMovePage);
-    EXPECT_EQ(pane->ShowActivePanelCount(), 3);
+    EXPECT_EQ(pane->GetActivePanelId(), TASK_PANEL_SCREEN_CAPTURE);
+    EXPECT_GE(refreshed.size(), before + 1);
+    EXPECT_EQ(refreshed.last().at(0).toInt(), TASK_PANEL_SCREEN_CAPTURE);
+    ASSERT_TRUE(pane->GoBack());
+    EXPECT_EQ(pane->GetActivePanelId(), TASK_PANEL_MOVE_TO_FOLDER) << "the page before";
+    ASSERT_TRUE(pane->GoForward());
 
     frame->ShowTaskPane();
-    EXPECT_EQ(pane->ActivePage(), CTaskPane::kRenamePage);
-    EXPECT_EQ(pane->PreviousPage(), CTaskPane::kCapturePage);
+    EXPECT_EQ(pane->GetActivePanelId(), TASK_PANEL_RENAME);
     EXPECT_FALSE(pane->isHidden());
     frame->ShowTaskPane();
     EXPECT_TRUE(pane->isHidden());
@@ -199,20 +205,21 @@ TEST_F(FrameCommandsTest, ACellBadgeShowsItsPropertiesTabAndLeavesAPaneOnItAlone
     MakeDir("p");
     ASSERT_TRUE(frame->OpenFolderPath(Path("p"), true, 0, 0));
     CShellListCtrl* list = ActiveView()->GetFileList();
-    auto* pane = static_cast<CTaskPane*>(frame->PaneById(137));
+    auto* pane = frame->GetTaskPane();
     pane->hide();
-    const int shown = pane->ShowActivePanelCount();
     list->SwitchTaskPanel(TASK_PANEL_ORGANIZE);
     EXPECT_FALSE(pane->isHidden());
-    EXPECT_EQ(pane->ActivePage(), CTaskPane::kPropertiesPage);
-    EXPECT_EQ(pane->PropertiesTab(), 1);
     EXPECT_EQ(pane->GetActivePanelId(), TASK_PANEL_ORGANIZE);
+    ASSERT_NE(pane->PropertiesTabs(), nullptr);
+    EXPECT_EQ(pane->PropertiesTabs()->currentIndex(), 1);
+    QSignalSpy refreshed(pane, &CTaskPane::panelUpdated);
     list->SwitchTaskPanel(TASK_PANEL_ORGANIZE);
     EXPECT_FALSE(pane->isHidden()) << "the panel on show: nothing, not hidden";
-    EXPECT_EQ(pane->ShowActivePanelCount(), shown + 1);
+    EXPECT_TRUE(refreshed.isEmpty());
     list->SwitchTaskPanel(TASK_PANEL_PROPERTIES);
-    EXPECT_EQ(pane->PropertiesTab(), 0);
-    EXPECT_EQ(pane->ShowActivePanelCount(), shown + 2);
+    EXPECT_EQ(pane->PropertiesTabs()->currentIndex(), 0);
+    ASSERT_EQ(refreshed.size(), 1);
+    EXPECT_EQ(refreshed.first().at(0).toInt(), TASK_PANEL_PROPERTIES);
 }
 
 TEST_F(FrameCommandsTest, ImageModeChangesTheToolbarAndFullScreenItems) {

@@ -18,6 +18,7 @@
 #include "Quorbel/shell/CQBCaptionBar.h"
 #include "Quorbel/shell/DockingPanes.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "Quorbel/taskpane/CTaskPane.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "TabFixture.h"
 #include "platform/Commands.h"
@@ -70,7 +71,7 @@ TEST_F(LayoutsTest, TheEditLayoutWithNothingStoredGivesItsDefaults) {
     auto* taskPane = static_cast<CTaskPane*>(frame->PaneById(137));
     ASSERT_NE(taskPane, nullptr);
     EXPECT_FALSE(taskPane->isHidden());
-    EXPECT_EQ(taskPane->ActivePage(), CTaskPane::kEditImagePage);
+    EXPECT_EQ(taskPane->GetActivePanelId(), TASK_PANEL_EDIT_IMAGE);
     EXPECT_FALSE(frame->ViewerStatusBar()->isHidden());
     EXPECT_TRUE(frame->BrowserStatusBar()->isHidden());
     EXPECT_EQ(frame->CaptionBar()->ActiveContextCaption(), 3);

@@ -22,6 +22,7 @@
 #include "Quorbel/shell/DockingPanes.h"
 #include "Quorbel/shell/FrameMenus.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/taskpane/CTaskPane.h"
 #include "Quorbel/workers/CProcessManager.h"
 #include "Quorbel/workers/CThumbManager.h"
 #include "TabFixture.h"
@@ -627,11 +628,13 @@ protected:
 TEST_F(PanelCommandsTest, GammaTwiceHidesThePaneAndRgbSwitches) {
     ASSERT_TRUE(ActiveView()->RouteCommand(33291));
     EXPECT_FALSE(pane->isHidden());
-    EXPECT_EQ(pane->ActivePage(), 17);
+    EXPECT_EQ(pane->GetActivePanelId(), 17);
     ASSERT_TRUE(ActiveView()->RouteCommand(33196));
     EXPECT_FALSE(pane->isHidden()) << "another panel on show switches";
-    EXPECT_EQ(pane->ActivePage(), 15);
-    EXPECT_EQ(pane->PreviousPage(), 17);
+    EXPECT_EQ(pane->GetActivePanelId(), 15);
+    ASSERT_TRUE(pane->GoBack());
+    EXPECT_EQ(pane->GetActivePanelId(), 17) << "the page before";
+    ASSERT_TRUE(pane->GoForward());
     ASSERT_TRUE(ActiveView()->RouteCommand(33196));
     EXPECT_TRUE(pane->isHidden()) << "the same panel hides the pane";
     ASSERT_TRUE(ActiveView()->RouteCommand(33291));
@@ -654,7 +657,7 @@ TEST_F(PanelCommandsTest, EveryPanelCommandShowsItsPage) {
         EXPECT_TRUE(ui.enabled) << c.id;
         ASSERT_TRUE(ActiveView()->RouteCommand(c.id)) << c.id;
         EXPECT_FALSE(pane->isHidden()) << c.id;
-        EXPECT_EQ(pane->ActivePage(), c.panel) << c.id;
+        EXPECT_EQ(pane->GetActivePanelId(), c.panel) << c.id;
     }
 }
 
@@ -663,10 +666,10 @@ TEST_F(PanelCommandsTest, CropWithTwoPicturesShowsThePanelWithoutOpeningOne) {
     ASSERT_TRUE(ActiveView()->RouteCommand(33133));
     EXPECT_EQ(ActiveView()->GetMode(), 1);
     EXPECT_FALSE(pane->isHidden());
-    EXPECT_EQ(pane->ActivePage(), 13);
+    EXPECT_EQ(pane->GetActivePanelId(), 13);
     ASSERT_TRUE(ActiveView()->RouteCommand(33133));
     EXPECT_FALSE(pane->isHidden()) << "Crop never hides the pane";
-    EXPECT_EQ(pane->ActivePage(), 13);
+    EXPECT_EQ(pane->GetActivePanelId(), 13);
 }
 
 TEST_F(PanelCommandsTest, AddTextWithOnePictureOpensItToEditFirst) {
@@ -678,7 +681,7 @@ TEST_F(PanelCommandsTest, AddTextWithOnePictureOpensItToEditFirst) {
     ASSERT_NE(ActiveView()->GetImageWnd()->GetCurrentItem(), nullptr);
     EXPECT_EQ(ActiveView()->GetImageWnd()->GetCurrentItem()->GetFileName(), "b.jpg");
     EXPECT_FALSE(pane->isHidden());
-    EXPECT_EQ(pane->ActivePage(), 10);
+    EXPECT_EQ(pane->GetActivePanelId(), 10);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "Quorbel/shell/CFilmstripBar.h"
 #include "Quorbel/shell/DockingPanes.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "Quorbel/taskpane/CTaskPane.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "TabFixture.h"
 #include "platform/Controls.h"
@@ -155,7 +156,7 @@ TEST_F(OpenNavigateTest, EditWithThreePicturesShowsThePanelWithoutOpeningOne) {
     ASSERT_TRUE(frame->OnCommand(32982));
     EXPECT_EQ(View()->GetMode(), 1);
     EXPECT_FALSE(pane->isHidden());
-    EXPECT_EQ(pane->ActivePage(), 7);
+    EXPECT_EQ(pane->GetActivePanelId(), 7);
     Select({"p02.jpg"});
     ASSERT_TRUE(frame->OnCommand(32982));
     EXPECT_EQ(View()->GetMode(), 2);

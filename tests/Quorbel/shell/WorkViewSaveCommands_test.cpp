@@ -23,6 +23,7 @@
 #include "Quorbel/shell/DockingPanes.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/taskpane/CTaskPane.h"
 #include "Quorbel/ui/ModalDialog.h"
 #include "Quorbel/workers/CProcessManager.h"
 #include "Quorbel/workers/CSaveManager.h"
@@ -548,11 +549,10 @@ TEST_F(MarkKeysTest, ThePopupEntriesNeedAShownPicture) {
     pane->hide();
     ASSERT_TRUE(ActiveView()->RouteCommand(33719));
     EXPECT_FALSE(pane->isHidden());
-    EXPECT_EQ(pane->ActivePage(), CTaskPane::kPropertiesPage);
-    EXPECT_EQ(pane->PropertiesTab(), 1) << "the catalogue's tab";
+    EXPECT_EQ(pane->GetActivePanelId(), TASK_PANEL_ORGANIZE) << "the catalogue's tab";
     ASSERT_TRUE(ActiveView()->RouteCommand(33722));
     EXPECT_FALSE(pane->isHidden()) << "the other tab switches";
-    EXPECT_EQ(pane->PropertiesTab(), 0) << "the file's tab";
+    EXPECT_EQ(pane->GetActivePanelId(), TASK_PANEL_PROPERTIES) << "the file's tab";
     ASSERT_TRUE(ActiveView()->RouteCommand(33722));
     EXPECT_TRUE(pane->isHidden()) << "the same tab again hides the pane";
 }
