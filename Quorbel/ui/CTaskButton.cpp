@@ -1,5 +1,6 @@
 #include "Quorbel/ui/CTaskButton.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
@@ -51,9 +52,12 @@ QFont CTaskButton::DrawFont() const {
 }
 
 QColor CTaskButton::DrawTextColor() const {
+    // The system's colours, not the panel's: a panel's palette carries the scheme's text colour
+    // into every colour group, the disabled one too.
+    const QPalette system = QGuiApplication::palette();
     if (!isEnabled())
-        return palette().color(QPalette::Disabled, QPalette::WindowText);
-    return m_bHover ? HoveredLinkColor(palette()) : palette().color(QPalette::Active, QPalette::Link);
+        return system.color(QPalette::Disabled, QPalette::WindowText);
+    return m_bHover ? HoveredLinkColor(system) : system.color(QPalette::Active, QPalette::Link);
 }
 
 int CTaskButton::TextFlags() const {

@@ -1,10 +1,10 @@
 #pragma once
 // The command link of the task panels and option pages: a flat, transparent button drawn as a
-// hyperlink (link colour, underlined in a hover colour while the pointer is over it, grey when
-// disabled, the hand cursor), optionally with an image left of the text. Its click reaches the
-// owner as the button's clicked signal. Space and Enter never click it: links are operated with
-// the mouse, and a click takes no focus (Tab does, showing the focus rectangle round the button).
-// User-interface thread only.
+// hyperlink in the system's colours (link colour, underlined in a hover colour while the pointer is
+// over it, grey when disabled, the hand cursor), optionally with an image left of the text. Its click reaches
+// the owner as the button's clicked signal. Space and Enter never click it: links are operated with the
+// mouse, and a click takes no focus (Tab does, showing the focus rectangle round the button). User-interface
+// thread only.
 #include <QPushButton>
 
 class CTaskButton : public QPushButton {

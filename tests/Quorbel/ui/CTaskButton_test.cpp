@@ -43,7 +43,7 @@ struct TaskButtonTest : ::testing::Test {
 };
 
 TEST_F(TaskButtonTest, HoverUnderlinesInTheHoverColourAndLeaveRestores) {
-    const QColor link = button->palette().color(QPalette::Active, QPalette::Link);
+    const QColor link = QApplication::palette().color(QPalette::Active, QPalette::Link);
     EXPECT_FALSE(button->DrawFont().underline());
     EXPECT_EQ(button->DrawTextColor(), link);
     const QImage plain = Picture();
@@ -76,9 +76,15 @@ TEST_F(TaskButtonTest, AClickRemovesTheUnderlineBeforeItReachesTheOwner) {
 }
 
 TEST_F(TaskButtonTest, ADisabledLinkIsGreyAndDoesNotClick) {
+    // A panel's palette with the scheme's text colour in every group leaves the grey as it is.
+    QPalette panel = window.palette();
+    panel.setColor(QPalette::WindowText, Qt::white);
+    window.setPalette(panel);
     button->setEnabled(false);
     QSignalSpy clicks(button, &QPushButton::clicked);
-    EXPECT_EQ(button->DrawTextColor(), button->palette().color(QPalette::Disabled, QPalette::WindowText));
+    EXPECT_EQ(button->DrawTextColor(),
+              QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
+    EXPECT_NE(button->DrawTextColor(), QColor(Qt::white));
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(clicks.count(), 0);
 }
