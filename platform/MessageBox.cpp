@@ -1,5 +1,6 @@
 #include "platform/MessageBox.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -9,6 +10,8 @@ MessageBoxHook& Hook() {
     static MessageBoxHook hook;
     return hook;
 }
+
+int g_nBeeps = 0;
 
 std::vector<MessageBoxRequest>& Shown() {
     static std::vector<MessageBoxRequest> shown;
@@ -99,4 +102,13 @@ const std::vector<MessageBoxRequest>& ShownMessageBoxes() {
 
 void ClearShownMessageBoxes() {
     Shown().clear();
+}
+
+void MessageBeep() {
+    ++g_nBeeps;
+    QApplication::beep();
+}
+
+int MessageBeepCount() {
+    return g_nBeeps;
 }

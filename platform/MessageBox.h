@@ -1,5 +1,5 @@
 #pragma once
-// The message box every program shows, over QMessageBox.
+// The message box every program shows, over QMessageBox, and the simple beep.
 //
 // Tests (and any run without a display) set a hook that answers the box instead of a person; every
 // box asked for is also recorded, so a test can check what the user would have seen.
@@ -30,3 +30,8 @@ void SetMessageBoxHook(MessageBoxHook hook);
 // What was asked for since the last clear, oldest first.
 const std::vector<MessageBoxRequest>& ShownMessageBoxes();
 void ClearShownMessageBoxes();
+
+// The simple beep (MessageBeep with -1) of refused input: QApplication::beep. Counted, so a test
+// can see that a control refused what it was given. User-interface thread only.
+void MessageBeep();
+int MessageBeepCount();

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 using UINT = unsigned int;
+using WORD = std::uint16_t;
+using BYTE = std::uint8_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;

@@ -187,6 +187,29 @@ def draw_strip(name, cells):
     c.save(name)
 
 
+def rounded(x0, y0, x1, y1, r):
+    """The rectangle with corners rounded to radius r."""
+    def inside(x, y):
+        dx = max(x0 + r - x, 0, x - (x1 - r))
+        dy = max(y0 + r - y, 0, y - (y1 - r))
+        return x0 <= x <= x1 and y0 <= y <= y1 and dx * dx + dy * dy <= r * r
+    return inside
+
+
+def check_images():
+    """The check box and radio button images, 13 x 13: unchecked and checked, each once with alpha
+    (even numbers) and once opaque on the button face (odd numbers)."""
+    edge, face = (112, 112, 112), (240, 240, 240)
+    box = [(rounded(0.5, 0.5, 12.5, 12.5, 2), edge), (rounded(1.5, 1.5, 11.5, 11.5, 1.2), WHITE)]
+    tick = [(union(thick_line(3, 6.6, 5.6, 9.4, 1.9), thick_line(5, 9.4, 10.2, 3.4, 1.9)), BLUE)]
+    dot = [(circle(6.5, 6.5, 6), edge), (circle(6.5, 6.5, 5), WHITE)]
+    centre = [(circle(6.5, 6.5, 2.8), BLUE)]
+    opaque = [(rect(0, 0, 13, 13), face)]
+    for rid, shapes in ((434, box), (432, box + tick), (436, dot), (438, dot + centre)):
+        draw_icon(f"{rid}.png", shapes, size=13)
+        draw_icon(f"{rid - 1}.png", opaque + shapes, size=13)
+
+
 def capsule(x0, y0, x1, y1, r):
     """Points within r of the segment from (x0, y0) to (x1, y1)."""
     dx, dy = x1 - x0, y1 - y0
@@ -711,4 +734,5 @@ if __name__ == "__main__":
     cursors()
     loading_plate()
     about_banner()
+    check_images()
     command_pictures()
