@@ -1,6 +1,8 @@
 #include "QBCommon/Formatting.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -98,4 +100,22 @@ QString RemoveAnd(QString& text) {
 QString _RemoveShortcutChar(const QString& text) {
     const qsizetype bracket = text.indexOf(u'(');
     return bracket < 0 ? text : text.left(bracket);
+}
+
+qint64 LeadingInteger(QStringView text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    const qint64 limit = negative ? -qint64(INT_MIN) + 1 : qint64(INT_MAX) + 1;
+    qint64 magnitude = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        magnitude = std::min(limit, magnitude * 10 + (text[i].unicode() - u'0'));
+    return negative ? -magnitude : magnitude;
+}
+
+int LeadingNumber(QStringView text) {
+    return int(std::clamp<qint64>(LeadingInteger(text), INT_MIN, INT_MAX));
 }

@@ -6,6 +6,13 @@
 // The number in decimal.
 QString _2String(qint64 value);
 
+// The number a text starts with: blanks, an optional sign, then the digits (0 without any). Past
+// the int range it stops one beyond it (INT_MAX + 1, INT_MIN - 1), so it still compares outside
+// the range and a caller clamping to a range ends at its bound.
+qint64 LeadingInteger(QStringView text);
+// The same, clamped to the int range.
+int LeadingNumber(QStringView text);
+
 // Kilobytes rounded up past the next whole one (1 to 1023 bytes give "1 KB", 1024 gives "2 KB"),
 // with the user's locale's digit grouping; 0 gives "0 KB".
 void FormatFileSize(qint64 bytes, QString& out);

@@ -1,6 +1,8 @@
 #include "QBCommon/SystemQueries.h"
 
 #include <QRegularExpression>
+
+#include "QBCommon/Formatting.h"
 #include <limits>
 
 namespace {
@@ -41,23 +43,6 @@ int CodeOfNt(const OsVersionInfo& info) {
         return info.minor == 1 ? WINVER_7 : WINVER_LATER;
     }
     return WINVER_UNKNOWN;
-}
-
-// The value of the text's leading number: blanks, then an optional sign, then digits.
-int LeadingNumber(QStringView text) {
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        negative = text[i++] == u'-';
-    qint64 value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = value * 10 + (text[i].unicode() - u'0');
-        if (value > std::numeric_limits<int>::max())
-            return negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
-    }
-    return int(negative ? -value : value);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "QBCommon/Formatting.h"
 #include "QBCommon/Process.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
@@ -27,16 +28,6 @@ constexpr UINT kSlideStartStop = 33419;
 constexpr UINT kSlideToggle = 33186;
 // The options sheet's slide-show page.
 constexpr int kSlidePage = 9;
-
-// The number the text starts with: an optional sign and the digits after it; 0 when there are none.
-int LeadingNumber(const QString& text) {
-    const QString trimmed = text.trimmed();
-    int end = trimmed.startsWith(QLatin1Char('-')) || trimmed.startsWith(QLatin1Char('+')) ? 1 : 0;
-    const int digitsFrom = end;
-    while (end < trimmed.size() && trimmed.at(end).isDigit() && end - digitsFrom < 9)
-        ++end;
-    return end == digitsFrom ? 0 : trimmed.left(end).toInt();
-}
 
 // Whether the picture shows pages: several frames, and no GIF (whose frames are an animation).
 bool HasPages(const CImageWnd* window) {

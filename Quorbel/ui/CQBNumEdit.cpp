@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include "QBCommon/Formatting.h"
 #include "platform/MessageBox.h"
 
 CQBNumEdit::CQBNumEdit(QWidget* parent) : QLineEdit(parent) {
@@ -25,20 +26,6 @@ bool CQBNumEdit::SetValue(const QString& text, bool /*bWithDelimiters*/) {
     return true;
 }
 
-qint64 CQBNumEdit::ParseValue(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        negative = text[i++] == u'-';
-    const qint64 limit = negative ? -qint64(INT_MIN) + 1 : qint64(INT_MAX) + 1;
-    qint64 magnitude = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        magnitude = qMin(limit, magnitude * 10 + (text[i].unicode() - u'0'));
-    return negative ? -magnitude : magnitude;
-}
-
 void CQBNumEdit::ValidateAndClamp() {
     const QString typed = text();
     if (typed == m_strValue || m_bPasting)
@@ -49,7 +36,7 @@ void CQBNumEdit::ValidateAndClamp() {
         return;
     }
     if (!m_strValue.isEmpty() && m_strValue != QStringLiteral("-")) {
-        const qint64 n = ParseValue(m_strValue);
+        const qint64 n = LeadingInteger(m_strValue);
         // Setting the bound comes back here, finds the text equal to the value and stops.
         if (n < m_nMin) {
             m_strValue = QString::number(m_nMin);

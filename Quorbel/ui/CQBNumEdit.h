@@ -28,11 +28,6 @@ public:
     bool SetValue(const QString& text, bool bWithDelimiters = false);
     void SetLetterCase(LetterCase letterCase) { m_letterCase = letterCase; }
 
-    // The number of a value text as the runtime's integer parse reads it (leading digits after an
-    // optional sign, anything else ends the number), except that beyond the int range it stops one
-    // past it instead of wrapping, so that it still compares above INT_MAX or below INT_MIN.
-    static qint64 ParseValue(const QString& text);
-
     int m_nMin = INT_MIN;
     int m_nMax = INT_MAX;
     QString m_strValue;

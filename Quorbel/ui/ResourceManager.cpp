@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "QBCommon/Formatting.h"
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/KindIcons.h"
@@ -39,16 +40,6 @@ bool TakePrefix(const QString& path, const char* prefix, QString& rest) {
         return false;
     rest = path.mid(int(qstrlen(prefix))).trimmed();
     return true;
-}
-
-// A number as the catalogue's parsers read one: an optional sign and the leading digits.
-int LeadingNumber(const QString& text) {
-    int i = 0, sign = 1, value = 0;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        sign = text[i++] == '-' ? -1 : 1;
-    for (; i < text.size() && text[i].isDigit() && value < 100000; ++i)
-        value = value * 10 + text[i].digitValue();
-    return sign * value;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <climits>
 #include <vector>
 
+#include "QBCommon/Formatting.h"
 #include "Quorbel/ui/CQBNumEdit.h"
 #include "platform/MessageBox.h"
 
@@ -104,7 +105,7 @@ TEST(CQBNumEdit, ParsesLikeTheRuntimeButStopsPastTheIntRange) {
                  {"99999999999999999999999", above},
                  {"-99999999999999999999999", below}};
     for (const auto& c : cases)
-        EXPECT_EQ(CQBNumEdit::ParseValue(QString::fromLatin1(c.text)), c.value) << c.text;
+        EXPECT_EQ(LeadingInteger(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
 struct PasteCase {
