@@ -613,11 +613,9 @@ void CBreadcrumbBar::mousePressEvent(QMouseEvent* event) {
         // The crumb stays pressed while its folder's menu is open.
         QPointer<CBreadcrumbMenuButton> pressed(crumb);
         crumb->setDown(true);
-        if (AppServices* services = GetAppServices())
-            services->ShowCommandPrompt(crumb->Command());
+        GetAppServices()->ShowCommandPrompt(crumb->Command());
         crumb->ShowShellContextMenu(this);
-        if (AppServices* services = GetAppServices())
-            services->ShowCommandPrompt(0);
+        GetAppServices()->ShowCommandPrompt(0);
         if (pressed) {
             pressed->setDown(false);
             pressed->update();

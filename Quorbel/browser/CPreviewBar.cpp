@@ -126,7 +126,7 @@ void CPreviewBar::OnPreviewItem(CItemFile* copy) {
 void CPreviewBar::showEvent(QShowEvent* event) {
     CQBDockablePane::showEvent(event);
     AppServices* services = GetAppServices();
-    if (!services || !services->IsStartupFinished() || services->IsRestoringLayout())
+    if (!services->IsStartupFinished() || services->IsRestoringLayout())
         return;
     if (CItemFile* copy = services->GetFocusedItemCopy()) {
         m_bFetchOnShow = true;

@@ -87,7 +87,7 @@ void CShellListCtrl::ShowLocationInFrame(bool isVirtual) {
     emit locationLoaded();
     UpdateTabTitle();
     AppServices* services = GetAppServices();
-    if (isVirtual && services && !m_bNoTreeSync)
+    if (isVirtual && !m_bNoTreeSync)
         services->SelectCategoryTreePath(m_strPath);
     else if (!isVirtual)
         SyncFolderTree();
@@ -105,8 +105,6 @@ void CShellListCtrl::UpdateAddressBar() {
 
 void CShellListCtrl::UpdateWindowTitle() {
     AppServices* services = GetAppServices();
-    if (!services)
-        return;
     const QString product = theApp.Name();
     if (!m_pSource) {
         services->SetMainTitle(product);
@@ -120,7 +118,7 @@ void CShellListCtrl::UpdateWindowTitle() {
 
 bool CShellListCtrl::RefreshFolderTreeNode() {
     AppServices* services = GetAppServices();
-    if (services && !m_bNoTreeSync && m_pSource && m_pSource->GetFolderList())
+    if (!m_bNoTreeSync && m_pSource && m_pSource->GetFolderList())
         services->RefreshFolderTreeNode(m_pSource->GetFolderList());
     return true;
 }
@@ -133,8 +131,7 @@ void CShellListCtrl::ResetForBrowse() {
     m_nHotItem = -1;
     m_nSelectionAnchor = -1;
     m_nLastFocused = -1;
-    if (AppServices* services = GetAppServices())
-        services->ClearSelectionPaneImage();
+    GetAppServices()->ClearSelectionPaneImage();
 }
 
 bool CShellListCtrl::BrowsePidl(LPCITEMIDLIST pidl) {
@@ -216,8 +213,7 @@ bool CShellListCtrl::OpenLocation(Factory factory, LPCITEMIDLIST pidl, const She
         EnsureVisible(0);
         SetFocusedPosition(0);
     }
-    if (AppServices* services = GetAppServices())
-        PostToOwner(QPointer<QObject>(services->GetVisibleTaskPaneWindow()), UM_ITEMS_CHANGED);
+    PostToOwner(QPointer<QObject>(GetAppServices()->GetVisibleTaskPaneWindow()), UM_ITEMS_CHANGED);
     const bool show = ShowsLocation();
     PostThumbnailPass();
     StartFolderWatch();

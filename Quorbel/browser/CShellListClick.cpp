@@ -94,10 +94,8 @@ bool CShellListCtrl::OnLButtonDown(Qt::MouseButtons buttons, Qt::KeyboardModifie
         if (m_pSource)
             m_pSource->SetStackTop(entry, page);
         if (IsItemFocused(index)) {
-            if (AppServices* services = GetAppServices()) {
-                services->UpdatePreviewPane(entry);
-                services->UpdateHistogramPane(entry);
-            }
+            GetAppServices()->UpdatePreviewPane(entry);
+            GetAppServices()->UpdateHistogramPane(entry);
             if (m_nViewMode == kFilestrip)
                 emit stripShowItem(index);
         }

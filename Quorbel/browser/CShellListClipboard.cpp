@@ -157,8 +157,7 @@ void CShellListCtrl::Paste() {
         return;
     if (data->hasImage()) {
         if (WorkViewMode() == 2) {
-            if (AppServices* services = GetAppServices())
-                services->OnImageFromClipboard();
+            GetAppServices()->OnImageFromClipboard();
             return;
         }
         PasteClipboardImage();

@@ -192,10 +192,9 @@ void CShellListCtrl::RemoveDeletedItems(const QList<CItemFile*>& items, CItemFil
 void CShellListCtrl::AfterDelete() {
     NotifyFolderTree();
     NotifyTaskPane();
-    if (AppServices* services = GetAppServices()) {
-        services->UpdatePreviewPane(nullptr);
-        services->UpdateHistogramPane(nullptr);
-    }
+    AppServices* services = GetAppServices();
+    services->UpdatePreviewPane(nullptr);
+    services->UpdateHistogramPane(nullptr);
 }
 
 CItemFile* CShellListCtrl::GetViewedImage() const {

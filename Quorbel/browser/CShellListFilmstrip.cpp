@@ -10,8 +10,7 @@
 namespace {
 
 CFilmstripListCtrl* FrameFilmstrip() {
-    AppServices* services = GetAppServices();
-    return services ? qobject_cast<CFilmstripListCtrl*>(services->GetFilmStripWindow()) : nullptr;
+    return qobject_cast<CFilmstripListCtrl*>(GetAppServices()->GetFilmStripWindow());
 }
 
 } // namespace

@@ -9,8 +9,7 @@ namespace {
 // The rows of the marked items show their new marks and the task pane's panel rebuilds.
 void ShowMarksChanged(CShellListCtrl& list, const QList<CItemFile*>& items) {
     list.RedrawItemList(items);
-    if (AppServices* services = GetAppServices())
-        services->ShowActiveTaskPanel();
+    GetAppServices()->ShowActiveTaskPanel();
 }
 
 } // namespace

@@ -30,18 +30,14 @@ void CShellListCtrl::OnFocusChanged(int position) {
     // A focus that moves while another window has the keyboard (a selection made by a command)
     // clears the panes and is shown again once the list has the focus and moves it.
     if (!view || !view->hasFocus()) {
-        if (services) {
-            services->UpdatePreviewPane(nullptr);
-            services->UpdateHistogramPane(nullptr);
-        }
+        services->UpdatePreviewPane(nullptr);
+        services->UpdateHistogramPane(nullptr);
         return;
     }
     m_nLastFocused = position;
     CItemFile* item = GetItemAt(position);
-    if (services) {
-        services->UpdatePreviewPane(item);
-        services->UpdateHistogramPane(item);
-    }
+    services->UpdatePreviewPane(item);
+    services->UpdateHistogramPane(item);
     if (m_nViewMode == kFilestrip && item)
         emit stripShowItem(position);
 }

@@ -113,8 +113,7 @@ bool CShellListCtrl::OpenPicture(CItemFile* item, const QString& path) {
     if (ImageTypeFromPath(path) == 0)
         return false;
     if (theSettings.m_nViewerNewTab != 0) {
-        AppServices* services = GetAppServices();
-        return services && services->OpenImageTab(item->GetAbsolutePidl());
+        return GetAppServices()->OpenImageTab(item->GetAbsolutePidl());
     }
     // The tab's work view is the list's parent's parent (the browser container between them).
     QObject* container = parent();

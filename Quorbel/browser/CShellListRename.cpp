@@ -111,8 +111,7 @@ void CShellListCtrl::RenameSelected() {
         EditLabel(selected.first());
         return;
     }
-    if (AppServices* services = GetAppServices())
-        services->ShowTaskPane();
+    GetAppServices()->ShowTaskPane();
 }
 
 bool CShellListCtrl::CanRename() const {

@@ -130,8 +130,7 @@ void CShellListCtrl::EnsureFocusVisible() {
 }
 
 CItemFile* CShellListCtrl::GetNeighbourPicture() const {
-    AppServices* services = GetAppServices();
-    auto* strip = services ? qobject_cast<CFilmstripListCtrl*>(services->GetFilmStripWindow()) : nullptr;
+    auto* strip = qobject_cast<CFilmstripListCtrl*>(GetAppServices()->GetFilmStripWindow());
     CItemFolder* source = strip ? strip->GetStripSource() : nullptr;
     const int selected = strip ? strip->GetSelectedIndex() : -1;
     if (!source || selected < 0)
@@ -150,16 +149,14 @@ CItemFile* CShellListCtrl::GetNeighbourPicture() const {
 }
 
 void CShellListCtrl::NotifyFolderTree() {
-    AppServices* services = GetAppServices();
-    QObject* tree = services ? services->GetFolderTreeWindow() : nullptr;
+    QObject* tree = GetAppServices()->GetFolderTreeWindow();
     // Sent, not posted: the list is the source's, which the next browse or reload frees.
     if (tree && m_pSource && m_pSource->GetFolderList())
         SendMessage(tree, UM_TREE_REFRESH_FOLDER, WPARAM(m_pSource->GetFolderList()), 0);
 }
 
 void CShellListCtrl::NotifyTaskPane() {
-    AppServices* services = GetAppServices();
-    if (QObject* pane = services ? services->GetVisibleTaskPaneWindow() : nullptr)
+    if (QObject* pane = GetAppServices()->GetVisibleTaskPaneWindow())
         PostMessage(pane, UM_ITEMS_CHANGED);
 }
 
@@ -167,9 +164,9 @@ void CShellListCtrl::UpdateViews(UINT mask, CItemFile* item) {
     AppServices* services = GetAppServices();
     if (mask & UPDATE_VIEWS_TASK_PANE)
         NotifyTaskPane();
-    if ((mask & UPDATE_VIEWS_PREVIEW) && services)
+    if (mask & UPDATE_VIEWS_PREVIEW)
         services->UpdatePreviewPane(item);
-    if ((mask & UPDATE_VIEWS_HISTOGRAM) && services)
+    if (mask & UPDATE_VIEWS_HISTOGRAM)
         services->UpdateHistogramPane(item);
     if (mask & UPDATE_VIEWS_FOLDER_TREE)
         NotifyFolderTree();

@@ -128,8 +128,7 @@ void CShellListCtrl::UpdateTabTitle() {
         return;
     if (!m_pSource) {
         tab->SetTabTitle(GetLangText(QStringLiteral("ID_NO_FOLDER"), QStringLiteral("LIST")));
-        AppServices* services = GetAppServices();
-        tab->SetTabIcon(services ? services->GetDefaultTabIcon() : QIcon());
+        tab->SetTabIcon(GetAppServices()->GetDefaultTabIcon());
         return;
     }
     tab->SetTabTitle(m_pSource->GetDisplayName());
@@ -142,7 +141,7 @@ void CShellListCtrl::UpdateTabTitle() {
 
 void CShellListCtrl::SyncFolderTree() {
     AppServices* services = GetAppServices();
-    if (services && !m_bNoTreeSync && m_pSource && m_pSource->GetFolderList())
+    if (!m_bNoTreeSync && m_pSource && m_pSource->GetFolderList())
         services->SelectFolderTreePidl(m_pSource->GetFolderList());
 }
 

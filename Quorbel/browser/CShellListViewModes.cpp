@@ -338,10 +338,8 @@ void CShellListCtrl::StoreThumbnailSize() {
 }
 
 void CShellListCtrl::UpdateThumbSizeStatus() {
-    if (AppServices* services = GetAppServices())
-        services->SetThumbSizeStatus(
-            m_thumbSize.width(),
-            QStringLiteral("%1 x %2").arg(m_thumbSize.width()).arg(m_thumbSize.height()));
+    GetAppServices()->SetThumbSizeStatus(
+        m_thumbSize.width(), QStringLiteral("%1 x %2").arg(m_thumbSize.width()).arg(m_thumbSize.height()));
 }
 
 void CShellListCtrl::FitThumbnailsToClient(bool on) {

@@ -124,8 +124,6 @@ void CShellTreeCtrl::OnSelChanged(QTreeWidgetItem* current) {
 
 void CShellTreeCtrl::OpenNode(const CShellTreeItem* node) {
     AppServices* frame = GetAppServices();
-    if (!frame)
-        return;
     // A copy: opening the folder may refresh the tree and take the node away.
     const std::unique_ptr<ShellLocation, void (*)(ShellLocation*)> location(CopyShellLocation(node->Record()),
                                                                             ReleaseShellLocation);

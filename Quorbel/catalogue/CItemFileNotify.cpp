@@ -41,18 +41,13 @@ QObject* CItemFile::GetOwnerList(int commandCode) {
         return nullptr;
     // The processing worker asks this for every item it edits; the text panel is a widget.
     QObject* buffer = nullptr;
-    RunOnUiThread([&] {
-        if (AppServices* services = GetAppServices())
-            buffer = services->EmptyTextPanel();
-    });
+    RunOnUiThread([&] { buffer = GetAppServices()->EmptyTextPanel(); });
     return buffer;
 }
 
 void CItemFile::RefreshPanes() {
     RunOnUiThread([this] {
         AppServices* services = GetAppServices();
-        if (!services)
-            return;
         services->UpdatePreviewPane(this);
         services->UpdateHistogramPane(this);
         if (QObject* pane = services->GetVisibleTaskPaneWindow(); pane && services->IsSizePanelActive())

@@ -25,10 +25,7 @@ QPixmap* BitmapOf(const CxImage* picture) {
 void NotifyFilmStrip(int stripPosition) {
     if (stripPosition == -1)
         return;
-    AppServices* services = GetAppServices();
-    if (!services)
-        return;
-    SendNotifyToOwner(QPointer<QObject>(services->GetFilmStripWindow()), UM_ITEM_UPDATED,
+    SendNotifyToOwner(QPointer<QObject>(GetAppServices()->GetFilmStripWindow()), UM_ITEM_UPDATED,
                       WPARAM(stripPosition));
 }
 

@@ -16,17 +16,11 @@ CMultiMonitor::CMultiMonitor(const QStringList& paths) : m_paths(paths) {
 void CMultiMonitor::Pause() {
     if (m_paths.isEmpty())
         return;
-    RunOnUiThread([this] {
-        if (AppServices* services = GetAppServices())
-            services->PauseFolderWatch(m_paths);
-    });
+    RunOnUiThread([this] { GetAppServices()->PauseFolderWatch(m_paths); });
 }
 
 CMultiMonitor::~CMultiMonitor() {
     if (m_paths.isEmpty())
         return;
-    RunOnUiThread([this] {
-        if (AppServices* services = GetAppServices())
-            services->ResumeFolderWatch(m_paths, m_refresh);
-    });
+    RunOnUiThread([this] { GetAppServices()->ResumeFolderWatch(m_paths, m_refresh); });
 }

@@ -40,12 +40,7 @@ QString WatchKey(const QString& path) {
 void Tell(const QString& text) {
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(
-            app,
-            [text] {
-                if (AppServices* services = GetAppServices())
-                    services->TellDatabaseProblem(text);
-            },
-            Qt::QueuedConnection);
+            app, [text] { GetAppServices()->TellDatabaseProblem(text); }, Qt::QueuedConnection);
 }
 
 QString FailureReason(const QString& file, int code) {

@@ -13,6 +13,5 @@ int ColorIconId(int color) {
 }
 
 QIcon KindIcon(int resourceId) {
-    AppServices* services = GetAppServices();
-    return services ? services->GetKindIcon(resourceId) : QIcon();
+    return GetAppServices()->GetKindIcon(resourceId);
 }

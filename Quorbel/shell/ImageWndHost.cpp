@@ -213,9 +213,7 @@ public:
             g_pMainFrame->ToggleFullScreen();
     }
     void AddToFilmstrip(CItemFile* item) override {
-        AppServices* services = GetAppServices();
-        if (auto* strip =
-                dynamic_cast<CFilmstripListCtrl*>(services ? services->GetFilmStripWindow() : nullptr))
+        if (auto* strip = dynamic_cast<CFilmstripListCtrl*>(GetAppServices()->GetFilmStripWindow()))
             strip->AddItem(item);
     }
     void ShowMarkPicker(CImageWnd* window, bool colour, QPoint globalPoint) override {

@@ -84,9 +84,8 @@ bool CQuorbelApp::InitInstance(const QStringList& arguments, const QString& prog
     m_pMainFrame->RefreshPendingBrowseList();
     ShowMainWindow();
     SetUpLayouts();
-    if (AppServices* appServices = GetAppServices())
-        if (QObject* taskPane = appServices->GetVisibleTaskPaneWindow())
-            PostMessage(taskPane, UM_ITEMS_CHANGED, 0, 0);
+    if (QObject* taskPane = GetAppServices()->GetVisibleTaskPaneWindow())
+        PostMessage(taskPane, UM_ITEMS_CHANGED, 0, 0);
     m_pMainFrame->UpdateActiveViewStatus();
     StartUpdater();
     return true;

@@ -66,9 +66,8 @@ CChildFrame* TabOf(const QWidget* view) {
 }
 
 void PostItemsChanged() {
-    if (AppServices* services = GetAppServices())
-        if (QObject* pane = services->GetVisibleTaskPaneWindow())
-            PostMessage(pane, UM_ITEMS_CHANGED);
+    if (QObject* pane = GetAppServices()->GetVisibleTaskPaneWindow())
+        PostMessage(pane, UM_ITEMS_CHANGED);
 }
 
 } // namespace

@@ -45,8 +45,8 @@ void CWorkView::MapFileCommands() {
         [this](UINT) {
             if (CShellListCtrl* list = ListTarget())
                 list->RenameSelected();
-            else if (AppServices* services = ImageTarget() ? GetAppServices() : nullptr)
-                services->ShowTaskPane();
+            else if (ImageTarget())
+                GetAppServices()->ShowTaskPane();
         },
         [this](CommandUI& ui) {
             const CShellListCtrl* list = ListTarget();

@@ -102,9 +102,8 @@ bool CWorkView::ShowFilmstripItem(int code) {
     }
     strip->SelectItem(item);
     WriteFilmstripPosition();
-    if (AppServices* services = GetAppServices())
-        if (QObject* pane = services->GetVisibleTaskPaneWindow())
-            PostMessage(pane, UM_ITEMS_CHANGED);
+    if (QObject* pane = GetAppServices()->GetVisibleTaskPaneWindow())
+        PostMessage(pane, UM_ITEMS_CHANGED);
     return true;
 }
 

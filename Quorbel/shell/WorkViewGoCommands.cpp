@@ -214,7 +214,7 @@ void CWorkView::OpenSelectedFoldersInTabs() {
 void CWorkView::AddSelectionToFavorites() {
     const CShellListCtrl* list = ListTarget();
     AppServices* services = GetAppServices();
-    if (!list || !services)
+    if (!list)
         return;
     QStringList folders;
     if (!list->GetSelectedFolderPaths(folders))

@@ -168,8 +168,7 @@ QString CMouseGesture::StatusText(const QString& strokeName, UINT command) {
 }
 
 void CMouseGesture::ShowStatusText(const QString& text) const {
-    if (AppServices* services = GetAppServices())
-        services->ShowStatusInformation(text);
+    GetAppServices()->ShowStatusInformation(text);
 }
 
 bool CMouseGesture::OnRButtonUp(const QPoint& point) {
@@ -180,9 +179,8 @@ bool CMouseGesture::OnRButtonUp(const QPoint& point) {
     const bool strokes = m_nHead != m_nTail && !theSettings.m_nRButtonDown;
     if (strokes) {
         const UINT command = m_pGestures ? UINT(m_pGestures->GetCmdFromName(StrokeName())) : 0;
-        AppServices* services = GetAppServices();
-        if (command && services)
-            services->PostFrameCommand(command);
+        if (command)
+            GetAppServices()->PostFrameCommand(command);
         m_trail << point;
         m_bActive = false;
     } else if (m_bActive) {

@@ -51,10 +51,7 @@ QString AskFileName(const QPointer<QObject>& owner, const QString& proposal) {
 
 QString NewDocTitle() {
     QString title;
-    RunOnUiThread([&] {
-        if (AppServices* services = GetAppServices())
-            title = services->GetNewDocTitle();
-    });
+    RunOnUiThread([&] { title = GetAppServices()->GetNewDocTitle(); });
     return title;
 }
 

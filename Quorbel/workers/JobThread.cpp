@@ -204,16 +204,12 @@ void WaitForWorkerIdle(DoneEvent& ready) {
 }
 
 void PostFrameProgress(long value) {
-    QueueOnUiThread([value] {
-        if (AppServices* services = GetAppServices())
-            services->SetFrameProgress(value);
-    });
+    QueueOnUiThread([value] { GetAppServices()->SetFrameProgress(value); });
 }
 
 void PostItemsChangedToTaskPane() {
     QueueOnUiThread([] {
-        if (AppServices* services = GetAppServices())
-            if (QObject* pane = services->GetVisibleTaskPaneWindow())
-                PostMessage(pane, UM_ITEMS_CHANGED);
+        if (QObject* pane = GetAppServices()->GetVisibleTaskPaneWindow())
+            PostMessage(pane, UM_ITEMS_CHANGED);
     });
 }
