@@ -250,7 +250,7 @@ TEST_F(PrevImageWndTest, ADragScrollsOnlyAPictureLargerThanTheWindow) {
     wnd->SetZoom(1.0);
     ASSERT_TRUE(wnd->IsScrollable());
     EXPECT_EQ(Drag(QPoint(200, 150), QPoint(150, 100)), QPoint(50, 50));
-    EXPECT_FALSE(wnd->IsDragging());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
 } // namespace

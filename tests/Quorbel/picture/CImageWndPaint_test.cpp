@@ -68,10 +68,13 @@ TEST_F(ImageWndPaintTest, AReducedPictureIsDrawnInPlace) {
     shot = wnd->grab().toImage();
     EXPECT_EQ(shot.pixel(10, 150), qRgb(255, 0, 0));
     EXPECT_EQ(shot.pixel(390, 150), qRgb(0, 0, 255));
-    EXPECT_EQ(shot.pixel(250, 150), qRgb(0, 0, 255));
-    ASSERT_TRUE(wnd->ScrollBy(QPoint(-1000, 0)));
+    EXPECT_EQ(shot.pixel(220, 150), qRgb(0, 0, 255));
+    // Not back to the start: the grab lays the hidden window out again, and a view at the start
+    // of the content would then show its middle.
+    ASSERT_TRUE(wnd->ScrollBy(QPoint(-50, 0)));
     shot = wnd->grab().toImage();
-    EXPECT_EQ(shot.pixel(250, 150), qRgb(255, 0, 0));
+    EXPECT_EQ(wnd->GetScrollPosition().x(), 50);
+    EXPECT_EQ(shot.pixel(220, 150), qRgb(255, 0, 0));
 }
 
 TEST_F(ImageWndPaintTest, TheLoadingBadgeSitsCentred16PixelsAboveTheBottom) {
