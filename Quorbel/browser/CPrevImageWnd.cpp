@@ -43,7 +43,8 @@ int ScaledExtent(quint32 extent, double zoom) {
 CPrevImageWnd::CPrevImageWnd(QWidget* parent)
     : CSimpleScrollWnd(parent), m_pManager(std::make_unique<CThumbManager>()) {
     setObjectName(QStringLiteral("PrevImageWnd"));
-    SetScrollSizeAt(0, 0, QPoint(), QPoint(), false);
+    m_bCenterSmall = true;
+    SetScrollSizeAtPoint(0, 0, QPoint(), QPoint(), false);
     m_animation.setSingleShot(true);
     connect(&m_animation, &QTimer::timeout, this, &CPrevImageWnd::OnAnimationTimer);
     MapCommands();
@@ -215,6 +216,14 @@ void CPrevImageWnd::FitToWindow() {
     UpdateLayout(true);
 }
 
+void CPrevImageWnd::resizeEvent(QResizeEvent* event) {
+    CSimpleScrollWnd::resizeEvent(event);
+    // The base's clamp moved small content to the start: it goes back to the middle at once, and
+    // the display picture for the new size follows once the resize is over.
+    if (!IsRestoringLayout())
+        UpdateLayout(false);
+}
+
 void CPrevImageWnd::OnSizeSettled() {
     if (IsRestoringLayout())
         return;
@@ -229,38 +238,36 @@ void CPrevImageWnd::mousePressEvent(QMouseEvent* event) {
         CSimpleScrollWnd::mousePressEvent(event);
         return;
     }
-    EndDragState();
+    m_bDragArmed = false;
+    m_bDragScrolled = false;
     const QPoint point = event->position().toPoint();
-    if (m_pImage && IsPointInContent(point) && IsScrollable())
-        BeginDrag(point);
-    else
+    if (m_pImage && IsPointInContent(point) && IsScrollable()) {
+        SetAppCursor(this, kCursorHandClosed);
+        OnLButtonDown(KeyStateOf(event->buttons(), event->modifiers()), point);
+    } else {
         SetAppCursor(this, kCursorArrow);
-    CSimpleScrollWnd::mousePressEvent(event);
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void CPrevImageWnd::mouseMoveEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     if (!m_pImage) {
-        CSimpleScrollWnd::OnMouseMove(point);
+        CSimpleScrollWnd::mouseMoveEvent(event);
         return;
     }
     const bool leftDown = event->buttons() & Qt::LeftButton;
+    const bool dragging = leftDown && m_bDragArmed;
     int cursor = kCursorArrow;
-    if (leftDown && IsDragging())
+    if (dragging)
         cursor = kCursorHandClosed;
     else if (!leftDown && IsScrollable() && IsPointInContent(point))
         cursor = kCursorHandOpen;
     SetAppCursor(this, cursor);
-    if (leftDown && IsDragging())
-        CSimpleScrollWnd::OnMouseMove(point);
-    else
+    if (dragging)
         CSimpleScrollWnd::mouseMoveEvent(event);
-}
-
-void CPrevImageWnd::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        OnLButtonUp(event->position().toPoint());
-    CSimpleScrollWnd::mouseReleaseEvent(event);
+    else
+        QWidget::mouseMoveEvent(event);
 }
 
 // --- Commands ---------------------------------------------------------------------------------

@@ -37,6 +37,8 @@ bool CImageWnd::IsValidPicture(const CxImage* picture) {
 
 CImageWnd::CImageWnd(QWidget* parent) : CSimpleScrollWnd(parent) {
     setObjectName(QStringLiteral("ImageWnd"));
+    m_bCenterSmall = true;
+    m_bCenterLarge = true;
     setWindowTitle(QStringLiteral("ImageWnd"));
     SetDlgCtrlID(this, kControlId);
     setFocusPolicy(Qt::StrongFocus);
@@ -86,7 +88,7 @@ QSize CImageWnd::LayoutPictureSize(bool useItemSize, bool useBackupSize) const {
 void CImageWnd::RecalcLayout(bool redraw, bool useItemSize, bool useBackupSize) {
     const QSize picture = LayoutPictureSize(useItemSize, useBackupSize);
     if (picture.isEmpty()) {
-        SetScrollSizeAt(0, 0, QPoint(), QPoint(), false);
+        SetScrollSizeAtPoint(0, 0, QPoint(), QPoint(), false);
         if (redraw)
             repaint();
         return;
@@ -111,7 +113,7 @@ void CImageWnd::RecalcLayout(bool redraw, bool useItemSize, bool useBackupSize) 
     }
     if (m_zoomAnchor) {
         const QPoint anchor(Zoomed(m_zoomAnchor->x(), m_dZoom), Zoomed(m_zoomAnchor->y(), m_dZoom));
-        SetScrollSizeAt(content.width(), content.height(), anchor, mapFromGlobal(QCursor::pos()), false);
+        SetScrollSizeAtPoint(content.width(), content.height(), anchor, mapFromGlobal(QCursor::pos()), false);
     } else {
         SetScrollSizeKeepCenter(content.width(), content.height(), m_bKeepCentre);
     }

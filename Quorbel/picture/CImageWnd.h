@@ -388,6 +388,9 @@ private:
     void OnLButtonUp(UINT flags, QPoint point);
     // The hand's click on a picture that fits: actual size with the pixel under point kept there.
     void ZoomActualSizeAt(QPoint point);
+    // After a drag step: the badge and the file name sit at fixed client places, so the window
+    // repaints whole when the content moved from before.
+    void RepaintIfScrolled(QPoint before);
     // The cursor of the mode table for a move, unless the tool chose one.
     void UpdateMoveCursor(UINT flags, QPoint point, bool leftDown);
     // The arrow keys scroll a picture larger than the window by 20 pixels; true when the key was

@@ -31,24 +31,6 @@ constexpr UINT kCommandPrevious = 32937;
 constexpr UINT kCommandFirst = 32938;
 constexpr UINT kCommandLast = 32939;
 
-// The key state of a drag (MK_* bits) from Qt's buttons and modifiers.
-quint32 KeyStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
-    quint32 state = 0;
-    if (buttons & Qt::LeftButton)
-        state |= 0x01;
-    if (buttons & Qt::RightButton)
-        state |= 0x02;
-    if (modifiers & Qt::ShiftModifier)
-        state |= 0x04;
-    if (modifiers & Qt::ControlModifier)
-        state |= 0x08;
-    if (buttons & Qt::MiddleButton)
-        state |= 0x10;
-    if (modifiers & Qt::AltModifier)
-        state |= 0x20;
-    return state;
-}
-
 // What a drop may open: a regular file (not a folder, a mount point or a device) of a picture
 // format, by its extension.
 bool IsDroppablePicture(const QString& path) {
@@ -154,7 +136,9 @@ void CImageWnd::mousePressEvent(QMouseEvent* event) {
         if (m_bContextMenuSuppressed)
             GetImageWndHost()->PostViewCommand(this, ID_ZOOM_OUT);
     } else if (event->button() == Qt::LeftButton) {
-        EndDragState();
+        // A new press tells a click from a drag afresh.
+        m_bDragArmed = false;
+        m_bDragScrolled = false;
         m_bZoomedOnPress = false;
         if (shown) {
             OnLButtonDown(KeyStateOf(event->buttons(), event->modifiers()), point);
@@ -182,9 +166,10 @@ void CImageWnd::OnLButtonDown(UINT flags, QPoint point) {
             ZoomActualSizeAt(point);
             UpdateMoveCursor(flags, point, false);
         }
-        if (IsScrollable())
-            BeginDrag(point);
-        else if (m_dZoom == 1.0 && !m_bZoomedOnPress)
+        if (IsScrollable()) {
+            SetAppCursor(this, kCursorHandClosed);
+            CSimpleScrollWnd::OnLButtonDown(flags, point);
+        } else if (m_dZoom == 1.0 && !m_bZoomedOnPress)
             OnToolLButtonDown(flags, point, &handled);
         break;
     case kModeSelect:
@@ -217,7 +202,14 @@ void CImageWnd::mouseMoveEvent(QMouseEvent* event) {
     UpdateMoveCursor(KeyStateOf(event->buttons(), event->modifiers()), point,
                      (event->buttons() & Qt::LeftButton) != 0);
     // Panning follows the mouse within the scroll range.
-    OnMouseMove(point);
+    const QPoint scroll = GetScrollPosition();
+    OnMouseMove(KeyStateOf(event->buttons(), event->modifiers()), point);
+    RepaintIfScrolled(scroll);
+}
+
+void CImageWnd::RepaintIfScrolled(QPoint before) {
+    if (GetScrollPosition() != before)
+        repaint();
 }
 
 void CImageWnd::UpdateMoveCursor(UINT flags, QPoint point, bool leftDown) {
@@ -225,7 +217,7 @@ void CImageWnd::UpdateMoveCursor(UINT flags, QPoint point, bool leftDown) {
     int cursor = kCursorArrow;
     bool toolCursor = false;
     if (leftDown) {
-        if (m_nInteractionMode == kModeHand && IsDragging()) {
+        if (m_nInteractionMode == kModeHand && m_bDragArmed) {
             cursor = kCursorHandClosed;
         } else if (m_nInteractionMode == kModeHand || m_nInteractionMode == kModeSelect) {
             toolCursor = OnToolMouseMove(flags, point);
@@ -284,7 +276,7 @@ void CImageWnd::OnLButtonUp(UINT flags, QPoint point) {
         OnToolLButtonUp(flags, point);
         if (clicked && inSelection && !m_bCropOverlay && !m_bTextOverlay && !m_bEllipticSelection)
             ZoomToSelection();
-    } else if (m_nInteractionMode == kModeHand && !HasDragScrolled() && !m_bZoomedOnPress) {
+    } else if (m_nInteractionMode == kModeHand && !m_bDragScrolled && !m_bZoomedOnPress) {
         if (inSelection)
             ZoomToSelection();
         else if (!IsScrollable())
@@ -298,7 +290,9 @@ void CImageWnd::OnLButtonUp(UINT flags, QPoint point) {
         OnToolLButtonUp(flags, point);
     }
     m_bZoomedOnPress = false;
-    CSimpleScrollWnd::OnLButtonUp(point);
+    const QPoint scroll = GetScrollPosition();
+    CSimpleScrollWnd::OnLButtonUp(flags, point);
+    RepaintIfScrolled(scroll);
 }
 
 void CImageWnd::mouseDoubleClickEvent(QMouseEvent* event) {

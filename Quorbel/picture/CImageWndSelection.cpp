@@ -113,7 +113,7 @@ void CImageWnd::UpdateSelectionGeometry(bool centreOnSelection) {
         };
         const QPoint scroll(place(sel.left, sel.Width(), content.width(), width()),
                             place(sel.top, sel.Height(), content.height(), height()));
-        SetScrollSizeAt(content.width(), content.height(), scroll, QPoint(), true);
+        SetScrollSizeAtPoint(content.width(), content.height(), scroll, QPoint(), true);
         ClearSelection();
     }
     if (m_bTextOverlay)

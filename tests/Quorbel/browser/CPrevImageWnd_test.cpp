@@ -110,6 +110,20 @@ TEST_F(PrevImageWndTest, ASmallPictureInFitModeIsShownAtActualSizeInTheCentre) {
     EXPECT_NE(shot.pixelColor(200, 150), background);
 }
 
+TEST_F(PrevImageWndTest, AResizeKeepsASmallPictureCentredAtOnce) {
+    wnd->show();
+    ASSERT_TRUE(ShowAndWait(Picture("small.png", 100, 50)));
+    ASSERT_EQ(wnd->GetScrollPosition(), QPoint(-150, -125));
+    wnd->resize(500, 400);
+    EXPECT_EQ(wnd->GetScrollPosition(), QPoint(-200, -175)) << "laid out again before the display picture";
+}
+
+TEST_F(PrevImageWndTest, ALargePictureShowsItsStartAfterEachLayout) {
+    ASSERT_TRUE(ShowAndWait(Picture("large.png", 800, 600)));
+    wnd->SetZoom(1.0);
+    EXPECT_EQ(wnd->GetScrollPosition(), QPoint(0, 0)) << "only small content is centred";
+}
+
 TEST_F(PrevImageWndTest, ALargePictureFitsAndZoomCommandsSetTheZoom) {
     ASSERT_TRUE(ShowAndWait(Picture("large.png", 800, 600)));
     EXPECT_EQ(wnd->GetZoom(), 0.5);
@@ -250,7 +264,7 @@ TEST_F(PrevImageWndTest, ADragScrollsOnlyAPictureLargerThanTheWindow) {
     wnd->SetZoom(1.0);
     ASSERT_TRUE(wnd->IsScrollable());
     EXPECT_EQ(Drag(QPoint(200, 150), QPoint(150, 100)), QPoint(50, 50));
-    EXPECT_FALSE(wnd->IsDragging());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Offscreen grabs of the picture window: the picture, the crop overlay, the loading badge and the
 // file name in full screen.
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "ImageWndFixture.h"
 #include "Quorbel/ui/ResourceManager.h"
@@ -68,10 +70,49 @@ TEST_F(ImageWndPaintTest, AReducedPictureIsDrawnInPlace) {
     shot = wnd->grab().toImage();
     EXPECT_EQ(shot.pixel(10, 150), qRgb(255, 0, 0));
     EXPECT_EQ(shot.pixel(390, 150), qRgb(0, 0, 255));
-    EXPECT_EQ(shot.pixel(250, 150), qRgb(0, 0, 255));
-    ASSERT_TRUE(wnd->ScrollBy(QPoint(-1000, 0)));
+    EXPECT_EQ(shot.pixel(220, 150), qRgb(0, 0, 255));
+    // Not back to the start: the grab lays the hidden window out again, and a view at the start
+    // of the content would then show its middle.
+    ASSERT_TRUE(wnd->ScrollBy(QPoint(-50, 0)));
     shot = wnd->grab().toImage();
-    EXPECT_EQ(shot.pixel(250, 150), qRgb(255, 0, 0));
+    EXPECT_EQ(wnd->GetScrollPosition().x(), 50);
+    EXPECT_EQ(shot.pixel(220, 150), qRgb(255, 0, 0));
+}
+
+// Collects the regions a window paints.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* window) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion painted;
+};
+
+TEST_F(ImageWndPaintTest, ADragStepRepaintsTheWholeWindowAndLeavesItsChildWindowsInPlace) {
+    CImageWnd* wnd = Window(800, 600, CImageWnd::kZoomActual);
+    wnd->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd));
+    ASSERT_TRUE(wnd->ShowItem(FullItem(1600, 1200)));
+    ASSERT_EQ(wnd->GetScrollPosition(), QPoint(400, 300));
+    // The gesture trail lies over the window all the time, hidden while there is no gesture.
+    const QList<QWidget*> children = wnd->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(children.isEmpty());
+    QList<QRect> places;
+    for (const QWidget* child : children)
+        places << child->geometry();
+    QCoreApplication::processEvents();
+    PaintRecorder recorder(wnd);
+    QTest::mousePress(wnd, Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
+    QTest::mouseMove(wnd, QPoint(395, 300));
+    EXPECT_EQ(wnd->GetScrollPosition(), QPoint(405, 300));
+    // The badge and the file name sit at fixed places of the client area.
+    EXPECT_EQ(recorder.painted, QRegion(wnd->rect()));
+    QTest::mouseRelease(wnd, Qt::LeftButton, Qt::NoModifier, QPoint(395, 300));
+    for (int i = 0; i < children.size(); ++i)
+        EXPECT_EQ(children[i]->geometry(), places[i]) << children[i]->metaObject()->className();
 }
 
 TEST_F(ImageWndPaintTest, TheLoadingBadgeSitsCentred16PixelsAboveTheBottom) {

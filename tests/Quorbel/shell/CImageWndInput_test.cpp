@@ -179,13 +179,13 @@ TEST_F(ImageWndInputTest, TheHandsClickShowsActualSizeWithTheClickedPixelUnderTh
     Press(wnd, point);
     EXPECT_DOUBLE_EQ(wnd->GetZoom(), 1.0);
     EXPECT_EQ(wnd->GetScrollPosition() + point, QPoint(400, 300)) << "picture pixel (400, 300) stays put";
-    EXPECT_TRUE(wnd->IsDragging()) << "now scrollable: the press pans";
+    EXPECT_EQ(QWidget::mouseGrabber(), wnd) << "now scrollable: the press pans";
     EXPECT_EQ(CursorIdOf(wnd), kCursorHandClosed);
     Drag(wnd, QPoint(150, 120));
     EXPECT_EQ(wnd->GetScrollPosition(), QPoint(250, 180));
     Release(wnd, QPoint(150, 120));
     EXPECT_DOUBLE_EQ(wnd->GetZoom(), 1.0) << "the release of that press does not toggle back";
-    EXPECT_FALSE(wnd->IsDragging());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 
     // A click without drag on the scrollable picture fits it again, and the next zooms in again.
     Click(wnd, QPoint(400, 300));
