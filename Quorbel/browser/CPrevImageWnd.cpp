@@ -30,8 +30,7 @@ constexpr int kRestoreWallpaperStyle = 3;
 constexpr UINT kPropertiesCommand = 32806;
 
 bool IsRestoringLayout() {
-    AppServices* services = GetAppServices();
-    return services && services->IsRestoringLayout();
+    return GetAppServices()->IsRestoringLayout();
 }
 
 int ScaledExtent(quint32 extent, double zoom) {

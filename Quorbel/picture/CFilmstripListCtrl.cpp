@@ -308,8 +308,7 @@ void CFilmstripListCtrl::OnSelectionChanged() {
     m_nLastSelected = index;
     if (m_bBusy)
         return;
-    if (AppServices* services = GetAppServices())
-        services->ReapplyImageLayout(GetItemAt(index));
+    GetAppServices()->ReapplyImageLayout(GetItemAt(index));
 }
 
 bool CFilmstripListCtrl::Qualifies(int index) const {

@@ -269,8 +269,7 @@ void CImageWnd::OnItemUpdated() {
     UpdateTabTitle();
     UpdateFrameTitle();
     PlaceTextOverlaySelection();
-    if (AppServices* services = GetAppServices())
-        services->UpdateHistogramPane(m_pItem);
+    GetAppServices()->UpdateHistogramPane(m_pItem);
 }
 
 LRESULT CImageWnd::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
@@ -342,11 +341,11 @@ LRESULT CImageWnd::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
 void CImageWnd::OnUpdateViews(UINT mask, CItemFile* item) {
     AppServices* services = GetAppServices();
     if (mask & UPDATE_VIEWS_TASK_PANE)
-        if (QObject* pane = services ? services->GetVisibleTaskPaneWindow() : nullptr)
+        if (QObject* pane = services->GetVisibleTaskPaneWindow())
             PostMessage(pane, UM_ITEMS_CHANGED);
-    if ((mask & UPDATE_VIEWS_PREVIEW) && services)
+    if (mask & UPDATE_VIEWS_PREVIEW)
         services->UpdatePreviewPane(item);
-    if ((mask & UPDATE_VIEWS_HISTOGRAM) && services)
+    if (mask & UPDATE_VIEWS_HISTOGRAM)
         services->UpdateHistogramPane(item);
     if (mask & UPDATE_VIEWS_STATUS)
         UpdateStatusBar();
@@ -355,7 +354,7 @@ void CImageWnd::OnUpdateViews(UINT mask, CItemFile* item) {
     if (mask & UPDATE_VIEWS_CAPTION)
         UpdateFrameTitle();
     if (mask & UPDATE_VIEWS_FILM_STRIP) {
-        auto* strip = qobject_cast<QWidget*>(services ? services->GetFilmStripWindow() : nullptr);
+        auto* strip = qobject_cast<QWidget*>(services->GetFilmStripWindow());
         if (strip && strip->isVisible())
             SendMessage(strip, UM_ITEM_UPDATED, 0, 0);
     }

@@ -26,9 +26,8 @@ QString ListText(const char* key, const char* english) {
 }
 
 void PostItemsChanged() {
-    if (AppServices* services = GetAppServices())
-        if (QObject* pane = services->GetVisibleTaskPaneWindow())
-            PostMessage(pane, UM_ITEMS_CHANGED);
+    if (QObject* pane = GetAppServices()->GetVisibleTaskPaneWindow())
+        PostMessage(pane, UM_ITEMS_CHANGED);
 }
 
 enum MarkKind { kMarkTagged, kMarkRating, kMarkColour };

@@ -44,8 +44,7 @@ bool CImageWnd::ShowFrame(int code) {
     RecalcLayout(true, false, false);
     UpdateZoomControls(kPageIndicator);
     UpdateStatusBar();
-    if (AppServices* services = GetAppServices())
-        if (QObject* pane = services->GetVisibleTaskPaneWindow())
-            PostMessage(pane, UM_ITEMS_CHANGED);
+    if (QObject* pane = GetAppServices()->GetVisibleTaskPaneWindow())
+        PostMessage(pane, UM_ITEMS_CHANGED);
     return true;
 }

@@ -47,15 +47,9 @@ bool SameLocation(const QString& written, const QString& shown) {
     return !shown.isEmpty() && written.compare(shown, Qt::CaseInsensitive) == 0 && !_IsFileExist(shown);
 }
 
-QString NewDocTitle() {
-    AppServices* services = GetAppServices();
-    return services ? services->GetNewDocTitle() : QString();
-}
-
 void PostItemsChanged() {
-    if (AppServices* services = GetAppServices())
-        if (QObject* pane = services->GetVisibleTaskPaneWindow())
-            PostMessage(pane, UM_ITEMS_CHANGED);
+    if (QObject* pane = GetAppServices()->GetVisibleTaskPaneWindow())
+        PostMessage(pane, UM_ITEMS_CHANGED);
 }
 
 } // namespace
@@ -119,7 +113,7 @@ bool CImageWnd::SaveImage(const QString& path) {
             name = m_pItem->GetDisplayName();
         name = StripExtension(name);
         if (name.isEmpty() || !_IsValidFileName(name))
-            name = NewDocTitle();
+            name = GetAppServices()->GetNewDocTitle();
         ImageWndHost* host = GetImageWndHost();
         QString folder = host->GetLastSaveFolder();
         while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))

@@ -23,14 +23,8 @@ QString FileNameOf(const QString& path) {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString NewDocTitle() {
-    AppServices* services = GetAppServices();
-    return services ? services->GetNewDocTitle() : QString();
-}
-
 void UpdateHistogram(CItemFile* item) {
-    if (AppServices* services = GetAppServices())
-        services->UpdateHistogramPane(item);
+    GetAppServices()->UpdateHistogramPane(item);
 }
 
 } // namespace
@@ -138,7 +132,7 @@ bool CImageWnd::ShowNewImage(CxImage* picture) {
     m_bItemOwned = true;
     BorrowItem(item);
     m_pImage = item->GetCurrentImage();
-    m_strPath = NewDocTitle();
+    m_strPath = GetAppServices()->GetNewDocTitle();
     item->SetDisplayName(m_strPath);
     ShowTakenPicture(true);
     RefreshImagePanels();
