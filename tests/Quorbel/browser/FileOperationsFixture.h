@@ -67,6 +67,8 @@ public:
         ShellListTest::SetUp();
         ListSourceFactory::Install(nullptr);
         theApp.SetUpPaths(dir.path(), dir.filePath("data"), "Halvenor", "Quorbel", "1.0");
+        // A catalogue an earlier test left open keeps its own folder: this test opens its own.
+        CDBManager2::DeleteInstance();
         ASSERT_EQ(CDBManager2::Initialize(), 1);
         language =
             std::make_unique<ScopedLanguage>("[QUORBEL]\nID_NEW_FOLDERNAME=New Folder\n"
