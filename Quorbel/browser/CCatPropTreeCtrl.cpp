@@ -33,6 +33,7 @@ CCatPropTreeCtrl::CCatPropTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
     setSelectionMode(SingleSelection);
     setEditTriggers(NoEditTriggers);
     setItemDelegate(new CCategoryTreeDelegate(this));
+    setIconSize(QSize(16, 16));
     connect(this, &QTreeWidget::itemExpanded, this, &CCatPropTreeCtrl::OnItemExpanded);
     connect(this, &QTreeWidget::itemChanged, this, &CCatPropTreeCtrl::OnItemChanged);
 }

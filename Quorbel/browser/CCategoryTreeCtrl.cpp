@@ -147,6 +147,7 @@ CCategoryTreeCtrl::CCategoryTreeCtrl(QWidget* parent, bool dragDrop)
     setMouseTracking(true);
     viewport()->setCursor(Qt::ArrowCursor);
     setItemDelegate(new CCategoryTreeDelegate(this));
+    setIconSize(QSize(16, 16));
     setAcceptDrops(dragDrop);
     if (dragDrop)
         m_dropTarget.Register(this);
