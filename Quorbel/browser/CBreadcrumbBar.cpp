@@ -162,6 +162,16 @@ void CBreadcrumbBar::SetCategoryTreeProvider(std::function<CCategoryTreeCtrl*()>
     TreeProvider() = std::move(provider);
 }
 
+void CBreadcrumbBar::ForgetTreeNodes(HTREEITEM node) {
+    for (CBreadcrumbMenuButton* crumb : findChildren<CBreadcrumbMenuButton*>())
+        if (CrumbInfo* record = crumb->GetCrumb())
+            for (HTREEITEM at = record->treeNode; at; at = at->parent())
+                if (at == node) {
+                    record->treeNode = nullptr;
+                    break;
+                }
+}
+
 CCategoryTreeCtrl* CBreadcrumbBar::CategoryTree() const {
     if (TreeProvider())
         return TreeProvider()();

@@ -136,6 +136,8 @@ public:
     // Where the category tree comes from; by default the bar's window's CCategoryTreeCtrl.
     static void SetCategoryTreeProvider(std::function<CCategoryTreeCtrl*()> provider);
     CCategoryTreeCtrl* CategoryTree() const;
+    // The category tree is about to delete the node and its subtree: crumbs let go of them.
+    void ForgetTreeNodes(HTREEITEM node);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -110,6 +110,14 @@ public:
         Q_UNUSED(newTab);
         return false;
     }
+    // CMainFrame::OpenFolderPath: a folder or catalogue virtual path in the active tab's list, or
+    // in a new tab. False when nothing was opened.
+    virtual bool OpenFolderPath(const QString& path, bool newTab) {
+        Q_UNUSED(path);
+        Q_UNUSED(newTab);
+        return false;
+    }
+
     // --- What a file list asks of the main frame, user-interface thread only. ---
     // CMainFrame::SetMainTitle: the main window's title.
     virtual void SetMainTitle(const QString&) {}

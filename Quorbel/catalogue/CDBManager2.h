@@ -182,6 +182,12 @@ public:
     // transaction. Readers run on the connection without the lock and give 0, false or an empty
     // list on an SQL error. Items and lists stay the caller's.
 
+    // An id and a name as a reader gives them (a NULL id reads 0, a NULL name "").
+    struct NamedRow {
+        qint64 id = 0;
+        QString name;
+    };
+
     // Categories (CDBManager2Categories.cpp).
     bool AddItemsToCategory(const QList<CItemFile*>& items, qint64 categoryId);
     bool RemoveItemsFromCategory(const QList<CItemFile*>& items, qint64 categoryId);
@@ -194,6 +200,9 @@ public:
     bool ChildCategoryExists(const QString& name, qint64 parentId);
     bool RenameCategory(const QString& name, qint64 categoryId);
     bool GetChildCategories(QList<qint64>& ids, qint64 parentId);
+    // The (id, name) rows of the parent's child categories; false on an SQL error, the rows read
+    // before it kept.
+    bool GetChildCategoryRows(QList<NamedRow>& rows, qint64 parentId);
     // Appends every descendant (the category itself first with includeSelf). A damaged catalogue
     // whose parent ids form a cycle still ends: every category is visited once.
     bool CollectCategorySubtree(qint64 categoryId, QList<qint64>& ids, bool includeSelf);
@@ -216,6 +225,9 @@ public:
     // left out), creating the missing tags first, also for an empty item list (false then).
     bool SetItemsTags(const QStringList& names, const QList<CItemFile*>& items);
     bool TagNameExists(const QString& name);
+    // The (id, name) rows of the tags whose id is above afterId, by ascending id; false on an SQL
+    // error, the rows read before it kept.
+    bool GetTagRowsAbove(QList<NamedRow>& rows, qint64 afterId);
     // The tag and its assignment rows, all or nothing.
     bool DeleteTag(qint64 tagId);
     bool GetFileTagIds(QList<qint64>& ids, qint64 fileId);

@@ -108,6 +108,20 @@ bool CDBManager2::GetChildCategories(QList<qint64>& ids, qint64 parentId) {
     return true;
 }
 
+bool CDBManager2::GetChildCategoryRows(QList<NamedRow>& rows, qint64 parentId) {
+    rows.clear();
+    try {
+        CppSQLite3Statement select = m_db.CompileStatement(QStringLiteral(
+            "SELECT category_id, category_name FROM qb_category WHERE category_parent_id = ?1;"));
+        select.BindInt64(1, parentId);
+        for (CppSQLite3Query row = select.ExecQuery(); !row.Eof(); row.NextRow())
+            rows.append({row.GetInt64FieldAt(0), row.GetStringFieldAt(1)});
+    } catch (const CppSQLite3Exception&) {
+        return false;
+    }
+    return true;
+}
+
 bool CDBManager2::CollectCategorySubtree(qint64 categoryId, QList<qint64>& ids, bool includeSelf) {
     // A category's children first, then the subtree of each child in that order. A damaged
     // catalogue may hold a cycle of parent ids; the visited set stops at a category already

@@ -151,6 +151,20 @@ bool CDBManager2::TagNameExists(const QString& name) {
     }
 }
 
+bool CDBManager2::GetTagRowsAbove(QList<NamedRow>& rows, qint64 afterId) {
+    rows.clear();
+    try {
+        CppSQLite3Statement select = m_db.CompileStatement(
+            QStringLiteral("SELECT tag_id, tag_name FROM qb_tag WHERE tag_id > ?1 ORDER BY tag_id;"));
+        select.BindInt64(1, afterId);
+        for (CppSQLite3Query row = select.ExecQuery(); !row.Eof(); row.NextRow())
+            rows.append({row.GetInt64FieldAt(0), row.GetStringFieldAt(1)});
+    } catch (const CppSQLite3Exception&) {
+        return false;
+    }
+    return true;
+}
+
 // One transaction for both deletes: a tag row gone while its assignment rows stay would leave
 // files that carry a tag nobody can see or remove.
 bool CDBManager2::DeleteTag(qint64 tagId) {

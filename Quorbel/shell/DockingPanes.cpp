@@ -1,5 +1,6 @@
 #include "Quorbel/shell/DockingPanes.h"
 
+#include "Quorbel/browser/CCategoryTreeCtrl.h"
 #include "Quorbel/browser/CShellTreeCtrl.h"
 #include "platform/Controls.h"
 
@@ -12,4 +13,23 @@ CQBDockablePane::CQBDockablePane(UINT id, const QString& caption, QWidget* paren
 CFolderBar::CFolderBar(UINT id, const QString& caption, QWidget* parent)
     : CQBDockablePane(id, caption, parent), m_pTree(new CShellTreeCtrl(this)) {
     setWidget(m_pTree);
+}
+
+CCategoryBar::CCategoryBar(UINT id, const QString& caption, QWidget* parent)
+    : CQBDockablePane(id, caption, parent), m_pTree(new CCategoryTreeCtrl(this)) {
+    SetDlgCtrlID(m_pTree, 2);
+    setWidget(m_pTree);
+    setFocusProxy(m_pTree);
+    auto onSelected = [this](CommandUI& ui) {
+        HTREEITEM node = m_pTree->currentItem();
+        ui.Enable(m_pTree->IsCommandEnabled(CCategoryTreeCtrl::kDelete, node));
+    };
+    MapCommand(
+        CCategoryTreeCtrl::kDelete, [this](UINT) { m_pTree->DeleteNode(m_pTree->currentItem()); },
+        onSelected);
+    MapCommand(
+        CCategoryTreeCtrl::kRename, [this](UINT) { m_pTree->EditNode(m_pTree->currentItem()); }, onSelected);
+    for (UINT clipboard : {57634u, 57635u, 57637u})
+        MapCommand(
+            clipboard, [](UINT) {}, [](CommandUI& ui) { ui.Enable(false); });
 }

@@ -42,10 +42,19 @@ public:
     using CQBDockablePane::CQBDockablePane;
 };
 
+class CCategoryTreeCtrl;
+
+// The Organize pane: the category tree (control 2), which takes the pane's focus. With the focus
+// in the pane, Delete and Rename act on its selected node, and Cut, Copy and Paste, which mean
+// nothing here, are off.
 class CCategoryBar : public CQBDockablePane {
     Q_OBJECT
 public:
-    using CQBDockablePane::CQBDockablePane;
+    CCategoryBar(UINT id, const QString& caption, QWidget* parent = nullptr);
+    CCategoryTreeCtrl* GetTreeCtrl() const { return m_pTree; }
+
+private:
+    CCategoryTreeCtrl* m_pTree;
 };
 
 class CHistogramBar : public CQBDockablePane {

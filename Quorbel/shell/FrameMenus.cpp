@@ -785,6 +785,36 @@ std::vector<MenuItem> FolderPopup() {
                    ShellAndProperties()});
 }
 
+// The category pane's menus: a category node, a tag node, any other node.
+std::vector<MenuItem> CategoryPopup() {
+    return {Txt(33452, "Open in &New Tab"),
+            kSeparator,
+            Txt(33472, "&Assign Items"),
+            Txt(33473, "&Remove Items"),
+            kSeparator,
+            Txt(33457, "New &Category"),
+            kSeparator,
+            Txt(32807, "&Delete"),
+            Txt(32808, "Rena&me")};
+}
+
+std::vector<MenuItem> TagsPopup() {
+    return {Txt(33452, "Open in &New Tab"),
+            kSeparator,
+            Txt(33472, "&Assign Items"),
+            Txt(33473, "&Remove Items"),
+            kSeparator,
+            Txt(33470, "New &Tag"),
+            kSeparator,
+            Txt(32807, "&Delete"),
+            Txt(32808, "Rena&me")};
+}
+
+std::vector<MenuItem> OrganizePopup() {
+    return {Txt(33452, "Open in &New Tab"), kSeparator, Txt(33472, "Assign items"),
+            Txt(33473, "Remove items")};
+}
+
 std::vector<MenuItem> LinkerPopup() {
     return {
         Popup("Find Target", {Txt(33139, "Current Tab"), Txt(33140, "New Tab"), Txt(33141, "Explorer...")}),
@@ -860,9 +890,16 @@ QMenu* CreateListPopupMenu(int menuId, int index, const FrameEntryFor& entry, QW
         items = FolderPopup();
     else if (menuId == 314 && index == 7)
         items = LinkerPopup();
+    else if (menuId == 314 && index == 8)
+        items = CategoryPopup();
+    else if (menuId == 314 && index == 9)
+        items = TagsPopup();
+    else if (menuId == 314 && index == 10)
+        items = OrganizePopup();
     if (items.empty())
         return nullptr;
-    static const char* const titles[] = {"List", "Images", "Files", "Folder", "", "", "", "Linker"};
+    static const char* const titles[] = {"List", "Images", "Files",    "Folder", "",        "",
+                                         "",     "Linker", "Category", "Tags",   "Organize"};
     auto* menu = new QMenu(parent);
     menu->setTitle(QString::fromLatin1(menuId == 311 ? "HeaderCtrl" : titles[index]));
     FillEntryMenu(menu, items, entry);

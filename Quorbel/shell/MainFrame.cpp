@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSlider>
 #include <QSocketNotifier>
@@ -23,6 +24,7 @@
 #include "QBCommon/MessageBoxes.h"
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
+#include "Quorbel/browser/CBreadcrumbBar.h"
 #include "Quorbel/browser/CDiskRibbonStatusBarPane.h"
 #include "Quorbel/browser/CPreviewBar.h"
 #include "Quorbel/catalogue/CItemFile.h"
@@ -855,6 +857,9 @@ bool CMainFrame::CreateDockingPanes() {
         add(new CFavBar(134, caption("ID_PANE_FAVORITES", "Favorites"), this), "FavoritesPane"));
     m_pCategoryBar = static_cast<CCategoryBar*>(
         add(new CCategoryBar(138, caption("ID_PANE_ORGANIZE", "Organize"), this), "CataloguePane"));
+    // The address bars find their catalogue crumbs in this pane's tree.
+    CBreadcrumbBar::SetCategoryTreeProvider(
+        [bar = QPointer<CCategoryBar>(m_pCategoryBar)] { return bar ? bar->GetTreeCtrl() : nullptr; });
     m_pFolderBar = static_cast<CFolderBar*>(
         add(new CFolderBar(133, caption("ID_PANE_FOLDERS", "Folders"), this), "FoldersPane"));
     m_pPreviewBar = static_cast<CPreviewBar*>(

@@ -301,6 +301,9 @@ public:
     QIcon GetKindIcon(int resourceId) override;
     QObject* GetActiveFileList() override;
     bool OpenFolderLocation(const ShellLocation* location, bool newTab) override;
+    bool OpenFolderPath(const QString& path, bool newTab) override {
+        return OpenFolderPath(path, newTab, 0, 0);
+    }
     void SetMainTitle(const QString& title) override;
     // The browser status bar's thumbnail size: the slider (32900) at the width, the text (32899).
     void SetThumbSizeStatus(int width, const QString& text) override;
@@ -311,6 +314,7 @@ public:
     // The selection pane (32890) goes back to its own picture.
     void ClearSelectionPaneImage() override;
     void SelectFolderTreePidl(const ITEMIDLIST* pidl) override;
+    void SelectCategoryTreePath(const QString& path) override;
     void SetTreeSyncSuppressed(QObject* list, bool suppressed) override;
     void RefreshFolderTreeNode(const ITEMIDLIST* pidl) override;
     QObject* GetFolderTreeWindow() override;

@@ -8,6 +8,7 @@
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
 #include "QBUtils/ShellHelper.h"
+#include "Quorbel/browser/CCategoryTreeCtrl.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellTreeCtrl.h"
 #include "Quorbel/catalogue/CDBManager2.h"
@@ -108,6 +109,11 @@ void CMainFrame::SetTreeSyncSuppressed(QObject* list, bool suppressed) {
 void CMainFrame::SelectFolderTreePidl(const ITEMIDLIST* pidl) {
     if (CShellTreeCtrl* tree = GetShellTreeCtrl(); tree && pidl)
         tree->SelectPidl(pidl);
+}
+
+void CMainFrame::SelectCategoryTreePath(const QString& path) {
+    if (CCategoryTreeCtrl* tree = m_pCategoryBar ? m_pCategoryBar->GetTreeCtrl() : nullptr)
+        tree->SelectPath(path);
 }
 
 void CMainFrame::RefreshFolderTreeNode(const ITEMIDLIST* pidl) {

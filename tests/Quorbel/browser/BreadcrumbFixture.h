@@ -49,11 +49,14 @@ protected:
     // A category tree with Categories > Trips > {Paris, Rome, Oslo} and Categories > Work.
     void InstallTree() {
         tree = std::make_unique<CCategoryTreeCtrl>();
-        HTREEITEM categories = tree->AddRoot("Category", "Categories");
-        trips = tree->AddChild(categories, "Trips");
+        HTREEITEM categories = tree->Root(kCategoryNode);
+        auto add = [&](HTREEITEM parent, const char* name) {
+            return CCategoryTreeCtrl::InsertNode(tree.get(), parent, kCategoryNode, ++lastId, name, QIcon());
+        };
+        trips = add(categories, "Trips");
         for (const char* city : {"Paris", "Rome", "Oslo"})
-            tree->AddChild(trips, city);
-        tree->AddChild(categories, "Work");
+            add(trips, city);
+        add(categories, "Work");
         CCategoryTreeCtrl* given = tree.get();
         CBreadcrumbBar::SetCategoryTreeProvider([given] { return given; });
     }
@@ -63,4 +66,5 @@ protected:
     std::unique_ptr<CBreadcrumbBar> bar;
     std::unique_ptr<CCategoryTreeCtrl> tree;
     HTREEITEM trips = nullptr;
+    qint64 lastId = 0;
 };

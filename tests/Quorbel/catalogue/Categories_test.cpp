@@ -224,3 +224,28 @@ TEST_F(Categories, WritersTakeTheCatalogueLock) {
     EXPECT_TRUE(WaitsForTheLock([&] { Manager().DeleteCategory(id); }));
     EXPECT_TRUE(ReturnsWithoutTheLock([&] { Manager().GetOrCreateCategory("Missing", 0, false); }));
 }
+
+TEST_F(Categories, TheChildRowsOfAParentComeWithTheirNamesAndTheTagsAboveAnId) {
+    const qint64 parent = Category("it's");
+    const qint64 child = Category("o'clock", parent);
+    DB().ExecUpdate(
+        QStringLiteral("INSERT INTO qb_category (category_name, category_parent_id) VALUES (NULL, %1);")
+            .arg(parent));
+    QList<CDBManager2::NamedRow> rows;
+    ASSERT_TRUE(Manager().GetChildCategoryRows(rows, parent));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].id, child);
+    EXPECT_EQ(rows[0].name, "o'clock");
+    EXPECT_EQ(rows[1].name, "") << "a NULL name reads empty";
+
+    const qint64 first = Tag("first");
+    const qint64 second = Tag("second");
+    ASSERT_TRUE(Manager().GetTagRowsAbove(rows, first));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].id, second);
+    EXPECT_EQ(rows[0].name, "second");
+
+    DB().ExecUpdate("DROP TABLE qb_tag;");
+    EXPECT_FALSE(Manager().GetTagRowsAbove(rows, -1));
+    EXPECT_TRUE(rows.isEmpty());
+}

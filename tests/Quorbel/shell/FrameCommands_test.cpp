@@ -321,8 +321,9 @@ TEST_F(FrameCommandsTest, ACatalogueCrumbOpensItsNodesPathAndAQuickSearchCrumbNo
     tab->ShowAddressBar(true);
     CBreadcrumbBar* bar = tab->AddressBar();
     CCategoryTreeCtrl tree;
-    HTREEITEM trips = tree.AddChild(tree.AddRoot("Category", "Categories"), "Trips");
-    tree.AddChild(trips, "Paris");
+    HTREEITEM trips =
+        CCategoryTreeCtrl::InsertNode(&tree, tree.Root(kCategoryNode), kCategoryNode, 1, "Trips", QIcon());
+    CCategoryTreeCtrl::InsertNode(&tree, trips, kCategoryNode, 2, "Paris", QIcon());
     CBreadcrumbBar::SetCategoryTreeProvider([&tree] { return &tree; });
     // The provider goes with the tree, whatever the test's outcome.
     struct ProviderReset {
