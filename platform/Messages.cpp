@@ -154,3 +154,20 @@ bool DispatchMessageEvent(QEvent* event, MessageReceiver* receiver) {
     receiver->OnMessage(message->code, message->wParam, message->lParam);
     return true;
 }
+
+UINT KeyStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    UINT state = 0;
+    if (buttons & Qt::LeftButton)
+        state |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        state |= MK_RBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        state |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        state |= MK_CONTROL;
+    if (buttons & Qt::MiddleButton)
+        state |= MK_MBUTTON;
+    if (modifiers & Qt::AltModifier)
+        state |= MK_ALT;
+    return state;
+}

@@ -25,6 +25,15 @@ inline constexpr UINT UM_IMAGE_MODE_CHANGED = 0x191E; // file item, 1: cache its
 inline constexpr UINT UM_BACK_TO_BROWSER = 0x1919; // 0 item, 1 list of a file, 2 path text, 4 none
 inline constexpr UINT UM_NAVIGATE_PATH = 0x191B;   // 1 list of a folder, 2 path text of a file
 
+// The key-state bits of a mouse or drag message, and those of Qt's buttons and modifiers.
+inline constexpr UINT MK_LBUTTON = 0x01;
+inline constexpr UINT MK_RBUTTON = 0x02;
+inline constexpr UINT MK_SHIFT = 0x04;
+inline constexpr UINT MK_CONTROL = 0x08;
+inline constexpr UINT MK_MBUTTON = 0x10;
+inline constexpr UINT MK_ALT = 0x20;
+UINT KeyStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+
 namespace WorkViewOpen {
 // Kinds of what the tab's picture openings and the return to the browser carry.
 enum Kind { kItem = 0, kPidl = 1, kPath = 2, kPicture = 3, kNothing = 4 };

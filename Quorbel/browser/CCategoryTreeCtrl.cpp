@@ -330,7 +330,7 @@ void CCategoryTreeCtrl::OnSelChanged(QTreeWidgetItem* current) {
 void CCategoryTreeCtrl::OpenNode(HTREEITEM node) {
     AppServices* frame = GetAppServices();
     const QString path = GetItemPath(node);
-    if (path.isEmpty() || !frame)
+    if (path.isEmpty())
         return;
     if (QPointer<QObject> list = frame->GetActiveFileList()) {
         // The list would otherwise select its new path here again while the tree is selecting.

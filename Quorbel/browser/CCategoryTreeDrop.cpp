@@ -59,8 +59,7 @@ bool CCategoryTreeCtrl::OnDropFiles(const TreeDropRequest& request) {
     if (!node || IsRoot(node) || !request.dropList || request.dropList->isEmpty())
         return true;
     // Only the active list's own items: files from elsewhere have no catalogue rows to mark.
-    AppServices* frame = GetAppServices();
-    auto* list = frame ? qobject_cast<CShellListCtrl*>(frame->GetActiveFileList()) : nullptr;
+    auto* list = qobject_cast<CShellListCtrl*>(GetAppServices()->GetActiveFileList());
     if (list && list->IsDragging())
         AssignItems(node);
     return true;

@@ -23,8 +23,7 @@ std::function<void(QMenu*)>& PopupHook() {
 }
 
 CShellListCtrl* ActiveList() {
-    AppServices* frame = GetAppServices();
-    return frame ? qobject_cast<CShellListCtrl*>(frame->GetActiveFileList()) : nullptr;
+    return qobject_cast<CShellListCtrl*>(GetAppServices()->GetActiveFileList());
 }
 
 bool IsNamedNode(const QTreeWidgetItem* node) {
@@ -100,8 +99,8 @@ void CCategoryTreeCtrl::OnCommand(UINT id) {
     HTREEITEM node = m_pContextItem;
     switch (id) {
     case kOpenInNewTab:
-        if (AppServices* frame = GetAppServices(); frame && !GetItemPath(node).isEmpty())
-            frame->OpenFolderPath(GetItemPath(node), true);
+        if (!GetItemPath(node).isEmpty())
+            GetAppServices()->OpenFolderPath(GetItemPath(node), true);
         break;
     case kAssignItems:
         AssignItems(node);
@@ -148,8 +147,7 @@ bool Changed(bool ok, const QList<CItemFile*>& items, CShellListCtrl* list) {
         return false;
     if (list)
         list->RedrawItemList(items);
-    if (AppServices* frame = GetAppServices())
-        frame->ShowActiveTaskPanel();
+    GetAppServices()->ShowActiveTaskPanel();
     return true;
 }
 

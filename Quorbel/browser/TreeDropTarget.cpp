@@ -34,7 +34,7 @@ void Report(QDropEvent* event, int effect) {
 TreeDropRequest RequestOf(int kind, const QDropEvent* event, const QWidget* owner, const QStringList* files) {
     TreeDropRequest request;
     request.kind = kind;
-    request.keyState = ITreeDropTarget::KeyState(event->modifiers(), event->buttons());
+    request.keyState = KeyStateOf(event->buttons(), event->modifiers());
     request.data = event->mimeData();
     request.dropList = files && !files->isEmpty() ? files : nullptr;
     // A tree's events come in its viewport's coordinates.
@@ -51,21 +51,6 @@ TreeDropRequest RequestOf(int kind, const QDropEvent* event, const QWidget* owne
 void ITreeDropTarget::Register(QWidget* owner) {
     m_pOwner = owner;
     m_bEnabled = owner != nullptr;
-}
-
-quint32 ITreeDropTarget::KeyState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
-    quint32 state = 0;
-    if (modifiers & Qt::ControlModifier)
-        state |= MK_CONTROL;
-    if (modifiers & Qt::ShiftModifier)
-        state |= MK_SHIFT;
-    if (modifiers & Qt::AltModifier)
-        state |= MK_ALT;
-    if (buttons & Qt::LeftButton)
-        state |= MK_LBUTTON;
-    if (buttons & Qt::RightButton)
-        state |= MK_RBUTTON;
-    return state;
 }
 
 int ITreeDropTarget::KeyRule(quint32 keyState) {
@@ -89,7 +74,7 @@ int ITreeDropTarget::Dispatch(const TreeDropRequest& request, bool drop) {
 void ITreeDropTarget::DragEnter(QDragEnterEvent* event) {
     m_pData = event->mimeData();
     if (!m_pOwner || !m_bEnabled) {
-        Report(event, KeyRule(KeyState(event->modifiers(), event->buttons())));
+        Report(event, KeyRule(KeyStateOf(event->buttons(), event->modifiers())));
         return;
     }
     Dispatch(RequestOf(TreeDropRequest::kEnter, event, m_pOwner, nullptr), false);
@@ -102,7 +87,7 @@ void ITreeDropTarget::DragEnter(QDragEnterEvent* event) {
 
 void ITreeDropTarget::DragOver(QDragMoveEvent* event) {
     if (!m_pOwner || !m_bEnabled) {
-        Report(event, KeyRule(KeyState(event->modifiers(), event->buttons())));
+        Report(event, KeyRule(KeyStateOf(event->buttons(), event->modifiers())));
         return;
     }
     const QStringList files = ReadClipboardFiles(m_pData);
@@ -126,7 +111,7 @@ void ITreeDropTarget::Drop(QDropEvent* event) {
         return;
     }
     if (!m_pOwner) {
-        Report(event, KeyRule(KeyState(event->modifiers(), event->buttons())));
+        Report(event, KeyRule(KeyStateOf(event->buttons(), event->modifiers())));
         return;
     }
     const QStringList files = ReadClipboardFiles(event->mimeData());

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "platform/Messages.h"
 #include "platform/WinTypes.h"
 
 class QDragEnterEvent;
@@ -15,13 +16,6 @@ class QDragMoveEvent;
 class QDropEvent;
 class QMimeData;
 class QWidget;
-
-// The key and button state of a drag event.
-inline constexpr quint32 MK_LBUTTON = 0x01;
-inline constexpr quint32 MK_RBUTTON = 0x02;
-inline constexpr quint32 MK_SHIFT = 0x04;
-inline constexpr quint32 MK_CONTROL = 0x08;
-inline constexpr quint32 MK_ALT = 0x20;
 
 // Drop effects.
 inline constexpr int kDropEffectNone = 0;
@@ -55,7 +49,6 @@ public:
 
     // Ctrl and Shift: link; Ctrl: copy; anything else: move. Alt plays no part.
     static int KeyRule(quint32 keyState);
-    static quint32 KeyState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 
 private:
     // The owner's effect for the request, then for a drop its drop; -1 for an owner that decides

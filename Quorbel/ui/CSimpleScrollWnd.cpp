@@ -29,23 +29,6 @@ int AnchoredPosition(int a, int old, int oldPos, int extent, int view) {
 
 } // namespace
 
-UINT KeyStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
-    UINT state = 0;
-    if (buttons & Qt::LeftButton)
-        state |= MK_LBUTTON;
-    if (buttons & Qt::RightButton)
-        state |= MK_RBUTTON;
-    if (modifiers & Qt::ShiftModifier)
-        state |= MK_SHIFT;
-    if (modifiers & Qt::ControlModifier)
-        state |= MK_CONTROL;
-    if (buttons & Qt::MiddleButton)
-        state |= MK_MBUTTON;
-    if (modifiers & Qt::AltModifier)
-        state |= MK_ALT;
-    return state;
-}
-
 CSimpleScrollWnd::CSimpleScrollWnd(QWidget* parent) : QWidget(parent) {
     // The paint step covers the whole client area; Qt's own erase would only flicker. It also lets
     // a drag step move the pixels already drawn and repaint only the uncovered strip.

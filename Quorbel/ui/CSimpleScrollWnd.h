@@ -22,20 +22,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/Messages.h"
 #include "platform/Rect.h"
 #include "platform/WinTypes.h"
 
 class QPainter;
-
-// The key-state bits of a mouse message.
-constexpr UINT MK_LBUTTON = 0x01;
-constexpr UINT MK_RBUTTON = 0x02;
-constexpr UINT MK_SHIFT = 0x04;
-constexpr UINT MK_CONTROL = 0x08;
-constexpr UINT MK_MBUTTON = 0x10;
-constexpr UINT MK_ALT = 0x20;
-// The MK_* bits of Qt's buttons and modifiers.
-UINT KeyStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 
 class CSimpleScrollWnd : public QWidget {
     Q_OBJECT
