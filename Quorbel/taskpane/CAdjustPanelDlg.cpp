@@ -125,6 +125,8 @@ void CAdjustPanelDlg::BuildControls(const char* header) {
         m_rowResets << reset;
         y += kRowHeight + (spec.rightLabel ? 16 : 0);
     }
+    if (!m_nResetId)
+        return;
     m_pReset = new QPushButton(QStringLiteral("Reset"), this);
     SetDlgCtrlID(m_pReset, int(m_nResetId));
     m_pReset->setGeometry(kMargin + 140, y, 80, 24);
@@ -191,8 +193,7 @@ QList<int> CAdjustPanelDlg::AgreedValues(const QList<CItemFile*>& targets) const
 void CAdjustPanelDlg::UpdateFromSelection() {
     QList<CItemFile*> targets;
     const int count = GetSelectedImages(targets);
-    m_pCaption->setText(GetLangText(QStringLiteral("ID_IMG_SELECTED"), QStringLiteral("TASKPANE"))
-                            .replace(QLatin1String("%d"), QString::number(count)));
+    ShowCaption(count);
     const QList<int> agreed = count > 0 ? AgreedValues(targets) : QList<int>();
     for (int row = 0; row < RowCount(); ++row) {
         const int value = agreed.isEmpty() ? RefreshNeutralValue(row) : agreed[row];
@@ -203,6 +204,11 @@ void CAdjustPanelDlg::UpdateFromSelection() {
     EnableControls(count > 0);
 }
 
+void CAdjustPanelDlg::ShowCaption(int count) {
+    m_pCaption->setText(GetLangText(QStringLiteral("ID_IMG_SELECTED"), QStringLiteral("TASKPANE"))
+                            .replace(QLatin1String("%d"), QString::number(count)));
+}
+
 void CAdjustPanelDlg::EnableControls(bool enable) {
     for (int row = 0; row < RowCount(); ++row) {
         m_sliders[row]->setEnabled(enable);
@@ -210,7 +216,8 @@ void CAdjustPanelDlg::EnableControls(bool enable) {
         m_spins[row]->setEnabled(enable);
         m_rowResets[row]->setEnabled(enable);
     }
-    m_pReset->setEnabled(enable);
+    if (m_pReset)
+        m_pReset->setEnabled(enable);
 }
 
 bool CAdjustPanelDlg::ReadControls() {

@@ -58,6 +58,7 @@ public:
     static constexpr UINT kHeaderId = 1037;
     static constexpr UINT kCaptionId = 1040;
 
+    // A reset number of 0: the panel has no Reset for all rows.
     CAdjustPanelDlg(UINT templateId, const char* section, const char* header, QList<Row> rows, UINT resetId);
     ~CAdjustPanelDlg() override;
 
@@ -95,6 +96,8 @@ protected:
     void OnEditChanged(int row);
     void OnRowReset(int row);
     void OnReset();
+    // The selection caption for a number of targets.
+    void ShowCaption(int count);
     // Reads the controls into the values; false when a field holds no number.
     bool ReadControls();
     // Shows the values in the controls, under m_bUpdating.

@@ -25,6 +25,7 @@
 #include "Quorbel/taskpane/CDlgBC.h"
 #include "Quorbel/taskpane/CDlgHSL.h"
 #include "Quorbel/taskpane/CDlgRGB.h"
+#include "Quorbel/taskpane/CDlgRemoveRedEye.h"
 #include "Quorbel/taskpane/CSendToFolderDlg.h"
 #include "Quorbel/taskpane/CTaskPanelDlg.h"
 #include "platform/Controls.h"
@@ -101,7 +102,7 @@ CTaskPane::CTaskPane(UINT id, const QString& caption, QWidget* parent)
       m_pDlgRF(new CTaskPanelDlg(363)), m_pDlgResize(new CTaskPanelDlg(364)),
       m_pDlgCanvasSize(new CTaskPanelDlg(365)), m_pDlgCrop(new CTaskPanelDlg(366)), m_pDlgBC(new CDlgBC),
       m_pDlgRGB(new CDlgRGB), m_pDlgHSL(new CDlgHSL), m_pDlgGamma(new CTaskPanelDlg(400)),
-      m_pDlgRemoveRedEye(new CTaskPanelDlg(371)), m_pDlgEdit(new CTaskPanelDlg(373)),
+      m_pDlgRemoveRedEye(new CDlgRemoveRedEye), m_pDlgEdit(new CTaskPanelDlg(373)),
       m_pDlgExposure(new CTaskPanelDlg(374)), m_pDlgExport(new CTaskPanelDlg(375)),
       m_pDlgCapture(new CTaskPanelDlg(324)), m_pDlgCaption(new CTaskPanelDlg(441)),
       m_pDlgDB(new CTaskPanelDlg(kCatalogueTemplate)), m_pDlgText(new CTaskPanelDlg(377)) {}

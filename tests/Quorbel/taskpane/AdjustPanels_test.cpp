@@ -11,10 +11,13 @@
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/ImageCmd.h"
+#include "Quorbel/picture/CDrawRect.h"
+#include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/TabFixture.h"
 #include "Quorbel/taskpane/CDlgBC.h"
 #include "Quorbel/taskpane/CDlgHSL.h"
 #include "Quorbel/taskpane/CDlgRGB.h"
+#include "Quorbel/taskpane/CDlgRemoveRedEye.h"
 #include "Quorbel/taskpane/CTaskSliderCtrl.h"
 #include "Quorbel/ui/CQBNumEdit.h"
 #include "support/ScopedLanguage.h"
@@ -38,6 +41,16 @@ QString Describe(const ImageCmd& command) {
         const auto& hsl = static_cast<const CmdHSL&>(command);
         return QStringLiteral("HSL %1 %2 %3").arg(hsl.hue).arg(hsl.saturation).arg(hsl.lightness);
     }
+    case IMAGE_CMD_REMOVE_RED_EYE: {
+        const auto& eye = static_cast<const CmdRemoveRedEye&>(command);
+        const QBRect& r = eye.ellipse;
+        return QStringLiteral("RedEye %1 %2,%3,%4,%5")
+            .arg(eye.strength)
+            .arg(r.left)
+            .arg(r.top)
+            .arg(r.right)
+            .arg(r.bottom);
+    }
     default:
         return QStringLiteral("code %1").arg(command.code);
     }
@@ -51,6 +64,21 @@ public:
         return true;
     }
 };
+
+QList<int> ShownValues(CAdjustPanelDlg& panel) {
+    QList<int> values;
+    for (int row = 0; row < panel.RowCount(); ++row) {
+        EXPECT_EQ(panel.Edit(row)->text(), QString::number(panel.Slider(row)->value()));
+        values << panel.Slider(row)->value();
+    }
+    return values;
+}
+void Type(CQBNumEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
 
 class AdjustPanelTest : public TabFixture {
 protected:
@@ -84,20 +112,6 @@ protected:
         ASSERT_TRUE(panel.Create(panel.TemplateId(), &host));
         panel.show();
         panel.UpdateFromSelection();
-    }
-    static QList<int> Shown(CAdjustPanelDlg& panel) {
-        QList<int> values;
-        for (int row = 0; row < panel.RowCount(); ++row) {
-            EXPECT_EQ(panel.Edit(row)->text(), QString::number(panel.Slider(row)->value()));
-            values << panel.Slider(row)->value();
-        }
-        return values;
-    }
-    static void Type(CQBNumEdit* edit, const QString& text) {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
     }
     static void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons held,
                           Qt::MouseButton button = Qt::NoButton) {
@@ -190,19 +204,19 @@ TEST_F(AdjustPanelTest, ButtonsPostOneCommandEachAndARefreshNone) {
     g_posts.clear();
     panel.RowResetButton(0)->click();
     EXPECT_EQ(g_posts, QStringList{"BC 0 25"});
-    EXPECT_EQ(Shown(panel), (QList<int>{0, 25}));
+    EXPECT_EQ(ShownValues(panel), (QList<int>{0, 25}));
     g_posts.clear();
     panel.Spin(1)->stepBy(1);
     EXPECT_EQ(g_posts, QStringList{"BC 0 26"}) << "a spin click posts once";
     g_posts.clear();
     panel.ResetButton()->click();
     EXPECT_EQ(g_posts, QStringList{"BC 0 0"});
-    EXPECT_EQ(Shown(panel), (QList<int>{0, 0}));
+    EXPECT_EQ(ShownValues(panel), (QList<int>{0, 0}));
     g_posts.clear();
     Item(0)->SetCommand(new CmdBC(10, 20));
     Item(1)->SetCommand(new CmdBC(10, 20));
     panel.UpdateFromSelection();
-    EXPECT_EQ(Shown(panel), (QList<int>{10, 20}));
+    EXPECT_EQ(ShownValues(panel), (QList<int>{10, 20}));
     EXPECT_TRUE(g_posts.isEmpty()) << "a refresh only shows";
 }
 
@@ -233,7 +247,7 @@ TEST_F(AdjustPanelTest, ARefreshShowsWhatTheTargetsAgreeOn) {
         Item(1)->SetCommand(c.second());
         Select(c.rows);
         panel.UpdateFromSelection();
-        EXPECT_EQ(Shown(panel), c.shown) << c.name;
+        EXPECT_EQ(ShownValues(panel), c.shown) << c.name;
         EXPECT_EQ(panel.Caption()->text(), QStringLiteral("%1 picture(s) selected").arg(c.rows.size()))
             << c.name;
         const bool enabled = !c.rows.isEmpty();
@@ -304,14 +318,107 @@ TEST_F(AdjustPanelTest, TheThreeRowPanels) {
         Item(0)->SetCommand(c.own());
         Item(1)->SetCommand(c.own());
         c.panel->UpdateFromSelection();
-        EXPECT_EQ(Shown(*c.panel), c.agreed);
+        EXPECT_EQ(ShownValues(*c.panel), c.agreed);
         Item(1)->SetCommand(c.other());
         c.panel->UpdateFromSelection();
-        EXPECT_EQ(Shown(*c.panel), (QList<int>{0, 0, 0}));
+        EXPECT_EQ(ShownValues(*c.panel), (QList<int>{0, 0, 0}));
         c.panel->RowResetButton(2)->click();
         EXPECT_EQ(g_posts.size(), 1);
         g_posts.clear();
     }
+}
+
+TEST_F(AdjustPanelTest, RedEyeInBrowseModeTreatsTheWholePicture) {
+    CDlgRemoveRedEye panel;
+    EXPECT_EQ(panel.Slider(0)->value(), 0);
+    ASSERT_TRUE(panel.Create(panel.TemplateId(), &host));
+    panel.UpdateFromSelection();
+    EXPECT_EQ(ShownValues(panel), QList<int>{0});
+    Type(panel.Edit(0), "60");
+    EXPECT_EQ(g_posts, (QStringList{"RedEye 0.06 0,0,0,0", "RedEye 0.6 0,0,0,0"}))
+        << "each typed number applies";
+    g_posts.clear();
+    panel.RowResetButton(0)->click();
+    EXPECT_EQ(g_posts, QStringList{"RedEye 0.8 0,0,0,0"}) << "R sets 80 and applies once";
+    EXPECT_EQ(panel.ResetButton(), nullptr);
+    Select({});
+    panel.UpdateFromSelection();
+    EXPECT_FALSE(panel.Slider(0)->isEnabled());
+    EXPECT_FALSE(panel.Edit(0)->isEnabled());
+    EXPECT_TRUE(panel.Spin(0)->isEnabled()) << "the spin and R stay enabled";
+    EXPECT_TRUE(panel.RowResetButton(0)->isEnabled());
+}
+
+// The red-eye page on a picture shown by the program's picture window in an image tab.
+class RedEyeImageTest : public TabFixture {
+protected:
+    void SetUp() override {
+        TabFixture::SetUp();
+        g_posts.clear();
+        SetAppServices(frame.get());
+        CChildFrame::SetWorkViewFactory(
+            [](int mode, QWidget* parent) { return new RecordingWorkView(mode, nullptr, parent); });
+        MakeDir("p");
+        QImage image(80, 60, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        ASSERT_TRUE(image.save(Path("p/a.jpg"), "JPEG"));
+        ASSERT_TRUE(frame->ViewPictureFile(Path("p/a.jpg"), true));
+        CWorkView* view = frame->GetActiveWorkView();
+        ASSERT_TRUE(view && view->GetMode() == 2);
+        window = view->GetImageWnd();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return window->GetShownImage() && window->GetShownImage()->IsValid(); }));
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(panel.Create(panel.TemplateId(), &host));
+        host.show();
+    }
+    void TearDown() override {
+        g_posts.clear();
+        SetAppServices(nullptr);
+        TabFixture::TearDown();
+    }
+    QBRect PictureSelection() const { return CDrawObj::Normalized(window->SelectionRect().m_rcImage); }
+
+    CImageWnd* window = nullptr;
+    QWidget host;
+    CDlgRemoveRedEye panel;
+};
+
+TEST_F(RedEyeImageTest, ANewSquareSelectionMarksTheEye) {
+    panel.UpdateFromSelection();
+    EXPECT_EQ(window->GetInteractionMode(), int(CImageWnd::kModeSelect));
+    EXPECT_TRUE(window->IsEllipticSelection());
+    const QBRect eye = PictureSelection();
+    EXPECT_EQ(eye.Width(), 50);
+    EXPECT_EQ(eye.Height(), 50);
+    EXPECT_EQ(window->SelectionRect().m_nShape, int(CDrawRect::kEllipse));
+    EXPECT_EQ(ShownValues(panel), QList<int>{0});
+    EXPECT_TRUE(g_posts.isEmpty());
+    EXPECT_GT(window->GetZoom(), 0.0);
+    Type(panel.Edit(0), "60");
+    ASSERT_FALSE(g_posts.isEmpty());
+    EXPECT_EQ(QStringList{g_posts.back()}, QStringList{QStringLiteral("RedEye 0.6 %1,%2,%3,%4")
+                                                           .arg(eye.left)
+                                                           .arg(eye.top)
+                                                           .arg(eye.right)
+                                                           .arg(eye.bottom)});
+}
+
+TEST_F(RedEyeImageTest, AnEarlierCommandGivesItsEllipseAndIntensity) {
+    window->GetCurrentItem()->SetCommand(new CmdRemoveRedEye(0.35f, QBRect(5, 6, 25, 26)));
+    panel.UpdateFromSelection();
+    const QBRect eye = PictureSelection();
+    EXPECT_EQ(eye.left, 5);
+    EXPECT_EQ(eye.top, 6);
+    EXPECT_EQ(eye.Width(), 20);
+    EXPECT_EQ(eye.Height(), 20);
+    EXPECT_EQ(ShownValues(panel), QList<int>{35});
+    EXPECT_TRUE(g_posts.isEmpty());
+    QTest::keyClick(&panel, Qt::Key_Return);
+    EXPECT_EQ(g_posts, QStringList{"RedEye 0.35 5,6,25,26"}) << "Enter applies";
 }
 
 } // namespace
