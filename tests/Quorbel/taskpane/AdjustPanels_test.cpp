@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
@@ -347,6 +349,31 @@ TEST_F(AdjustPanelTest, RedEyeInBrowseModeTreatsTheWholePicture) {
     EXPECT_FALSE(panel.Edit(0)->isEnabled());
     EXPECT_TRUE(panel.Spin(0)->isEnabled()) << "the spin and R stay enabled";
     EXPECT_TRUE(panel.RowResetButton(0)->isEnabled());
+}
+
+// The last commands are replaced on another thread, as the processing worker records them, while
+// the panel refreshes from them.
+TEST_F(AdjustPanelTest, ARefreshWhileAnotherThreadReplacesTheCommands) {
+    CDlgBC panel;
+    Open(panel);
+    constexpr int kCommands = 2000;
+    std::atomic<bool> running{true};
+    std::thread worker([&] {
+        for (int i = 1; i <= kCommands; ++i)
+            for (int row : {0, 1})
+                Item(row)->SetCommand(new CmdBC(i % 97, -(i % 97)));
+        running = false;
+    });
+    int refreshes = 0;
+    while (running) {
+        panel.UpdateFromSelection();
+        ++refreshes;
+    }
+    worker.join();
+    panel.UpdateFromSelection();
+    EXPECT_EQ(ShownValues(panel), (QList<int>{kCommands % 97, -(kCommands % 97)}));
+    EXPECT_GT(refreshes, 0);
+    EXPECT_TRUE(g_posts.isEmpty());
 }
 
 // The red-eye page on a picture shown by the program's picture window in an image tab.
