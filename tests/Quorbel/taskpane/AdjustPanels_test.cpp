@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "Quorbel/browser/CNumSpinCtrl.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/ImageCmd.h"
@@ -17,11 +18,14 @@
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/TabFixture.h"
 #include "Quorbel/taskpane/CDlgBC.h"
+#include "Quorbel/taskpane/CDlgGamma.h"
 #include "Quorbel/taskpane/CDlgHSL.h"
 #include "Quorbel/taskpane/CDlgRGB.h"
 #include "Quorbel/taskpane/CDlgRemoveRedEye.h"
 #include "Quorbel/taskpane/CTaskSliderCtrl.h"
 #include "Quorbel/ui/CQBNumEdit.h"
+#include "Quorbel/ui/CQBRadioButton.h"
+#include "platform/MessageBox.h"
 #include "support/ScopedLanguage.h"
 
 namespace {
@@ -42,6 +46,15 @@ QString Describe(const ImageCmd& command) {
     case IMAGE_CMD_HSL: {
         const auto& hsl = static_cast<const CmdHSL&>(command);
         return QStringLiteral("HSL %1 %2 %3").arg(hsl.hue).arg(hsl.saturation).arg(hsl.lightness);
+    }
+    case IMAGE_CMD_GAMMA: {
+        const auto& g = static_cast<const CmdGamma&>(command);
+        return QStringLiteral("Gamma %1 %2 %3 %4 ch %5")
+            .arg(g.gamma)
+            .arg(g.redGamma)
+            .arg(g.greenGamma)
+            .arg(g.blueGamma)
+            .arg(int(g.perChannel));
     }
     case IMAGE_CMD_REMOVE_RED_EYE: {
         const auto& eye = static_cast<const CmdRemoveRedEye&>(command);
@@ -374,6 +387,58 @@ TEST_F(AdjustPanelTest, ARefreshWhileAnotherThreadReplacesTheCommands) {
     EXPECT_EQ(ShownValues(panel), (QList<int>{kCommands % 97, -(kCommands % 97)}));
     EXPECT_GT(refreshes, 0);
     EXPECT_TRUE(g_posts.isEmpty());
+}
+
+TEST_F(AdjustPanelTest, GammaModesSpinsAndStoredValues) {
+    CDlgGamma panel;
+    ASSERT_TRUE(panel.Create(panel.TemplateId(), &host));
+    panel.show();
+    panel.UpdateFromSelection();
+    EXPECT_EQ(panel.Edit(0)->text(), "1.00");
+    EXPECT_TRUE(panel.Slider(0)->isEnabled());
+    EXPECT_FALSE(panel.Slider(1)->isEnabled()) << "linked mode: the channel rows are off";
+    QTest::mouseClick(panel.RadioButton(1), Qt::LeftButton);
+    EXPECT_EQ(panel.GetChannelMode(), 1);
+    EXPECT_TRUE(panel.Slider(1)->isEnabled());
+    EXPECT_FALSE(panel.Slider(0)->isEnabled());
+    EXPECT_TRUE(g_posts.isEmpty()) << "a mode switch sends nothing";
+    panel.Slider(1)->setValue(250);
+    SendMessage(&panel, UM_SLIDER_CHANGED, 1077, 0);
+    EXPECT_EQ(panel.Edit(1)->text(), "2.50");
+    EXPECT_TRUE(g_posts.isEmpty());
+    SendMessage(&panel, UM_SLIDER_CHANGED, 1077, 1);
+    EXPECT_EQ(g_posts, QStringList{"Gamma 1 2.5 1 1 ch 1"});
+    g_posts.clear();
+    QTest::mouseClick(panel.RadioButton(0), Qt::LeftButton);
+    EXPECT_TRUE(g_posts.isEmpty());
+    panel.Spin(0)->stepBy(1);
+    EXPECT_EQ(g_posts, QStringList{"Gamma 1.01 1 1 1 ch 0"}) << "one command per click";
+    EXPECT_EQ(panel.Slider(0)->value(), 100) << "1.01 as a float, times 100 and truncated";
+    g_posts.clear();
+    panel.RowResetButton(0)->click();
+    EXPECT_EQ(g_posts, QStringList{"Gamma 1 1 1 1 ch 0"});
+    g_posts.clear();
+
+    Item(0)->SetCommand(new CmdGamma(1.15f));
+    Item(1)->SetCommand(new CmdGamma(1.15f));
+    panel.UpdateFromSelection();
+    EXPECT_EQ(panel.Slider(0)->value(), 114) << "the product is truncated";
+    EXPECT_EQ(panel.Edit(0)->text(), "1.15");
+    Item(1)->SetCommand(new CmdGamma(1.0f, 1.15f, 1.0f, 1.0f, true));
+    panel.UpdateFromSelection();
+    EXPECT_EQ(panel.Slider(0)->value(), 100) << "the targets differ";
+    Item(0)->SetCommand(new CmdGamma(1.0f, 1.15f, 1.0f, 1.0f, true));
+    panel.UpdateFromSelection();
+    EXPECT_EQ(panel.GetChannelMode(), 1);
+    EXPECT_EQ(panel.Slider(1)->value(), 114);
+    EXPECT_TRUE(g_posts.isEmpty()) << "a refresh only shows";
+
+    SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
+    ClearShownMessageBoxes();
+    panel.Edit(1)->setText("abc");
+    EXPECT_EQ(ShownMessageBoxes().size(), 1u) << "a box asks for a number";
+    EXPECT_TRUE(g_posts.isEmpty());
+    SetMessageBoxHook({});
 }
 
 // The red-eye page on a picture shown by the program's picture window in an image tab.
