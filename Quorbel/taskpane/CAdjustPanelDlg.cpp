@@ -110,6 +110,7 @@ void CAdjustPanelDlg::BuildControls(const char* header) {
             auto* right = new QLabel(QLatin1String(spec.rightLabel), this);
             right->setAlignment(Qt::AlignRight);
             right->setGeometry(kMargin + 120, y + kFieldHeight + 24, 100, 16);
+            m_rightLabels << right;
             label->move(kMargin, y + kFieldHeight + 24);
         }
         // A text the field corrects at once (clamped, refused) comes back with the corrected one:
@@ -158,6 +159,25 @@ void CAdjustPanelDlg::LoadLangTexts() {
 void CAdjustPanelDlg::resizeEvent(QResizeEvent* event) {
     CTaskPanelDlg::resizeEvent(event);
     StretchToRight(m_pHeader, this);
+    // Each row's field, arrows and R button keep to the right edge, its slider reaches it.
+    for (int row = 0; row < RowCount(); ++row) {
+        PlaceRowAtRight(m_edits[row], m_spins[row], m_rowResets[row], this);
+        StretchToRight(m_sliders[row], this);
+    }
+    for (QLabel* label : m_rightLabels)
+        MoveToRight(label, this);
+    if (m_pReset)
+        MoveToRight(m_pReset, this);
+}
+
+void PlaceRowAtRight(QWidget* edit, QWidget* spin, QWidget* reset, QWidget* panel) {
+    MoveToRight(reset, panel);
+    int left = reset->x() - 4;
+    if (spin) {
+        spin->move(left - spin->width(), spin->y());
+        left = spin->x();
+    }
+    edit->move(left - edit->width(), edit->y());
 }
 
 CTaskSliderCtrl* CAdjustPanelDlg::Slider(int row) const {

@@ -117,8 +117,14 @@ private:
     QList<CQBNumEdit*> m_edits;
     QList<CSpinArrows*> m_spins;
     QList<QPushButton*> m_rowResets;
+    // The labels at the right ends of the sliders that have them.
+    QList<QLabel*> m_rightLabels;
     CQBSeparator* m_pHeader = nullptr;
     QLabel* m_pCaption = nullptr;
     QPushButton* m_pReset = nullptr;
     UINT m_nResetId;
 };
+
+// A row's number field, its arrows (none for a field with its own) and R button placed from the
+// panel's right edge leftwards, at their heights.
+void PlaceRowAtRight(QWidget* edit, QWidget* spin, QWidget* reset, QWidget* panel);

@@ -12,6 +12,7 @@
 #include "Quorbel/image/ImageCmd.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/taskpane/CAdjustPanelDlg.h"
 #include "Quorbel/taskpane/CTaskSliderCtrl.h"
 #include "Quorbel/ui/CQBRadioButton.h"
 #include "Quorbel/ui/CQBSeparator.h"
@@ -145,6 +146,11 @@ void CDlgGamma::LoadLangTexts() {
 void CDlgGamma::resizeEvent(QResizeEvent* event) {
     CTaskPanelDlg::resizeEvent(event);
     StretchToRight(m_pHeader, this);
+    for (int row = 0; row < kRows; ++row) {
+        PlaceRowAtRight(m_spins[row], nullptr, m_rowResets[row], this);
+        StretchToRight(m_sliders[row], this);
+    }
+    MoveToRight(m_pReset, this);
 }
 
 void CDlgGamma::SetChannelMode(int mode) {
