@@ -30,6 +30,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <memory>
 
 #include "platform/Rect.h"
 #include "platform/shell/ItemIdList.h"
@@ -279,7 +280,11 @@ public:
     virtual void OnEditFinished(int flag);
     virtual bool IsModified();
     virtual ImageCmd* GetCommand();
+    // Takes the command as the last one and deletes the one before, under the item's lock.
     virtual void SetCommand(ImageCmd* command);
+    // A copy of the last command taken under the item's lock, so that a reader on another thread
+    // than the worker replacing it never meets a deleted one; null when there is none.
+    std::unique_ptr<ImageCmd> CopyCommand() const;
     virtual CxImage* GetSecondImage();
     virtual void SetSecondImage(CxImage* picture);
     virtual void FreeSecondImage();

@@ -163,9 +163,19 @@ ImageCmd* CItemFile::GetCommand() {
 }
 
 void CItemFile::SetCommand(ImageCmd* command) {
-    if (command != m_command)
-        delete m_command;
-    m_command = command;
+    ImageCmd* old = nullptr;
+    {
+        QMutexLocker locker(&m_lock);
+        if (command != m_command)
+            old = m_command;
+        m_command = command;
+    }
+    delete old;
+}
+
+std::unique_ptr<ImageCmd> CItemFile::CopyCommand() const {
+    QMutexLocker locker(&m_lock);
+    return m_command ? m_command->Clone() : nullptr;
 }
 
 CxImage* CItemFile::RebaseEditHistory(CxImage* picture, int mode) {

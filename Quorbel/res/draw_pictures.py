@@ -401,6 +401,8 @@ def main():
     forward = [(thick_line(2, 8, 9, 8, 3), BLUE), (polygon([(8, 2.5), (14, 8), (8, 13.5)]), BLUE)]
     up = [(thick_line(8, 7, 8, 14, 3), BLUE), (polygon([(2.5, 8), (8, 2), (13.5, 8)]), BLUE)]
     draw_strip("423.png", [refresh, go, back, forward, up])
+    # The small reset button of the adjustment panels' rows.
+    draw_icon("442.png", refresh, size=16)
     draw_strip("493.png", [[(rect(3, 3, 13, 13), GREY)], [(rect(3, 3, 13, 13), DARK)], full, histogram, filmstrip])
 
 

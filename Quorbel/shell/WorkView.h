@@ -173,7 +173,7 @@ public:
     // worker); the command is freed then. A file command stops the list's folder watch only when its
     // job goes to the worker, which starts the watch again when the job ends.
     bool PostImageCmd(std::unique_ptr<ImageCmd> command);
-    bool PostAdjustCmd(std::unique_ptr<ImageCmd> command);
+    virtual bool PostAdjustCmd(std::unique_ptr<ImageCmd> command);
     bool PostReshapeCmd(std::unique_ptr<ImageCmd> command);
     bool PostRotateCmd(std::unique_ptr<ImageCmd> command);
     bool PostFileCmd(std::unique_ptr<ImageCmd> command);
