@@ -30,7 +30,6 @@
 #include <QString>
 #include <atomic>
 #include <memory>
-#include <memory>
 
 #include "platform/Rect.h"
 #include "platform/shell/ItemIdList.h"

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "Quorbel/browser/CFileReplaceDlg.h"
-#include "Quorbel/ui/ModalDialog.h"
 #include "Quorbel/taskpane/CDlgOverwrite.h"
 #include "Quorbel/taskpane/CFolderDialog.h"
+#include "Quorbel/ui/ModalDialog.h"
 #include "platform/WinTypes.h"
 #include "platform/shell/FolderPicker.h"
 #include "support/ScopedLanguage.h"
