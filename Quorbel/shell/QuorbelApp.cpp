@@ -56,13 +56,19 @@ bool IsEmailAddress(const QString& text) {
 
 CQuorbelApp::CQuorbelApp() {
     MapAppCommands();
-    SetDefaultAppServices(&m_services);
-    SetDefaultImageWndHost(TheFrameImageWndHost());
+    // The program's application answers the model and hosts the picture windows; another one
+    // (a test's) leaves them as they are.
+    if (this == &theApp) {
+        SetDefaultAppServices(&m_services);
+        SetDefaultImageWndHost(TheFrameImageWndHost());
+    }
 }
 
 CQuorbelApp::~CQuorbelApp() {
-    SetDefaultImageWndHost(nullptr);
-    SetDefaultAppServices(nullptr);
+    if (this == &theApp) {
+        SetDefaultImageWndHost(nullptr);
+        SetDefaultAppServices(nullptr);
+    }
 }
 
 void CQuorbelApp::SetUpPaths(const QString& programFolder, const QString& localDataRoot, const QString& owner,
@@ -75,6 +81,13 @@ void CQuorbelApp::SetUpPaths(const QString& programFolder, const QString& localD
     const QBUserFolders folders = QBGetUserFolders(programFolder, localDataRoot, owner, name, version);
     m_strLocalDataRoot = localDataRoot.isEmpty() ? m_strProgramFolder : localDataRoot;
     m_strSettingsFolder = folders.settingsFolder;
+    // No folder given names no per-user files (never the root's).
+    if (programFolder.isEmpty() && localDataRoot.isEmpty()) {
+        m_strProgramFolder = m_strLocalDataRoot = m_strSettingsFolder = m_strRoamingFolder = QString();
+        m_strSettingsFile = m_strOlderCataloguePath = m_strDatabaseFolder = QString();
+        m_strSavingFile = m_strHistoryFile = m_strProfileFile = QString();
+        return;
+    }
     m_strRoamingFolder = folders.dataFolder;
     m_strSettingsFile = m_strSettingsFolder + QStringLiteral("settings.ini");
     m_strOlderCataloguePath = m_strSettingsFolder + QStringLiteral("quorbel.db");

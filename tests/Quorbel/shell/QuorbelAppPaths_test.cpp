@@ -10,6 +10,16 @@
 
 namespace {
 
+TEST(QuorbelAppPaths, NoFolderGivenNamesNoFilesAndMakesNoneAtTheRoot) {
+    CQuorbelApp app;
+    const bool databaseAtRoot = QFileInfo::exists("/Database");
+    app.SetUpPaths(QString(), QString(), "Halvenor", "Quorbel", "1.0");
+    EXPECT_EQ(app.SettingsFolder(), QString());
+    EXPECT_EQ(app.DatabaseFolder(), QString());
+    EXPECT_EQ(app.ProfileFile(), QString());
+    EXPECT_EQ(QFileInfo::exists("/Database"), databaseAtRoot);
+}
+
 TEST(QuorbelAppPaths, AFreshUserGetsTheFoldersAndOneCopyOfTheSettings) {
     TestInstallation install("[General]\nStartMode=0\n");
     ScopedEnvironment env;
