@@ -90,24 +90,24 @@ void CAdjustPanelDlg::BuildControls(const char* header) {
     m_pCaption->setGeometry(kMargin, kMargin + 22, 220, 16);
     int y = kMargin + 44;
     for (int row = 0; row < RowCount(); ++row) {
-        const Row& spec = m_rows[row];
-        auto* label = new QLabel(QLatin1String(spec.label), this);
+        const Row& entry = m_rows[row];
+        auto* label = new QLabel(QLatin1String(entry.label), this);
         label->move(kMargin, y + 3);
         auto* edit = new CQBNumEdit(this);
-        SetDlgCtrlID(edit, int(spec.editId));
+        SetDlgCtrlID(edit, int(entry.editId));
         edit->setGeometry(kMargin + 130, y, kEditWidth, kFieldHeight);
         auto* spin = new CSpinArrows(this);
-        SetDlgCtrlID(spin, int(spec.spinId));
+        SetDlgCtrlID(spin, int(entry.spinId));
         spin->setGeometry(kMargin + 130 + kEditWidth, y, kSpinWidth, kFieldHeight);
         spin->SetBuddy(edit);
         auto* reset = new QPushButton(this);
-        SetDlgCtrlID(reset, int(spec.resetId));
+        SetDlgCtrlID(reset, int(entry.resetId));
         reset->move(kMargin + 130 + kEditWidth + kSpinWidth + 4, y);
         auto* slider = new CTaskSliderCtrl(Qt::Horizontal, this);
-        SetDlgCtrlID(slider, int(spec.sliderId));
+        SetDlgCtrlID(slider, int(entry.sliderId));
         slider->setGeometry(kMargin, y + kFieldHeight + 2, 220, 22);
-        if (spec.rightLabel) {
-            auto* right = new QLabel(QLatin1String(spec.rightLabel), this);
+        if (entry.rightLabel) {
+            auto* right = new QLabel(QLatin1String(entry.rightLabel), this);
             right->setAlignment(Qt::AlignRight);
             right->setGeometry(kMargin + 120, y + kFieldHeight + 24, 100, 16);
             m_rightLabels << right;
@@ -124,7 +124,7 @@ void CAdjustPanelDlg::BuildControls(const char* header) {
         m_edits << edit;
         m_spins << spin;
         m_rowResets << reset;
-        y += kRowHeight + (spec.rightLabel ? 16 : 0);
+        y += kRowHeight + (entry.rightLabel ? 16 : 0);
     }
     if (!m_nResetId)
         return;
@@ -139,10 +139,10 @@ bool CAdjustPanelDlg::OnInitDialog() {
         return false;
     const QIcon resetIcon(ResourceManager::LoadPicture(kResetPicture));
     for (int row = 0; row < RowCount(); ++row) {
-        const Row& spec = m_rows[row];
-        m_sliders[row]->setRange(spec.nMin, spec.nMax);
-        m_spins[row]->SetRange(spec.nMin, spec.nMax);
-        m_edits[row]->SetRange(spec.nMin, spec.nMax);
+        const Row& entry = m_rows[row];
+        m_sliders[row]->setRange(entry.nMin, entry.nMax);
+        m_spins[row]->SetRange(entry.nMin, entry.nMax);
+        m_edits[row]->SetRange(entry.nMin, entry.nMax);
         QPushButton* reset = m_rowResets[row];
         reset->setText(QString());
         reset->setIcon(resetIcon);

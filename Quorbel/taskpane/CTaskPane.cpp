@@ -35,14 +35,14 @@ namespace {
 
 // The pages in the order they are added: the id that names each (the Properties page by its file
 // tab, the copy/move page by copy mode), its title and its panel's template.
-struct PageSpec {
+struct PageEntry {
     int id;
     const char* titleKey;
     const char* title;
     UINT templateId;
 };
 
-constexpr PageSpec kPageSpecs[] = {
+constexpr PageEntry kPageEntries[] = {
     {TASK_PANEL_START, "ID_START", "Start", 372},
     {TASK_PANEL_PROPERTIES, "ID_PROPERTIES", "Properties", 0},
     {TASK_PANEL_RENAME, "ID_RENAME", "Rename", 352},
@@ -70,10 +70,10 @@ constexpr int kCaptionStripHeight = 30;
 // What the Properties tabs leave of the page's height (the page's own margins within it).
 constexpr int kTabsMargin = 10;
 
-const PageSpec* SpecOf(int id) {
-    for (const PageSpec& spec : kPageSpecs)
-        if (spec.id == id)
-            return &spec;
+const PageEntry* EntryOf(int id) {
+    for (const PageEntry& entry : kPageEntries)
+        if (entry.id == id)
+            return &entry;
     return nullptr;
 }
 
@@ -83,7 +83,7 @@ int PageIdOf(int id) {
         return TASK_PANEL_PROPERTIES;
     if (id == TASK_PANEL_MOVE_TO_FOLDER)
         return TASK_PANEL_COPY_TO_FOLDER;
-    return SpecOf(id) ? id : -1;
+    return EntryOf(id) ? id : -1;
 }
 
 QString TaskPaneText(const char* key, const char* text) {
@@ -167,8 +167,8 @@ int CTaskPane::OnCreate() {
     setWidget(client);
 
     m_strMultiValues = TaskPaneText("ID_MULTI_VALUES", "(Multiple Values)");
-    for (const PageSpec& spec : kPageSpecs)
-        AddPage(spec.id, TaskPaneText(spec.titleKey, spec.title));
+    for (const PageEntry& entry : kPageEntries)
+        AddPage(entry.id, TaskPaneText(entry.titleKey, entry.title));
     SetActivePage(0);
     ApplyColors();
     return 0;

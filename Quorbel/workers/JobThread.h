@@ -8,7 +8,7 @@
 // thread; the job window lives on the worker thread and is only reached by posted messages. The
 // ready event and the cancel flag are safe from any thread.
 //
-// Ownership: a posted job message owns what it carries (the Part's heap list and command). Qt
+// Ownership: a posted job message owns what it carries (its heap-allocated target list and command). Qt
 // drops the events still queued to a window when it goes, without their payloads, so a manager
 // drains the queue (WaitIdle) before the thread ends: no owning message is ever left behind.
 #include <QList>
@@ -26,7 +26,7 @@
 class CItemFile;
 class JobWindow;
 
-// The target list of a job (the Part's CPtrArray): item pointers, the items not owned by it.
+// The target list of a job (a plain pointer array): item pointers, the items not owned by it.
 using ItemPtrArray = QList<CItemFile*>;
 
 class JobThread : public QThread {
