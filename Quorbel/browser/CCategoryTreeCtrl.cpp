@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QMouseEvent>
 
-#include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
 #include "Quorbel/browser/CBreadcrumbBar.h"
 #include "Quorbel/browser/CCategoryTreeDelegate.h"
@@ -11,6 +10,7 @@
 #include "Quorbel/browser/CShellTreeDelegate.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/catalogue/CatalogueTexts.h"
 #include "Quorbel/ui/ResourceManager.h"
 
 namespace {
@@ -19,34 +19,6 @@ const QStringList kSpecialWords = {"TAGGED", "EDITED", "UNCATEGORIZED", "NO_TAGS
 const QStringList kSpecialPaths = {"tagged", "edited", "uncategorized", "notags"};
 const QStringList kRatingWords = {"1", "2", "3", "4", "5", "UNRATED"};
 const QStringList kColorWords = {"RED", "GREEN", "BLUE", "YELLOW", "PURPLE", "UNCOLORED"};
-
-// The English texts of the fixed nodes, for a language file without them.
-QString TreeText(const QString& key) {
-    static const QHash<QString, const char*> english = {
-        {"ID_CAT_SPECIAL_ITEMS", "Special Items"},
-        {"ID_SPECIAL_TAGGED", "Tagged"},
-        {"ID_SPECIAL_EDITED", "Edited"},
-        {"ID_SPECIAL_UNCATEGORIZED", "Uncategorized"},
-        {"ID_SPECIAL_NO_TAGS", "No Tags"},
-        {"ID_CAT_RATINGS", "Ratings"},
-        {"ID_RATING_1", "Rating 1"},
-        {"ID_RATING_2", "Rating 2"},
-        {"ID_RATING_3", "Rating 3"},
-        {"ID_RATING_4", "Rating 4"},
-        {"ID_RATING_5", "Rating 5"},
-        {"ID_RATING_UNRATED", "Unrated"},
-        {"ID_CAT_COLOR", "Color Labels"},
-        {"ID_COLOR_RED", "Red"},
-        {"ID_COLOR_GREEN", "Green"},
-        {"ID_COLOR_BLUE", "Blue"},
-        {"ID_COLOR_YELLOW", "Yellow"},
-        {"ID_COLOR_PURPLE", "Purple"},
-        {"ID_COLOR_UNCOLORED", "Uncolored"},
-        {"ID_CAT_CATEGORIES", "Categories"},
-        {"ID_CAT_TAGS", "Tags"},
-    };
-    return GetLangText(key, QString(), QString::fromLatin1(english.value(key, "")));
-}
 
 bool IsRatingKind(int kind) {
     return kind > kRatingsRoot && kind <= kUnratedNode;
@@ -108,7 +80,7 @@ CCategoryTreeItem* CCategoryTreeCtrl::InsertNode(QTreeWidget* tree, QTreeWidgetI
 
 CCategoryTreeItem* CCategoryTreeCtrl::AddCategoriesRoot(QTreeWidget* tree, const QIcon& icon) {
     CCategoryTreeItem* root =
-        InsertNode(tree, nullptr, kCategoryNode, 0, TreeText("ID_CAT_CATEGORIES"), icon);
+        InsertNode(tree, nullptr, kCategoryNode, 0, CatalogueText("ID_CAT_CATEGORIES"), icon);
     root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     root->setFlags(Qt::ItemIsEnabled);
     return root;
@@ -172,11 +144,11 @@ CCategoryTreeCtrl::~CCategoryTreeCtrl() {
 void CCategoryTreeCtrl::InsertFixedNodes(int rootKind, const char* rootKey, int firstKind,
                                          const QStringList& words, const char* wordKey) {
     const QIcon rootIcon = rootKind == kRatingsRoot ? g_oResourceManager.m_hCategory : QIcon();
-    CCategoryTreeItem* root = InsertNode(this, nullptr, rootKind, 0, TreeText(rootKey), rootIcon);
+    CCategoryTreeItem* root = InsertNode(this, nullptr, rootKind, 0, CatalogueText(rootKey), rootIcon);
     root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     root->setFlags(Qt::ItemIsEnabled);
     for (int i = 0; i < words.size(); ++i)
-        InsertNode(this, root, firstKind + i, 0, TreeText(QString::fromLatin1(wordKey).arg(words[i])),
+        InsertNode(this, root, firstKind + i, 0, CatalogueText(QString::fromLatin1(wordKey).arg(words[i])),
                    FixedIcon(firstKind + i));
     root->setExpanded(true);
 }
@@ -192,7 +164,7 @@ void CCategoryTreeCtrl::InitTree() {
     InsertFixedNodes(kColorsRoot, "ID_CAT_COLOR", kColorsRoot + 1, kColorWords, "ID_COLOR_%1");
     CCategoryTreeItem* categories = AddCategoriesRoot(this, g_oResourceManager.m_hCategory);
     CCategoryTreeItem* tags =
-        InsertNode(this, nullptr, kTagNode, 0, TreeText("ID_CAT_TAGS"), g_oResourceManager.m_hCategory);
+        InsertNode(this, nullptr, kTagNode, 0, CatalogueText("ID_CAT_TAGS"), g_oResourceManager.m_hCategory);
     tags->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     tags->setFlags(Qt::ItemIsEnabled);
     FillCategoryLevel(this, categories, g_oResourceManager.m_hCategory);

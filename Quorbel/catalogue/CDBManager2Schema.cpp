@@ -4,9 +4,9 @@
 // constraints below; only white space may change.
 #include <QStringList>
 
-#include "QBUtils/LangHelper.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CDBMonitor.h"
+#include "Quorbel/catalogue/CatalogueTexts.h"
 #include "Quorbel/catalogue/CppSQLite3Exception.h"
 
 namespace {
@@ -187,7 +187,7 @@ int CDBManager2::InsertDefaultCategories() {
     };
     QStringList names;
     for (const Category& category : categories)
-        names << GetLangText(QString::fromLatin1(category.key));
+        names << CatalogueText(QString::fromLatin1(category.key));
     CDBMonitor guard(&m_db);
     if (guard.Failed())
         return 0;
@@ -213,7 +213,7 @@ int CDBManager2::InsertDefaultTags() {
                                        "ID_TAG_SEA",  "ID_TAG_SUNRISE", "ID_TAG_FLOWER"};
     QStringList names;
     for (const char* key : keys)
-        names << GetLangText(QString::fromLatin1(key));
+        names << CatalogueText(QString::fromLatin1(key));
     CDBMonitor guard(&m_db);
     if (guard.Failed())
         return 0;

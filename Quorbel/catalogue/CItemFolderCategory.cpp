@@ -1,8 +1,8 @@
 #include "Quorbel/catalogue/CItemFolderCategory.h"
 
-#include "QBUtils/LangHelper.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFileSQL.h"
+#include "Quorbel/catalogue/CatalogueTexts.h"
 #include "Quorbel/catalogue/KindIcons.h"
 
 CItemFolderCategory::CItemFolderCategory(const QString& path, CDBManager2* catalogue, qint64 categoryId,
@@ -11,9 +11,9 @@ CItemFolderCategory::CItemFolderCategory(const QString& path, CDBManager2* catal
 
 QString CItemFolderCategory::GetDisplayName() {
     if (m_strDisplayName.isEmpty())
-        m_strDisplayName =
-            QStringLiteral("[%1: %2]")
-                .arg(GetLangText(QStringLiteral("ID_CAT_CATEGORIES")), GetLastPathComponent(GetFolderPath()));
+        m_strDisplayName = QStringLiteral("[%1: %2]")
+                               .arg(CatalogueText(QStringLiteral("ID_CAT_CATEGORIES")),
+                                    GetLastPathComponent(GetFolderPath()));
     return m_strDisplayName;
 }
 
@@ -25,7 +25,7 @@ QString CItemFolderCategory::GetTitle() {
     if (m_strTitle.isEmpty()) {
         const QString path = GetFolderPath();
         const qsizetype colon = path.indexOf(u':');
-        m_strTitle = colon < 0 ? path : GetLangText(QStringLiteral("ID_CAT_CATEGORIES")) + path.mid(colon);
+        m_strTitle = colon < 0 ? path : CatalogueText(QStringLiteral("ID_CAT_CATEGORIES")) + path.mid(colon);
     }
     return m_strTitle;
 }

@@ -1,6 +1,6 @@
 #include "Quorbel/catalogue/CItemFolderColor.h"
 
-#include "QBUtils/LangHelper.h"
+#include "Quorbel/catalogue/CatalogueTexts.h"
 #include "Quorbel/catalogue/KindIcons.h"
 
 CItemFolderColor::CItemFolderColor(const QString& path, CDBManager2* catalogue, QObject* owner)
@@ -14,12 +14,12 @@ QIcon CItemFolderColor::GetKindIcon() {
 QString CItemFolderColor::KindText() {
     static const char* const names[] = {"RED", "GREEN", "BLUE", "YELLOW", "PURPLE"};
     if (m_nColor <= 0)
-        return GetLangText(QStringLiteral("ID_COLOR_UNCOLORED"));
-    const QString colors = GetLangText(QStringLiteral("ID_CAT_COLOR"));
+        return CatalogueText(QStringLiteral("ID_COLOR_UNCOLORED"));
+    const QString colors = CatalogueText(QStringLiteral("ID_CAT_COLOR"));
     if (m_nColor > 5)
         return colors;
     return QStringLiteral("%1: %2").arg(
-        colors, GetLangText(QStringLiteral("ID_COLOR_%1").arg(QLatin1String(names[m_nColor - 1]))));
+        colors, CatalogueText(QStringLiteral("ID_COLOR_%1").arg(QLatin1String(names[m_nColor - 1]))));
 }
 
 QString CItemFolderColor::Condition() {

@@ -1,7 +1,7 @@
 #include "Quorbel/catalogue/CItemFolderQuickSearch.h"
 
-#include "QBUtils/LangHelper.h"
 #include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/catalogue/CatalogueTexts.h"
 #include "Quorbel/catalogue/CppSQLite3Statement.h"
 #include "Quorbel/catalogue/KindIcons.h"
 
@@ -16,7 +16,7 @@ QIcon CItemFolderQuickSearch::GetKindIcon() {
 QString CItemFolderQuickSearch::KindText() {
     if (m_strKindText.isEmpty())
         m_strKindText =
-            GetLangText(QStringLiteral("ID_SEARCH_RESULTS")) + QStringLiteral(": ") + m_strSearchText;
+            CatalogueText(QStringLiteral("ID_SEARCH_RESULTS")) + QStringLiteral(": ") + m_strSearchText;
     return m_strKindText;
 }
 

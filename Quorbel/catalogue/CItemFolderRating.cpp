@@ -1,6 +1,6 @@
 #include "Quorbel/catalogue/CItemFolderRating.h"
 
-#include "QBUtils/LangHelper.h"
+#include "Quorbel/catalogue/CatalogueTexts.h"
 #include "Quorbel/catalogue/KindIcons.h"
 
 CItemFolderRating::CItemFolderRating(const QString& path, CDBManager2* catalogue, QObject* owner)
@@ -12,9 +12,9 @@ QIcon CItemFolderRating::GetKindIcon() {
 
 QString CItemFolderRating::KindText() {
     if (m_nRating <= 0)
-        return GetLangText(QStringLiteral("ID_RATING_UNRATED"));
-    return QStringLiteral("%1: %2").arg(GetLangText(QStringLiteral("ID_CAT_RATINGS")),
-                                        GetLangText(QStringLiteral("ID_RATING_%1").arg(m_nRating)));
+        return CatalogueText(QStringLiteral("ID_RATING_UNRATED"));
+    return QStringLiteral("%1: %2").arg(CatalogueText(QStringLiteral("ID_CAT_RATINGS")),
+                                        CatalogueText(QStringLiteral("ID_RATING_%1").arg(m_nRating)));
 }
 
 // An unrated file holds NULL; a stored 0 is no rating that this list looks for.

@@ -1,6 +1,6 @@
 #include "Quorbel/catalogue/CItemFolderSpecial.h"
 
-#include "QBUtils/LangHelper.h"
+#include "Quorbel/catalogue/CatalogueTexts.h"
 #include "Quorbel/catalogue/KindIcons.h"
 
 namespace {
@@ -33,7 +33,7 @@ QIcon CItemFolderSpecial::GetKindIcon() {
 
 QString CItemFolderSpecial::KindText() {
     const SpecialSet* set = Find(m_nSpecialKind);
-    return set ? GetLangText(QString::fromLatin1(set->key)) : QString();
+    return set ? CatalogueText(QString::fromLatin1(set->key)) : QString();
 }
 
 QString CItemFolderSpecial::Condition() {

@@ -1,15 +1,15 @@
 #include "Quorbel/catalogue/CItemFolderTag.h"
 
-#include "QBUtils/LangHelper.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFileSQL.h"
+#include "Quorbel/catalogue/CatalogueTexts.h"
 #include "Quorbel/catalogue/KindIcons.h"
 
 CItemFolderTag::CItemFolderTag(const QString& path, CDBManager2* catalogue, qint64 tagId, QObject* owner)
     : CItemFolderMapList(path, catalogue, tagId, owner) {}
 
 QString CItemFolderTag::KindText() {
-    return QStringLiteral("%1: %2").arg(GetLangText(QStringLiteral("ID_CAT_TAGS")),
+    return QStringLiteral("%1: %2").arg(CatalogueText(QStringLiteral("ID_CAT_TAGS")),
                                         GetLastPathComponent(GetFolderPath()));
 }
 

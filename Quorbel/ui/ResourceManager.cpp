@@ -8,6 +8,7 @@
 #include "QBCommon/Formatting.h"
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
+#include "Quorbel/catalogue/CatalogueTexts.h"
 #include "Quorbel/catalogue/KindIcons.h"
 #include "platform/image/CxImage.h"
 #include "platform/shell/ShellIcons.h"
@@ -170,18 +171,11 @@ void ResourceManager::CreateFonts() {
 }
 
 void ResourceManager::LoadNames() {
-    // The names default to the menu texts, so the Rating and Color columns read well without a
-    // language file.
     static const char* const ratingKeys[] = {"1", "2", "3", "4", "5", "UNRATED"};
-    static const char* const ratingTexts[] = {"Rating 1", "Rating 2", "Rating 3",
-                                              "Rating 4", "Rating 5", "Unrated"};
     static const char* const colorKeys[] = {"RED", "GREEN", "BLUE", "YELLOW", "PURPLE", "UNCOLORED"};
-    static const char* const colorTexts[] = {"Red", "Green", "Blue", "Yellow", "Purple", "Uncolored"};
     for (int i = 0; i < 6; ++i) {
-        m_strRatingNames[i] = GetLangText(QStringLiteral("ID_RATING_%1").arg(QLatin1String(ratingKeys[i])),
-                                          QString(), QLatin1String(ratingTexts[i]));
-        m_strColorNames[i] = GetLangText(QStringLiteral("ID_COLOR_%1").arg(QLatin1String(colorKeys[i])),
-                                         QString(), QLatin1String(colorTexts[i]));
+        m_strRatingNames[i] = CatalogueText(QStringLiteral("ID_RATING_%1").arg(QLatin1String(ratingKeys[i])));
+        m_strColorNames[i] = CatalogueText(QStringLiteral("ID_COLOR_%1").arg(QLatin1String(colorKeys[i])));
     }
     m_strYes = GetLangText(UINT(6), QString(), QStringLiteral("Yes"));
     m_strNo = GetLangText(UINT(7), QString(), QStringLiteral("No"));

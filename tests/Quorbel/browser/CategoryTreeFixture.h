@@ -31,6 +31,9 @@ class CategoryTreeFixture : public AssignmentFixture {
 protected:
     void SetUp() override {
         AssignmentFixture::SetUp();
+        // Each test names its own categories and tags, so the ones a new catalogue starts with go.
+        DB().ExecUpdate("DELETE FROM qb_category;");
+        DB().ExecUpdate("DELETE FROM qb_tag;");
         // The same folders, with the frame's answers.
         m_facts.reset();
         m_facts = std::make_unique<TreeFrameServices>(m_dir.filePath("data"));

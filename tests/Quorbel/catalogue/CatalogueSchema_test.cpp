@@ -202,12 +202,16 @@ TEST_F(CatalogueSchema, FreshCatalogueHasTheDefaultRows) {
                      "5|name of ID_TAG_SUNRISE|NULL|NULL|NULL", "6|name of ID_TAG_FLOWER|NULL|NULL|NULL"}));
 }
 
-TEST_F(CatalogueSchema, MissingLanguageTextsGiveEmptyNames) {
-    Write(m_dir.filePath("language.ini"), "[QUORBEL]\nID_OTHER=x\n");
+TEST_F(CatalogueSchema, MissingLanguageTextsGiveTheEnglishNames) {
+    Write(m_dir.filePath("language.ini"), "[QUORBEL]\nID_OTHER=x\nID_TAG_SEA=Mer\n");
     ASSERT_TRUE(g_oLangHelper.InitLanguage(m_dir.filePath("language.ini"), "QUORBEL", "IDSTR"));
     ASSERT_EQ(CDBManager2::Initialize(), 1);
-    EXPECT_EQ(DB().ExecScalar("SELECT COUNT(*) FROM qb_category WHERE category_name='';"), 11);
-    EXPECT_EQ(DB().ExecScalar("SELECT COUNT(*) FROM qb_tag WHERE tag_name='';"), 6);
+    EXPECT_EQ(Rows(DB(), "SELECT category_name FROM qb_category WHERE category_id IN (1, 5, 11) ORDER BY "
+                         "category_id;"),
+              (QStringList{"Albums", "Animals", "Travel"}));
+    EXPECT_EQ(Rows(DB(), "SELECT tag_name FROM qb_tag ORDER BY tag_id;"),
+              (QStringList{"Baby", "Smile", "Building", "Mer", "Sunrise", "Flower"}));
+    EXPECT_EQ(DB().ExecScalar("SELECT COUNT(*) FROM qb_category WHERE category_name='';"), 0);
 }
 
 TEST_F(CatalogueSchema, UpgradeAddsColumnsWithBackFillAndASecondStartWritesNothing) {

@@ -188,7 +188,7 @@ TEST_F(Categories, TheSubtreeAndTheAncestryEndOnACycle) {
 }
 
 TEST_F(Categories, NamesAreComparedExactlyAndStoredAsTyped) {
-    const qint64 top = Category("Albums");
+    const qint64 top = Category("Holidays");
     const qint64 family = Category("Family", top);
     EXPECT_TRUE(Manager().ChildCategoryExists("Family", top));
     EXPECT_FALSE(Manager().ChildCategoryExists("family", top));

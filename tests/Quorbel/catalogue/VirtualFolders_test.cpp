@@ -130,6 +130,19 @@ TEST_F(VirtualFolders, ARatingListShowsTheExistingFilesOfThatRating) {
     EXPECT_EQ(list->GetItemAt(1)->GetRating(), 3);
 }
 
+TEST_F(VirtualFolders, WithoutLanguageTextsTheTitlesAreEnglish) {
+    const QString language = m_dir.filePath("bare.ini");
+    Write(language, "[QUORBEL]\nID_OTHER=x\n");
+    ASSERT_TRUE(g_oLangHelper.InitLanguage(language, "QUORBEL", "IDSTR"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"Rating:\\3", "[Ratings: Rating 3]"}, {"Rating:\\0", "[Unrated]"},
+        {"Color:\\1", "[Color Labels: Red]"},  {"Special:\\edited", "[Edited]"},
+        {"QS:\\sea", "[Search Results: sea]"},
+    };
+    for (const auto& [path, title] : cases)
+        EXPECT_EQ(Open(path)->GetDisplayName(), title) << path;
+}
+
 TEST_F(VirtualFolders, RatingZeroMeansNullAndSevenListsNothing) {
     AddDiskFile("none.jpg");
     AddDiskFile("zero.jpg", "file_rating=0");
