@@ -44,6 +44,12 @@ void CShellListCtrl::OnFocusChanged(int position) {
 
 void CShellListCtrl::OnSelectionStateChanged() {
     m_bSelectionChanged = true;
+    // A click on the entry that held the focus while another window had the keyboard moves no
+    // focus, yet the panes were cleared then and must show it now.
+    const QModelIndex current = m_pSelection->currentIndex();
+    QWidget* view = ActiveView();
+    if (current.isValid() && current.row() != m_nLastFocused && view && view->hasFocus())
+        OnFocusChanged(current.row());
     if (m_bClickInProgress)
         m_bSelectionDuringClick = true;
     else

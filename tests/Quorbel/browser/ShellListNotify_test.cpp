@@ -163,6 +163,29 @@ TEST_F(ShellListNotifyTest, KeyboardMovesInTheFilestripShowEachItemOnce) {
     list->setParent(nullptr);
 }
 
+TEST_F(ShellListNotifyTest, AClickOnTheEntryFocusedWithoutTheKeyboardShowsIt) {
+    ASSERT_TRUE(Browse(Folder("f", {"a.jpg", "b.jpg"})));
+    list->SetViewMode(CShellListCtrl::kThumbnails);
+    QWidget window;
+    list->setParent(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 710);
+    window.resize(1000, 760);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    list->SetFocusedPosition(0);
+    CShellGridView* grid = list->GridView();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(0, 0)).center());
+    EXPECT_EQ(panes.previews, QStringList({"none", "a.jpg"}));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(0, 0)).center());
+    EXPECT_EQ(panes.previews, QStringList({"none", "a.jpg"})) << "a second click shows nothing again";
+    list->setParent(nullptr);
+}
+
 TEST_F(ShellListNotifyTest, AClickTellsTheSelectionToTheTabOnceWhenItEnds) {
     ASSERT_TRUE(Browse(Folder("f", {"a.jpg", "b.jpg", "c.jpg"})));
     list->SetViewMode(CShellListCtrl::kThumbnails);
