@@ -10,6 +10,7 @@
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/taskpane/CTaskSliderCtrl.h"
+#include "Quorbel/taskpane/PanelColumn.h"
 #include "Quorbel/ui/CQBNumEdit.h"
 #include "Quorbel/ui/CQBSeparator.h"
 #include "Quorbel/ui/ResourceManager.h"
@@ -53,7 +54,14 @@ void CSpinArrows::SetPos(int position) {
         m_pBuddy->setText(QString::number(m_nPosition));
 }
 
+int CSpinArrows::ShownPosition() const {
+    // The arrows count from the number the field shows, typed or not.
+    int shown = 0;
+    return m_pBuddy && ReadInt(m_pBuddy->text(), shown) ? qBound(m_nMin, shown, m_nMax) : m_nPosition;
+}
+
 void CSpinArrows::stepBy(int steps) {
+    m_nPosition = ShownPosition();
     const int position = qBound(m_nMin, m_nPosition + steps, m_nMax);
     if (position != m_nPosition)
         SetPos(position);
@@ -61,9 +69,10 @@ void CSpinArrows::stepBy(int steps) {
 
 QAbstractSpinBox::StepEnabled CSpinArrows::stepEnabled() const {
     StepEnabled enabled = StepNone;
-    if (m_nPosition < m_nMax)
+    const int position = ShownPosition();
+    if (position < m_nMax)
         enabled |= StepUpEnabled;
-    if (m_nPosition > m_nMin)
+    if (position > m_nMin)
         enabled |= StepDownEnabled;
     return enabled;
 }
@@ -124,6 +133,7 @@ void CAdjustPanelDlg::BuildControls(const char* header) {
         m_edits << edit;
         m_spins << spin;
         m_rowResets << reset;
+        m_labels << label;
         y += kRowHeight + (entry.rightLabel ? 16 : 0);
     }
     if (!m_nResetId)
@@ -225,8 +235,7 @@ void CAdjustPanelDlg::UpdateFromSelection() {
 }
 
 void CAdjustPanelDlg::ShowCaption(int count) {
-    m_pCaption->setText(GetLangText(QStringLiteral("ID_IMG_SELECTED"), QStringLiteral("TASKPANE"))
-                            .replace(QLatin1String("%d"), QString::number(count)));
+    m_pCaption->setText(SelectedImagesText(count));
 }
 
 void CAdjustPanelDlg::EnableControls(bool enable) {

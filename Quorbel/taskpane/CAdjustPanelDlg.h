@@ -37,6 +37,8 @@ protected:
     StepEnabled stepEnabled() const override;
 
 private:
+    int ShownPosition() const;
+
     QLineEdit* m_pBuddy = nullptr;
     int m_nMin = 0;
     int m_nMax = 100;
@@ -71,6 +73,7 @@ public:
     CQBNumEdit* Edit(int row) const;
     CSpinArrows* Spin(int row) const;
     QPushButton* RowResetButton(int row) const;
+    QLabel* RowLabel(int row) const { return m_labels.value(row); }
     QPushButton* ResetButton() const { return m_pReset; }
     QLabel* Caption() const { return m_pCaption; }
 
@@ -78,8 +81,9 @@ protected:
     bool OnInitDialog() override;
     void resizeEvent(QResizeEvent* event) override;
 
-    // The panel's command from the slider positions.
-    virtual std::unique_ptr<ImageCmd> BuildCommand(const QList<int>& positions) const = 0;
+    // The panel's command from the slider positions; none for a panel whose ApplyAdjustment sends
+    // through a builder of the view.
+    virtual std::unique_ptr<ImageCmd> BuildCommand(const QList<int>& /*positions*/) const { return nullptr; }
     // The values a command of the panel's kind holds, row by row; empty for another kind.
     virtual QList<int> ValuesOf(const ImageCmd& command) const = 0;
     // The value a row's R button and Reset set.
@@ -93,7 +97,7 @@ protected:
     QList<int> AgreedValues(const QList<CItemFile*>& targets) const;
 
     void OnSliderChanged(UINT id, bool final);
-    void OnEditChanged(int row);
+    virtual void OnEditChanged(int row);
     void OnRowReset(int row);
     void OnReset();
     // The selection caption for a number of targets.
@@ -117,6 +121,7 @@ private:
     QList<CQBNumEdit*> m_edits;
     QList<CSpinArrows*> m_spins;
     QList<QPushButton*> m_rowResets;
+    QList<QLabel*> m_labels;
     // The labels at the right ends of the sliders that have them.
     QList<QLabel*> m_rightLabels;
     CQBSeparator* m_pHeader = nullptr;
