@@ -6,11 +6,14 @@
 // behind a hook so that tests can play the target; the dragging flag is up only while it runs.
 #include <QDrag>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <algorithm>
 
 #include "Quorbel/browser/CFileReplaceDlg.h"
 #include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/ShellListWalk.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolderSQL.h"
 #include "Quorbel/catalogue/ClipboardFiles.h"
@@ -40,11 +43,21 @@ bool CShellListCtrl::BeginFileListDrag(const QPoint& point) {
     std::unique_ptr<QMimeData> data(MakeDropFilesSource(point));
     if (!data)
         return false;
-    // The items with a shell identity, found before the drag: a file moved away has none.
-    QList<CItemFile*> dragged;
-    GetSelectedItems(dragged);
-    dragged.removeIf([](CItemFile* item) { return !item->CreatePidl(); });
+    // The paths of the entries with a shell identity, found before the drag: a file moved away has
+    // none. Not the items: a drop onto this list or a refresh inside the drag loop may free them.
+    QSet<QString> dragged;
+    WalkSelectedItems(*this, StackWalk::AsOne, [&](CItemFile* item) {
+        if (item->CreatePidl())
+            dragged.insert(item->GetPath());
+        return true;
+    });
     QPointer<QDrag> drag = new QDrag(this);
+    QPixmap picture;
+    QPoint hotSpot;
+    if (FillDragImage(point, picture, hotSpot)) {
+        drag->setPixmap(picture);
+        drag->setHotSpot(hotSpot);
+    }
     drag->setMimeData(data.release());
     const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     m_bDragging = true;
@@ -55,11 +68,13 @@ bool CShellListCtrl::BeginFileListDrag(const QPoint& point) {
         drag->deleteLater();
     if (result != Qt::MoveAction)
         return true;
-    // The target moved the files: an item whose path now holds nothing leaves the list.
+    // The target moved the files: an entry dragged whose path now holds nothing leaves the list.
     QList<CItemFile*> gone;
-    for (CItemFile* item : std::as_const(dragged))
-        if (SafeFile::IsFree(item->GetPath()))
+    WalkAllItems(*this, StackWalk::AsOne, [&](CItemFile* item) {
+        if (dragged.contains(item->GetPath()) && SafeFile::IsFree(item->GetPath()))
             gone.append(item);
+        return true;
+    });
     RemoveMovedItems(gone);
     return true;
 }
