@@ -2,8 +2,9 @@
 // list's drop target calls: files or items into a folder item, a stack made on a file item, and
 // items moved to the insertion point.
 //
-// A drag carries the same URL list as Cut and Copy, from every kind of source. The drag loop runs
-// behind a hook so that tests can play the target; the dragging flag is up only while it runs.
+// A drag carries the same URL list as Cut and Copy, from every kind of source, and the picture of
+// the dragged entries (CShellListDragImage.cpp). The drag loop runs behind a hook so that tests can
+// play the target; the dragging flag is up only while it runs.
 #include <QDrag>
 #include <QMimeData>
 #include <QPixmap>
@@ -40,9 +41,21 @@ void CShellListCtrl::OnBeginDrag(const QPoint& point) {
 }
 
 bool CShellListCtrl::BeginFileListDrag(const QPoint& point) {
+    // The picture first: the files of a large selection take longer to gather than it.
+    QPixmap picture;
+    QPoint hotSpot;
+    const bool pictured = FillDragImage(point, picture, hotSpot);
+    QPointer<QDrag> drag = new QDrag(this);
+    if (pictured) {
+        drag->setPixmap(picture);
+        drag->setHotSpot(hotSpot);
+    }
     std::unique_ptr<QMimeData> data(MakeDropFilesSource(point));
-    if (!data)
+    if (!data) {
+        delete drag;
         return false;
+    }
+    drag->setMimeData(data.release());
     // The paths of the entries with a shell identity, found before the drag: a file moved away has
     // none. Not the items: a drop onto this list or a refresh inside the drag loop may free them.
     QSet<QString> dragged;
@@ -51,14 +64,6 @@ bool CShellListCtrl::BeginFileListDrag(const QPoint& point) {
             dragged.insert(item->GetPath());
         return true;
     });
-    QPointer<QDrag> drag = new QDrag(this);
-    QPixmap picture;
-    QPoint hotSpot;
-    if (FillDragImage(point, picture, hotSpot)) {
-        drag->setPixmap(picture);
-        drag->setHotSpot(hotSpot);
-    }
-    drag->setMimeData(data.release());
     const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     m_bDragging = true;
     const Qt::DropAction result = g_dragHook ? g_dragHook(drag, offered) : drag->exec(offered);
