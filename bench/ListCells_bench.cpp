@@ -11,12 +11,22 @@
 // against the same plain Qt hover (goal: within 2x of it). ASan debug build, load average 9, median
 // of 3: 4.5 us a move (the highlight on 78 % of the moves, nothing scrolled) against plain Qt's
 // 2.4 us, 1.85x.
+// And the drag picture of that page with all 10,000 entries selected, from the press on an entry
+// to the picture set on the drag, against QWidget::grab of the same viewport (goal: within 3x).
+// ASan debug build, load average 18, median of 3: 29.2 ms (a 1695 x 1067 picture of the entries
+// in view; the picture alone 28.8 ms) against the grab's 16.9 ms, 1.73x.
+#include <QChildEvent>
+#include <QDrag>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QHeaderView>
 #include <QHoverEvent>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QStringListModel>
 #include <benchmark/benchmark.h>
 
@@ -291,5 +301,97 @@ void BM_PlainQtHoverMove(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlainQtHoverMove)->Unit(benchmark::kMicrosecond);
+
+// Times a press until the list makes its drag, which it does with the picture built and sets it
+// at once: the drag's arrival as the list's child (while it is built, so known by its address only).
+class DragBirth : public QObject {
+public:
+    QElapsedTimer clock;
+    QHash<QObject*, qint64> born;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded)
+            born.insert(static_cast<QChildEvent*>(event)->child(), clock.nsecsElapsed());
+        return false;
+    }
+};
+
+// A drag of every entry of a Thumbnails page of 10,000: from the press on a selected entry's
+// picture, through the moves past the drag distance, to the drag picture set on the QDrag (manual
+// time); the drag loop is the hook's, and the rest of the drag start (the files' data) is not
+// counted.
+void BM_ThumbnailsDragPicture(benchmark::State& state) {
+    CellsBench bench(QSize(160, 120), CShellListCtrl::kThumbnails, 10000);
+    QWidget* viewport = bench.list->GridView()->viewport();
+    QItemSelectionModel* selection = bench.list->GetSelectionModel();
+    const QItemSelection all(selection->model()->index(0, 0), selection->model()->index(9999, 0));
+    QRect icon;
+    bench.list->GetItemRectFast(bench.list->GetFirstVisibleIndex() + 1, 1, icon);
+    const QPoint from = icon.center();
+    int drags = 0;
+    QSize picture;
+    DragBirth birth;
+    qint64 pictured = 0;
+    CShellListCtrl::SetDragHook([&](QDrag* drag, Qt::DropActions) {
+        ++drags;
+        picture = drag->pixmap().size();
+        pictured = birth.born.value(drag);
+        return Qt::IgnoreAction;
+    });
+    bench.list->installEventFilter(&birth);
+    for (auto _ : state) {
+        selection->select(all, QItemSelectionModel::ClearAndSelect);
+        Flush(bench.list.get());
+        birth.born.clear();
+        birth.clock.start();
+        QMouseEvent press(QEvent::MouseButtonPress, from, viewport->mapToGlobal(from), Qt::LeftButton,
+                          Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &press);
+        for (int step = 1; step <= 3; ++step) {
+            const QPoint at = from + QPoint(step * 8, 0);
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             {});
+            QCoreApplication::sendEvent(viewport, &move);
+        }
+        state.SetIterationTime(double(pictured) / 1e9);
+        QMouseEvent release(QEvent::MouseButtonRelease, from, viewport->mapToGlobal(from), Qt::LeftButton,
+                            Qt::NoButton, {});
+        QCoreApplication::sendEvent(viewport, &release);
+    }
+    CShellListCtrl::SetDragHook({});
+    state.counters["drags_per_iteration"] = double(drags) / double(state.iterations());
+    state.counters["picture_width"] = picture.width();
+    state.counters["picture_height"] = picture.height();
+}
+BENCHMARK(BM_ThumbnailsDragPicture)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The drag picture alone, for the same selection and page.
+void BM_ThumbnailsFillDragImage(benchmark::State& state) {
+    CellsBench bench(QSize(160, 120), CShellListCtrl::kThumbnails, 10000);
+    QItemSelectionModel* selection = bench.list->GetSelectionModel();
+    selection->select(QItemSelection(selection->model()->index(0, 0), selection->model()->index(9999, 0)),
+                      QItemSelectionModel::Select);
+    const QPoint at(300, 200);
+    for (auto _ : state) {
+        QPixmap picture;
+        QPoint hotSpot;
+        bench.list->FillDragImage(at, picture, hotSpot);
+        benchmark::DoNotOptimize(picture.cacheKey());
+    }
+}
+BENCHMARK(BM_ThumbnailsFillDragImage)->Unit(benchmark::kMillisecond);
+
+// Plain Qt: the same viewport grabbed whole.
+void BM_ThumbnailsViewportGrab(benchmark::State& state) {
+    CellsBench bench(QSize(160, 120), CShellListCtrl::kThumbnails, 10000);
+    QItemSelectionModel* selection = bench.list->GetSelectionModel();
+    selection->select(QItemSelection(selection->model()->index(0, 0), selection->model()->index(9999, 0)),
+                      QItemSelectionModel::Select);
+    QWidget* viewport = bench.list->GridView()->viewport();
+    for (auto _ : state) {
+        const QPixmap shot = viewport->grab();
+        benchmark::DoNotOptimize(shot.cacheKey());
+    }
+}
+BENCHMARK(BM_ThumbnailsViewportGrab)->Unit(benchmark::kMillisecond);
 
 } // namespace

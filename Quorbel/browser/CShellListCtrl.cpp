@@ -11,6 +11,7 @@
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/browser/CFolderWatcher.h"
 #include "Quorbel/browser/CShellListViews.h"
+#include "Quorbel/browser/IShellListDropTarget.h"
 #include "Quorbel/browser/ListCellDrawer.h"
 #include "Quorbel/browser/ThumbCellDrawer.h"
 #include "Quorbel/catalogue/CItemFile.h"
@@ -72,6 +73,7 @@ CShellListCtrl::CShellListCtrl(QWidget* parent)
     ConnectOpenGestures();
     ConnectLabelClick();
     m_pDBSetWnd = new CDBSetWnd(this, this);
+    m_pDropTarget = std::make_unique<IShellListDropTarget>(this);
     InstallInputFilter();
     MapListCommands();
     if (!LoadColumns())

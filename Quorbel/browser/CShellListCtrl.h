@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "Quorbel/browser/ListColumns.h"
 #include "Quorbel/catalogue/ItemOwner.h"
@@ -50,16 +51,19 @@ class CShellListModel;
 class CShellReportView;
 class CThumbManager;
 class CWorkView;
+class IShellListDropTarget;
 class ListCellDrawer;
 class ThumbCellDrawer;
 class QAbstractItemView;
 class QDrag;
+class QImage;
 class QItemSelection;
 class QItemSelectionModel;
 class QMimeData;
 class QMenu;
 class QModelIndex;
 class QPainter;
+class QPixmap;
 class QStackedLayout;
 class QTimer;
 struct SelectionCatalogInfo;
@@ -381,7 +385,7 @@ public:
     // Watches the folder (the folder shown when path is empty) for changes other programs make;
     // a settled burst refreshes the list in place. Nothing for a folder already watched or one
     // that does not exist (a virtual folder).
-    void StartFolderWatch(const QString& path = QString());
+    virtual void StartFolderWatch(const QString& path = QString());
     // Stops the watch and waits for its thread.
     virtual void StopFolderWatch();
     // The watched folder while the watch thread runs, else empty.
@@ -405,7 +409,7 @@ public:
     bool CopyFolderStructure(const QString& destination, const QString& source, QString& newFolder);
     // Every local path of a paste or drop into the list's folder; the new items are registered
     // with their sources' catalogue data and selected. False for an empty list.
-    bool PasteDroppedFiles(const QStringList& files, bool move);
+    virtual bool PasteDroppedFiles(const QStringList& files, bool move);
     // The items into any folder (the send-to-folder panel), the dialog starting from
     // initialChoice (a FileReplaceChoice). False for no items, a move into the list's own folder,
     // a destination that does not exist or cannot be written, and a failed rename.
@@ -416,12 +420,17 @@ public:
     const QStringList& GetPastedTargets() const { return m_pastedTargets; }
 
     // --- Drag and drop (CShellListDragDrop.cpp, CShellListDropFeedback.cpp) ---
-    // The views' drag start: the selection dragged out as a file list.
+    // The views' drag start at the point where the left button went down: the selection dragged
+    // out as a file list.
     void OnBeginDrag(const QPoint& point);
+    // Where the last left press on either view fell (its viewport's coordinates).
+    QPoint GetPressPoint() const { return m_pressPoint; }
     // One drag of the selected files (stacks give their members) with copy, move and link offered,
-    // for every kind of source; false when nothing with a path is selected. After a move the
-    // dragged items whose files are gone leave the list.
+    // for every kind of source, carrying the drag picture held at point; false when nothing with
+    // a path is selected. After a move the dragged entries whose files are gone leave the list.
     bool BeginFileListDrag(const QPoint& point);
+    // The target of drags over either view (IShellListDropTarget.h).
+    IShellListDropTarget* GetDropTarget() const { return m_pDropTarget.get(); }
     // Set only while a drag this list started runs, so that a drop target knows the drop comes
     // from this list.
     bool IsDragging() const { return m_bDragging; }
@@ -432,15 +441,15 @@ public:
     // The operations of the list's drop target. The folder item at index receives the items or
     // the files (false without a folder item there or with nothing to drop); the files dropped
     // from elsewhere are registered with their sources' catalogue data and the list is unchanged.
-    bool DropItemsOnFolder(bool move, const QList<CItemFile*>& items, int index);
-    bool DropFilesOnFolder(bool move, int index, const QStringList& files);
+    virtual bool DropItemsOnFolder(bool move, const QList<CItemFile*>& items, int index);
+    virtual bool DropFilesOnFolder(bool move, int index, const QStringList& files);
     // One stack of the item at index (listed first) and the items, selected and focused; false
     // when no stack was made.
-    bool StackItemsOnItem(int index, const QList<CItemFile*>& items);
+    virtual bool StackItemsOnItem(int index, const QList<CItemFile*>& items);
     // The items move to the insertion index of the last drag feedback, keeping their order; the
     // new order is stored (a folder sorted by a column stores every position and turns to its
     // stored order), and the moved items end selected with the last shown.
-    bool MoveItemsToInsertionPoint(const QList<CItemFile*>& items);
+    virtual bool MoveItemsToInsertionPoint(const QList<CItemFile*>& items);
     // Whether a drop offers at least one local file.
     static bool HasDroppedFiles(const QMimeData* data);
     // The feedback of a drag over the active view at a point of its viewport: the view scrolls
@@ -461,6 +470,26 @@ public:
     bool GetMarkFlag() const { return m_bMarkFlag; }
     // Draws the mark that stands (viewport coordinates); the paint frame calls it last.
     void DrawInsertionMark(QPainter& painter) const;
+
+    // --- Drag pictures (CShellListDragImage.cpp) ---
+    // The picture of a drag started at point (viewport coordinates) and the point inside it that
+    // stays under the pointer. It shows the selected entries that meet the viewport as the cell
+    // drawers paint them, on a transparent ground; false, and nothing set, when none does.
+    bool FillDragImage(const QPoint& point, QPixmap& picture, QPoint& hotSpot);
+    // The picture of those entries over the union of their bounds, cut to the viewport, with
+    // its top left corner (viewport coordinates) in origin; a null image for none.
+    QImage CreateSelectionDragImage(QPoint& origin);
+    // One entry's picture, its bounds and its origin: the bounds' top left corner, in Thumbnails
+    // and details after the columns the header shows before the first one.
+    QImage CreateItemDragImage(int index, QRect& bounds, QPoint& origin);
+    // Paints one entry at its bounds with the drawer of the current mode, as the paint frame
+    // does; false without its item.
+    bool DrawItemForDragImage(QPainter& painter, int index, const QRect& bounds);
+    // The positions whose cells may meet a rectangle of the shown view's viewport (a superset,
+    // in order; first > last for none).
+    std::pair<int, int> PositionsMeeting(const QRect& area) const;
+    // The bounds an entry is painted at in the shown view's viewport.
+    QRect PaintedBounds(int index) const;
 
     // --- Selection queries and view notifications (CShellListSelection.cpp) ---
     // The selected items in list order (an index without an item skipped), each list emptied
@@ -488,7 +517,7 @@ public:
     // of the strip, else the one before; none without a strip or a selection in it.
     CItemFile* GetNeighbourPicture() const;
     // UM_TREE_REFRESH_FOLDER with the folder's list, sent so that the tree reads it while it lives.
-    void NotifyFolderTree();
+    virtual void NotifyFolderTree();
     void NotifyTaskPane();
     // The views around the list that the mask names (UpdateViewsMask), in bit order.
     void UpdateViews(UINT mask, CItemFile* item);
@@ -927,6 +956,8 @@ private:
     // Items whose files were moved away leave the source, the film strip let go of first and
     // refilled, and in image mode the neighbour picture shown.
     void RemoveMovedItems(const QList<CItemFile*>& removed);
+    // The drawer call of the current mode for one entry (the paint frame and the drag picture).
+    void DrawCell(QPainter& painter, int index, const QRect& bounds);
     // CShellListDropFeedback.cpp.
     void AutoScrollForDrop(const QPoint& point);
     void SetDropHighlight(int index);
@@ -1044,6 +1075,8 @@ private:
     // The files the running save wrote.
     QStringList m_newPaths;
     bool m_bDragging = false;
+    QPoint m_pressPoint;
+    std::unique_ptr<IShellListDropTarget> m_pDropTarget;
     int m_nDropIndex = -1;
     int m_nInsertionIndex = -1;
     QPoint m_markPos{-1, -1};

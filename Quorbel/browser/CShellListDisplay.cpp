@@ -191,6 +191,7 @@ bool CShellListCtrl::eventFilter(QObject* watched, QEvent* event) {
         } else if (type == QEvent::Leave) {
             OnMouseLeave();
         } else if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            m_pressPoint = mouse->position().toPoint();
             if (OnLButtonDown(mouse->buttons(), mouse->modifiers(), mouse->position().toPoint()))
                 return true;
         } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&

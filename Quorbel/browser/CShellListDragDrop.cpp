@@ -2,15 +2,19 @@
 // list's drop target calls: files or items into a folder item, a stack made on a file item, and
 // items moved to the insertion point.
 //
-// A drag carries the same URL list as Cut and Copy, from every kind of source. The drag loop runs
-// behind a hook so that tests can play the target; the dragging flag is up only while it runs.
+// A drag carries the same URL list as Cut and Copy, from every kind of source, and the picture of
+// the dragged entries (CShellListDragImage.cpp). The drag loop runs behind a hook so that tests can
+// play the target; the dragging flag is up only while it runs.
 #include <QDrag>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <algorithm>
 
 #include "Quorbel/browser/CFileReplaceDlg.h"
 #include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/ShellListWalk.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolderSQL.h"
 #include "Quorbel/catalogue/ClipboardFiles.h"
@@ -37,15 +41,29 @@ void CShellListCtrl::OnBeginDrag(const QPoint& point) {
 }
 
 bool CShellListCtrl::BeginFileListDrag(const QPoint& point) {
-    std::unique_ptr<QMimeData> data(MakeDropFilesSource(point));
-    if (!data)
-        return false;
-    // The items with a shell identity, found before the drag: a file moved away has none.
-    QList<CItemFile*> dragged;
-    GetSelectedItems(dragged);
-    dragged.removeIf([](CItemFile* item) { return !item->CreatePidl(); });
+    // The picture first: the files of a large selection take longer to gather than it.
+    QPixmap picture;
+    QPoint hotSpot;
+    const bool pictured = FillDragImage(point, picture, hotSpot);
     QPointer<QDrag> drag = new QDrag(this);
+    if (pictured) {
+        drag->setPixmap(picture);
+        drag->setHotSpot(hotSpot);
+    }
+    std::unique_ptr<QMimeData> data(MakeDropFilesSource(point));
+    if (!data) {
+        delete drag;
+        return false;
+    }
     drag->setMimeData(data.release());
+    // The paths of the entries with a shell identity, found before the drag: a file moved away has
+    // none. Not the items: a drop onto this list or a refresh inside the drag loop may free them.
+    QSet<QString> dragged;
+    WalkSelectedItems(*this, StackWalk::AsOne, [&](CItemFile* item) {
+        if (item->CreatePidl())
+            dragged.insert(item->GetPath());
+        return true;
+    });
     const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     m_bDragging = true;
     const Qt::DropAction result = g_dragHook ? g_dragHook(drag, offered) : drag->exec(offered);
@@ -55,11 +73,13 @@ bool CShellListCtrl::BeginFileListDrag(const QPoint& point) {
         drag->deleteLater();
     if (result != Qt::MoveAction)
         return true;
-    // The target moved the files: an item whose path now holds nothing leaves the list.
+    // The target moved the files: an entry dragged whose path now holds nothing leaves the list.
     QList<CItemFile*> gone;
-    for (CItemFile* item : std::as_const(dragged))
-        if (SafeFile::IsFree(item->GetPath()))
+    WalkAllItems(*this, StackWalk::AsOne, [&](CItemFile* item) {
+        if (dragged.contains(item->GetPath()) && SafeFile::IsFree(item->GetPath()))
             gone.append(item);
+        return true;
+    });
     RemoveMovedItems(gone);
     return true;
 }

@@ -29,7 +29,7 @@ bool CShellListCtrl::PaintGrid(QPainter& painter, const QRect& paintRect, const 
         for (int i = first; i <= last; ++i) {
             const QRect bounds = ItemRect(i).translated(-origin);
             if (bounds.intersects(paintRect))
-                m_pDrawer->DrawListRow(painter, i, i == m_nHotItem, bounds);
+                DrawCell(painter, i, bounds);
         }
         return true;
     }
@@ -48,19 +48,7 @@ bool CShellListCtrl::PaintGrid(QPainter& painter, const QRect& paintRect, const 
     int last = count - 1;
     QRect bounds;
     for (int i = first; i < count && GetItemRectFast(i, 0, bounds); ++i) {
-        const bool hot = i == m_nHotItem;
-        switch (m_nViewMode) {
-        case kIcons:
-            m_pDrawer->DrawIconCell(painter, i, hot, bounds);
-            break;
-        case kThumbnailsTiles:
-        case kTiles:
-            m_pDrawer->DrawTile(painter, i, hot, bounds, m_nViewMode == kThumbnailsTiles);
-            break;
-        default:
-            m_pDrawer->DrawThumbnailCell(painter, i, hot, bounds);
-            break;
-        }
+        DrawCell(painter, i, bounds);
         if ((strip ? bounds.left() : bounds.top()) >= farEdge) {
             last = i;
             break;
@@ -87,12 +75,53 @@ bool CShellListCtrl::PaintReport(QPainter& painter, const QRect& paintRect) {
         const QRect bounds = m_pReport->RowBounds(i);
         if (bounds.top() >= farEdge)
             break;
-        if (m_nViewMode == kDetails)
-            m_pDrawer->DrawDetailsRow(painter, i, i == m_nHotItem, bounds);
-        else
-            m_pDrawer->DrawThumbnailRow(painter, i, i == m_nHotItem, bounds);
+        DrawCell(painter, i, bounds);
     }
     return true;
+}
+
+void CShellListCtrl::DrawCell(QPainter& painter, int index, const QRect& bounds) {
+    const bool hot = index == m_nHotItem;
+    switch (m_nViewMode) {
+    case kIcons:
+        m_pDrawer->DrawIconCell(painter, index, hot, bounds);
+        break;
+    case kThumbnailsTiles:
+    case kTiles:
+        m_pDrawer->DrawTile(painter, index, hot, bounds, m_nViewMode == kThumbnailsTiles);
+        break;
+    case kList:
+        m_pDrawer->DrawListRow(painter, index, hot, bounds);
+        break;
+    case kDetails:
+        m_pDrawer->DrawDetailsRow(painter, index, hot, bounds);
+        break;
+    case kThumbnailsDetails:
+        m_pDrawer->DrawThumbnailRow(painter, index, hot, bounds);
+        break;
+    default:
+        m_pDrawer->DrawThumbnailCell(painter, index, hot, bounds);
+        break;
+    }
+}
+
+QRect CShellListCtrl::PaintedBounds(int index) const {
+    if (ActiveView() == m_pReport)
+        return m_pReport->RowBounds(index);
+    if (m_nViewMode == kList)
+        return ItemRect(index).translated(-m_pGrid->Origin());
+    QRect bounds;
+    GetItemRectFast(index, 0, bounds);
+    return bounds;
+}
+
+std::pair<int, int> CShellListCtrl::PositionsMeeting(const QRect& area) const {
+    if (ActiveView() != m_pReport)
+        return m_pGrid->CandidateRange(area.translated(m_pGrid->Origin()));
+    const QModelIndex top = m_pReport->indexAt(QPoint(0, area.top()));
+    const QModelIndex bottom = m_pReport->indexAt(QPoint(0, area.bottom()));
+    const int count = GetItemCount();
+    return {top.isValid() ? top.row() : 0, bottom.isValid() ? bottom.row() : count - 1};
 }
 
 QString CShellListCtrl::EmptyListTextKey() const {

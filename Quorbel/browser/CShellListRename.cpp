@@ -3,18 +3,17 @@
 // concerned are paused while the entries move, and the catalogue learns every new name.
 #include <QFileInfo>
 #include <climits>
-#include <memory>
 #include <sys/stat.h>
 
 #include "QBCommon/MessageBoxes.h"
 #include "QBCommon/Paths.h"
 #include "QBUtils/LangHelper.h"
+#include "Quorbel/browser/CMonitor.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
-#include "Quorbel/catalogue/CMultiMonitor.h"
 #include "Quorbel/catalogue/CollectItemFolders.h"
 #include "Quorbel/catalogue/ShellLocation.h"
 #include "Quorbel/catalogue/WaitCursor.h"
@@ -83,24 +82,6 @@ QString TemporaryPath(const QString& path) {
             return candidate;
     }
 }
-
-// The watch of the list's own folder would be marked for a reload by the pause guard's end; the
-// list already shows the new names, so only the other lists on the folder read it again.
-class OtherListsPause {
-public:
-    OtherListsPause(CShellListCtrl* list, const QStringList& folders)
-        : m_list(list), m_hadMark(list->GetReloadMark()), m_pause(std::make_unique<CMultiMonitor>(folders)) {}
-    ~OtherListsPause() {
-        m_pause.reset();
-        if (!m_hadMark)
-            m_list->SetReloadMark(false);
-    }
-
-private:
-    CShellListCtrl* m_list;
-    bool m_hadMark;
-    std::unique_ptr<CMultiMonitor> m_pause;
-};
 
 } // namespace
 

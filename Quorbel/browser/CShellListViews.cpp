@@ -1,6 +1,5 @@
 #include "Quorbel/browser/CShellListViews.h"
 
-#include <QCursor>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
@@ -8,6 +7,7 @@
 #include <QStyledItemDelegate>
 
 #include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/IShellListDropTarget.h"
 #include "Quorbel/catalogue/CItemFile.h"
 
 // --- Model ---
@@ -77,8 +77,10 @@ CShellGridView::CShellGridView(CShellListCtrl* list) : QAbstractItemView(list), 
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The list's drag feedback scrolls the view itself.
+    // The list's drag feedback scrolls the view itself, and its drop target draws no indicator.
     setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(false);
     setAutoScroll(false);
     setMouseTracking(true);
     viewport()->setAutoFillBackground(true);
@@ -288,7 +290,23 @@ void CShellGridView::paintEvent(QPaintEvent* event) {
 }
 
 void CShellGridView::startDrag(Qt::DropActions) {
-    m_pList->OnBeginDrag(viewport()->mapFromGlobal(QCursor::pos()));
+    m_pList->OnBeginDrag(m_pList->GetPressPoint());
+}
+
+void CShellGridView::dragEnterEvent(QDragEnterEvent* event) {
+    m_pList->GetDropTarget()->DragEnter(event, viewport());
+}
+
+void CShellGridView::dragMoveEvent(QDragMoveEvent* event) {
+    m_pList->GetDropTarget()->DragOver(event, viewport());
+}
+
+void CShellGridView::dragLeaveEvent(QDragLeaveEvent*) {
+    m_pList->GetDropTarget()->DragLeave();
+}
+
+void CShellGridView::dropEvent(QDropEvent* event) {
+    m_pList->GetDropTarget()->Drop(event, viewport());
 }
 
 // --- Report view ---
@@ -318,6 +336,8 @@ CShellReportView::CShellReportView(CShellListCtrl* list) : QTreeView(list), m_pL
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(false);
     setAutoScroll(false);
     setMouseTracking(true);
     setItemDelegate(new ReportRowDelegate(this));
@@ -355,7 +375,23 @@ void CShellReportView::paintEvent(QPaintEvent* event) {
 }
 
 void CShellReportView::startDrag(Qt::DropActions) {
-    m_pList->OnBeginDrag(viewport()->mapFromGlobal(QCursor::pos()));
+    m_pList->OnBeginDrag(m_pList->GetPressPoint());
+}
+
+void CShellReportView::dragEnterEvent(QDragEnterEvent* event) {
+    m_pList->GetDropTarget()->DragEnter(event, viewport());
+}
+
+void CShellReportView::dragMoveEvent(QDragMoveEvent* event) {
+    m_pList->GetDropTarget()->DragOver(event, viewport());
+}
+
+void CShellReportView::dragLeaveEvent(QDragLeaveEvent*) {
+    m_pList->GetDropTarget()->DragLeave();
+}
+
+void CShellReportView::dropEvent(QDropEvent* event) {
+    m_pList->GetDropTarget()->Drop(event, viewport());
 }
 
 void CShellReportView::scrollContentsBy(int dx, int dy) {

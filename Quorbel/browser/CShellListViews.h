@@ -52,6 +52,8 @@ public:
     void updateGeometries() override;
     // Typed letters go to the list's type-ahead (CShellListFind.cpp).
     void keyboardSearch(const QString& search) override;
+    // Positions whose cells may meet the content rectangle (a superset, in order).
+    std::pair<int, int> CandidateRange(const QRect& content) const;
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -66,14 +68,17 @@ protected:
     // stored as painted, and a scrolled copy would keep them where the cells were.
     void scrollContentsBy(int dx, int dy) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    // A drag of the selection is the list's (CShellListDragDrop.cpp).
+    // A drag of the selection is the list's (CShellListDragDrop.cpp), and so are drags over the
+    // view (IShellListDropTarget.h).
     void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The content size of the whole layout.
     QSize ContentSize() const;
-    // Positions whose cells may meet the content rectangle (a superset, in order).
-    std::pair<int, int> CandidateRange(const QRect& content) const;
 
     CShellListCtrl* m_pList;
 };
@@ -96,6 +101,10 @@ protected:
     // The end of a left click reaches the list after the view has handled it (CShellListInput.cpp).
     void mouseReleaseEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     CShellListCtrl* m_pList;
