@@ -1,10 +1,8 @@
 // The colour adjustment pages of a real frame's task pane on a small picture shown in an image
 // tab, with the tab's own processing worker applying what they send.
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStyleOptionSlider>
 #include <QTest>
 
 #include "Quorbel/catalogue/CItemFile.h"
@@ -17,6 +15,7 @@
 #include "Quorbel/taskpane/CDlgRemoveRedEye.h"
 #include "Quorbel/taskpane/CTaskPane.h"
 #include "Quorbel/taskpane/CTaskSliderCtrl.h"
+#include "Quorbel/taskpane/SliderDrag.h"
 #include "Quorbel/ui/CQBNumEdit.h"
 #include "platform/image/CxImage.h"
 
@@ -85,24 +84,6 @@ protected:
     bool WaitForRefreshes(QSignalSpy& refreshes, int count) {
         return QTest::qWaitFor([&] { return refreshes.size() >= count; }, 20000);
     }
-    static void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons held,
-                          Qt::MouseButton button = Qt::NoButton) {
-        QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    }
-    static QPoint Handle(QSlider* slider) {
-        QStyleOptionSlider option;
-        option.initFrom(slider);
-        option.orientation = slider->orientation();
-        option.minimum = slider->minimum();
-        option.maximum = slider->maximum();
-        option.sliderPosition = slider->sliderPosition();
-        option.sliderValue = slider->value();
-        option.subControls = QStyle::SC_All;
-        return slider->style()
-            ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
-            .center();
-    }
     std::unique_ptr<CmdBC> LastBC() const {
         std::unique_ptr<ImageCmd> last = item->CopyCommand();
         if (!last || last->code != IMAGE_CMD_BRIGHTNESS_CONTRAST)
@@ -123,7 +104,7 @@ TEST_F(AdjustPanelWorkerTest, ADragLeavesOneStepAndResetRestoresThePixels) {
     QSignalSpy refreshes(pane, &CTaskPane::panelUpdated);
     CTaskSliderCtrl* slider = panel->Slider(0);
     slider->SetFinalDelay(1);
-    const QPoint start = Handle(slider);
+    const QPoint start = SliderHandle(slider);
     SendMouse(slider, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     SendMouse(slider, QEvent::MouseMove, start + QPoint(20, 0), Qt::LeftButton);
     // The pause sends the first position.

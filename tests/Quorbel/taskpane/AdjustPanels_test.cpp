@@ -2,9 +2,7 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <atomic>
 #include <functional>
@@ -23,6 +21,7 @@
 #include "Quorbel/taskpane/CDlgRGB.h"
 #include "Quorbel/taskpane/CDlgRemoveRedEye.h"
 #include "Quorbel/taskpane/CTaskSliderCtrl.h"
+#include "Quorbel/taskpane/SliderDrag.h"
 #include "Quorbel/ui/CQBNumEdit.h"
 #include "Quorbel/ui/CQBRadioButton.h"
 #include "platform/MessageBox.h"
@@ -149,24 +148,6 @@ protected:
         panel.show();
         panel.UpdateFromSelection();
     }
-    static void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons held,
-                          Qt::MouseButton button = Qt::NoButton) {
-        QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    }
-    static QPoint Handle(QSlider* slider) {
-        QStyleOptionSlider option;
-        option.initFrom(slider);
-        option.orientation = slider->orientation();
-        option.minimum = slider->minimum();
-        option.maximum = slider->maximum();
-        option.sliderPosition = slider->sliderPosition();
-        option.sliderValue = slider->value();
-        option.subControls = QStyle::SC_All;
-        return slider->style()
-            ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
-            .center();
-    }
     static void Deliver(QObject* panel) {
         QCoreApplication::sendPostedEvents(panel, MessageEvent::EventType());
     }
@@ -182,7 +163,7 @@ TEST_F(AdjustPanelTest, ADragPostsOnlyFinalPositions) {
     g_posts.clear();
     CTaskSliderCtrl* slider = panel.Slider(0);
     slider->SetFinalDelay(1);
-    const QPoint start = Handle(slider);
+    const QPoint start = SliderHandle(slider);
     SendMouse(slider, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     SendMouse(slider, QEvent::MouseMove, start + QPoint(20, 0), Qt::LeftButton);
     Deliver(&panel);
