@@ -23,6 +23,8 @@ constexpr int kRowHeight = 52;
 constexpr int kEditWidth = 44;
 constexpr int kSpinWidth = 18;
 constexpr int kFieldHeight = 21;
+// The gap between a row's arrows and its R button.
+constexpr int kFieldGap = 4;
 // The picture of the rows' reset buttons.
 constexpr int kResetPicture = 442;
 
@@ -101,6 +103,7 @@ void CAdjustPanelDlg::BuildControls(const char* header) {
     for (int row = 0; row < RowCount(); ++row) {
         const Row& entry = m_rows[row];
         auto* label = new QLabel(QLatin1String(entry.label), this);
+        SetDlgCtrlID(label, int(kFirstLabelId) + row);
         label->move(kMargin, y + 3);
         auto* edit = new CQBNumEdit(this);
         SetDlgCtrlID(edit, int(entry.editId));
@@ -111,15 +114,15 @@ void CAdjustPanelDlg::BuildControls(const char* header) {
         spin->SetBuddy(edit);
         auto* reset = new QPushButton(this);
         SetDlgCtrlID(reset, int(entry.resetId));
-        reset->move(kMargin + 130 + kEditWidth + kSpinWidth + 4, y);
+        reset->move(kMargin + 130 + kEditWidth + kSpinWidth + kFieldGap, y);
         auto* slider = new CTaskSliderCtrl(Qt::Horizontal, this);
         SetDlgCtrlID(slider, int(entry.sliderId));
         slider->setGeometry(kMargin, y + kFieldHeight + 2, 220, 22);
+        QLabel* right = nullptr;
         if (entry.rightLabel) {
-            auto* right = new QLabel(QLatin1String(entry.rightLabel), this);
-            right->setAlignment(Qt::AlignRight);
-            right->setGeometry(kMargin + 120, y + kFieldHeight + 24, 100, 16);
-            m_rightLabels << right;
+            right = new QLabel(QLatin1String(entry.rightLabel), this);
+            SetDlgCtrlID(right, int(kFirstRightLabelId) + row);
+            right->move(kMargin + 120, y + kFieldHeight + 24);
             label->move(kMargin, y + kFieldHeight + 24);
         }
         // A text the field corrects at once (clamped, refused) comes back with the corrected one:
@@ -129,60 +132,82 @@ void CAdjustPanelDlg::BuildControls(const char* header) {
                 OnEditChanged(row);
         });
         connect(reset, &QPushButton::clicked, this, [this, row] { OnRowReset(row); });
+        m_labels << label;
+        m_rightLabels << right;
         m_sliders << slider;
         m_edits << edit;
         m_spins << spin;
         m_rowResets << reset;
-        m_labels << label;
         y += kRowHeight + (entry.rightLabel ? 16 : 0);
     }
     if (!m_nResetId)
         return;
     m_pReset = new QPushButton(QStringLiteral("Reset"), this);
     SetDlgCtrlID(m_pReset, int(m_nResetId));
-    m_pReset->setGeometry(kMargin + 140, y, 80, 24);
+    m_pReset->setGeometry(kMargin + 140, y, kButtonWidth, 24);
     connect(m_pReset, &QPushButton::clicked, this, &CAdjustPanelDlg::OnReset);
 }
 
 bool CAdjustPanelDlg::OnInitDialog() {
     if (!CTaskPanelDlg::OnInitDialog())
         return false;
-    const QIcon resetIcon(ResourceManager::LoadPicture(kResetPicture));
     for (int row = 0; row < RowCount(); ++row) {
         const Row& entry = m_rows[row];
         m_sliders[row]->setRange(entry.nMin, entry.nMax);
         m_spins[row]->SetRange(entry.nMin, entry.nMax);
         m_edits[row]->SetRange(entry.nMin, entry.nMax);
-        QPushButton* reset = m_rowResets[row];
-        reset->setText(QString());
-        reset->setIcon(resetIcon);
-        reset->setIconSize(QSize(16, 16));
-        reset->setFixedSize(reset->sizeHint());
+        ShowResetPicture(m_rowResets[row]);
     }
+    FitTexts();
     return true;
 }
 
 void CAdjustPanelDlg::LoadLangTexts() {
     LoadLangText(this, m_strLangSection);
+    if (IsInitialized())
+        FitTexts();
+}
+
+void CAdjustPanelDlg::FitTexts() {
+    FitLabels(m_labels + m_rightLabels + QList<QLabel*>{m_pHeader, m_pCaption});
+    int width = qMax(WidthToShow(m_pHeader), WidthToShow(m_pCaption));
+    for (int row = 0; row < RowCount(); ++row) {
+        const int fields = RowFieldsWidth(m_edits[row], m_spins[row], m_rowResets[row]);
+        width = qMax(width, kMargin + fields + kPanelRightMargin);
+        // The label stands beside the fields, or with the other one under the slider's ends.
+        const QLabel* right = m_rightLabels[row];
+        width = qMax(width, WidthToShow(m_labels[row], kLabelGap + (right ? right->width() : fields)));
+    }
+    if (m_pReset) {
+        FitButton(m_pReset);
+        width = qMax(width, kMargin + m_pReset->width() + kPanelRightMargin);
+    }
+    setMinimumWidth(width);
+    PlaceControls();
 }
 
 void CAdjustPanelDlg::resizeEvent(QResizeEvent* event) {
     CTaskPanelDlg::resizeEvent(event);
+    PlaceControls();
+}
+
+void CAdjustPanelDlg::PlaceControls() {
     StretchToRight(m_pHeader, this);
+    StretchToRight(m_pCaption, this);
     // Each row's field, arrows and R button keep to the right edge, its slider reaches it.
     for (int row = 0; row < RowCount(); ++row) {
         PlaceRowAtRight(m_edits[row], m_spins[row], m_rowResets[row], this);
         StretchToRight(m_sliders[row], this);
+        if (m_rightLabels[row])
+            MoveToRight(m_rightLabels[row], this);
     }
-    for (QLabel* label : m_rightLabels)
-        MoveToRight(label, this);
     if (m_pReset)
         MoveToRight(m_pReset, this);
 }
 
 void PlaceRowAtRight(QWidget* edit, QWidget* spin, QWidget* reset, QWidget* panel) {
     MoveToRight(reset, panel);
-    int left = reset->x() - 4;
+    int left = reset->x() - kFieldGap;
     if (spin) {
         spin->move(left - spin->width(), spin->y());
         left = spin->x();
@@ -190,8 +215,43 @@ void PlaceRowAtRight(QWidget* edit, QWidget* spin, QWidget* reset, QWidget* pane
     edit->move(left - edit->width(), edit->y());
 }
 
+int RowFieldsWidth(const QWidget* edit, const QWidget* spin, const QWidget* reset) {
+    return edit->width() + (spin ? spin->width() : 0) + kFieldGap + reset->width();
+}
+
+int WidthToShow(const QWidget* text, int beside) {
+    if (!text)
+        return 0;
+    return text->x() + text->sizeHint().width() + beside + kPanelRightMargin;
+}
+
+void FitLabels(const QList<QLabel*>& labels) {
+    for (QLabel* label : labels)
+        if (label)
+            label->resize(label->sizeHint());
+}
+
+void ShowResetPicture(QPushButton* reset) {
+    reset->setText(QString());
+    reset->setIcon(QIcon(ResourceManager::LoadPicture(kResetPicture)));
+    reset->setIconSize(QSize(16, 16));
+    reset->setFixedSize(reset->sizeHint().width(), kFieldHeight);
+}
+
+void FitButton(QPushButton* button) {
+    button->resize(qMax(kButtonWidth, button->sizeHint().width()), button->height());
+}
+
 CTaskSliderCtrl* CAdjustPanelDlg::Slider(int row) const {
     return m_sliders.value(row);
+}
+
+QLabel* CAdjustPanelDlg::Label(int row) const {
+    return m_labels.value(row);
+}
+
+QLabel* CAdjustPanelDlg::RightLabel(int row) const {
+    return m_rightLabels.value(row);
 }
 
 CQBNumEdit* CAdjustPanelDlg::Edit(int row) const {
@@ -236,6 +296,7 @@ void CAdjustPanelDlg::UpdateFromSelection() {
 
 void CAdjustPanelDlg::ShowCaption(int count) {
     m_pCaption->setText(SelectedImagesText(count));
+    FitTexts();
 }
 
 void CAdjustPanelDlg::EnableControls(bool enable) {

@@ -5,7 +5,10 @@
 // clicked, a reset) sends one command of the panel's kind to the active tab's work view; while a
 // slider is dragged only its number follows. A refresh shows the last command of the panel's kind
 // when every target agrees on it, else the neutral values, and sends nothing: every write of the
-// panel to its own controls runs with m_bUpdating set. User-interface thread only.
+// panel to its own controls runs with m_bUpdating set. The labels take their texts by number
+// from the panel's language section (row r's label kFirstLabelId + r, the label at its slider's
+// right end kFirstRightLabelId + r), keeping the built-in English where it has none; the panel
+// is never narrower than its texts and rows need. User-interface thread only.
 #include <QAbstractSpinBox>
 #include <QList>
 #include <QString>
@@ -59,6 +62,9 @@ public:
     // The header separator and the selection caption.
     static constexpr UINT kHeaderId = 1037;
     static constexpr UINT kCaptionId = 1040;
+    // The language numbers of the rows' labels.
+    static constexpr UINT kFirstLabelId = 1201;
+    static constexpr UINT kFirstRightLabelId = 1211;
 
     // A reset number of 0: the panel has no Reset for all rows.
     CAdjustPanelDlg(UINT templateId, const char* section, const char* header, QList<Row> rows, UINT resetId);
@@ -73,9 +79,11 @@ public:
     CQBNumEdit* Edit(int row) const;
     CSpinArrows* Spin(int row) const;
     QPushButton* RowResetButton(int row) const;
-    QLabel* RowLabel(int row) const { return m_labels.value(row); }
     QPushButton* ResetButton() const { return m_pReset; }
     QLabel* Caption() const { return m_pCaption; }
+    QLabel* Label(int row) const;
+    // Null for a row without one.
+    QLabel* RightLabel(int row) const;
 
 protected:
     bool OnInitDialog() override;
@@ -106,6 +114,9 @@ protected:
     bool ReadControls();
     // Shows the values in the controls, under m_bUpdating.
     void ShowValues();
+    // The texts at their own sizes, the panel at least as wide as they and the rows need, and
+    // every control placed for the panel's width.
+    void FitTexts();
     // The view the command goes to, remembered in m_pWorkView; null without one.
     CWorkView* ActiveWorkView();
 
@@ -116,13 +127,14 @@ protected:
 
 private:
     void BuildControls(const char* header);
+    void PlaceControls();
 
+    QList<QLabel*> m_labels;
     QList<CTaskSliderCtrl*> m_sliders;
     QList<CQBNumEdit*> m_edits;
     QList<CSpinArrows*> m_spins;
     QList<QPushButton*> m_rowResets;
-    QList<QLabel*> m_labels;
-    // The labels at the right ends of the sliders that have them.
+    // The labels at the right ends of the sliders, null for the rows without one.
     QList<QLabel*> m_rightLabels;
     CQBSeparator* m_pHeader = nullptr;
     QLabel* m_pCaption = nullptr;
@@ -133,3 +145,19 @@ private:
 // A row's number field, its arrows (none for a field with its own) and R button placed from the
 // panel's right edge leftwards, at their heights.
 void PlaceRowAtRight(QWidget* edit, QWidget* spin, QWidget* reset, QWidget* panel);
+// The width of a row's number field, arrows (may be null) and R button with their gaps.
+int RowFieldsWidth(const QWidget* edit, const QWidget* spin, const QWidget* reset);
+// The panel width that shows a text control whole at its place (null: none), with beside pixels
+// of other controls to its right, before the right margin.
+int WidthToShow(const QWidget* text, int beside = 0);
+// Sizes each label (null: none) to its text.
+void FitLabels(const QList<QLabel*>& labels);
+// A row's R button: the reset picture, no text, the picture's width and the number field's height.
+void ShowResetPicture(QPushButton* reset);
+// A button of the panel at its own width, or wider to the width of a Reset button.
+void FitButton(QPushButton* button);
+inline constexpr int kButtonWidth = 80;
+// The margin the panel layouts keep to the right edge (CTaskPanelDlg.h).
+inline constexpr int kPanelRightMargin = 10;
+// The gap between a label and the controls beside it.
+inline constexpr int kLabelGap = 6;

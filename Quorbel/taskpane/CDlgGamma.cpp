@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/browser/CNumSpinCtrl.h"
@@ -16,7 +17,6 @@
 #include "Quorbel/taskpane/CTaskSliderCtrl.h"
 #include "Quorbel/ui/CQBRadioButton.h"
 #include "Quorbel/ui/CQBSeparator.h"
-#include "Quorbel/ui/ResourceManager.h"
 #include "platform/Controls.h"
 #include "platform/MessageBox.h"
 
@@ -26,15 +26,16 @@ struct GammaRow {
     UINT sliderId, editId, resetId;
     const char* label;
 };
-constexpr GammaRow kRowIds[CDlgGamma::kRows] = {{1119, 1120, 1038, ""},
+constexpr GammaRow kRowIds[CDlgGamma::kRows] = {{1119, 1120, 1038, nullptr},
                                                 {1077, 1080, 1039, "Red:"},
                                                 {1078, 1081, 1041, "Green:"},
                                                 {1082, 1083, 1042, "Blue:"}};
 constexpr UINT kLinkedId = 1015;
 constexpr UINT kIndependentId = 1121;
 constexpr UINT kResetId = 1036;
-constexpr int kResetPicture = 442;
 constexpr int kMargin = 7;
+// The rows stand indented under their radio buttons.
+constexpr int kIndent = 12;
 
 // A slider position for a value: the value times 100, truncated.
 int PositionOf(float value) {
@@ -79,8 +80,12 @@ void CDlgGamma::BuildControls() {
             m_pIndependent->move(kMargin, y);
             y += 22;
         }
-        auto* label = new QLabel(QLatin1String(kRowIds[row].label), this);
-        label->move(kMargin + 12, y + 3);
+        QLabel* label = nullptr;
+        if (row > 0) {
+            label = new QLabel(QLatin1String(kRowIds[row].label), this);
+            SetDlgCtrlID(label, int(CAdjustPanelDlg::kFirstLabelId) + row);
+            label->move(kMargin + kIndent, y + 3);
+        }
         auto* spin = new CNumSpinCtrl(this);
         SetDlgCtrlID(spin, int(kRowIds[row].editId));
         spin->setGeometry(kMargin + 130, y, 62, 21);
@@ -89,10 +94,11 @@ void CDlgGamma::BuildControls() {
         reset->move(kMargin + 196, y);
         auto* slider = new CTaskSliderCtrl(Qt::Horizontal, this);
         SetDlgCtrlID(slider, int(kRowIds[row].sliderId));
-        slider->setGeometry(kMargin + 12, y + 23, 208, 22);
+        slider->setGeometry(kMargin + kIndent, y + 23, 220 - kIndent, 22);
         QLineEdit* edit = spin->findChild<QLineEdit*>();
         connect(edit, &QLineEdit::textChanged, this, [this, row] { OnEditChanged(row); });
         connect(reset, &QPushButton::clicked, this, [this, row] { OnRowReset(row); });
+        m_labels << label;
         m_sliders << slider;
         m_spins << spin;
         m_rowResets << reset;
@@ -100,7 +106,7 @@ void CDlgGamma::BuildControls() {
     }
     m_pReset = new QPushButton(QStringLiteral("Reset"), this);
     SetDlgCtrlID(m_pReset, int(kResetId));
-    m_pReset->setGeometry(kMargin + 140, y, 80, 24);
+    m_pReset->setGeometry(kMargin + 140, y, kButtonWidth, 24);
     connect(m_pReset, &QPushButton::clicked, this, &CDlgGamma::OnReset);
     connect(m_pLinked, &QRadioButton::clicked, this, &CDlgGamma::OnChannelModeClicked);
     connect(m_pIndependent, &QRadioButton::clicked, this, &CDlgGamma::OnChannelModeClicked);
@@ -117,7 +123,6 @@ bool CDlgGamma::OnInitDialog() {
     m_pIndependent->SetRadioImages();
     m_nChannelMode = 0;
     SetChannelMode(m_nChannelMode);
-    const QIcon resetIcon(ResourceManager::LoadPicture(kResetPicture));
     const bool updating = std::exchange(m_bUpdating, true);
     for (int row = 0; row < kRows; ++row) {
         m_sliders[row]->setRange(0, 500);
@@ -130,22 +135,43 @@ bool CDlgGamma::OnInitDialog() {
         spin->m_bTrimZeros = false;
         spin->ApplyRange();
         spin->SetValue(1.0);
-        QPushButton* reset = m_rowResets[row];
-        reset->setIcon(resetIcon);
-        reset->setIconSize(QSize(16, 16));
-        reset->setFixedSize(reset->sizeHint());
+        ShowResetPicture(m_rowResets[row]);
     }
     m_bUpdating = updating;
+    FitTexts();
     return true;
 }
 
 void CDlgGamma::LoadLangTexts() {
     LoadLangText(this, m_strLangSection);
+    if (IsInitialized())
+        FitTexts();
+}
+
+void CDlgGamma::FitTexts() {
+    FitLabels(m_labels + QList<QLabel*>{m_pHeader, m_pCaption});
+    m_pLinked->resize(m_pLinked->sizeHint());
+    m_pIndependent->resize(m_pIndependent->sizeHint());
+    FitButton(m_pReset);
+    int width = std::max({WidthToShow(m_pHeader), WidthToShow(m_pCaption), WidthToShow(m_pLinked),
+                          WidthToShow(m_pIndependent), kMargin + m_pReset->width() + kPanelRightMargin});
+    for (int row = 0; row < kRows; ++row) {
+        const int fields = RowFieldsWidth(m_spins[row], nullptr, m_rowResets[row]);
+        width = std::max({width, kMargin + kIndent + fields + kPanelRightMargin,
+                          WidthToShow(m_labels[row], kLabelGap + fields)});
+    }
+    setMinimumWidth(width);
+    PlaceControls();
 }
 
 void CDlgGamma::resizeEvent(QResizeEvent* event) {
     CTaskPanelDlg::resizeEvent(event);
+    PlaceControls();
+}
+
+void CDlgGamma::PlaceControls() {
     StretchToRight(m_pHeader, this);
+    StretchToRight(m_pCaption, this);
     for (int row = 0; row < kRows; ++row) {
         PlaceRowAtRight(m_spins[row], nullptr, m_rowResets[row], this);
         StretchToRight(m_sliders[row], this);
@@ -180,6 +206,7 @@ void CDlgGamma::UpdateFromSelection() {
     const int count = GetSelectedImages(targets);
     m_pCaption->setText(GetLangText(QStringLiteral("ID_IMG_SELECTED"), QStringLiteral("TASKPANE"))
                             .replace(QLatin1String("%d"), QString::number(count)));
+    FitTexts();
     std::unique_ptr<ImageCmd> agreed;
     for (CItemFile* item : targets) {
         if (!item)

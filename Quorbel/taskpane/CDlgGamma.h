@@ -3,7 +3,9 @@
 // rows for the red, green and blue gammas, chosen by two radio buttons; each row a slider of
 // 0..500 (the value times 100) and a number spin of 0.01..5.0. A completed change sends one
 // command of the chosen mode; switching the mode sends nothing. A refresh shows the targets'
-// agreed last gamma command and sends nothing. User-interface thread only.
+// agreed last gamma command and sends nothing. The channel rows' labels take their texts by
+// number as the other adjustment panels' do (CAdjustPanelDlg.h); the panel is never narrower than
+// its texts and rows need. User-interface thread only.
 #include <QList>
 
 #include "Quorbel/taskpane/CTaskPanelDlg.h"
@@ -39,6 +41,8 @@ public:
     QPushButton* ResetButton() const { return m_pReset; }
     CQBRadioButton* RadioButton(int mode) const { return mode ? m_pIndependent : m_pLinked; }
     QLabel* Caption() const { return m_pCaption; }
+    // Null for the linked row.
+    QLabel* Label(int row) const { return m_labels[row]; }
 
 protected:
     bool OnInitDialog() override;
@@ -47,6 +51,10 @@ protected:
 private:
     void BuildControls();
     void EnableControls(bool enable);
+    // The texts at their own sizes, the panel at least as wide as they and the rows need, and
+    // every control placed for the panel's width.
+    void FitTexts();
+    void PlaceControls();
     // Reads the four fields; false, after the box asking for a number, when one holds none.
     bool ReadControls();
     void ShowValues();
@@ -63,6 +71,7 @@ private:
     bool m_bUpdating = false;
     bool m_bEnabled = false;
 
+    QList<QLabel*> m_labels;
     QList<CTaskSliderCtrl*> m_sliders;
     QList<CNumSpinCtrl*> m_spins;
     QList<QPushButton*> m_rowResets;

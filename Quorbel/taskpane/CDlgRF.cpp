@@ -43,7 +43,7 @@ CDlgRF::CDlgRF()
 }
 
 void CDlgRF::BuildControls() {
-    SetDlgCtrlID(RowLabel(0), int(kAngleLabelId));
+    SetDlgCtrlID(Label(0), int(kAngleLabelId));
     PanelColumn column(this, Slider(0)->geometry().bottom() + 8);
     auto* background = new QLabel(QStringLiteral("Background:"), this);
     SetDlgCtrlID(background, int(kBackgroundLabelId));

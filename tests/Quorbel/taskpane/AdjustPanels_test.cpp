@@ -2,9 +2,7 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <atomic>
 #include <functional>
@@ -23,6 +21,7 @@
 #include "Quorbel/taskpane/CDlgRGB.h"
 #include "Quorbel/taskpane/CDlgRemoveRedEye.h"
 #include "Quorbel/taskpane/CTaskSliderCtrl.h"
+#include "Quorbel/taskpane/SliderDrag.h"
 #include "Quorbel/ui/CQBNumEdit.h"
 #include "Quorbel/ui/CQBRadioButton.h"
 #include "platform/MessageBox.h"
@@ -88,6 +87,27 @@ QList<int> ShownValues(CAdjustPanelDlg& panel) {
     }
     return values;
 }
+// Every control of a panel shows whole: inside the panel, clear of the others, a label as wide as
+// its text.
+void ExpectEveryControlShows(QWidget* panel, const char* name) {
+    const QList<QWidget*> controls = panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* control : controls) {
+        const QRect place = control->geometry();
+        const auto* label = qobject_cast<QLabel*>(control);
+        const QString what = QStringLiteral("%1 %2 \"%3\"")
+                                 .arg(QLatin1String(name), QLatin1String(control->metaObject()->className()),
+                                      label ? label->text() : QString());
+        EXPECT_GE(place.left(), 0) << qPrintable(what);
+        EXPECT_LE(place.right(), panel->width() - 1) << qPrintable(what);
+        if (label)
+            EXPECT_GE(place.width(), label->sizeHint().width()) << qPrintable(what);
+        for (QWidget* other : controls)
+            if (other != control && !other->isHidden())
+                EXPECT_FALSE(other->geometry().intersects(place))
+                    << qPrintable(what) << " and " << other->metaObject()->className();
+    }
+}
+
 void Type(CQBNumEdit* edit, const QString& text) {
     edit->setFocus();
     edit->selectAll();
@@ -128,24 +148,6 @@ protected:
         panel.show();
         panel.UpdateFromSelection();
     }
-    static void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons held,
-                          Qt::MouseButton button = Qt::NoButton) {
-        QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    }
-    static QPoint Handle(QSlider* slider) {
-        QStyleOptionSlider option;
-        option.initFrom(slider);
-        option.orientation = slider->orientation();
-        option.minimum = slider->minimum();
-        option.maximum = slider->maximum();
-        option.sliderPosition = slider->sliderPosition();
-        option.sliderValue = slider->value();
-        option.subControls = QStyle::SC_All;
-        return slider->style()
-            ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
-            .center();
-    }
     static void Deliver(QObject* panel) {
         QCoreApplication::sendPostedEvents(panel, MessageEvent::EventType());
     }
@@ -161,7 +163,7 @@ TEST_F(AdjustPanelTest, ADragPostsOnlyFinalPositions) {
     g_posts.clear();
     CTaskSliderCtrl* slider = panel.Slider(0);
     slider->SetFinalDelay(1);
-    const QPoint start = Handle(slider);
+    const QPoint start = SliderHandle(slider);
     SendMouse(slider, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     SendMouse(slider, QEvent::MouseMove, start + QPoint(20, 0), Qt::LeftButton);
     Deliver(&panel);
@@ -362,6 +364,59 @@ TEST_F(AdjustPanelTest, RedEyeInBrowseModeTreatsTheWholePicture) {
     EXPECT_FALSE(panel.Edit(0)->isEnabled());
     EXPECT_TRUE(panel.Spin(0)->isEnabled()) << "the spin and R stay enabled";
     EXPECT_TRUE(panel.RowResetButton(0)->isEnabled());
+}
+
+// At the narrowest a panel can be, with the built-in texts and with longer ones from a language
+// file, which the labels and Reset take by number where it has them.
+TEST_F(AdjustPanelTest, EveryLabelShowsAtTheNarrowestWidth) {
+    for (const bool translated : {false, true}) {
+        ScopedLanguage language(translated
+                                    ? "[TASKPANE]\nID_IMG_SELECTED=%d picture(s) selected\n"
+                                      "[DLG_BC]\n1201=Brightness of the whole picture:\n"
+                                      "1030=Reset every row\n"
+                                      "[DLG_RGB]\n1211=Red, the colour added\n1202=Magenta removed\n"
+                                      "[DLG_HSL]\n1203=Lightness of every pixel:\n"
+                                      "[DLG_REMOVEREDEYE]\n1201=Intensity of the treatment:\n"
+                                      "[DLG_GAMMA]\n1203=Green channel gamma:\n1121=Each channel alone\n"
+                                    : "[TASKPANE]\nID_IMG_SELECTED=%d picture(s) selected\n");
+        CDlgBC bc;
+        CDlgRGB rgb;
+        CDlgHSL hsl;
+        CDlgRemoveRedEye redEye;
+        CDlgGamma gamma;
+        const struct {
+            const char* name;
+            CTaskPanelDlg* panel;
+            std::function<QString()> text;
+            const char* english;
+            const char* file;
+        } cases[] = {
+            {"bc", &bc, [&] { return bc.Label(0)->text(); },
+             "Brightness:", "Brightness of the whole picture:"},
+            {"bc reset", &bc, [&] { return bc.ResetButton()->text(); }, "Reset", "Reset every row"},
+            {"bc contrast", &bc, [&] { return bc.Label(1)->text(); }, "Contrast:", "Contrast:"},
+            {"rgb right", &rgb, [&] { return rgb.RightLabel(0)->text(); }, "Red", "Red, the colour added"},
+            {"rgb left", &rgb, [&] { return rgb.Label(1)->text(); }, "Magenta", "Magenta removed"},
+            {"hsl", &hsl, [&] { return hsl.Label(2)->text(); }, "Lightness:", "Lightness of every pixel:"},
+            {"red eye", &redEye, [&] { return redEye.Label(0)->text(); },
+             "Intensity:", "Intensity of the treatment:"},
+            {"gamma", &gamma, [&] { return gamma.Label(2)->text(); }, "Green:", "Green channel gamma:"},
+            {"gamma mode", &gamma, [&] { return gamma.RadioButton(1)->text(); }, "Independent channel",
+             "Each channel alone"},
+        };
+        for (const auto& c : cases) {
+            if (!c.panel->HasWindow()) {
+                ASSERT_TRUE(c.panel->Create(c.panel->TemplateId(), &host));
+                c.panel->UpdateFromSelection();
+                c.panel->show();
+                c.panel->resize(100, c.panel->height());
+                if (!translated)
+                    EXPECT_LE(c.panel->width(), 237) << c.name << ": no wider than it was built";
+                ExpectEveryControlShows(c.panel, c.name);
+            }
+            EXPECT_EQ(c.text(), QLatin1String(translated ? c.file : c.english)) << c.name;
+        }
+    }
 }
 
 // The last commands are replaced on another thread, as the processing worker records them, while

@@ -368,8 +368,8 @@ TEST_F(EditPanelsTest, TheRotateLinksShowTheirCommandsPictures) {
     Open(panel);
     for (int link = 0; link < CDlgRF::kLinkCount; ++link)
         EXPECT_FALSE(panel.TurnLink(CDlgRF::Link(link))->icon().isNull()) << link;
-    EXPECT_EQ(panel.RowLabel(0)->text(), QStringLiteral("Angle:"));
-    EXPECT_EQ(GetDlgCtrlID(panel.RowLabel(0)), 1210);
+    EXPECT_EQ(panel.Label(0)->text(), QStringLiteral("Angle:"));
+    EXPECT_EQ(GetDlgCtrlID(panel.Label(0)), 1210);
     panel.resize(320, panel.height());
     EXPECT_EQ(panel.ColorButton()->geometry().right() + 1, 320 - 10);
     EXPECT_EQ(GetDlgItem(&panel, 1038)->geometry().right() + 1, 320 - 10);
