@@ -8,6 +8,9 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "QBCommon/Folders.h"
 #include "QBCommon/MessageBoxes.h"
 #include "QBCommon/Paths.h"
@@ -69,6 +72,16 @@ CQuorbelApp::~CQuorbelApp() {
         SetDefaultImageWndHost(nullptr);
         SetDefaultAppServices(nullptr);
     }
+}
+
+void CQuorbelApp::EndWithoutTheDisplay() {
+    // The window cannot be torn down without a display, nor can the workers and the objects
+    // they read be freed under them: what is kept in memory is written and the process ends here.
+    if (m_bCataloguesOpen)
+        CloseCatalogues(false);
+    SaveRecentFileList();
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
 }
 
 void CQuorbelApp::SetUpPaths(const QString& programFolder, const QString& localDataRoot, const QString& owner,

@@ -41,6 +41,9 @@ public:
     // what it uses (the catalogues, settings, resources and image cache are saved, not freed),
     // and main then ends the process without running the destructors it needs.
     int ExitInstance();
+    // For an end from inside the event loop, when the toolkit lost the display and exits: the
+    // catalogues and the recent files are written and the process ends without tearing down.
+    [[noreturn]] void EndWithoutTheDisplay();
     // The process's exit code after a start-up that returned false: 0 after a hand-over to the
     // running instance, 1 after a failure.
     int FailedStartExitCode() const { return m_bHandedOver ? 0 : 1; }
