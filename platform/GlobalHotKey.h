@@ -20,6 +20,8 @@
 #include <memory>
 #include <optional>
 
+class X11HotKeyGrab;
+
 class GlobalHotKey : public QObject {
     Q_OBJECT
 public:
@@ -69,6 +71,6 @@ private:
     QString m_strSession;
     int m_nTokens = 0;
     bool m_bFollowsActivations = false;
-    // The X11 grab (X11HotKeyGrab in GlobalHotKey.cpp).
-    std::unique_ptr<class X11HotKeyGrab> m_pX11;
+    // The X11 grab, made when the route is asked for.
+    std::unique_ptr<X11HotKeyGrab> m_pX11;
 };
