@@ -314,6 +314,9 @@ LRESULT CShellListCtrl::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
     case UM_RESTART_FOLDER_WATCH:
         StartFolderWatch();
         return 0;
+    case WM_COMMAND:
+        // A command posted to the list (the options' refresh of every tab) runs from the event loop.
+        return RouteCommand(UINT(wParam & 0xFFFF)) ? 1 : 0;
     default:
         return 0;
     }

@@ -35,6 +35,9 @@ public:
     // The tray icon; adding it twice shows one icon.
     virtual void AddTrayIcon() = 0;
     virtual bool HasTrayIcon() const = 0;
+    // The "/silent" start: the window stays hidden with the tray icon, or shows minimised where no
+    // notification area could bring a hidden window back.
+    virtual void StartInTray() = 0;
 
     // The first tab and the hand-over (code 1 and code 2): a path in a new browse tab, a picture
     // in a new edit tab.

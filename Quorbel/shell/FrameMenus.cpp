@@ -125,6 +125,7 @@ const QHash<UINT, const char*>& CommandTexts() {
         {32853, "&Ascending"},
         {32854, "&Descending"},
         {32866, "&Options..."},
+        {33325, "Hide or Show Quorbel"},
         {32868, "&Capture..."},
         {32876, "Re&size..."},
         {32886, "Tab on &Top"},
@@ -453,6 +454,13 @@ const std::vector<MenuItem>& TabMenu() {
     static const std::vector<MenuItem> items = {Cmd(32799), kSeparator, Cmd(32792), Cmd(32795), kSeparator,
                                                 Cmd(32800), Cmd(32801), Cmd(32802), Cmd(32803), kSeparator,
                                                 Cmd(32886), Cmd(32887), kSeparator, Cmd(33049), Cmd(32885)};
+    return items;
+}
+
+// The notification-area icon's menu.
+const std::vector<MenuItem>& TrayPopup() {
+    static const std::vector<MenuItem> items = {Cmd(32868), Cmd(33624), kSeparator, Cmd(32866),
+                                                kSeparator, Cmd(33325), Cmd(57665)};
     return items;
 }
 
@@ -869,9 +877,13 @@ QMenu* CreatePopupMenu(int menuId, int index, const FrameActionFor& action, QWid
         items = &ViewModes();
     else if (menuId == 313 && index == 0)
         items = &TabMenu();
+    else if (menuId == 420 && index == 0)
+        items = &TrayPopup();
     if (!items)
         return nullptr;
     auto* menu = new QMenu(parent);
+    if (menuId == 420)
+        menu->setTitle(QStringLiteral("Tray"));
     FillMenu(menu, *items, action);
     return menu;
 }

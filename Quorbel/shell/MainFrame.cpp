@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QSystemTrayIcon>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -47,6 +48,7 @@
 #include "Quorbel/ui/CQBTooltipCtrl.h"
 #include "Quorbel/ui/ResourceManager.h"
 #include "platform/Controls.h"
+#include "platform/GlobalHotKey.h"
 
 CMainFrame* g_pMainFrame = nullptr;
 QString CMainFrame::s_strFailPart;
@@ -154,6 +156,8 @@ CMainFrame::CMainFrame(QWidget* parent)
 
 CMainFrame::~CMainFrame() {
     qApp->removeEventFilter(this);
+    // The desktop's key is given back first: nothing may start a capture on a frame going away.
+    m_pGlobalHotKey.reset();
     // Every tab's workers stop before any window goes: their waits still deliver events.
     if (m_pTabArea)
         for (CChildFrame* tab : m_pTabArea->Tabs())
@@ -207,6 +211,7 @@ int CMainFrame::OnCreate() {
     CQBTooltipCtrl::SetThreadTooltip(new CQBTooltipCtrl(this));
     LoadClosedTabs();
     WatchMounts();
+    RegisterCaptureHotKey();
     m_timerToolBars.start();
     return 0;
 }
@@ -370,6 +375,7 @@ void CMainFrame::MapFrameCommands() {
     MapNewTabCommands();
     MapLayoutCommands();
     MapPanelCommands();
+    MapTrayCommands();
 }
 
 void CMainFrame::ToggleBar(QWidget* bar) {

@@ -12,6 +12,7 @@
 // posted messages (UM_PROGRESS, UM_IMAGE_MODE_CHANGED).
 #include <QHash>
 #include <QIcon>
+#include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -44,9 +45,14 @@ class CShellTreeCtrl;
 class CTaskPane;
 class CWorkView;
 class CxImage;
+class GlobalHotKey;
 class QDockWidget;
+class QImage;
+class QMenu;
 class QMenuBar;
+class QShortcut;
 class QSocketNotifier;
+class QSystemTrayIcon;
 class QToolBar;
 struct MDITabInfo;
 struct ShellLocation;
@@ -232,6 +238,46 @@ public:
     // The exit confirmation: writes General/StartMode and ConfirmExit on OK; false on Cancel.
     bool ConfirmExit();
 
+    // --- Notification-area icon (MainFrameTray.cpp) ---
+    // The icon, its tip the configuration's "Name" (127 characters at most), its menu the popup
+    // "Tray" of menu 420. Adding it twice leaves one icon; RemoveTrayIcon does nothing without one.
+    void RemoveTrayIcon();
+    QSystemTrayIcon* TrayIcon() const { return m_pTrayIcon; }
+    QMenu* TrayMenu() const { return m_trayMenu.get(); }
+    // A click on the icon and "Hide or Show" (33325): a window on show goes to the tray (with
+    // General/ShowTray only), a hidden or minimised one comes back restored and active.
+    void OnHideOrShow();
+    // Whether the desktop has a notification area; a test replaces the answer (null: the desktop's).
+    static bool IsTrayAvailable();
+    static void SetTrayAvailabilityHook(std::function<bool()> hook);
+
+    // --- Capture hot key (MainFrameCapture.cpp) ---
+    // The capture by key: "WinCapture" of the profile gives the key ("AccelFlag", "AccelKey") and
+    // the two choices ("CaptureType", "SaveType"). Registered once, while the frame is created.
+    void RegisterCaptureHotKey();
+    // The capture panel's new key (accelerator flags, virtual key) in place of the old one. True
+    // when a system-wide route took it, or when none exists here and the window's own shortcut
+    // took it; IsCaptureKeyGlobal tells which.
+    bool RegisterCaptureKey(int accelFlag, int accelKey);
+    bool IsCaptureKeyGlobal() const;
+    // The keys of accelerator flags (Alt, Control and Shift; other bits ignored) and a virtual key;
+    // empty for a code without a key. What the window's own shortcut holds now.
+    static QKeySequence CaptureKeySequence(int accelFlag, int accelKey);
+    QKeySequence CaptureShortcutKeys() const;
+    // The mode handed to the capture (0 to 4) and how its picture is delivered (0 the clipboard,
+    // 1 a new picture tab then Save, 2 a new picture tab).
+    int CaptureType() const { return m_nCaptureType; }
+    int SaveType() const { return m_nSaveType; }
+    void SetCaptureChoices(int captureType, int saveType);
+    // The key was pressed: one capture at a time, the window brought back first, then delivered.
+    void OnHotKey();
+    // False when nothing took the picture (an unknown kind frees it).
+    bool DeliverCapturedBitmap(int saveType, std::unique_ptr<QImage> bitmap);
+    // What runs the capture (the capture library's GetSnapType unless a test replaces it; null
+    // puts it back). It returns a picture the caller owns, or null when cancelled.
+    using CaptureFunction = std::function<QImage*(int mode)>;
+    static void SetCaptureFunction(CaptureFunction capture);
+
     // --- Window layouts (MainFrameLayouts.cpp) ---
     // The profile file of the layouts: the application's unless a test names another.
     void SetLayoutFile(const QString& file) { m_strLayoutFile = file; }
@@ -243,8 +289,9 @@ public:
     // layouts, tray and window placement come with their own parts of the frame.
     QWidget* FrameWindow() override { return this; }
     AppServices* FrameServices() override { return this; }
-    void AddTrayIcon() override { m_bTrayIcon = true; }
-    bool HasTrayIcon() const override { return m_bTrayIcon; }
+    void AddTrayIcon() override;
+    bool HasTrayIcon() const override { return m_pTrayIcon != nullptr; }
+    void StartInTray() override;
     void OpenPath(const QString& path) override { OpenPathInNewTab(path); }
     void EditPictureFile(const QString& path) override { EditPicture(path); }
     void EditPictureAtStartup(const QString& path) override { ShowPictureAtStartup(path); }
@@ -325,14 +372,30 @@ public:
     void PauseFolderWatch(const QStringList& folders) override;
     void ResumeFolderWatch(const QStringList& folders, bool refresh) override;
     void TellDatabaseProblem(const QString& text) override;
-    // MainFrameOptions.cpp: every tab's gesture trackers take the confirmed mouse options again
-    // (the file list's from "MouseGestureB", the picture window's from "MouseGestureV").
+    // MainFrameOptions.cpp: what a confirmed options page calls to bring the open windows in line;
+    // every tab means each tab of each group, inactive ones too. Gesture trackers take the mouse
+    // options again (the file list's from "MouseGestureB", the picture window's from "MouseGestureV").
     void ApplyViewColors();
+    // The tray icon follows General/ShowTray.
+    void ApplyTraySetting();
+    // Every address bar keeps Browser/PathLimit entries at most.
+    void ApplyAddressBarSetting();
+    // Every file list spaces its cells by Thumbnail/Spacing.
+    void ApplyBrowserSettings();
+    // Every file list reads its folder again, from the event loop once the page has returned.
+    void RefreshAllTabs();
+    // The tab area takes the TabsBar settings again and the frame is laid out and repainted.
+    void RedrawAll();
+    // The folder and favourites trees, the task pane and every file list take the colour scheme;
+    // the category tree keeps its own colours.
+    void ApplyTreeColors();
 
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // With General/MinimizeTray a minimise sends the window to the tray.
+    void changeEvent(QEvent* event) override;
     // Double clicks on the tab bars (an empty part opens a Computer tab, a tab closes) and Escape
     // (leaves full screen, else takes an image tab back to the browser), before the widgets.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -360,6 +423,14 @@ private:
     void MapNewTabCommands();
     void MapLayoutCommands();
     void MapPanelCommands();
+    void MapTrayCommands();
+    // Builds the icon's menu once; the desktop shows it.
+    void ShowTrayMenu();
+    // 33344: the window hidden in the tray (minimised where there is none).
+    void SendToTray();
+    void BringBackFromTray();
+    // With General/CloseTray the window system's close sends the window to the tray instead.
+    bool DivertCloseToTray(QCloseEvent* event);
     void WatchPopups(QMenu* menu);
     void SetMenuBarForMode(int mode);
     // The holder's slot for the menu bar of a menu resource (128 browse, 130 image), the bar made
@@ -404,7 +475,13 @@ private:
     int m_nProgressPos = -1;
     // The value the progress object posted last (CQBProgress starts at 0).
     long m_lProgressValue = 0;
-    bool m_bTrayIcon = false;
+    QSystemTrayIcon* m_pTrayIcon = nullptr;
+    std::unique_ptr<QMenu> m_trayMenu;
+    QShortcut* m_pCaptureShortcut = nullptr;
+    std::unique_ptr<GlobalHotKey> m_pGlobalHotKey;
+    int m_nCaptureType = 3;
+    int m_nSaveType = 2;
+    bool m_bCapturing = false;
     bool m_bProgressInfinite = true;
     int m_nAddressBarChoice = 1;
     int m_nFileListToolBarChoice = 1;

@@ -40,12 +40,14 @@ bool HasUnsavedEdits(CChildFrame* tab) {
 } // namespace
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (DivertCloseToTray(event))
+        return;
     if (!QuerySaveAllTabs() || (theSettings.m_nConfirmExit && !ConfirmExit())) {
         event->ignore();
         return;
     }
     // The scanner's session comes with the scanning part of the program; the tray icon goes.
-    m_bTrayIcon = false;
+    RemoveTrayIcon();
     // The tab layout comes back at the next start when General/StartMode asks for it.
     if (!theApp.ProfileFile().isEmpty())
         SaveMDIState(theApp.ProfileFile(), theApp.ProfileSection(theApp.TabLayoutRegistryPath()));

@@ -162,6 +162,7 @@ void CQuorbelApp::ShowMainWindow() {
         // Hidden, but reachable from the tray.
         if (!m_pMainFrame->HasTrayIcon())
             m_pMainFrame->AddTrayIcon();
+        m_pMainFrame->StartInTray();
         return;
     }
     if (!m_pMainFrame->RestoreWindowPlacement())

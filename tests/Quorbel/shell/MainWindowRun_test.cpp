@@ -279,4 +279,18 @@ TEST_F(FreshHome, ExitIsEnabledAndClosesTheWindow) {
     EXPECT_FALSE(window->isVisible());
 }
 
+// Where the close button sends the window to the tray, File > Exit still closes it (and takes the
+// icon away, which a window sent to the tray keeps).
+TEST_F(FreshHome, ExitClosesAlsoWhenTheCloseButtonGoesToTheTray) {
+    ASSERT_TRUE(StartBrowsing());
+    theSettings.m_nShowTray = 1;
+    theSettings.m_nCloseTray = 1;
+    g_pMainFrame->AddTrayIcon();
+    QWidget* window = g_pMainFrame->FrameWindow();
+    EXPECT_TRUE(g_pMainFrame->Actions()->Route(57665));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(g_pMainFrame->HasTrayIcon());
+}
+
 } // namespace

@@ -97,6 +97,7 @@ TEST_F(Startup, SilentStartShowsATrayIconAndNoWindow) {
     Install("[General]\nShowTray=0\n");
     ASSERT_TRUE(Start({"/silent"}));
     EXPECT_EQ(services.log.count("AddTrayIcon"), 1);
+    EXPECT_TRUE(InOrder({"AddTrayIcon", "StartInTray"}));
     EXPECT_FALSE(Logged("ShowWindow"));
     EXPECT_FALSE(Logged("RestoreWindowPlacement"));
 }

@@ -28,6 +28,7 @@ public:
         m_bTray = true;
     }
     bool HasTrayIcon() const override { return m_bTray; }
+    void StartInTray() override { m_record("StartInTray"); }
     void OpenPath(const QString& path) override { m_record("OpenPath " + path); }
     void EditPictureFile(const QString& path) override { m_record("EditPictureFile " + path); }
     void EditPictureAtStartup(const QString& path) override { m_record("EditPictureAtStartup " + path); }
