@@ -23,6 +23,7 @@
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/taskpane/CDlgBC.h"
+#include "Quorbel/taskpane/CDlgExport.h"
 #include "Quorbel/taskpane/CDlgGamma.h"
 #include "Quorbel/taskpane/CDlgHSL.h"
 #include "Quorbel/taskpane/CDlgRGB.h"
@@ -104,7 +105,7 @@ CTaskPane::CTaskPane(UINT id, const QString& caption, QWidget* parent)
       m_pDlgCanvasSize(new CTaskPanelDlg(365)), m_pDlgCrop(new CTaskPanelDlg(366)), m_pDlgBC(new CDlgBC),
       m_pDlgRGB(new CDlgRGB), m_pDlgHSL(new CDlgHSL), m_pDlgGamma(new CDlgGamma),
       m_pDlgRemoveRedEye(new CDlgRemoveRedEye), m_pDlgEdit(new CTaskPanelDlg(373)),
-      m_pDlgExposure(new CTaskPanelDlg(374)), m_pDlgExport(new CTaskPanelDlg(375)),
+      m_pDlgExposure(new CTaskPanelDlg(374)), m_pDlgExport(new CDlgExport),
       m_pDlgCapture(new CTaskPanelDlg(324)), m_pDlgCaption(new CTaskPanelDlg(441)),
       m_pDlgDB(new CTaskPanelDlg(kCatalogueTemplate)), m_pDlgText(new CTaskPanelDlg(377)) {}
 
