@@ -291,6 +291,9 @@ bool CDlgExport::OnInitDialog() {
 
 void CDlgExport::LoadLangTexts() {
     LoadLangText(this, m_strLangSection);
+    // The standard button takes its text from the identifier section, which may have none.
+    if (m_pOK->text().isEmpty())
+        m_pOK->setText(QStringLiteral("OK"));
 }
 
 void CDlgExport::FillFormats() {

@@ -16,8 +16,10 @@
 #include "QBCommon/SizeTypes.h"
 #include "Quorbel/browser/CFileReplaceDlg.h"
 #include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/ListSourceFactory.h"
 #include "Quorbel/browser/OperationProgress.h"
 #include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/shell/TabFixture.h"
 #include "Quorbel/taskpane/CDlgExport.h"
 #include "Quorbel/taskpane/CDlgOverwrite.h"
@@ -66,6 +68,28 @@ void WritePsd(const QString& path, int width, int height) {
         for (int i = 0; i < width * height; ++i)
             out << quint8(channel * 100);
 }
+
+// A tag list ("tag:<path>|<path>...") holding the files named, wherever they are.
+class TagSource : public CItemFolder {
+public:
+    TagSource(const QString& path, QObject* owner) : CItemFolder(owner) { m_strPath = path; }
+    QString GetFolderPath() override { return QString(); }
+    QString GetTitle() override { return QStringLiteral("tag"); }
+    int GetKind() override { return kTag; }
+    bool Load(quint32, const QString*) override {
+        for (const QString& file : m_strPath.mid(4).split('|'))
+            AddItem(CItemFileFromPath(file, m_owner));
+        return true;
+    }
+};
+
+class TagFactory : public ListSourceFactory {
+public:
+    int OpenVirtualFolder(const QString& path, CItemFolder*& source, QObject* owner) override {
+        delete std::exchange(source, new TagSource(path, owner));
+        return 1;
+    }
+};
 
 // A one-pixel GIF, which Qt cannot write.
 void WriteGif(const QString& path) {
@@ -165,6 +189,7 @@ TEST_F(DlgExportTest, TheCombosListTheOriginalEntryTheWritableFormatsAndThePrese
         EXPECT_EQ(sizes->itemText(i), expected[i]);
     EXPECT_EQ(formats->currentIndex(), 0);
     EXPECT_EQ(sizes->currentIndex(), 0);
+    EXPECT_EQ(panel->OkButton()->text(), "OK");
     EXPECT_TRUE(panel->OriginalLocationCheck()->isChecked());
     EXPECT_TRUE(panel->OriginalNamesCheck()->isChecked());
 }
@@ -246,6 +271,33 @@ TEST_F(DlgExportTest, TwoTitlesShowMultipleValuesAndFocusingTheNameEmptiesItAndU
     EXPECT_FALSE(panel->OriginalLocationCheck()->isChecked());
     panel->LocationEdit()->setText(list->GetFolderPath() + "/");
     EXPECT_TRUE(panel->OriginalLocationCheck()->isChecked());
+}
+
+TEST_F(DlgExportTest, ATagListOverTwoFoldersShowsMultipleLocationsAndEachPictureGoesHome) {
+    MakeDir("q");
+    Picture("p/a.png");
+    Picture("q/b.png");
+    TagFactory factory;
+    ListSourceFactory::Install(&factory);
+    ASSERT_TRUE(frame->OpenFolderPath(Path("p"), true, 0, 0));
+    list = frame->GetActiveWorkView()->GetFileList();
+    const bool opened = list->BrowsePath("tag:" + Path("p/a.png") + "|" + Path("q/b.png"));
+    ListSourceFactory::Install(nullptr);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    for (int row = 0; row < 2; ++row)
+        list->GetSelectionModel()->select(list->GetSelectionModel()->model()->index(row, 0),
+                                          QItemSelectionModel::Select);
+    panel = std::make_unique<CDlgExport>();
+    ASSERT_TRUE(panel->Create(panel->TemplateId(), &host));
+    panel->UpdateFromSelection();
+    EXPECT_EQ(panel->LocationEdit()->text(), "Multiple Locations");
+    EXPECT_EQ(panel->NameEdit()->text(), "Multiple Values");
+    Choose(kEntryJpg, 0);
+    panel->Export();
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join('\n').toStdString();
+    EXPECT_EQ(Names(Path("p")), QStringList({"a.jpg", "a.png"}));
+    EXPECT_EQ(Names(Path("q")), QStringList({"b.jpg", "b.png"}));
 }
 
 TEST_F(DlgExportTest, OneTitleShowsItAndATypedEqualTitleChecksTheBox) {
