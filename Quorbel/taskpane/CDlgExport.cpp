@@ -598,9 +598,10 @@ void CDlgExport::OnOK() {
     plan.originalNames = originalNames;
     {
         // The watchers of the other tabs showing a destination, and this list's, wait for the
-        // export; they run again on every way out.
+        // export; they run again on every way out. The list's waits in any case: the export holds
+        // its items while the events run, so it must not reload them.
         CMultiMonitor others(folders);
-        CMonitor own(intoList ? list : nullptr);
+        CMonitor own(list && (intoList || list->HasFolderWatchThread()) ? list : nullptr);
         ExportRun run(this, plan, count);
         for (CItemFile* item : std::as_const(items))
             if (run.Export(item) == Outcome::Stop)

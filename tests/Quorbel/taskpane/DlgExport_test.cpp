@@ -461,6 +461,25 @@ TEST_F(DlgExportTest, CancelInTheQuestionKeepsWhatWasWrittenListsItAndTheWatcher
     EXPECT_TRUE(list->HasFolderWatchThread());
 }
 
+TEST_F(DlgExportTest, TheListsWatcherWaitsWhileTheExportHoldsItsItemsAndRunsAgainAfter) {
+    Picture("p/a.png");
+    Picture("p/b.png");
+    MakeDir("out");
+    Picture("out/a.png");
+    Open();
+    ASSERT_TRUE(list->HasFolderWatchThread());
+    TypeLocation(Path("out"));
+    bool watching = true;
+    SetOverwriteHook([&](const QString&) {
+        watching = list->HasFolderWatchThread();
+        return int(kChoiceSkip);
+    });
+    panel->Export();
+    EXPECT_FALSE(watching);
+    EXPECT_TRUE(list->HasFolderWatchThread());
+    EXPECT_EQ(Names(Path("out")), QStringList({"a.png", "b.png"}));
+}
+
 TEST_F(DlgExportTest, TheProgressWindowsCancelStopsAfterThePictureInHand) {
     for (const char* name : {"p/a.png", "p/b.png", "p/c.png"})
         Picture(name);
