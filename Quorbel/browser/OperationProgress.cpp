@@ -37,12 +37,13 @@ bool OperationProgress::Step(const QString& path) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return true;
     }
+    // The window is brought up to date, and the events run, at most every 50 ms.
     if (m_done == m_total || m_clock.elapsed() - m_lastShown > 50 || g_showDelay == 0) {
         m_lastShown = m_clock.elapsed();
         m_dialog->setLabelText(path.section(QLatin1Char('/'), -1));
         m_dialog->setRange(0, qMax(m_total, m_done));
         m_dialog->setValue(m_done);
+        QCoreApplication::processEvents();
     }
-    QCoreApplication::processEvents();
     return !m_dialog->wasCanceled();
 }
