@@ -52,8 +52,8 @@ QString FileNameOf(const QString& path) {
     return path.section(QLatin1Char('/'), -1);
 }
 
-// Why no file may take a typed name, in the words the rename panel uses; "" for a name
-// IsValidRenameTarget accepts.
+} // namespace
+
 QString RenameRefusal(const QString& name) {
     if (IsValidRenameTarget(name))
         return QString();
@@ -70,8 +70,6 @@ QString RenameRefusal(const QString& name) {
                        QStringLiteral("A file name cannot begin with a blank or contain any of these "
                                       "characters: \\ / : * ? \" < > |"));
 }
-
-} // namespace
 
 void SetFileReplaceHook(FileReplaceHook hook) {
     Hook() = std::move(hook);

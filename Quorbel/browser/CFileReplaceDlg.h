@@ -41,6 +41,10 @@ enum FileReplaceChoice : int {
 using FileReplaceHook = std::function<int(const QString& source, const QString& target, QString& newName)>;
 void SetFileReplaceHook(FileReplaceHook hook);
 
+// Why no file may take a typed name, in the words the rename panel uses; "" for a name
+// IsValidRenameTarget accepts.
+QString RenameRefusal(const QString& name);
+
 class CFileReplaceDlg : public QDialog {
     Q_OBJECT
 public:

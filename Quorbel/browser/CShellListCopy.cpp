@@ -3,9 +3,6 @@
 // fails is shown in one box asking Skip, Skip All or Cancel for the whole operation.
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QProgressDialog>
-#include <QThread>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +18,7 @@
 #include "Quorbel/browser/CMonitor.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/FileConflicts.h"
+#include "Quorbel/browser/OperationProgress.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolderSQL.h"
@@ -122,45 +120,6 @@ void RemoveEmptyFolders(const QString& folder) {
         ::rmdir(Native(*it).constData());
 }
 
-// The progress of one operation over many files, shown once it has taken a while; it keeps the
-// event loop running and its Cancel stops the operation as the dialog's Cancel does.
-class OperationProgress {
-public:
-    OperationProgress(QWidget* owner, bool move) : m_owner(owner), m_move(move) { m_clock.start(); }
-    ~OperationProgress() = default;
-    void AddTotal(int files) { m_total += files; }
-    // False once the user has cancelled.
-    bool Step(const QString& path) {
-        ++m_done;
-        if (!m_dialog && m_clock.elapsed() > 700 && QThread::currentThread() == qApp->thread()) {
-            m_dialog = std::make_unique<QProgressDialog>(m_owner);
-            m_dialog->setWindowTitle(m_move ? QStringLiteral("Moving") : QStringLiteral("Copying"));
-            m_dialog->setWindowModality(Qt::ApplicationModal);
-            m_dialog->setMinimumDuration(0);
-            m_dialog->setRange(0, qMax(m_total, 1));
-        }
-        if (m_dialog && (m_done == m_total || m_clock.elapsed() - m_lastShown > 50)) {
-            m_lastShown = m_clock.elapsed();
-            m_dialog->setLabelText(path.section(QLatin1Char('/'), -1));
-            m_dialog->setRange(0, qMax(m_total, m_done));
-            m_dialog->setValue(m_done);
-            QCoreApplication::processEvents();
-            if (m_dialog->wasCanceled())
-                return false;
-        }
-        return true;
-    }
-
-private:
-    QWidget* m_owner;
-    bool m_move;
-    int m_total = 0;
-    int m_done = 0;
-    qint64 m_lastShown = 0;
-    QElapsedTimer m_clock;
-    std::unique_ptr<QProgressDialog> m_dialog;
-};
-
 // The progress of the operation running (one at a time, on the user-interface thread).
 OperationProgress* g_progress = nullptr;
 
@@ -168,7 +127,7 @@ class ProgressScope {
 public:
     ProgressScope(QWidget* owner, bool move) {
         if (!g_progress) {
-            m_own.emplace(owner, move);
+            m_own.emplace(owner, move ? QStringLiteral("Moving") : QStringLiteral("Copying"));
             g_progress = &*m_own;
         }
     }

@@ -329,8 +329,7 @@ bool SaveImageWithOptions(const QString& path, CxImage* image) {
     return SaveImageWithOptions(path, image, ImageSaveOptions::FromSettings());
 }
 
-bool SaveImageWithOptions(const QString& path, CxImage* image, const ImageSaveOptions& options) {
-    const int formatId = ImageTypeFromPath(path);
+bool EncodeImageWithOptions(int formatId, CxImage* image, const ImageSaveOptions& options, QByteArray& out) {
     if (!image || formatId == CXIMAGE_FORMAT_UNKNOWN)
         return false;
     try {
@@ -340,16 +339,35 @@ bool SaveImageWithOptions(const QString& path, CxImage* image, const ImageSaveOp
             // The copy takes the options and loses the colours; the caller's picture keeps both.
             CxImage copy(*image, true, true, true);
             ApplySaveOptions(&copy, options);
-            if (ReduceColorsForFormat(formatId, &copy) && copy.Save(path, formatId))
+            if (ReduceColorsForFormat(formatId, &copy) && copy.Encode(out, formatId))
                 return true;
             image->SetLastError(copy.GetLastError());
             return false;
         }
         ApplySaveOptions(image, options);
-        return SaveReduced(image, path, formatId);
+        std::unique_ptr<CxImage> copy;
+        const CxImage* toWrite = ReducedForFormat(formatId, image, copy);
+        if (!toWrite)
+            return false;
+        if (toWrite->Encode(out, formatId))
+            return true;
+        if (copy)
+            image->SetLastError(copy->GetLastError());
+        return false;
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool SaveImageWithOptions(const QString& path, CxImage* image, const ImageSaveOptions& options) {
+    QByteArray encoded;
+    if (!EncodeImageWithOptions(ImageTypeFromPath(path), image, options, encoded))
+        return false;
+    QString error;
+    if (WriteFileReplacing(path, encoded, &error))
+        return true;
+    image->SetLastError(error);
+    return false;
 }
 
 bool SaveJpegWithExif(CxImage* image, const QString& path, CxExifInfo* exif) {

@@ -8,6 +8,7 @@
 //
 // Every file written here is written whole or not at all (SafeFileWrite.h): a failed save,
 // conversion or transform leaves the file that was there byte for byte.
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -82,6 +83,8 @@ void ApplySaveOptions(CxImage* image, const ImageSaveOptions& options);
 // caller's picture keeps its colours.
 bool SaveImageWithOptions(const QString& path, CxImage* image);
 bool SaveImageWithOptions(const QString& path, CxImage* image, const ImageSaveOptions& options);
+// The file SaveImageWithOptions would write, in memory, for the caller to put in place itself.
+bool EncodeImageWithOptions(int formatId, CxImage* image, const ImageSaveOptions& options, QByteArray& out);
 // Saves with the picture's own options.
 bool SaveImagePlain(CxImage* image, const QString& path);
 // Saves as JPEG with the EXIF section of the record (read from the file before it was edited).

@@ -25,6 +25,7 @@
 #include "Quorbel/taskpane/CDlgBC.h"
 #include "Quorbel/taskpane/CDlgCaption.h"
 #include "Quorbel/taskpane/CDlgEdit.h"
+#include "Quorbel/taskpane/CDlgExport.h"
 #include "Quorbel/taskpane/CDlgExposure.h"
 #include "Quorbel/taskpane/CDlgGamma.h"
 #include "Quorbel/taskpane/CDlgHSL.h"
@@ -107,7 +108,7 @@ CTaskPane::CTaskPane(UINT id, const QString& caption, QWidget* parent)
       m_pDlgResize(new CTaskPanelDlg(364)), m_pDlgCanvasSize(new CTaskPanelDlg(365)),
       m_pDlgCrop(new CTaskPanelDlg(366)), m_pDlgBC(new CDlgBC), m_pDlgRGB(new CDlgRGB),
       m_pDlgHSL(new CDlgHSL), m_pDlgGamma(new CDlgGamma), m_pDlgRemoveRedEye(new CDlgRemoveRedEye),
-      m_pDlgEdit(new CDlgEdit), m_pDlgExposure(new CDlgExposure), m_pDlgExport(new CTaskPanelDlg(375)),
+      m_pDlgEdit(new CDlgEdit), m_pDlgExposure(new CDlgExposure), m_pDlgExport(new CDlgExport),
       m_pDlgCapture(new CTaskPanelDlg(324)), m_pDlgCaption(new CDlgCaption),
       m_pDlgDB(new CTaskPanelDlg(kCatalogueTemplate)), m_pDlgText(new CTaskPanelDlg(377)) {}
 

@@ -263,35 +263,44 @@ bool NeedsSaveAs(CItemFile* item) {
            !IsWritableImageFormat(GetItemImageType(item));
 }
 
-bool SaveEditedItem(CItemFile* item, const QString& path, QString* error) {
-    bool same = path == item->GetTargetPath();
-    // The picture the item shows, when the written one comes from it: a window may be painting it.
-    CxImage* shown = nullptr;
+std::unique_ptr<CxImage> LoadEditedFullImage(CItemFile* item, CxImage** shown) {
+    // The picture the item shows, when the copy comes from it: a window may be painting it.
+    CxImage* own = nullptr;
     std::unique_ptr<CxImage> picture;
     if (item->CanUndo()) {
         if (item->IsFullSizeEdit())
-            shown = item->GetWorkImage();
+            own = item->GetWorkImage();
         else if (item->IsCurrentImageFullSize())
-            shown = item->GetCurrentImage();
-        if (!shown) {
+            own = item->GetCurrentImage();
+        if (!own) {
             picture.reset(item->LoadImage());
-            if (!picture)
-                return FailSave(error, UnreadablePicture());
-            item->ReapplyEdits(picture.get());
+            if (picture)
+                item->ReapplyEdits(picture.get());
         }
     } else {
         picture.reset(item->LoadImage());
         // Without a file to decode, only a picture of the item's full size (a new picture made in
         // memory) is the item itself; a thumbnail is not.
-        if (!picture && item->IsCurrentImageFullSize()) {
-            shown = item->GetCurrentImage();
-            same = true;
-        }
+        if (!picture && item->IsCurrentImageFullSize())
+            own = item->GetCurrentImage();
     }
+    if (own)
+        picture = std::make_unique<CxImage>(*own);
     if (shown)
-        picture = std::make_unique<CxImage>(*shown);
+        *shown = own;
     if (!picture || !picture->IsValid())
+        return nullptr;
+    return picture;
+}
+
+bool SaveEditedItem(CItemFile* item, const QString& path, QString* error) {
+    const bool unedited = !item->CanUndo();
+    CxImage* shown = nullptr;
+    std::unique_ptr<CxImage> picture = LoadEditedFullImage(item, &shown);
+    if (!picture)
         return FailSave(error, UnreadablePicture());
+    // An unedited item written from its own picture had no file: the picture is the item.
+    const bool same = path == item->GetTargetPath() || (unedited && shown);
     const bool reduced = NeedsColorReduction(ImageTypeFromPath(path), picture.get());
     picture->SetLastError(QString());
     if (!SaveItemImage(picture.get(), item, path))

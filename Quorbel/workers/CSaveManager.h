@@ -40,6 +40,7 @@ inline constexpr UINT UM_SAVE_ASK_FILENAME = 0x1863;
 inline constexpr UINT UM_SAVE_DONE = 0x1865;
 
 class CItemFile;
+class CxImage;
 
 class CSaveThread : public JobThread {
 protected:
@@ -77,6 +78,11 @@ bool NeedsSaveAs(CItemFile* item);
 // Writes the item's picture with all its edits to path; false when there is no picture to write
 // or the write failed, with the reason in error when given.
 bool SaveEditedItem(CItemFile* item, const QString& path, QString* error = nullptr);
+// The item's picture at full size with all its edits, as a new picture the caller owns: a copy of
+// the item's own full-size picture when it holds one, else decoded from its file with the edits
+// replayed; the item's pictures stay as they were. Null when there is none to read. shown, when
+// given, receives the item's picture the copy was taken from (null when decoded).
+std::unique_ptr<CxImage> LoadEditedFullImage(CItemFile* item, CxImage** shown = nullptr);
 
 // A picture that was not saved: its path and the reason (empty when none is known).
 struct SaveFailure {

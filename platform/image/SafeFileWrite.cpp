@@ -58,12 +58,12 @@ bool Sync(int fd) {
     return ::fdatasync(fd) == 0;
 }
 
-bool PutInPlace(const QString& temporary, const QString& target) {
+bool PutInPlace(const QString& temporary, const QString& target, SafeFile::Place place) {
     if (Failing(WriteFailure::Rename)) {
         errno = EIO;
         return false;
     }
-    return SafeFile::Rename(temporary, target, SafeFile::Place::Replace);
+    return SafeFile::Rename(temporary, target, place);
 }
 
 // Writes data to the new file fd and closes it; the descriptor is closed on every way out.
@@ -77,7 +77,47 @@ bool WriteAndClose(int fd, const QByteArray& data, const struct stat* old) {
     return ok && closed;
 }
 
+// The data through a temporary file beside target, put in place as asked; on failure the temporary
+// file goes and errno tells why.
+bool WriteThroughTemporary(const QString& target, const QByteArray& data, const struct stat* old,
+                           SafeFile::Place place) {
+    QString temporary;
+    const int fd = SafeFile::CreateTemporaryBeside(target, 0666, temporary);
+    const bool ok = fd >= 0 && WriteAndClose(fd, data, old) && PutInPlace(temporary, target, place);
+    if (!ok && fd >= 0) {
+        const int cause = errno;
+        ::unlink(EncodePath(temporary).constData());
+        errno = cause;
+    }
+    return ok;
+}
+
+bool Report(bool ok, QString* error) {
+    if (!ok && error) {
+        const int cause = errno;
+        *error = QString::fromStdString(std::generic_category().message(cause));
+        errno = cause;
+    }
+    return ok;
+}
+
 } // namespace
+
+bool WriteFileReplacing(const QString& path, const QByteArray& data, QString* error) {
+    const QString target = FinalTarget(path);
+    struct stat old {};
+    const bool exists = ::stat(EncodePath(target).constData(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        return Report(false, error);
+    }
+    return Report(WriteThroughTemporary(target, data, exists ? &old : nullptr, SafeFile::Place::Replace),
+                  error);
+}
+
+bool WriteFileNoReplace(const QString& path, const QByteArray& data, QString* error) {
+    return Report(WriteThroughTemporary(path, data, nullptr, SafeFile::Place::NoReplace), error);
+}
 
 void SetWriteFailureForTests(WriteFailure step) {
     g_failure = step;
@@ -85,26 +125,4 @@ void SetWriteFailureForTests(WriteFailure step) {
 
 void SetWriteFailureForTests(bool fail) {
     SetWriteFailureForTests(fail ? WriteFailure::Write : WriteFailure::None);
-}
-
-bool WriteFileReplacing(const QString& path, const QByteArray& data, QString* error) {
-    const QString target = FinalTarget(path);
-    struct stat old {};
-    const bool exists = ::stat(EncodePath(target).constData(), &old) == 0;
-    bool ok = false;
-    if (exists && !S_ISREG(old.st_mode)) {
-        errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
-    } else {
-        QString temporary;
-        const int fd = SafeFile::CreateTemporaryBeside(target, 0666, temporary);
-        ok = fd >= 0 && WriteAndClose(fd, data, exists ? &old : nullptr) && PutInPlace(temporary, target);
-        if (!ok && fd >= 0) {
-            const int cause = errno;
-            ::unlink(EncodePath(temporary).constData());
-            errno = cause;
-        }
-    }
-    if (!ok && error)
-        *error = QString::fromStdString(std::generic_category().message(errno));
-    return ok;
 }

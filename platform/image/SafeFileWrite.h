@@ -9,6 +9,10 @@
 // Every write, the flush to the disk, the close and the rename are checked; false, with the
 // reason in error, when any of them fails.
 bool WriteFileReplacing(const QString& path, const QByteArray& data, QString* error = nullptr);
+// The same for a new file: it is put in place only where nothing exists at path when the finished
+// file is renamed there, so a file that appeared meanwhile is never replaced; false with errno
+// EEXIST then.
+bool WriteFileNoReplace(const QString& path, const QByteArray& data, QString* error = nullptr);
 
 // Tests: the step at which every write fails, as on a full disk or a failing device.
 enum class WriteFailure {

@@ -1,7 +1,11 @@
 // Saves, lossless turns and conversions over an existing picture when the disk is full or a step
 // of the write fails: every one reports failure and leaves the old file byte for byte.
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -153,4 +157,36 @@ TEST(WriteFileReplacingTest, WithRoomTheNewBytesArriveWhole) {
     QString error;
     EXPECT_FALSE(WriteFileReplacing(dir.filePath("no/such/folder.jpg"), "x", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(WriteFileNoReplaceTest, ANewFileArrivesWholeAndNothingThereIsEverReplaced) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("new.jpg");
+    ASSERT_TRUE(WriteFileNoReplace(path, BytesOfSize(16385)));
+    EXPECT_EQ(ReadFile(path), BytesOfSize(16385));
+    // A file, or a link to nowhere, at the name stays as it is.
+    const QString link = dir.filePath("link.jpg");
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere.jpg"), link));
+    for (const QString& taken : {path, link}) {
+        errno = 0;
+        QString error;
+        EXPECT_FALSE(WriteFileNoReplace(taken, "other", &error)) << taken.toStdString();
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_EQ(ReadFile(path), BytesOfSize(16385));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("nowhere.jpg")));
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"link.jpg", "new.jpg"}));
+}
+
+TEST(WriteFileNoReplaceTest, AFailedStepLeavesNoFile) {
+    for (const WriteFailure step : {WriteFailure::Write, WriteFailure::Sync, WriteFailure::Rename}) {
+        QTemporaryDir dir;
+        SetWriteFailureForTests(step);
+        const bool written = WriteFileNoReplace(dir.filePath("new.jpg"), BytesOfSize(4096));
+        SetWriteFailureForTests(WriteFailure::None);
+        EXPECT_FALSE(written) << int(step);
+        EXPECT_TRUE(Entries(dir.path()).isEmpty()) << int(step);
+    }
 }

@@ -319,3 +319,26 @@ TEST_F(SaveWorker, AJobHandedOverWhileWaitIdleWaitsIsDropped) {
 }
 
 } // namespace
+
+TEST_F(SaveWorker, AnEditedFullPictureIsACopyWithItsEditsAndTheItemKeepsItsOwn) {
+    CItemFile* edited = FileItem("e.png", fixtures::Gradient(16, 12));
+    CxImage* work = Pattern(16, 12, 2);
+    Edit(edited, work);
+    CxImage* shown = nullptr;
+    std::unique_ptr<CxImage> copy = LoadEditedFullImage(edited, &shown);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(shown, work);
+    EXPECT_NE(copy.get(), work);
+    EXPECT_EQ(copy->GetQImage(), work->GetQImage());
+    EXPECT_EQ(edited->GetWorkImage(), work);
+
+    CItemFile* plain = FileItem("p.png", fixtures::Gradient(20, 10));
+    copy = LoadEditedFullImage(plain, &shown);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(shown, nullptr);
+    EXPECT_EQ(copy->GetQImage().convertToFormat(QImage::Format_RGB32),
+              fixtures::Gradient(20, 10).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(plain->GetCurrentImage(), nullptr);
+
+    EXPECT_EQ(LoadEditedFullImage(FileItem("gone.png", QImage(), nullptr)), nullptr);
+}
