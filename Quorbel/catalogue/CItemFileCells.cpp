@@ -48,6 +48,8 @@ int CItemFile::HitTestPart(const QPoint& point) const {
 void CItemFile::MergeImageInfo(SelectionFileInfo* record) {
     if (!IsImage())
         return;
+    // A picture the list has not measured yet reads its header.
+    EnsureImageSize();
     SelectionImagePart& part = record->image;
     MergePair(part.sizeState, part.width, part.height, int(GetWidth()), int(GetHeight()));
     MergeValue(part.imageType, GetImageType());
@@ -84,6 +86,21 @@ void CItemFile::MergeExtraExifInfo(SelectionFileInfo* record) {
         if (part.states[i] == kMergeDiffers)
             part.overallState = kMergeDiffers;
     }
+}
+
+void CItemFile::MergeGpsInfo(SelectionFileInfo* record) {
+    const ExifData* data = ReadExif() ? GetExifInfo() : nullptr;
+    if (!data || !data->gps.HasPosition()) {
+        record->gpsState = kMergeDiffers;
+        return;
+    }
+    const QString texts[SelectionGpsPart::kFields] = {
+        FormatGpsLatitude(data->gps), FormatGpsLongitude(data->gps), FormatGpsAltitude(data->gps),
+        GetGpsMapDatumText(data->gps)};
+    SelectionGpsPart& part = record->gps;
+    for (int i = 0; i < SelectionGpsPart::kFields; ++i)
+        MergeText(part.states[i], part.texts[i], texts[i]);
+    record->gpsState = 0;
 }
 
 void CItemFile::MergeFileInfo(SelectionFileInfo* record) {
@@ -123,6 +140,8 @@ void CItemFile::MergeFileInfo(SelectionFileInfo* record) {
             record->extraExifState = kMergeDiffers;
         }
     }
+    if (record->gpsState != kMergeDiffers)
+        MergeGpsInfo(record);
 }
 
 void CItemFile::MergeCatalogInfo(SelectionCatalogInfo* record) {
