@@ -26,6 +26,14 @@ void MergePair(int& state, int& first, int& second, int valueFirst, int valueSec
     }
 }
 
+// A mark of every item: 0 or 1 while the items agree, 2 once they differ.
+void MergeMark(int& state, bool on) {
+    if (state == kMergeEmpty)
+        state = on ? 1 : 0;
+    else if (state != (on ? 1 : 0))
+        state = 2;
+}
+
 } // namespace
 
 int CItemFile::HitTestPart(const QPoint& point) const {
@@ -113,8 +121,8 @@ void CItemFile::MergeFileInfo(SelectionFileInfo* record) {
     }
     MergeText(record->folderState, record->folder, GetFolder());
     MergeText(record->typeNameState, record->typeName, GetTypeName());
-    MergeValue(record->readOnly, IsReadOnly() ? 1 : 0);
-    MergeValue(record->hidden, IsHidden() ? 1 : 0);
+    MergeMark(record->readOnly, IsReadOnly());
+    MergeMark(record->hidden, IsHidden());
     if (record->imageState != kMergeDiffers) {
         if (IsImage()) {
             MergeImageInfo(record);

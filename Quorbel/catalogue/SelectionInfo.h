@@ -98,6 +98,7 @@ struct SelectionFileInfo {
     QStringList folderPaths;
     int typeNameState = kMergeEmpty;
     QString typeName;
+    // 0 none, 1 all, 2 some of the items merged.
     int readOnly = kMergeEmpty;
     int hidden = kMergeEmpty;
     int imageState = kMergeEmpty;

@@ -5,7 +5,6 @@
 
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFile.h"
-#include "Quorbel/catalogue/SelectionInfo.h"
 
 CCheckBoxProp::CCheckBoxProp(const QString& name, quintptr data)
     : CQBPropertyGridProperty(name, QString(), data) {
@@ -106,15 +105,21 @@ bool CCheckBoxHidden::HasAttribute(CItemFile* item) {
 }
 
 int AttributeState(const QList<CItemFile*>& items, const std::function<bool(CItemFile*)>& has) {
-    int state = kMergeEmpty;
+    bool some = false;
+    bool all = true;
+    auto merge = [&](CItemFile* item) {
+        const bool on = has(item);
+        some = some || on;
+        all = all && on;
+    };
     for (CItemFile* item : items) {
         if (!item->IsStack()) {
-            MergeValue(state, has(item) ? 1 : 0);
+            merge(item);
             continue;
         }
         for (int index = 0; index < item->GetMemberCount(); ++index)
             if (CItemFile* member = item->GetMember(index))
-                MergeValue(state, has(member) ? 1 : 0);
+                merge(member);
     }
-    return state == kMergeDiffers ? 2 : qMax(state, 0);
+    return !some ? 0 : all ? 1 : 2;
 }

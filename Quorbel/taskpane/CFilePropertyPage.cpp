@@ -194,19 +194,28 @@ void CFilePropertyPage::Refresh() {
     const int mode = view->GetMode();
     if (!list || (mode != 1 && mode != 2))
         return;
-    if (mode == 1) {
-        list->GetSelectionFileInfo(m_info);
-    } else {
-        m_info.Reset();
+    if (mode == 2) {
         CImageWnd* window = view->GetImageWnd();
         CItemFile* shown = window && window->HasImage() ? window->GetCurrentItem() : nullptr;
-        if (shown) {
-            shown->MergeFileInfo(&m_info);
-            m_info.items.append(shown);
-        }
+        ShowItems(shown ? QList<CItemFile*>{shown} : QList<CItemFile*>(), list->GetItemSource());
+        return;
     }
+    list->GetSelectionFileInfo(m_info);
+    ShowRecord(list->GetItemSource());
+}
+
+void CFilePropertyPage::ShowItems(const QList<CItemFile*>& items, CItemFolder* folder) {
+    m_info.Reset();
+    for (CItemFile* item : items) {
+        item->MergeFileInfo(&m_info);
+        m_info.items.append(item);
+    }
+    ShowRecord(folder);
+}
+
+void CFilePropertyPage::ShowRecord(CItemFolder* folder) {
     if (m_info.items.isEmpty()) {
-        FillFileList(list->GetItemSource());
+        FillFileList(folder);
         return;
     }
     ShowGroups(true, false, m_info.imageState != kMergeDiffers, m_info.exifState != kMergeDiffers,

@@ -84,6 +84,9 @@ public:
 
     // Fills the grid from the active tab's selection.
     void Refresh();
+    // Fills the grid from the items (the rows of a selection in order); with none, the File List
+    // group of the folder (none: counts of 0).
+    void ShowItems(const QList<CItemFile*>& items, CItemFolder* folder);
     // The scheme's colours for the grid's background, text and group rows.
     void ApplyColors(const QColor& background, const QColor& text);
 
@@ -98,6 +101,8 @@ protected:
 
 private:
     void BuildGroups();
+    // The grid from the summary as it stands.
+    void ShowRecord(CItemFolder* folder);
     void ShowGroups(bool file, bool fileList, bool image, bool exif, bool gps);
     void FillFileList(CItemFolder* folder);
     void FillFileGroup();

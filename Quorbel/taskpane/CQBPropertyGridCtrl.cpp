@@ -8,6 +8,8 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
+#include <utility>
+
 #include "Quorbel/ui/ResourceManager.h"
 
 namespace {
@@ -281,8 +283,11 @@ void CQBPropertyGridCtrl::keyPressEvent(QKeyEvent* event) {
     QTreeWidget::keyPressEvent(event);
 }
 
-void CQBPropertyGridCtrl::mousePressEvent(QMouseEvent* event) {
-    QTreeWidget::mousePressEvent(event);
+void CQBPropertyGridCtrl::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeWidget::mouseReleaseEvent(event);
+    // The release that ends a double click is no click of its own.
+    if (std::exchange(m_bDoubleClick, false))
+        return;
     CQBPropertyGridProperty* property = PropertyAt(event->position().toPoint());
     if (!property || property->IsGroup() || event->button() != Qt::LeftButton)
         return;
@@ -294,6 +299,7 @@ void CQBPropertyGridCtrl::mousePressEvent(QMouseEvent* event) {
 }
 
 void CQBPropertyGridCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_bDoubleClick = true;
     CQBPropertyGridProperty* property = PropertyAt(event->position().toPoint());
     if (!property || event->button() != Qt::LeftButton) {
         QTreeWidget::mouseDoubleClickEvent(event);

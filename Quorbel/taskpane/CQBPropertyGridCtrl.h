@@ -5,10 +5,10 @@
 // font (m_bMultipleValues). The grid finds a row by its data value (FindItemByData).
 //
 // CQBPropertyGridCtrl is a QTreeWidget whose delegate hands the drawing of each cell to its
-// property (OnDrawName, OnDrawValue); a click on a name goes to the property's OnClickName, on a
-// value to OnEdit (an editor only for a row that allows editing), a double click to OnDblClk and
-// a typed character to PushChar. Enter folds or unfolds the current group. A value cut off by its
-// column shows itself whole as the tooltip. User-interface thread only.
+// property (OnDrawName, OnDrawValue); a click (at its release; the release ending a double click
+// is none) on a name goes to the property's OnClickName, on a value to OnEdit (an editor only for a row that
+// allows editing), a double click to OnDblClk and a typed character to PushChar. Enter folds or unfolds the
+// current group. A value cut off by its column shows itself whole as the tooltip. User-interface thread only.
 #include <QColor>
 #include <QFont>
 #include <QLineEdit>
@@ -107,7 +107,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -116,6 +116,8 @@ private:
     void CloseEditor(bool keep);
 
     bool m_bMarkModified = false;
+    // Between a double click and the release that ends it.
+    bool m_bDoubleClick = false;
     QColor m_groupBackground;
     QColor m_groupText;
     QPointer<QLineEdit> m_pEditor;

@@ -32,8 +32,7 @@ void FolderSizeWorker::Start(const QStringList& folders, quint64 filesSize) {
 
 void FolderSizeWorker::Stop() {
     RequestStop();
-    if (m_thread.joinable())
-        m_thread.join();
+    Wait();
 }
 
 void FolderSizeWorker::Run() {

@@ -32,6 +32,11 @@ public:
     void Start(const QStringList& folders, quint64 filesSize);
     // Sets the stop flag and waits for the thread without a time limit.
     void Stop();
+    // Waits for the walk to end on its own (the benchmarks and tests).
+    void Wait() {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
     // Sets the stop flag alone: the walk ends before its next entry.
     void RequestStop() { m_stop.store(true); }
 

@@ -16,10 +16,9 @@ void WriteBytes(const QString& path, int count) {
     file.write(QByteArray(count, 'x'));
 }
 
-// Waits for the run without any timing: Stop waits for the thread, and a finished run has
-// nothing left to stop.
+// Waits for the run to end on its own.
 quint64 Finish(FolderSizeWorker& worker) {
-    worker.Stop();
+    worker.Wait();
     return worker.GetTotal();
 }
 
