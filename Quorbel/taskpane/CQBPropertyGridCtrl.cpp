@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -16,6 +17,8 @@ namespace {
 
 // The margin of a value's text inside its cell.
 constexpr int kTextMargin = 3;
+// The name column's share of the width, in percent.
+constexpr int kNameShare = 45;
 
 // Hands each cell to its property: a group's row in the group colours, a row's name and value.
 class PropertyGridDelegate : public QStyledItemDelegate {
@@ -151,7 +154,6 @@ CQBPropertyGridCtrl::CQBPropertyGridCtrl(QWidget* parent) : QTreeWidget(parent) 
     setAllColumnsShowFocus(true);
     header()->setStretchLastSection(true);
     header()->setSectionResizeMode(0, QHeaderView::Interactive);
-    header()->resizeSection(0, 110);
     m_groupBackground = palette().color(QPalette::Button);
     m_groupText = palette().color(QPalette::ButtonText);
 }
@@ -309,6 +311,12 @@ void CQBPropertyGridCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
         property->setExpanded(!property->isExpanded());
     else
         property->OnDblClk(event->position().toPoint());
+}
+
+void CQBPropertyGridCtrl::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    // The names take a little less than half of the width, the values the rest.
+    header()->resizeSection(0, viewport()->width() * kNameShare / 100);
 }
 
 bool CQBPropertyGridCtrl::viewportEvent(QEvent* event) {
