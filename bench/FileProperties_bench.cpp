@@ -3,6 +3,9 @@
 // list's GetSelectionFileInfo does; goal: within 1.3x); and the folder-size worker's walk of
 // 100,000 files in 100 folders, against a bare fts walk of the same tree (goal: within 1.3x).
 //   build/release/bench/FileProperties_bench
+// Sanitizer build (ASan), 4 cores busy with a test run beside it: the merge alone 580 ms wall,
+// 220 ms CPU; the fill 624 ms, 234 ms CPU (1.07x). The worker's walk 614 ms, the bare fts walk
+// 760 ms (medians of 3; the walks' spread is large under that load).
 #include <QDir>
 #include <QFile>
 #include <QImage>

@@ -121,7 +121,9 @@ void CItemFile::MergeFileInfo(SelectionFileInfo* record) {
     }
     MergeText(record->folderState, record->folder, GetFolder());
     MergeText(record->typeNameState, record->typeName, GetTypeName());
-    MergeMark(record->readOnly, IsReadOnly());
+    // A folder's write bits are whether files can be made in it, which is no read-only mark.
+    if (!IsFolder())
+        MergeMark(record->readOnly, IsReadOnly());
     MergeMark(record->hidden, IsHidden());
     if (record->imageState != kMergeDiffers) {
         if (IsImage()) {

@@ -76,11 +76,33 @@ void CCheckBoxAttribute::OnFlipped() {
     if (!m_pItems || m_pItems->isEmpty())
         return;
     const bool on = GetState() == 1;
-    for (CItemFile* item : *m_pItems)
-        SetAttribute(item, on);
+    ForEachTarget([&](CItemFile* item) { SetAttribute(item, on); });
     if (CDBManager2* catalogue = CDBManager2::GetInstance())
         catalogue->SaveItemsAttributes(*m_pItems);
-    SetState(AttributeState(*m_pItems, [this](CItemFile* item) { return HasAttribute(item); }));
+    bool some = false;
+    bool all = true;
+    ForEachTarget([&](CItemFile* item) {
+        const bool has = HasAttribute(item);
+        some = some || has;
+        all = all && has;
+    });
+    SetState(!some ? 0 : all ? 1 : 2);
+}
+
+void CCheckBoxAttribute::ForEachTarget(const std::function<void(CItemFile*)>& act) {
+    auto visit = [&](CItemFile* item) {
+        if (Applies(item))
+            act(item);
+    };
+    for (CItemFile* item : *m_pItems) {
+        if (!item->IsStack()) {
+            visit(item);
+            continue;
+        }
+        for (int index = 0; index < item->GetMemberCount(); ++index)
+            if (CItemFile* member = item->GetMember(index))
+                visit(member);
+    }
 }
 
 int CCheckBoxReadOnly::SetAttribute(CItemFile* item, bool on) {
@@ -89,6 +111,10 @@ int CCheckBoxReadOnly::SetAttribute(CItemFile* item, bool on) {
 
 bool CCheckBoxReadOnly::HasAttribute(CItemFile* item) {
     return item->IsReadOnly();
+}
+
+bool CCheckBoxReadOnly::Applies(CItemFile* item) {
+    return !item->IsFolder();
 }
 
 void CCheckBoxHidden::SetItems(const QList<CItemFile*>* items, int state) {
@@ -102,24 +128,4 @@ int CCheckBoxHidden::SetAttribute(CItemFile* item, bool on) {
 
 bool CCheckBoxHidden::HasAttribute(CItemFile* item) {
     return item->IsHidden();
-}
-
-int AttributeState(const QList<CItemFile*>& items, const std::function<bool(CItemFile*)>& has) {
-    bool some = false;
-    bool all = true;
-    auto merge = [&](CItemFile* item) {
-        const bool on = has(item);
-        some = some || on;
-        all = all && on;
-    };
-    for (CItemFile* item : items) {
-        if (!item->IsStack()) {
-            merge(item);
-            continue;
-        }
-        for (int index = 0; index < item->GetMemberCount(); ++index)
-            if (CItemFile* member = item->GetMember(index))
-                merge(member);
-    }
-    return !some ? 0 : all ? 1 : 2;
 }

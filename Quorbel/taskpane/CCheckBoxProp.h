@@ -53,6 +53,10 @@ protected:
     void OnFlipped() override;
     virtual int SetAttribute(CItemFile* item, bool on) = 0;
     virtual bool HasAttribute(CItemFile* item) = 0;
+    // Whether the attribute is one of the item's (all items when not overridden).
+    virtual bool Applies(CItemFile*) { return true; }
+    // Each item of the list that the attribute applies to, a stack by its members.
+    void ForEachTarget(const std::function<void(CItemFile*)>& act);
 
     const QList<CItemFile*>* m_pItems = nullptr;
 };
@@ -64,6 +68,8 @@ public:
 protected:
     int SetAttribute(CItemFile* item, bool on) override;
     bool HasAttribute(CItemFile* item) override;
+    // A folder's write bits say whether files can be made in it: no read-only mark of its own.
+    bool Applies(CItemFile* item) override;
 };
 
 // A hidden file is one whose name starts with a dot, which no attribute can give: the row shows
@@ -77,6 +83,3 @@ protected:
     int SetAttribute(CItemFile* item, bool on) override;
     bool HasAttribute(CItemFile* item) override;
 };
-
-// 0 when no item (a stack by its members) has the attribute, 1 when all have it, 2 when some.
-int AttributeState(const QList<CItemFile*>& items, const std::function<bool(CItemFile*)>& has);

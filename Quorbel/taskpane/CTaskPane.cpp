@@ -100,19 +100,19 @@ CImageWnd* ActiveImageWindow() {
 } // namespace
 
 CTaskPane::CTaskPane(UINT id, const QString& caption, QWidget* parent)
-    : CQBDockablePane(id, caption, parent), m_pFilePage(new CFilePropertyPage(this)),
-      m_pDlgStart(new CTaskPanelDlg(372)), m_pDlgRename(new CTaskPanelDlg(352)),
-      m_pSendToFolderDlg(new CSendToFolderDlg), m_pDlgRF(new CTaskPanelDlg(363)),
-      m_pDlgResize(new CTaskPanelDlg(364)), m_pDlgCanvasSize(new CTaskPanelDlg(365)),
-      m_pDlgCrop(new CTaskPanelDlg(366)), m_pDlgBC(new CDlgBC), m_pDlgRGB(new CDlgRGB),
-      m_pDlgHSL(new CDlgHSL), m_pDlgGamma(new CDlgGamma), m_pDlgRemoveRedEye(new CDlgRemoveRedEye),
-      m_pDlgEdit(new CTaskPanelDlg(373)), m_pDlgExposure(new CTaskPanelDlg(374)),
-      m_pDlgExport(new CTaskPanelDlg(375)), m_pDlgCapture(new CTaskPanelDlg(324)),
-      m_pDlgCaption(new CTaskPanelDlg(441)), m_pDlgDB(new CTaskPanelDlg(kCatalogueTemplate)),
-      m_pDlgText(new CTaskPanelDlg(377)) {}
+    : CQBDockablePane(id, caption, parent), m_pDlgStart(new CTaskPanelDlg(372)),
+      m_pDlgRename(new CTaskPanelDlg(352)), m_pSendToFolderDlg(new CSendToFolderDlg),
+      m_pDlgRF(new CTaskPanelDlg(363)), m_pDlgResize(new CTaskPanelDlg(364)),
+      m_pDlgCanvasSize(new CTaskPanelDlg(365)), m_pDlgCrop(new CTaskPanelDlg(366)), m_pDlgBC(new CDlgBC),
+      m_pDlgRGB(new CDlgRGB), m_pDlgHSL(new CDlgHSL), m_pDlgGamma(new CDlgGamma),
+      m_pDlgRemoveRedEye(new CDlgRemoveRedEye), m_pDlgEdit(new CTaskPanelDlg(373)),
+      m_pDlgExposure(new CTaskPanelDlg(374)), m_pDlgExport(new CTaskPanelDlg(375)),
+      m_pDlgCapture(new CTaskPanelDlg(324)), m_pDlgCaption(new CTaskPanelDlg(441)),
+      m_pDlgDB(new CTaskPanelDlg(kCatalogueTemplate)), m_pDlgText(new CTaskPanelDlg(377)) {}
 
 CTaskPane::~CTaskPane() {
-    m_pFilePage->Worker().Stop();
+    if (m_pFilePage)
+        m_pFilePage->Worker().Stop();
     // The catalogue panel's tab goes with it, which would make the tabs announce another one.
     if (m_pTabProperties)
         m_pTabProperties->disconnect(this);
@@ -463,6 +463,7 @@ bool CTaskPane::CreatePropertiesTabs() {
         delete tabs;
         return false;
     }
+    m_pFilePage = new CFilePropertyPage(this);
     m_pPropertyGrid = m_pFilePage->Create(tabs, m_strMultiValues);
     tabs->addTab(m_pPropertyGrid, TaskPaneText("ID_FILE", "File"));
     tabs->addTab(m_pDlgDB, TaskPaneText("ID_ORGANIZE", "Organize"));
@@ -516,7 +517,8 @@ void CTaskPane::ApplyColors() {
         areas << page.area->widget();
     // The file tab's grid takes the scheme's colours; the tab row keeps the application's, which
     // its selected tab is drawn for.
-    m_pFilePage->ApplyColors(background, text);
+    if (m_pFilePage)
+        m_pFilePage->ApplyColors(background, text);
     if (m_pTabProperties) {
         QTabBar* row = m_pTabProperties->tabBar();
         QPalette own = QApplication::palette(row);

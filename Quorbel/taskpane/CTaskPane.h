@@ -72,7 +72,8 @@ public:
     // The panel object of a TaskPanelId (the Properties tabs: null for 1, the catalogue panel for 2).
     CTaskPanelDlg* GetPanel(int id) const;
     QTabWidget* PropertiesTabs() const { return m_pTabProperties; }
-    // The file tab: its property grid, the selection summary and the folder-size worker.
+    // The file tab: its property grid, the selection summary and the folder-size worker; made
+    // with the tabs, null before.
     CFilePropertyPage* FilePropertyPage() const { return m_pFilePage; }
     QWidget* NavigationBar() const { return m_pNavigationBar; }
 
@@ -132,7 +133,7 @@ private:
     int m_nHistoryPos = -1;
 
     QTabWidget* m_pTabProperties = nullptr;
-    CFilePropertyPage* m_pFilePage;
+    CFilePropertyPage* m_pFilePage = nullptr;
     // The file tab's property grid, made with the tabs.
     QWidget* m_pPropertyGrid = nullptr;
     int m_nPropertiesTab = 0;

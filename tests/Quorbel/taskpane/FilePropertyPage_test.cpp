@@ -32,7 +32,10 @@ protected:
         SetAppServices(frame.get());
         pane = frame->GetTaskPane();
         ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->FilePropertyPage(), nullptr) << "made with the Properties tabs";
+        pane->ShowPanel(TASK_PANEL_PROPERTIES, false);
         page = pane->FilePropertyPage();
+        ASSERT_NE(page, nullptr);
     }
     void TearDown() override {
         SetAppServices(nullptr);
@@ -299,6 +302,22 @@ TEST_F(FilePropertyPageTest, ReadOnlyFlipsEveryFileAndShowsWhatTheFilesSay) {
     QTest::keyClick(page->Grid(), Qt::Key_Space);
     EXPECT_EQ(box->GetState(), 1);
     EXPECT_FALSE(Row(Page::kHidden)->IsEnabled()) << "a dot name is no attribute";
+}
+
+TEST_F(FilePropertyPageTest, ReadOnlyLeavesTheWriteBitsOfSelectedFolders) {
+    MakeDir("p/sub");
+    MakeFile("p/a.txt");
+    Select("p", {"a.txt", "sub"});
+    auto* box = static_cast<CCheckBoxReadOnly*>(Row(Page::kReadOnly));
+    ASSERT_EQ(box->GetState(), 0);
+    ShowGrid();
+    QTest::mouseClick(page->Grid()->viewport(), Qt::LeftButton, {}, box->CheckRect().center());
+    EXPECT_EQ(box->GetState(), 1);
+    struct stat status {};
+    ASSERT_EQ(::stat(Path("p/sub").toLocal8Bit().constData(), &status), 0);
+    EXPECT_NE(status.st_mode & S_IWUSR, 0u) << "files can still be made in the folder";
+    ASSERT_EQ(::stat(Path("p/a.txt").toLocal8Bit().constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0222, 0u);
 }
 
 TEST_F(FilePropertyPageTest, AShownPictureWhoseFileIsGoneShowsTheFolder) {
