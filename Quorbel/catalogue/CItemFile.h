@@ -384,6 +384,8 @@ public:
     virtual void MergeExifInfo(SelectionFileInfo* record);
     virtual void MergeImageInfo(SelectionFileInfo* record);
     virtual void MergeFileInfo(SelectionFileInfo* record);
+    // The GPS position: the state -2 for an item without EXIF data or without a position.
+    void MergeGpsInfo(SelectionFileInfo* record);
 
     // --- Counting and previous path ---
     virtual int CountInto(int& files, int& folders, int& stacks);

@@ -26,6 +26,14 @@ void MergePair(int& state, int& first, int& second, int valueFirst, int valueSec
     }
 }
 
+// A mark of every item: 0 or 1 while the items agree, 2 once they differ.
+void MergeMark(int& state, bool on) {
+    if (state == kMergeEmpty)
+        state = on ? 1 : 0;
+    else if (state != (on ? 1 : 0))
+        state = 2;
+}
+
 } // namespace
 
 int CItemFile::HitTestPart(const QPoint& point) const {
@@ -48,6 +56,8 @@ int CItemFile::HitTestPart(const QPoint& point) const {
 void CItemFile::MergeImageInfo(SelectionFileInfo* record) {
     if (!IsImage())
         return;
+    // A picture the list has not measured yet reads its header.
+    EnsureImageSize();
     SelectionImagePart& part = record->image;
     MergePair(part.sizeState, part.width, part.height, int(GetWidth()), int(GetHeight()));
     MergeValue(part.imageType, GetImageType());
@@ -86,6 +96,21 @@ void CItemFile::MergeExtraExifInfo(SelectionFileInfo* record) {
     }
 }
 
+void CItemFile::MergeGpsInfo(SelectionFileInfo* record) {
+    const ExifData* data = ReadExif() ? GetExifInfo() : nullptr;
+    if (!data || !data->gps.HasPosition()) {
+        record->gpsState = kMergeDiffers;
+        return;
+    }
+    const QString texts[SelectionGpsPart::kFields] = {
+        FormatGpsLatitude(data->gps), FormatGpsLongitude(data->gps), FormatGpsAltitude(data->gps),
+        GetGpsMapDatumText(data->gps)};
+    SelectionGpsPart& part = record->gps;
+    for (int i = 0; i < SelectionGpsPart::kFields; ++i)
+        MergeText(part.states[i], part.texts[i], texts[i]);
+    record->gpsState = 0;
+}
+
 void CItemFile::MergeFileInfo(SelectionFileInfo* record) {
     if (IsFolder()) {
         ++record->folderCount;
@@ -96,8 +121,10 @@ void CItemFile::MergeFileInfo(SelectionFileInfo* record) {
     }
     MergeText(record->folderState, record->folder, GetFolder());
     MergeText(record->typeNameState, record->typeName, GetTypeName());
-    MergeValue(record->readOnly, IsReadOnly() ? 1 : 0);
-    MergeValue(record->hidden, IsHidden() ? 1 : 0);
+    // A folder's write bits are whether files can be made in it, which is no read-only mark.
+    if (!IsFolder())
+        MergeMark(record->readOnly, IsReadOnly());
+    MergeMark(record->hidden, IsHidden());
     if (record->imageState != kMergeDiffers) {
         if (IsImage()) {
             MergeImageInfo(record);
@@ -123,6 +150,8 @@ void CItemFile::MergeFileInfo(SelectionFileInfo* record) {
             record->extraExifState = kMergeDiffers;
         }
     }
+    if (record->gpsState != kMergeDiffers)
+        MergeGpsInfo(record);
 }
 
 void CItemFile::MergeCatalogInfo(SelectionCatalogInfo* record) {

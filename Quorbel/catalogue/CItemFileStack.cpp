@@ -270,6 +270,7 @@ void CItemFileStack::MergeCatalogInfo(SelectionCatalogInfo* record) {
 }
 
 void CItemFileStack::MergeFileInfo(SelectionFileInfo* record) {
+    ++record->stackCount;
     ForEachMember([&](CItemFile* member) { member->MergeFileInfo(record); });
 }
 

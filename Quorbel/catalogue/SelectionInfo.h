@@ -77,16 +77,28 @@ struct SelectionExtraExifPart {
     SelectionExtraExifPart() { states.fill(kMergeEmpty); }
 };
 
+// One state and one text per field of the GPS position: latitude, longitude, altitude and the map
+// datum (which no row shows).
+struct SelectionGpsPart {
+    static constexpr int kFields = 4;
+    std::array<int, kFields> states;
+    std::array<QString, kFields> texts;
+    SelectionGpsPart() { states.fill(kMergeEmpty); }
+};
+
 struct SelectionFileInfo {
     int folderState = kMergeEmpty;
     QString folder;
     int fileCount = 0;
     int folderCount = 0;
+    // Selected stacks; their members count as files or folders.
+    int stackCount = 0;
     quint64 totalSize = 0;
     // Folders of the selection, which the task pane's folder-size worker sizes later.
     QStringList folderPaths;
     int typeNameState = kMergeEmpty;
     QString typeName;
+    // 0 none, 1 all, 2 some of the items merged.
     int readOnly = kMergeEmpty;
     int hidden = kMergeEmpty;
     int imageState = kMergeEmpty;
@@ -97,6 +109,9 @@ struct SelectionFileInfo {
     SelectionExtraExifPart extraExif;
     int overallState = kMergeEmpty;
     std::array<QString, 3> overallTexts;
+    // 0 while every item merged has EXIF data with a position (latitude and longitude).
+    int gpsState = kMergeEmpty;
+    SelectionGpsPart gps;
     // The items merged, in list order (not owned).
     QList<CItemFile*> items;
 

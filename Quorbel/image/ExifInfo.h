@@ -42,10 +42,26 @@ struct ExifInfo {
     bool isExif = false;               // the file carried an EXIF block
 };
 
+// The position of the GPS block: degrees north of the equator and east of the prime meridian
+// (south and west negative) and metres above sea level (below it negative), each only when the
+// file gives it whole; the geodetic datum as the file names it ("WGS-84"), empty when none.
+struct GpsPosition {
+    bool hasLatitude = false;
+    double latitude = 0.0;
+    bool hasLongitude = false;
+    double longitude = 0.0;
+    bool hasAltitude = false;
+    double altitude = 0.0;
+    std::array<char, 32> mapDatum{};
+
+    bool HasPosition() const { return hasLatitude && hasLongitude; }
+};
+
 // What is known about a picture's metadata: its EXIF record and which other blocks it carries.
 class ExifData {
 public:
     ExifInfo info;
+    GpsPosition gps;
 
     bool HasIPTC() const { return m_hasIptc; }
     bool HasXMP() const { return m_hasXmp; }

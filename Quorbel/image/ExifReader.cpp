@@ -107,6 +107,50 @@ void FillRecord(const Exiv2::ExifData& exif, ExifInfo& info) {
     info.hasExtraBlock = lens || artist || digitized;
 }
 
+// An angle written as degrees, minutes and seconds (three rationals) under its hemisphere letter,
+// letters[0] for a positive angle and letters[1] for a negative one; a zero denominator, a
+// negative part or another letter gives none.
+bool ReadGpsAngle(const Exiv2::ExifData& exif, const char* key, const char* refKey, const char letters[2],
+                  double& value) {
+    const Exiv2::Exifdatum* datum = Find(exif, key);
+    const Exiv2::Exifdatum* ref = Find(exif, refKey);
+    if (!datum || !ref || datum->count() != 3)
+        return false;
+    double angle = 0.0;
+    double scale = 1.0;
+    for (long i = 0; i < 3; ++i, scale *= 60.0) {
+        const Exiv2::Rational part = datum->toRational(i);
+        if (part.second <= 0 || part.first < 0)
+            return false;
+        angle += double(part.first) / double(part.second) / scale;
+    }
+    const std::string letter = ref->toString();
+    if (letter.empty() || (letter[0] != letters[0] && letter[0] != letters[1]))
+        return false;
+    value = letter[0] == letters[1] ? -angle : angle;
+    return true;
+}
+
+void FillGps(const Exiv2::ExifData& exif, GpsPosition& gps) {
+    gps.hasLatitude =
+        ReadGpsAngle(exif, "Exif.GPSInfo.GPSLatitude", "Exif.GPSInfo.GPSLatitudeRef", "NS", gps.latitude) &&
+        std::fabs(gps.latitude) <= 90.0;
+    gps.hasLongitude = ReadGpsAngle(exif, "Exif.GPSInfo.GPSLongitude", "Exif.GPSInfo.GPSLongitudeRef", "EW",
+                                    gps.longitude) &&
+                       std::fabs(gps.longitude) <= 180.0;
+    if (const Exiv2::Exifdatum* altitude = Find(exif, "Exif.GPSInfo.GPSAltitude")) {
+        const Exiv2::Rational metres = altitude->toRational(0);
+        if (metres.second > 0 && metres.first >= 0) {
+            // Reference 1: below sea level.
+            qint32 below = 0;
+            ReadInt(exif, "Exif.GPSInfo.GPSAltitudeRef", below);
+            gps.altitude = double(metres.first) / double(metres.second) * (below == 1 ? -1.0 : 1.0);
+            gps.hasAltitude = true;
+        }
+    }
+    CopyText(exif, "Exif.GPSInfo.GPSMapDatum", gps.mapDatum);
+}
+
 bool HasGpsTags(const Exiv2::ExifData& exif) {
     for (const auto& datum : exif) {
         if (datum.groupName() == "GPSInfo")
@@ -170,6 +214,8 @@ std::unique_ptr<ExifData> ExifReader::Read(Exiv2::Image* found) {
         data->info.width = qint32(image.pixelWidth());
         data->info.height = qint32(image.pixelHeight());
         data->m_hasGps = HasGpsTags(exif);
+        if (data->m_hasGps)
+            FillGps(exif, data->gps);
         data->m_hasThumbnail = Exiv2::ExifThumbC(exif).copy().size_ > 0;
     }
     data->info.extraFlag = image.iccProfileDefined() ? 1 : 0;

@@ -201,6 +201,37 @@ QString GetExifExtraDateText(const ExifInfo& info) {
     return FieldText(info.extraDate).trimmed();
 }
 
+namespace {
+
+// Hundredths of a second of arc, so that a value that rounds to 60 seconds carries.
+QString FormatGpsAngle(double angle, char positive, char negative) {
+    const qint64 hundredths = qint64(std::llround(std::fabs(angle) * 360000.0));
+    return QStringLiteral("%1\u00B0 %2' %3.%4\" %5")
+        .arg(hundredths / 360000)
+        .arg(hundredths / 6000 % 60)
+        .arg(hundredths / 100 % 60)
+        .arg(hundredths % 100, 2, 10, QLatin1Char('0'))
+        .arg(QLatin1Char(angle < 0 ? negative : positive));
+}
+
+} // namespace
+
+QString FormatGpsLatitude(const GpsPosition& gps) {
+    return gps.hasLatitude ? FormatGpsAngle(gps.latitude, 'N', 'S') : QString();
+}
+
+QString FormatGpsLongitude(const GpsPosition& gps) {
+    return gps.hasLongitude ? FormatGpsAngle(gps.longitude, 'E', 'W') : QString();
+}
+
+QString FormatGpsAltitude(const GpsPosition& gps) {
+    return gps.hasAltitude ? QString::asprintf("%.1f m", gps.altitude) : QString();
+}
+
+QString GetGpsMapDatumText(const GpsPosition& gps) {
+    return FieldText(gps.mapDatum);
+}
+
 quint32 GetMetadataFlags(const ExifData* data) {
     if (!data)
         return 0;

@@ -49,5 +49,13 @@ QString GetExifExtraText1(const ExifInfo& info);
 QString GetExifExtraText2(const ExifInfo& info);
 QString GetExifExtraDateText(const ExifInfo& info);
 
+// The texts of a GPS position, our own and not translated: degrees, minutes and seconds (two
+// decimals) and the hemisphere letter, 48° 51' 29.18" N; the altitude in metres with one
+// decimal, "-12.5 m" below sea level; empty for a value the file does not give.
+QString FormatGpsLatitude(const GpsPosition& gps);
+QString FormatGpsLongitude(const GpsPosition& gps);
+QString FormatGpsAltitude(const GpsPosition& gps);
+QString GetGpsMapDatumText(const GpsPosition& gps);
+
 // The metadata flag word of a picture; 0 without metadata.
 quint32 GetMetadataFlags(const ExifData* data);

@@ -32,6 +32,8 @@
 #include "Quorbel/taskpane/CDlgRF.h"
 #include "Quorbel/taskpane/CDlgRGB.h"
 #include "Quorbel/taskpane/CDlgRemoveRedEye.h"
+#include "Quorbel/taskpane/CFilePropertyPage.h"
+#include "Quorbel/taskpane/CQBPropertyGridCtrl.h"
 #include "Quorbel/taskpane/CSendToFolderDlg.h"
 #include "Quorbel/taskpane/CTaskPanelDlg.h"
 #include "platform/Controls.h"
@@ -113,6 +115,8 @@ CTaskPane::CTaskPane(UINT id, const QString& caption, QWidget* parent)
       m_pDlgDB(new CTaskPanelDlg(kCatalogueTemplate)), m_pDlgText(new CTaskPanelDlg(377)) {}
 
 CTaskPane::~CTaskPane() {
+    if (m_pFilePage)
+        m_pFilePage->Worker().Stop();
     // The catalogue panel's tab goes with it, which would make the tabs announce another one.
     if (m_pTabProperties)
         m_pTabProperties->disconnect(this);
@@ -402,6 +406,7 @@ void CTaskPane::ShowActivePanel() {
             return;
         if (m_nPropertiesTab == 0) {
             // The file tab's property grid leaves the picture window's tools as they are.
+            m_pFilePage->Refresh();
             emit panelUpdated(TASK_PANEL_PROPERTIES);
             return;
         }
@@ -462,7 +467,8 @@ bool CTaskPane::CreatePropertiesTabs() {
         delete tabs;
         return false;
     }
-    m_pPropertyGrid = new QWidget(tabs);
+    m_pFilePage = new CFilePropertyPage(this);
+    m_pPropertyGrid = m_pFilePage->Create(tabs, m_strMultiValues);
     tabs->addTab(m_pPropertyGrid, TaskPaneText("ID_FILE", "File"));
     tabs->addTab(m_pDlgDB, TaskPaneText("ID_ORGANIZE", "Organize"));
     tabs->setCurrentIndex(m_nPropertiesTab);
@@ -513,10 +519,10 @@ void CTaskPane::ApplyColors() {
     QList<QWidget*> areas;
     for (const Page& page : std::as_const(m_pages))
         areas << page.area->widget();
-    // The file tab's area takes the scheme's colours; the tab row keeps the application's, which
+    // The file tab's grid takes the scheme's colours; the tab row keeps the application's, which
     // its selected tab is drawn for.
-    if (m_pPropertyGrid)
-        areas << m_pPropertyGrid;
+    if (m_pFilePage)
+        m_pFilePage->ApplyColors(background, text);
     if (m_pTabProperties) {
         QTabBar* row = m_pTabProperties->tabBar();
         QPalette own = QApplication::palette(row);

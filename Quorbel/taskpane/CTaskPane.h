@@ -18,6 +18,7 @@
 #include "Quorbel/taskpane/TaskPanelId.h"
 #include "platform/Messages.h"
 
+class CFilePropertyPage;
 class CSendToFolderDlg;
 class CTaskPanelDlg;
 class QAction;
@@ -71,6 +72,9 @@ public:
     // The panel object of a TaskPanelId (the Properties tabs: null for 1, the catalogue panel for 2).
     CTaskPanelDlg* GetPanel(int id) const;
     QTabWidget* PropertiesTabs() const { return m_pTabProperties; }
+    // The file tab: its property grid, the selection summary and the folder-size worker; made
+    // with the tabs, null before.
+    CFilePropertyPage* FilePropertyPage() const { return m_pFilePage; }
     QWidget* NavigationBar() const { return m_pNavigationBar; }
 
     // A group without a caption (empty title) or with one at the end of a page; the window of a
@@ -129,7 +133,8 @@ private:
     int m_nHistoryPos = -1;
 
     QTabWidget* m_pTabProperties = nullptr;
-    // The file tab's place until the property grid comes.
+    CFilePropertyPage* m_pFilePage = nullptr;
+    // The file tab's property grid, made with the tabs.
     QWidget* m_pPropertyGrid = nullptr;
     int m_nPropertiesTab = 0;
 

@@ -2,10 +2,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/catalogue/CItemFileStack.h"
 #include "Quorbel/catalogue/SelectionInfo.h"
+#include "support/GpsFixture.h"
 #include "support/ImageFixtures.h"
 
 namespace {
@@ -145,4 +148,64 @@ TEST(ItemCellsTest, AFolderAddsItsPathForTheFolderSizeWorker) {
     EXPECT_EQ(record.folderCount, 1);
     EXPECT_EQ(record.folderPaths, QStringList{folder->GetPath()});
     EXPECT_EQ(record.totalSize, 0u);
+}
+
+TEST(ItemCellsTest, AStackCountsOnceAndMergesItsMembers) {
+    QTemporaryDir dir;
+    auto stack = std::make_unique<CItemFileStack>(nullptr);
+    for (const char* name : {"a.txt", "b.txt"}) {
+        ASSERT_TRUE(fixtures::WriteFile(dir.filePath(name), "12345"));
+        stack->AddMember(CItemFileFromPath(dir.filePath(name), nullptr));
+    }
+    SelectionFileInfo record;
+    stack->MergeFileInfo(&record);
+    EXPECT_EQ(record.stackCount, 1);
+    EXPECT_EQ(record.fileCount, 2);
+    EXPECT_EQ(record.folderCount, 0);
+}
+
+TEST(ItemCellsTest, TheGpsStateNeedsAPositionInEveryPicture) {
+    QTemporaryDir dir;
+    const fixtures::GpsTags north{48, 51, 2918, "N", 2, 17, 4000, "E", 351};
+    const fixtures::GpsTags south{33, 52, 0, "S", 151, 12, 3600, "W", -125};
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"north.jpg", fixtures::CameraJpeg(16, 12, "A", &north)},
+        {"north2.jpg", fixtures::CameraJpeg(16, 12, "B", &north)},
+        {"south.jpg", fixtures::CameraJpeg(16, 12, "A", &south)},
+        {"none.jpg", fixtures::CameraJpeg(16, 12, "A")},
+    };
+    std::map<QString, std::unique_ptr<CItemFile>> items;
+    for (const auto& file : files) {
+        ASSERT_TRUE(fixtures::WriteFile(dir.filePath(file.name), file.bytes));
+        items[file.name].reset(CItemFileFromPath(dir.filePath(file.name), nullptr));
+    }
+    const struct {
+        QStringList names;
+        int gpsState;
+        QString latitude, longitude, altitude;
+        int latitudeState;
+    } cases[] = {
+        {{"north.jpg"}, 0, "48\u00B0 51' 29.18\" N", "2\u00B0 17' 40.00\" E", "35.1 m", 0},
+        {{"south.jpg"}, 0, "33\u00B0 52' 0.00\" S", "151\u00B0 12' 36.00\" W", "-12.5 m", 0},
+        {{"north.jpg", "north2.jpg"}, 0, "48\u00B0 51' 29.18\" N", "2\u00B0 17' 40.00\" E", "35.1 m", 0},
+        {{"north.jpg", "south.jpg"}, 0, "48\u00B0 51' 29.18\" N", {}, {}, kMergeDiffers},
+        {{"north.jpg", "none.jpg"}, kMergeDiffers, {}, {}, {}, 0},
+        {{"none.jpg", "north.jpg"}, kMergeDiffers, {}, {}, {}, kMergeEmpty},
+    };
+    for (const auto& c : cases) {
+        SelectionFileInfo record;
+        for (const QString& name : c.names)
+            items[name]->MergeFileInfo(&record);
+        EXPECT_EQ(record.exifState, 0) << c.names.join(',').toStdString();
+        EXPECT_EQ(record.gpsState, c.gpsState) << c.names.join(',').toStdString();
+        EXPECT_EQ(record.gps.states[0], c.latitudeState) << c.names.join(',').toStdString();
+        if (c.gpsState == 0 && c.latitudeState == 0) {
+            EXPECT_EQ(record.gps.texts[0], c.latitude);
+            EXPECT_EQ(record.gps.texts[1], c.longitude);
+            EXPECT_EQ(record.gps.texts[2], c.altitude);
+        }
+    }
 }

@@ -267,3 +267,58 @@ TEST(ExifReader, FilesThatAreNoPictureTheLibraryKnowsGiveNothingAtOnce) {
     for (const QByteArray& bytes : {QByteArray("<!DOCTYPE html><html></html>"), QByteArray(4096, '\0')})
         EXPECT_EQ(ExifReader::ReadBuffer(bytes), nullptr);
 }
+
+TEST(ExifReader, ReadsTheGpsPositionAndRefusesDamagedParts) {
+    const struct {
+        const char* latitude;
+        const char* latitudeRef;
+        const char* altitude; // null: no altitude tag
+        int altitudeRef;
+        bool hasLatitude;
+        double latitudeValue;
+        bool hasAltitude;
+        double altitudeValue;
+    } cases[] = {
+        {"48/1 51/1 2400/100", "N", "351/10", 0, true, 48.0 + 51.0 / 60 + 24.0 / 3600, true, 35.1},
+        {"33/1 52/1 0/1", "S", "125/10", 1, true, -(33.0 + 52.0 / 60), true, -12.5},
+        {"48/1 51/0 24/1", "N", nullptr, 0, false, 0.0, false, 0.0}, // a zero denominator
+        {"48/1 51/1", "N", nullptr, 0, false, 0.0, false, 0.0},      // two parts
+        {"48/1 51/1 24/1", "X", nullptr, 0, false, 0.0, false, 0.0}, // no hemisphere
+        {"91/1 0/1 0/1", "N", "1/0", 0, false, 0.0, false, 0.0},     // past the pole; no altitude
+    };
+    for (const auto& c : cases) {
+        const QByteArray jpeg = JpegWith([&](Exiv2::Image& image) {
+            Exiv2::ExifData& exif = image.exifData();
+            exif["Exif.Image.Make"] = "Maker";
+            exif["Exif.GPSInfo.GPSLatitudeRef"] = c.latitudeRef;
+            exif["Exif.GPSInfo.GPSLatitude"] = c.latitude;
+            exif["Exif.GPSInfo.GPSLongitudeRef"] = "W";
+            exif["Exif.GPSInfo.GPSLongitude"] = "2/1 30/1 0/1";
+            exif["Exif.GPSInfo.GPSMapDatum"] = "WGS-84";
+            if (c.altitude) {
+                exif["Exif.GPSInfo.GPSAltitude"] = c.altitude;
+                Exiv2::DataValue ref(Exiv2::unsignedByte);
+                const Exiv2::byte byte = Exiv2::byte(c.altitudeRef);
+                ref.read(&byte, 1);
+                exif.add(Exiv2::ExifKey("Exif.GPSInfo.GPSAltitudeRef"), &ref);
+            }
+        });
+        const auto data = ExifReader::ReadBuffer(jpeg);
+        ASSERT_NE(data, nullptr) << c.latitude;
+        EXPECT_TRUE(data->HasGPS());
+        EXPECT_EQ(data->gps.hasLatitude, c.hasLatitude) << c.latitude;
+        EXPECT_NEAR(data->gps.latitude, c.hasLatitude ? c.latitudeValue : data->gps.latitude, 1e-9)
+            << c.latitude;
+        EXPECT_TRUE(data->gps.hasLongitude);
+        EXPECT_NEAR(data->gps.longitude, -2.5, 1e-9);
+        EXPECT_EQ(data->gps.HasPosition(), c.hasLatitude);
+        EXPECT_EQ(data->gps.hasAltitude, c.hasAltitude) << c.latitude;
+        if (c.hasAltitude)
+            EXPECT_NEAR(data->gps.altitude, c.altitudeValue, 1e-9);
+        EXPECT_EQ(GetGpsMapDatumText(data->gps), QStringLiteral("WGS-84"));
+    }
+    const auto none = ExifReader::ReadBuffer(JpegWith(OnlyOrientation));
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->HasGPS());
+    EXPECT_FALSE(none->gps.hasLatitude || none->gps.hasLongitude || none->gps.hasAltitude);
+}

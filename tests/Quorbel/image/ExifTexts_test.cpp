@@ -235,3 +235,32 @@ TEST(MetadataFlags, FromTheRecordAlone) {
     data.info.orientation = -4;
     EXPECT_EQ(GetMetadataFlags(&data), 9u);
 }
+
+TEST(ExifTexts, GpsTextsGiveDegreesMinutesSecondsAndMetres) {
+    const struct {
+        double latitude, longitude, altitude;
+        const char* latitudeText;
+        const char* longitudeText;
+        const char* altitudeText;
+    } cases[] = {
+        {48.858106, 2.294444, 35.1, "48\u00B0 51' 29.18\" N", "2\u00B0 17' 40.00\" E", "35.1 m"},
+        {-33.866667, -151.21, -12.5, "33\u00B0 52' 0.00\" S", "151\u00B0 12' 36.00\" W", "-12.5 m"},
+        // 59.9999 seconds round up into the next minute and degree.
+        {10.99999999, 0.0, 0.0, "11\u00B0 0' 0.00\" N", "0\u00B0 0' 0.00\" E", "0.0 m"},
+    };
+    for (const auto& c : cases) {
+        GpsPosition gps;
+        gps.hasLatitude = gps.hasLongitude = gps.hasAltitude = true;
+        gps.latitude = c.latitude;
+        gps.longitude = c.longitude;
+        gps.altitude = c.altitude;
+        EXPECT_EQ(FormatGpsLatitude(gps), QString::fromUtf8(c.latitudeText));
+        EXPECT_EQ(FormatGpsLongitude(gps), QString::fromUtf8(c.longitudeText));
+        EXPECT_EQ(FormatGpsAltitude(gps), QString::fromUtf8(c.altitudeText));
+    }
+    const GpsPosition none;
+    EXPECT_TRUE(FormatGpsLatitude(none).isEmpty());
+    EXPECT_TRUE(FormatGpsLongitude(none).isEmpty());
+    EXPECT_TRUE(FormatGpsAltitude(none).isEmpty());
+    EXPECT_TRUE(GetGpsMapDatumText(none).isEmpty());
+}
