@@ -140,7 +140,7 @@ bool CImageWnd::Refresh() {
     if (!edited) {
         if (!CloseImage(true))
             return false;
-        item->RefreshStatus();
+        item->RefreshFileStatus();
         item->FreePictures(false, true);
     }
     return ShowItem(item);

@@ -14,7 +14,6 @@
 #include "Quorbel/image/DesktopWallpaper.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/picture/CImageWnd.h"
-#include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/WorkView.h"
 #include "platform/shell/ShellVerbs.h"
 
@@ -30,7 +29,6 @@ constexpr UINT kWallpaperLast = 33101;
 constexpr UINT kWallpaperRestore = 33102;
 constexpr int kRestoreWallpaperStyle = 3;
 constexpr UINT kTargetHere = 33139;
-constexpr UINT kTargetInNewTab = 33140;
 constexpr UINT kTargetInFileManager = 33141;
 constexpr UINT kQuickSearch = CBreadcrumbBar::kSearchCommand;
 constexpr UINT kGo = CBreadcrumbBar::kComboCommand;
@@ -188,20 +186,7 @@ void CWorkView::MapLinkTargetCommands() {
     MapCommand(
         kTargetHere, [this](UINT) { FindTargetInThisTab(); },
         [this](CommandUI& ui) { EnableIfSingleLink(ui); });
-    auto hasLink = [this](CommandUI& ui) {
-        const CShellListCtrl* list = ListTarget();
-        ui.Enable(list && list->HasSelectedLink());
-    };
-    MapCommand(
-        kTargetInNewTab,
-        [this](UINT) {
-            const CShellListCtrl* list = ListTarget();
-            if (!list || !g_pMainFrame)
-                return;
-            for (CItemFile* link : SelectedLinks(list))
-                g_pMainFrame->OpenPath(link->GetLinkTarget());
-        },
-        hasLink);
+    // New Tab (33140) is the Tabs menu's Selected Linkers (WorkViewGoCommands.cpp).
     MapCommand(
         kTargetInFileManager,
         [this](UINT) {
@@ -209,7 +194,10 @@ void CWorkView::MapLinkTargetCommands() {
                 for (CItemFile* link : SelectedLinks(list))
                     ShowPathInExplorer(link->GetLinkTarget());
         },
-        hasLink);
+        [this](CommandUI& ui) {
+            const CShellListCtrl* list = ListTarget();
+            ui.Enable(list && list->HasSelectedLink());
+        });
 }
 
 void CWorkView::FindTargetInThisTab() {
