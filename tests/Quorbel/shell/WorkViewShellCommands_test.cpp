@@ -2,6 +2,7 @@
 // reaches a recording opener, file manager and wallpaper runner, what the list browses and what
 // the picture window shows, over real lists and, for the address bar, a real tab frame.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -600,6 +601,23 @@ TEST_F(FrameShellCommandsTest, ATabMadeActiveHandsBothPanesItsFocusedItem) {
     Panes().clear();
     EXPECT_TRUE(View()->UpdateSidePanes());
     EXPECT_EQ(Panes(), QStringList({"preview b.jpg", "histogram b.jpg"}));
+}
+
+TEST_F(FrameShellCommandsTest, TheVerbsAndTheWallpaperHaveTheirKeysInEveryLayout) {
+    const struct {
+        UINT id;
+        const char* keys;
+    } cases[] = {{kExplorer, "Ctrl+Alt+E"},    {kShellProperties, "Ctrl+Alt+Return"},
+                 {kShellOpen, "Ctrl+Shift+O"}, {kShellEdit, "Ctrl+Shift+E"},
+                 {33099, "Ctrl+Shift+Alt+W"},  {33100, "Ctrl+Shift+W"},
+                 {33101, "Ctrl+Alt+W"},        {kWallpaperRestore, "Alt+W"}};
+    for (const auto& c : cases) {
+        QAction* action = frame->Action(c.id);
+        EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(c.keys))) << c.id;
+        // The frame holds the key itself, so it works while no menu shows the entry.
+        EXPECT_TRUE(frame->actions().contains(action)) << c.id;
+        EXPECT_FALSE(action->text().contains('\t')) << c.id;
+    }
 }
 
 } // namespace
