@@ -94,7 +94,7 @@ void CBreadcrumbBar::OnCreate() {
     AddCommandButton(kForwardCommand, kImageForward, QStringLiteral("Forward"));
     AddCommandButton(kUpCommand, kImageUp, QStringLiteral("Up one Level"));
     auto* combo = new CBreadcrumbComboBoxButton(this);
-    connect(combo, &CBreadcrumbComboBoxButton::returnPressed, this, &CBreadcrumbBar::navigateRequested);
+    connect(combo, &CBreadcrumbComboBoxButton::returnPressed, this, [this] { SendCommand(kComboCommand); });
     AddButton(combo, kComboCommand);
     AddButton(new CBreadcrumbIconButton(this), kIconCommand);
     auto* header = new CBreadcrumbHeaderButton(kHeaderCommand, this);

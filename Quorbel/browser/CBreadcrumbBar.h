@@ -6,9 +6,9 @@
 // The bar has two modes: crumb mode (crumbs and indicators shown, the combo hidden) and edit
 // mode (the combo across the width). It only shows and offers: every click becomes a command
 // sent to its tab (SetCommandSink), crumb n being 40000 + n and entry k of an open crumb
-// drop-down 41001 + k, and typed addresses leave by navigateRequested. The tab, its list and the
-// picture window tell it what to show (SetPidl for shell locations, SetPath for catalogue paths
-// and quick-search results).
+// drop-down 41001 + k, a typed address the address box's 43001 (Enter, or the go button in edit
+// mode) and a quick search 43000. The tab, its list and the picture window tell it what to show
+// (SetPidl for shell locations, SetPath for catalogue paths and quick-search results).
 //
 // The bar places its buttons itself (LayoutButtons): in the order of its button list, the
 // crumbs (appended when first needed, never removed, hidden when unused) last. User-interface
@@ -141,10 +141,6 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-
-signals:
-    // Enter in the address combo, or the go button in edit mode: the tab goes to the typed text.
-    void navigateRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -145,12 +145,8 @@ QSize CBreadcrumbDropButton::sizeHint() const {
 CBreadcrumbGoButton::CBreadcrumbGoButton(CBreadcrumbBar* bar) : QToolButton(bar), m_pBar(bar) {
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
-    connect(this, &QToolButton::clicked, bar, [this, bar] {
-        if (m_bEditMode)
-            emit bar->navigateRequested();
-        else
-            bar->SendCommand(kRefreshCommand);
-    });
+    connect(this, &QToolButton::clicked, bar,
+            [this, bar] { bar->SendCommand(m_bEditMode ? CBreadcrumbBar::kComboCommand : kRefreshCommand); });
 }
 
 void CBreadcrumbGoButton::SetEditMode(bool edit) {

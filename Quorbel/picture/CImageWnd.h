@@ -133,7 +133,8 @@ public:
     bool ShowUneditedImage();
     bool ShowCurrentImage();
     // Shows the item again; with edits it asks first, and Save As or Discard put the picture from
-    // before the edits back. False when the user cancelled.
+    // before the edits back. An item without edits is read from its file again (a list's item;
+    // the window's own is shown again as it is). False when the user cancelled.
     bool Refresh();
     // Deletes the backup copy of an edited file (asking first) and clears its edited mark.
     int CommitChanges();

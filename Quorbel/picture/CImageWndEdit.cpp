@@ -107,7 +107,8 @@ bool CImageWnd::Refresh() {
     CItemFile* item = m_pItem;
     if (!item)
         return false;
-    if (IsValidPicture(m_pImage) && item->IsModified()) {
+    const bool edited = item->IsModified();
+    if (IsValidPicture(m_pImage) && edited) {
         const int answer = PromptSaveChanges();
         if (answer == kAnswerCancel)
             return false;
@@ -132,6 +133,15 @@ bool CImageWnd::Refresh() {
         m_pImage = item->GetCurrentImage();
         OnItemUpdated();
         return true;
+    }
+    // The file may have changed since it was read: an item without edits lets go of the pictures
+    // read from it (its thumbnail stands in meanwhile), once the window has let go of it, and
+    // reads it again.
+    if (!edited) {
+        if (!CloseImage(true))
+            return false;
+        item->RefreshFileStatus();
+        item->FreePictures(false, true);
     }
     return ShowItem(item);
 }

@@ -125,8 +125,6 @@ bool CChildFrame::OnCreate() {
     m_pAddressBar = new CBreadcrumbBar(this);
     SetDlgCtrlID(m_pAddressBar, kAddressBarId);
     m_pAddressBar->setVisible(m_nMode == 1 && theApp.GetAddressBarVisible(kBrowser));
-    connect(m_pAddressBar, &CBreadcrumbBar::navigateRequested, this,
-            [this] { SendMessage(this, UM_BREADCRUMB_NAVIGATE, 0, 0); });
     // The bar's clicks are commands of this tab: through the frame's routing while the tab is the
     // active one, else through the tab's own view and itself.
     m_pAddressBar->SetCommandSink([this](UINT id) {
@@ -252,7 +250,8 @@ void CChildFrame::MapTabCommands() {
         },
         always);
     MapCommandRange(40000, 41000, [this](UINT id) { OnCrumbCommand(id); });
-    MapCommandRange(41001, 43000, [this](UINT id) {
+    // The address bar's own boxes from 43000 are the view's.
+    MapCommandRange(41001, 42999, [this](UINT id) {
         // The entry's list is the bar's: a copy, as the opening shows a new location in the bar.
         LPITEMIDLIST pidl = g_oShellHelper.CopyITEMID(m_pAddressBar->GetMenuItemPidl(id));
         OpenAddressLocation(pidl, m_pAddressBar->GetMenuItemPath(id));
@@ -283,20 +282,6 @@ void CChildFrame::OpenAddressLocation(LPCITEMIDLIST pidl, const QString& path) {
         m_pView->OpenPidl(pidl, false);
     else
         m_pView->OpenPath(path, false);
-}
-
-void CChildFrame::NavigateToTypedAddress() {
-    if (!m_pView)
-        return;
-    const QString path = m_pAddressBar->GetPath().trimmed();
-    if (path.isEmpty())
-        return;
-    m_pView->EnterBrowseLayout();
-    m_pView->SetMode(1);
-    if (m_pView->OpenPath(path, false)) {
-        m_pDocument->SetPathName(path);
-        SetTabTitle(m_pDocument->GetTitle());
-    }
 }
 
 QTabWidget* CChildFrame::TabWidget() const {
@@ -452,16 +437,13 @@ void CChildFrame::OnMDIActivate(bool startupFinished) {
 }
 
 LRESULT CChildFrame::OnMessage(UINT code, WPARAM, LPARAM lParam) {
-    if (code != UM_BREADCRUMB_NAVIGATE || !m_pView)
+    auto pidl = reinterpret_cast<LPCITEMIDLIST>(lParam);
+    if (code != UM_BREADCRUMB_NAVIGATE || !m_pView || !pidl)
         return 0;
-    if (auto pidl = reinterpret_cast<LPCITEMIDLIST>(lParam)) {
-        m_pView->EnterBrowseLayout();
-        m_pView->SetMode(1);
-        if (CShellListCtrl* list = m_pView->GetFileList())
-            list->BrowsePidl(pidl);
-    } else {
-        NavigateToTypedAddress();
-    }
+    m_pView->EnterBrowseLayout();
+    m_pView->SetMode(1);
+    if (CShellListCtrl* list = m_pView->GetFileList())
+        list->BrowsePidl(pidl);
     return 0;
 }
 

@@ -98,8 +98,8 @@ public:
     // waiting for once start-up has finished, then reloads the address bar's histories.
     void OnMDIActivate(bool startupFinished);
 
-    // UM_BREADCRUMB_NAVIGATE: the address bar asks the tab to browse (the list it hands over
-    // stays its own); returns 0.
+    // UM_BREADCRUMB_NAVIGATE: the tab browses the list handed over (which stays the sender's);
+    // returns 0. A typed address is the view's Go command (43001), sent by the address bar.
     LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override;
 
     using CommandTarget::MapCommand;
@@ -114,7 +114,6 @@ private:
     bool OnCreateClient();
     void MapTabCommands();
     void OnToolbarReset();
-    void NavigateToTypedAddress();
     // A crumb of the address bar (40000 + n): its shell location, or its catalogue node's path; a
     // quick-search crumb leads nowhere.
     void OnCrumbCommand(UINT id);

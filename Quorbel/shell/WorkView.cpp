@@ -90,6 +90,7 @@ CWorkView::CWorkView(int mode, CShellListCtrl* list, QWidget* parent)
     MapZoomCommands();
     MapNavigateCommands();
     MapPreviewCommands();
+    MapShellCommands();
 }
 
 CWorkView::~CWorkView() {
@@ -174,6 +175,11 @@ bool CWorkView::SetMode(int mode) {
         ReleaseImageItem(true);
     m_nMode = mode;
     return true;
+}
+
+CBreadcrumbBar* CWorkView::TabAddressBar() const {
+    CChildFrame* tab = TabOf(this);
+    return tab ? tab->AddressBar() : nullptr;
 }
 
 bool CWorkView::IsActiveView() const {
@@ -723,6 +729,16 @@ void CWorkView::UpdateTitle() {
         list->UpdateTabTitle();
         list->UpdateWindowTitle();
     }
+}
+
+bool CWorkView::UpdateSidePanes() {
+    const CShellListCtrl* list = GetFileList();
+    CItemFile* item = list ? list->GetItemAt(list->GetFocusedPosition()) : nullptr;
+    if (!item || !g_pMainFrame)
+        return false;
+    g_pMainFrame->UpdatePreviewPane(item);
+    g_pMainFrame->UpdateHistogramPane(item);
+    return true;
 }
 
 // --- Where the view is ---------------------------------------------------------------------------

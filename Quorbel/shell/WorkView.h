@@ -20,6 +20,7 @@
 #include "platform/Messages.h"
 #include "platform/shell/ItemIdList.h"
 
+class CBreadcrumbBar;
 class CFilmstripListCtrl;
 class CImageWnd;
 class CItemFile;
@@ -121,7 +122,9 @@ public:
     virtual void UpdateStatusBar();
     virtual void UpdateStatusPanes(int mask);
     virtual void UpdateTitle();
-    virtual void UpdateSidePanes() {}
+    // The list's focused item to the frame's preview and histogram panes (each takes a copy);
+    // false, and nothing handed, without one.
+    virtual bool UpdateSidePanes();
 
     // Where the view is: the folder shown (browse) or the picture's folder (image) as a new
     // list; the folder or the picture itself as a new list; the list's path or the picture's
@@ -156,6 +159,21 @@ public:
     void EnableIfSingleLink(CommandUI& ui) const;
     void EnableIfHasSelection(CommandUI& ui) const;
     void EnableIfHasFile(CommandUI& ui) const;
+
+    // --- The desktop's verbs (WorkViewShellCommands.cpp) ---
+    // Each works on a path, the item's own for the item forms, and does nothing without one. The
+    // file manager shows an item in its folder (without a file manager the desktop's opener
+    // opens the folder), opens a folder (else the opener does) or shows the properties of paths
+    // (else nothing); the opener opens an item or path. Linux has no edit verb: Edit opens.
+    void ShowInExplorer(CItemFile* item);
+    void ShowPathInExplorer(const QString& path);
+    void ExploreItem(const QString& folder);
+    void ShowItemProperties(const QString& path);
+    // Browse mode: one properties request with every selected file (stacks give their members).
+    void ShowFilesProperties();
+    void OpenItemInShell(CItemFile* item);
+    void OpenPathInShell(const QString& path);
+    void EditItemInShell(CItemFile* item);
 
     // --- Picture commands (WorkViewImageCommands.cpp) ---
     // The tab's processing worker, made on first use; the first call waits for the worker to start.
@@ -251,6 +269,8 @@ private:
     // The frame's status bar and menus follow this view's mode while it is the active one.
     void ApplyModeToFrame(int mode);
     bool IsActiveView() const;
+    // The address bar of the tab around the view; null outside a tab.
+    CBreadcrumbBar* TabAddressBar() const;
     // The view (3) or edit (4) layout for the active tab, entering image mode with it; nothing when
     // the frame already shows it.
     void EnterImageLayout(int layoutMode);
@@ -313,6 +333,22 @@ private:
     void MapNavigateCommands();
     // The seven "View &Plugin" commands, for the preview pane's host (WorkViewPreviewCommands.cpp).
     void MapPreviewCommands();
+    // WorkViewShellCommands.cpp: the desktop's verbs, the wallpaper, the links' targets, the
+    // address bar's Go and quick search, and Refresh.
+    void MapShellCommands();
+    void MapLinkTargetCommands();
+    void MapAddressCommands();
+    // What the verbs work on: browse mode the selected entries (a stack as one), image mode the
+    // picture's item; and the folder on disk the list shows (empty for a catalogue list).
+    QList<CItemFile*> ShellItems() const;
+    QString ShownFolderOnDisk() const;
+    // The selected link's target in this tab: a folder is browsed, a file's folder browsed with
+    // the file selected; nothing for a target whose folder is gone.
+    void FindTargetInThisTab();
+    // The typed address opened: a folder or a name that does not exist browsed, a picture viewed,
+    // any other file opened by the desktop; and the quick-search box's result browsed.
+    void GoToTypedAddress();
+    void BrowseQuickSearch();
     bool ShowTypedPicture();
     bool StartViewerSlideShow();
     // The picture window's slide show started (timer 3 at the delay, full screen when asked) or stopped.

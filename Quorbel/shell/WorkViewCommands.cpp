@@ -45,10 +45,10 @@ void CWorkView::MapViewCommands() {
     MapUpdate(33453, [this](CommandUI& ui) { EnableIfHasImage(ui); });
     MapUpdate(32852, [this](CommandUI& ui) { ui.Enable(m_nMode == 1 && GetFileList()); });
     MapUpdate(32899, [this](CommandUI& ui) { ui.Enable(m_nMode == 1); });
-    // Panels, adjustments, the wallpaper's Restore and the file-list drop-downs are always offered;
-    // their handlers sit further down the chain.
-    for (UINT id : {33187u, 33188u, 32874u, 33299u, 32876u, 33132u, 33133u, 33135u, 33713u, 33196u, 33289u,
-                    33290u, 33291u, 326u,   33226u, 33102u, 32978u, 32826u, 32828u, 32822u, 33050u})
+    // Panels, adjustments and the file-list drop-downs are always offered; their handlers sit
+    // further down the chain.
+    for (UINT id : {33187u, 33188u, 32874u, 33299u, 32876u, 33132u, 33133u, 33135u, 33713u, 33196u,
+                    33289u, 33290u, 33291u, 326u,   33226u, 32978u, 32826u, 32828u, 32822u, 33050u})
         MapUpdate(id, [](CommandUI& ui) { ui.Enable(); });
     // Left as the menu finds it, so that it is enabled whenever a target handles it.
     MapUpdate(33626, [](CommandUI&) {});
@@ -56,8 +56,9 @@ void CWorkView::MapViewCommands() {
     MapSaveCommands();
     MapEditHistoryCommands();
     MapMarkCommands();
-    // The list's own refresh commands run on the list of a browsing tab.
-    for (UINT id : {32833u, 33146u, 32901u})
+    // The list's own refresh commands run on the list of a browsing tab (Refresh itself, which
+    // also re-reads a picture, is WorkViewShellCommands.cpp's).
+    for (UINT id : {33146u, 32901u})
         MapCommand(
             id,
             [this](UINT command) {

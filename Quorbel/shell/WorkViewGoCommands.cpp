@@ -26,6 +26,7 @@ constexpr UINT kForwardEntriesLast = 35500;
 constexpr UINT kMyPictures = 33608;
 constexpr UINT kAddToFavorites = 33114;
 constexpr UINT kSelectedLinks = 32798;
+constexpr UINT kLinkTargetsInNewTabs = 33140;
 
 // The selected entries (a stack as one) that pass the test.
 template <typename Test> QList<CItemFile*> SelectedWhere(const CShellListCtrl* list, Test test) {
@@ -164,19 +165,21 @@ void CWorkView::MapNewTabCommands() {
                 const CShellListCtrl* list = ListTarget();
                 ui.Enable(list && list->HasSelectedFolder());
             });
-    MapCommand(
-        kSelectedLinks,
-        [this](UINT) {
-            const CShellListCtrl* list = ListTarget();
-            if (!list || !g_pMainFrame)
-                return;
-            for (CItemFile* link : SelectedWhere(list, [](CItemFile* item) { return item->IsLink(); }))
-                g_pMainFrame->OpenPathInNewTab(link->GetTargetPath());
-        },
-        [this](CommandUI& ui) {
-            const CShellListCtrl* list = ListTarget();
-            ui.Enable(list && list->HasSelectedLink());
-        });
+    // The Tabs menu's entry and the link menu's Find Target > New Tab: a tab for each link.
+    for (UINT id : {kSelectedLinks, kLinkTargetsInNewTabs})
+        MapCommand(
+            id,
+            [this](UINT) {
+                const CShellListCtrl* list = ListTarget();
+                if (!list || !g_pMainFrame)
+                    return;
+                for (CItemFile* link : SelectedWhere(list, [](CItemFile* item) { return item->IsLink(); }))
+                    g_pMainFrame->OpenPathInNewTab(link->GetTargetPath());
+            },
+            [this](CommandUI& ui) {
+                const CShellListCtrl* list = ListTarget();
+                ui.Enable(list && list->HasSelectedLink());
+            });
     MapCommand(
         kAddToFavorites, [this](UINT) { AddSelectionToFavorites(); },
         [this](CommandUI& ui) {

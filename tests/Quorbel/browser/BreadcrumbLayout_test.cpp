@@ -132,8 +132,11 @@ TEST_F(BreadcrumbLayoutTest, AClickOnACrumbDoesNotEnterEditMode) {
 
 TEST_F(BreadcrumbLayoutTest, TheIconDropAndGoButtonsWorkTheModes) {
     Resize(1200);
-    int navigations = 0;
-    QObject::connect(bar.get(), &CBreadcrumbBar::navigateRequested, [&navigations] { ++navigations; });
+    QList<UINT> sent;
+    bar->SetCommandSink([&sent](UINT id) {
+        sent << id;
+        return true;
+    });
     qobject_cast<QToolButton*>(bar->ButtonByCommand(CBreadcrumbBar::kIconCommand))->click();
     ASSERT_TRUE(bar->IsEditMode());
     // Escape in the field gives the crumbs back.
@@ -145,5 +148,5 @@ TEST_F(BreadcrumbLayoutTest, TheIconDropAndGoButtonsWorkTheModes) {
     // In edit mode the go button goes to the typed text; Enter does the same.
     bar->GetGoButton()->click();
     QTest::keyClick(bar->GetAddressCombo(), Qt::Key_Return);
-    EXPECT_EQ(navigations, 2);
+    EXPECT_EQ(sent, QList<UINT>({CBreadcrumbBar::kComboCommand, CBreadcrumbBar::kComboCommand}));
 }

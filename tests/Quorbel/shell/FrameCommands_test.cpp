@@ -252,13 +252,15 @@ TEST_F(FrameCommandsTest, TheAddressBarNavigatesItsTab) {
     EXPECT_EQ(SendMessage(tab, UM_BREADCRUMB_NAVIGATE, 0, LPARAM(b.get())), 0);
     EXPECT_EQ(g_tabCalls, QStringList({"EnterBrowseLayout", "SetMode 1", "BrowsePidl b"}));
     EXPECT_EQ(tab->TabText().trimmed(), "b");
-    // Typed text goes through the same message.
-    tab->ShowAddressBar(true);
-    tab->SetAddressPath(Path("a"));
+    // A message without a list does nothing; typed text is the view's Go, sent by Enter.
     g_tabCalls.clear();
     SendMessage(tab, UM_BREADCRUMB_NAVIGATE, 0, 0);
-    EXPECT_EQ(g_tabCalls, QStringList({"EnterBrowseLayout", "SetMode 1", "OpenPath a", "EnterBrowseLayout",
-                                       "SetMode 1", "BrowsePath a"}));
+    EXPECT_TRUE(g_tabCalls.isEmpty());
+    tab->ShowAddressBar(true);
+    tab->AddressBar()->SetEditMode(true);
+    tab->AddressBar()->GetAddressCombo()->setEditText(Path("a"));
+    QTest::keyClick(tab->AddressBar()->GetAddressCombo(), Qt::Key_Return);
+    EXPECT_EQ(g_tabCalls, QStringList({"OpenPath a", "EnterBrowseLayout", "SetMode 1", "BrowsePath a"}));
     EXPECT_EQ(ActiveView()->GetCurrentPath(), Path("a"));
 }
 
