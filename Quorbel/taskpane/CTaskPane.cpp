@@ -27,6 +27,7 @@
 #include "Quorbel/taskpane/CDlgHSL.h"
 #include "Quorbel/taskpane/CDlgRGB.h"
 #include "Quorbel/taskpane/CDlgRemoveRedEye.h"
+#include "Quorbel/taskpane/CDlgRename.h"
 #include "Quorbel/taskpane/CSendToFolderDlg.h"
 #include "Quorbel/taskpane/CTaskPanelDlg.h"
 #include "platform/Controls.h"
@@ -98,15 +99,15 @@ CImageWnd* ActiveImageWindow() {
 } // namespace
 
 CTaskPane::CTaskPane(UINT id, const QString& caption, QWidget* parent)
-    : CQBDockablePane(id, caption, parent), m_pDlgStart(new CTaskPanelDlg(372)),
-      m_pDlgRename(new CTaskPanelDlg(352)), m_pSendToFolderDlg(new CSendToFolderDlg),
-      m_pDlgRF(new CTaskPanelDlg(363)), m_pDlgResize(new CTaskPanelDlg(364)),
-      m_pDlgCanvasSize(new CTaskPanelDlg(365)), m_pDlgCrop(new CTaskPanelDlg(366)), m_pDlgBC(new CDlgBC),
-      m_pDlgRGB(new CDlgRGB), m_pDlgHSL(new CDlgHSL), m_pDlgGamma(new CDlgGamma),
-      m_pDlgRemoveRedEye(new CDlgRemoveRedEye), m_pDlgEdit(new CTaskPanelDlg(373)),
-      m_pDlgExposure(new CTaskPanelDlg(374)), m_pDlgExport(new CTaskPanelDlg(375)),
-      m_pDlgCapture(new CTaskPanelDlg(324)), m_pDlgCaption(new CTaskPanelDlg(441)),
-      m_pDlgDB(new CTaskPanelDlg(kCatalogueTemplate)), m_pDlgText(new CTaskPanelDlg(377)) {}
+    : CQBDockablePane(id, caption, parent), m_pDlgStart(new CTaskPanelDlg(372)), m_pDlgRename(new CDlgRename),
+      m_pSendToFolderDlg(new CSendToFolderDlg), m_pDlgRF(new CTaskPanelDlg(363)),
+      m_pDlgResize(new CTaskPanelDlg(364)), m_pDlgCanvasSize(new CTaskPanelDlg(365)),
+      m_pDlgCrop(new CTaskPanelDlg(366)), m_pDlgBC(new CDlgBC), m_pDlgRGB(new CDlgRGB),
+      m_pDlgHSL(new CDlgHSL), m_pDlgGamma(new CDlgGamma), m_pDlgRemoveRedEye(new CDlgRemoveRedEye),
+      m_pDlgEdit(new CTaskPanelDlg(373)), m_pDlgExposure(new CTaskPanelDlg(374)),
+      m_pDlgExport(new CTaskPanelDlg(375)), m_pDlgCapture(new CTaskPanelDlg(324)),
+      m_pDlgCaption(new CTaskPanelDlg(441)), m_pDlgDB(new CTaskPanelDlg(kCatalogueTemplate)),
+      m_pDlgText(new CTaskPanelDlg(377)) {}
 
 CTaskPane::~CTaskPane() {
     // The catalogue panel's tab goes with it, which would make the tabs announce another one.
