@@ -380,6 +380,9 @@ bool CDlgRename::OnInitDialog() {
 
 void CDlgRename::LoadLangTexts() {
     LoadLangText(this, m_strLangSection);
+    // The standard button takes the identifier section's text, which may be none.
+    if (m_pOK->text().isEmpty())
+        m_pOK->setText(QStringLiteral("OK"));
 }
 
 void CDlgRename::resizeEvent(QResizeEvent* event) {
