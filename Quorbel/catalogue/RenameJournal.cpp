@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -49,7 +50,7 @@ bool Taken(const QString& path) {
 }
 
 // "stem_temp_N.ext" beside name, the first N from 1 free on disk and in the plan so far.
-QString TemporaryName(const QString& folder, const QString& name, const QStringList& planned) {
+QString TemporaryName(const QString& folder, const QString& name, const QSet<QString>& planned) {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString stem = dot > 0 ? name.left(dot) : name;
     const QString extension = dot > 0 ? name.mid(dot) : QString();
@@ -186,10 +187,10 @@ bool RenameJournal::Apply(const QList<CItemFile*>& items, const QStringList& nam
         return false;
     QList<CItemFile*> batch;
     // No temporary name may be one that an item of the batch is to get.
-    QStringList planned;
+    QSet<QString> planned;
     for (qsizetype i = 0; i < items.size(); ++i)
         if (items[i])
-            planned.append(JoinName(RowItem(items[i])->GetFolder(), names[i]));
+            planned.insert(JoinName(RowItem(items[i])->GetFolder(), names[i]));
     for (qsizetype i = 0; i < items.size(); ++i) {
         CItemFile* item = items[i] ? RowItem(items[i]) : nullptr;
         if (!item || item->GetFileName() == names[i])
@@ -199,7 +200,7 @@ bool RenameJournal::Apply(const QList<CItemFile*>& items, const QStringList& nam
         entry.original = item->GetFileName();
         entry.final = names[i];
         entry.temporary = TemporaryName(entry.folder, entry.original, planned);
-        planned.append(JoinName(entry.folder, entry.temporary));
+        planned.insert(JoinName(entry.folder, entry.temporary));
         if (!StatEntry(item->GetPath(), entry.device, entry.inode)) {
             failure = {item->GetPath(), Reason(errno)};
             return false;

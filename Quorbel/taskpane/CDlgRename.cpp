@@ -437,20 +437,20 @@ void CDlgRename::EnableControls(bool enable) {
 // --- The selection ---
 
 void CDlgRename::UpdateFromSelection() {
-    m_listItems.clear();
     QList<CItemFile*> selected;
     const int count = GetSelectedFiles(selected);
-    QString derivedFrom;
-    for (CItemFile* item : selected) {
-        if (!item || !item->CanRename())
-            continue;
-        if (m_listItems.isEmpty())
-            derivedFrom = WithoutExtension(item->GetFileName());
-        m_listItems.append(item);
-    }
+    QList<CItemFile*> renamable;
+    for (CItemFile* item : selected)
+        if (item && item->CanRename())
+            renamable.append(item);
+    ShowItems(renamable, count);
+}
+
+void CDlgRename::ShowItems(const QList<CItemFile*>& items, int selectedCount) {
+    m_listItems = items;
     m_pSelection->setText(GetLangText(QStringLiteral("ID_SELECTED"), QStringLiteral("TASKPANE"),
                                       QStringLiteral("%d item(s) selected"))
-                              .replace(QLatin1String("%d"), QString::number(count)));
+                              .replace(QLatin1String("%d"), QString::number(selectedCount)));
     NoteBatchEntries();
     EnableControls(!m_listItems.isEmpty());
     QStringList names;
@@ -461,13 +461,8 @@ void CDlgRename::UpdateFromSelection() {
         PushFields();
         return;
     }
-    int start = -1, digits = -1;
-    const QString pattern = MakeCounterPattern(derivedFrom, &start, &digits);
-    if (pattern.isEmpty()) {
+    if (!ApplyDerivedPattern(WithoutExtension(names.first())))
         BuildNewNames();
-        return;
-    }
-    ApplyDerivedPattern(derivedFrom);
 }
 
 void CDlgRename::NoteBatchEntries() {
@@ -482,11 +477,11 @@ void CDlgRename::NoteBatchEntries() {
     }
 }
 
-void CDlgRename::ApplyDerivedPattern(const QString& name) {
+bool CDlgRename::ApplyDerivedPattern(const QString& name) {
     int start = -1, digits = -1;
     const QString pattern = MakeCounterPattern(name, &start, &digits);
     if (pattern.isEmpty())
-        return;
+        return false;
     ReadFields();
     if (start != -1)
         m_nStart = start;
@@ -494,6 +489,7 @@ void CDlgRename::ApplyDerivedPattern(const QString& name) {
         m_nDigits = digits;
     PushFields();
     SetPatternText(pattern);
+    return true;
 }
 
 void CDlgRename::SetPatternText(const QString& pattern) {

@@ -57,6 +57,9 @@ public:
     ~CDlgRename() override;
 
     void UpdateFromSelection() override;
+    // The batch: items the shell lets be renamed, in preview order, out of selectedCount selected;
+    // the first one's name gives the pattern.
+    void ShowItems(const QList<CItemFile*>& items, int selectedCount);
     void LoadLangTexts() override;
     void OnOK() override;
 
@@ -99,7 +102,8 @@ private:
     void OnExtensionChanged();
     // Sets the pattern edit's text; the change re-parses and rebuilds.
     void SetPatternText(const QString& pattern);
-    void ApplyDerivedPattern(const QString& name);
+    // The counter pattern of name (without its extension) becomes the pattern; false for none.
+    bool ApplyDerivedPattern(const QString& name);
     QString ComposeNewName(CItemFile* item);
     QString ResolveConflict(const QString& folder, const QString& name, int row) const;
     void NoteBatchEntries();
