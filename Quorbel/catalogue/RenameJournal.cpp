@@ -189,8 +189,8 @@ bool RenameJournal::Apply(const QList<CItemFile*>& items, const QStringList& nam
     // No temporary name may be one that an item of the batch is to get.
     QSet<QString> planned;
     for (qsizetype i = 0; i < items.size(); ++i)
-        if (items[i])
-            planned.insert(JoinName(RowItem(items[i])->GetFolder(), names[i]));
+        if (CItemFile* item = items[i] ? RowItem(items[i]) : nullptr)
+            planned.insert(JoinName(item->GetFolder(), names[i]));
     for (qsizetype i = 0; i < items.size(); ++i) {
         CItemFile* item = items[i] ? RowItem(items[i]) : nullptr;
         if (!item || item->GetFileName() == names[i])
@@ -216,6 +216,13 @@ bool RenameJournal::Apply(const QList<CItemFile*>& items, const QStringList& nam
         return true;
     if (!Lock()) {
         failure = {m_path, Reason(errno == EWOULDBLOCK ? EBUSY : errno)};
+        return false;
+    }
+    // The journal of a batch that could not be taken back yet is all that knows where its files are.
+    if (!m_path.isEmpty() && !SafeFile::IsFree(m_path)) {
+        failure = {m_path,
+                   QStringLiteral("A stopped batch rename is finished or undone at the next start first.")};
+        Unlock();
         return false;
     }
     if (!Write(1, failure)) {

@@ -156,7 +156,7 @@ private:
 
 // The name rules of the preview, also for tests.
 namespace RenameNames {
-// Each piece of text as long as find that equals it without regard to case, scanning on behind it.
+// Each run of text as long as find that equals it without regard to case, scanning on behind it.
 QString ReplaceNoCase(const QString& text, const QString& find, const QString& with);
 // The letter-case rule of the case combo (0 to 6) on stem and extension.
 QString ApplyCaseRule(const QString& name, int rule);

@@ -295,6 +295,21 @@ TEST_F(RenameJournalTest, AJournalAnotherProcessHoldsIsLeftAlone) {
     ::close(fd);
 }
 
+TEST_F(RenameJournalTest, AStoppedBatchKeepsItsJournalFromTheNextBatch) {
+    RenameJournal::SetCrashForTests(2, 1);
+    EXPECT_FALSE(Apply(kRotation));
+    RenameJournal::SetCrashForTests(0, 0);
+    QFile journal(settings + "/rename-journal");
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QByteArray stopped = journal.readAll();
+    journal.close();
+    EXPECT_FALSE(Apply({"x.jpg", "y.jpg", "z.jpg"}));
+    EXPECT_EQ(failure.path, settings + "/rename-journal");
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    EXPECT_EQ(journal.readAll(), stopped);
+    EXPECT_FALSE(QFileInfo::exists(PathOf("x.jpg")));
+}
+
 TEST_F(RenameJournalTest, AnUnreadableJournalIsKeptAsBadAndNothingRenamed) {
     for (const QByteArray& contents :
          {QByteArray("{ not json"),

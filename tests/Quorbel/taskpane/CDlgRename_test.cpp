@@ -199,7 +199,7 @@ TEST(RenameNames, CaseRules) {
             << c.name.toStdString() << " " << c.rule;
 }
 
-TEST(RenameNames, ReplaceNoCaseScansOnBehindEachPiece) {
+TEST(RenameNames, ReplaceNoCaseScansOnBehindEachMatch) {
     const struct {
         QString text, find, with, result;
     } cases[] = {
