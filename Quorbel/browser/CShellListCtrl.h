@@ -327,13 +327,11 @@ public:
     // Renames the item's entry to the file name of newPath; "ID_RENAME_EXIST" and false when
     // another entry is there (the item's own under another case passes).
     bool RenameItemFile(CItemFile* item, const QString& newPath);
-    // A batch of new names, one per item in the same order; an item whose new name another item of
-    // the batch holds moves that one aside to "stem_temp_N.ext" first. Stops at the first bad name
-    // (false); a name held outside the batch skips that item. Every item whose file changed name
-    // is recorded in the catalogue, also when the batch stopped.
+    // A batch of new names, one per item in the same order, given whole or not at all through the
+    // rename journal (RenameJournal): names may swap or go round within the batch. Every name is
+    // checked first (its message and false, nothing renamed); a step that fails on disk or in the
+    // catalogue undoes the batch, and one message names the file and the reason.
     bool RenameItems(const QList<CItemFile*>& items, const QStringList& names);
-    // The item of that path, exactly first, else without regard to case; null for none.
-    static CItemFile* FindItemByPath(const QList<CItemFile*>& items, const QString& path);
 
     // --- New folder and delete (CShellListDelete.cpp) ---
     // A free path for a new folder in folder: "New Folder", then "New Folder (2)" .. "(98)";

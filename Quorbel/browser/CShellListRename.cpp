@@ -15,6 +15,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/catalogue/CollectItemFolders.h"
+#include "Quorbel/catalogue/RenameJournal.h"
 #include "Quorbel/catalogue/ShellLocation.h"
 #include "Quorbel/catalogue/WaitCursor.h"
 #include "platform/shell/PathEncoding.h"
@@ -66,21 +67,6 @@ bool Lstat(const QString& path, struct stat& info) {
 bool Exists(const QString& path) {
     struct stat info {};
     return Lstat(path, info);
-}
-
-// "stem_temp_N.ext" beside the file, the first N from 1 whose path is free.
-QString TemporaryPath(const QString& path) {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString stem = dot > 0 ? name.left(dot) : name;
-    const QString extension = dot > 0 ? name.mid(dot) : QString();
-    for (int counter = 1;; ++counter) {
-        const QString candidate =
-            JoinName(info.path(), stem + QStringLiteral("_temp_%1").arg(counter) + extension);
-        if (!Exists(candidate))
-            return candidate;
-    }
 }
 
 } // namespace
@@ -142,19 +128,16 @@ bool CShellListCtrl::RenameItemFile(CItemFile* item, const QString& newPath) {
     return item->Rename(QFileInfo(newPath).fileName()) != 0;
 }
 
-CItemFile* CShellListCtrl::FindItemByPath(const QList<CItemFile*>& items, const QString& path) {
-    for (CItemFile* item : items)
-        if (item && item->GetPath() == path)
-            return item;
-    for (CItemFile* item : items)
-        if (item && item->GetPath().compare(path, Qt::CaseInsensitive) == 0)
-            return item;
-    return nullptr;
-}
-
 bool CShellListCtrl::RenameItems(const QList<CItemFile*>& items, const QStringList& names) {
     if (items.size() != names.size())
         return false;
+    // Every name is checked before any file moves: a batch is renamed whole or not at all.
+    QStringList trimmed;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        trimmed.append(names[i].trimmed());
+        if (items[i] && !IsAcceptableName(trimmed.last(), items[i]->GetFolder()))
+            return false;
+    }
     QStringList folders;
     const int kind = m_pSource ? m_pSource->GetKind() : 0;
     if (kind == CItemFolder::kShellFolder || kind == CItemFolder::kCatalogueFolder)
@@ -163,50 +146,21 @@ bool CShellListCtrl::RenameItems(const QList<CItemFile*>& items, const QStringLi
         CollectItemFolders(items, folders);
     OtherListsPause pause(this, folders);
 
-    CDBManager2* catalogue = CDBManager2::GetInstance();
-    // Every item whose name changed, moved aside or renamed: each row must name its file.
+    RenameJournal journal(GetAppServices()->SettingsFolder());
     QList<CItemFile*> changed;
+    RenameFailure failure;
+    const bool renamed = journal.Apply(items, trimmed, CDBManager2::GetInstance(), changed, failure);
     bool folderRenamed = false;
-    bool stopped = false;
-    auto note = [&changed, &folderRenamed](CItemFile* item) {
-        if (!changed.contains(item))
-            changed.append(item);
+    for (CItemFile* item : changed) {
         folderRenamed = folderRenamed || item->IsFolder();
-    };
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        CItemFile* item = items[i];
-        if (!item)
-            continue;
-        const QString name = names[i].trimmed();
-        if (!IsAcceptableName(name, item->GetFolder())) {
-            stopped = true;
-            break;
-        }
-        const QString newPath = JoinName(item->GetFolder(), name);
-        if (newPath == item->GetPath())
-            continue;
-        // A swap within the batch: the holder of the new name steps aside first. On a volume that
-        // folds case the holder may be spelt otherwise; it must be the very entry at the path.
-        if (Exists(newPath)) {
-            QList<CItemFile*> others = items;
-            others.removeAll(item);
-            CItemFile* holder = FindItemByPath(others, newPath);
-            if (holder && IsSameEntry(holder->GetPath(), newPath)) {
-                catalogue->AssignFolderIds(holder);
-                if (RenameItemFile(holder, TemporaryPath(newPath)))
-                    note(holder);
-            }
-        }
-        catalogue->AssignFolderIds(item);
-        if (!RenameItemFile(item, newPath))
-            continue;
         if (QObject* owner = item->GetOwner())
             PostMessage(owner, UM_ITEM_UPDATED, WPARAM(item->GetPosition()), 0);
-        note(item);
     }
     if (folderRenamed)
         NotifyFolderTree();
-    catalogue->RenameFileItems(changed);
-    catalogue->RenameFolderItems(changed);
-    return !stopped;
+    if (!renamed && !failure.reason.isEmpty())
+        QBClamMsgBox(GetLangText(QStringLiteral("ID_RENAME_BATCH_FAILED"), QStringLiteral("ERR"),
+                                 QStringLiteral("No file was renamed: %1\n%2"))
+                         .arg(DisplayPath(failure.path), failure.reason));
+    return renamed;
 }

@@ -203,6 +203,10 @@ public:
     // start-up must end (the older catalogue can be neither read nor created); both catalogue
     // objects are gone again then, and nothing was written.
     bool OpenCatalogues();
+    // A batch rename stopped by a crash (its journal in the settings folder, not held by another
+    // process): asks whether to finish or undo it and does so, files and rows, before any folder
+    // is listed; reports files found nowhere and a journal that cannot be read.
+    void RecoverRenameJournal();
     // The catalogue steps of exit: the older catalogue written back with its backup, then (free)
     // the day's backup copy of "qb_main.db" and both catalogue objects deleted.
     void CloseCatalogues(bool free = true);

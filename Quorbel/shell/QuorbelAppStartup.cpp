@@ -1,16 +1,21 @@
 // Start-up, the single instance and shut-down of the application object.
 #include <QWidget>
 
+#include "QBCommon/MessageBoxes.h"
 #include "QBCommon/SystemQueries.h"
+#include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/AppServices.h"
+#include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/ItemOwner.h"
+#include "Quorbel/catalogue/RenameJournal.h"
 #include "Quorbel/shell/AppFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/StartupServices.h"
 #include "Quorbel/workers/CThumbManager.h"
 #include "platform/Messages.h"
 #include "platform/ProfileFile.h"
+#include "platform/shell/PathEncoding.h"
 
 namespace {
 
@@ -75,6 +80,7 @@ bool CQuorbelApp::InitInstance(const QStringList& arguments, const QString& prog
     if (!OpenCatalogues())
         return false;
     m_bCataloguesOpen = true;
+    RecoverRenameJournal();
     if (!CreateMainFrame())
         return false;
     if (theSettings.m_nShowTray)
@@ -89,6 +95,60 @@ bool CQuorbelApp::InitInstance(const QStringList& arguments, const QString& prog
     m_pMainFrame->UpdateActiveViewStatus();
     StartUpdater();
     return true;
+}
+
+namespace {
+
+QString ErrText(const char* key, const char* text) {
+    return GetLangText(QLatin1String(key), QStringLiteral("ERR"), QLatin1String(text));
+}
+
+QString DisplayPaths(const QStringList& paths) {
+    QStringList shown;
+    for (const QString& path : paths)
+        shown << DisplayPath(path);
+    return shown.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void CQuorbelApp::RecoverRenameJournal() {
+    RenameJournal journal(m_strSettingsFolder);
+    switch (journal.Inspect()) {
+    case RenameJournal::Found::None:
+    case RenameJournal::Found::Busy:
+        return;
+    case RenameJournal::Found::Unreadable:
+        QBStopMsgBox(ErrText("ID_RENAME_JOURNAL_BAD",
+                             "A batch rename was stopped, but its journal cannot be read. No file was "
+                             "renamed; the journal is kept as:\n%1")
+                         .arg(DisplayPath(journal.Path() + QStringLiteral(".bad"))));
+        return;
+    case RenameJournal::Found::Pending:
+        break;
+    }
+    const int answer = QBAfxMessageBox(ErrText("ID_RENAME_JOURNAL_ASK",
+                                               "Quorbel stopped while renaming %1 file(s) in a batch.\n\n"
+                                               "Yes finishes the batch: the files get their new names.\n"
+                                               "No undoes it: the files get their old names back.")
+                                           .arg(journal.Entries().size()),
+                                       MB_YESNO | MB_ICONQUESTION);
+    const RenameJournal::Report report =
+        journal.Recover(answer == IDYES ? RenameJournal::Direction::Finish : RenameJournal::Direction::Undo,
+                        CDBManager2::GetInstance());
+    if (!report.missing.isEmpty())
+        QBClamMsgBox(ErrText("ID_RENAME_JOURNAL_MISSING",
+                             "These files of the stopped batch rename were found under none of their names "
+                             "and are left as they are:\n%1")
+                         .arg(DisplayPaths(report.missing)));
+    QStringList failed;
+    for (const RenameFailure& failure : report.failed)
+        failed << DisplayPath(failure.path) + QStringLiteral(": ") + failure.reason;
+    if (!failed.isEmpty())
+        QBClamMsgBox(ErrText("ID_RENAME_JOURNAL_FAILED",
+                             "These files of the stopped batch rename could not be renamed; the next start "
+                             "asks again:\n%1")
+                         .arg(failed.join(QLatin1Char('\n'))));
 }
 
 bool CQuorbelApp::ForwardToRunningInstance() {

@@ -32,6 +32,7 @@
 #include "Quorbel/taskpane/CDlgRF.h"
 #include "Quorbel/taskpane/CDlgRGB.h"
 #include "Quorbel/taskpane/CDlgRemoveRedEye.h"
+#include "Quorbel/taskpane/CDlgRename.h"
 #include "Quorbel/taskpane/CFilePropertyPage.h"
 #include "Quorbel/taskpane/CQBPropertyGridCtrl.h"
 #include "Quorbel/taskpane/CSendToFolderDlg.h"
@@ -105,13 +106,12 @@ CImageWnd* ActiveImageWindow() {
 } // namespace
 
 CTaskPane::CTaskPane(UINT id, const QString& caption, QWidget* parent)
-    : CQBDockablePane(id, caption, parent), m_pDlgStart(new CTaskPanelDlg(372)),
-      m_pDlgRename(new CTaskPanelDlg(352)), m_pSendToFolderDlg(new CSendToFolderDlg), m_pDlgRF(new CDlgRF),
-      m_pDlgResize(new CTaskPanelDlg(364)), m_pDlgCanvasSize(new CTaskPanelDlg(365)),
-      m_pDlgCrop(new CTaskPanelDlg(366)), m_pDlgBC(new CDlgBC), m_pDlgRGB(new CDlgRGB),
-      m_pDlgHSL(new CDlgHSL), m_pDlgGamma(new CDlgGamma), m_pDlgRemoveRedEye(new CDlgRemoveRedEye),
-      m_pDlgEdit(new CDlgEdit), m_pDlgExposure(new CDlgExposure), m_pDlgExport(new CDlgExport),
-      m_pDlgCapture(new CTaskPanelDlg(324)), m_pDlgCaption(new CDlgCaption),
+    : CQBDockablePane(id, caption, parent), m_pDlgStart(new CTaskPanelDlg(372)), m_pDlgRename(new CDlgRename),
+      m_pSendToFolderDlg(new CSendToFolderDlg), m_pDlgRF(new CDlgRF), m_pDlgResize(new CTaskPanelDlg(364)),
+      m_pDlgCanvasSize(new CTaskPanelDlg(365)), m_pDlgCrop(new CTaskPanelDlg(366)), m_pDlgBC(new CDlgBC),
+      m_pDlgRGB(new CDlgRGB), m_pDlgHSL(new CDlgHSL), m_pDlgGamma(new CDlgGamma),
+      m_pDlgRemoveRedEye(new CDlgRemoveRedEye), m_pDlgEdit(new CDlgEdit), m_pDlgExposure(new CDlgExposure),
+      m_pDlgExport(new CDlgExport), m_pDlgCapture(new CTaskPanelDlg(324)), m_pDlgCaption(new CDlgCaption),
       m_pDlgDB(new CTaskPanelDlg(kCatalogueTemplate)), m_pDlgText(new CTaskPanelDlg(377)) {}
 
 CTaskPane::~CTaskPane() {

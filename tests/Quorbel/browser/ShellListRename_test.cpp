@@ -27,10 +27,11 @@ public:
         FileOperationsTest::TearDown();
     }
     int PositionOf(const QString& name) { return Item(name)->GetPosition(); }
-    // Every rename's target file name, in order.
+    // Every rename's target file name, in order (the journal's writes left out).
     void RecordRenames() {
         SafeFile::SetRenameHook([this](const QString&, const QString& target) {
-            renames << target.section(u'/', -1);
+            if (target.section(u'/', -1) != u"rename-journal")
+                renames << target.section(u'/', -1);
             return true;
         });
     }
@@ -136,7 +137,7 @@ TEST_F(ShellListRename, ASwapPassesATemporaryNameAndEndsWithBothRowsRight) {
     CItemFile* b = Item("b.jpg");
     RecordRenames();
     EXPECT_TRUE(list->RenameItems({a, b}, {"b.jpg", "a.jpg"}));
-    EXPECT_EQ(renames, (QStringList{"b_temp_1.jpg", "b.jpg", "a.jpg"}));
+    EXPECT_EQ(renames, (QStringList{"a_temp_1.jpg", "b_temp_1.jpg", "b.jpg", "a.jpg"}));
     EXPECT_EQ(Contents("a.jpg"), "b.jpg");
     EXPECT_EQ(Contents("b.jpg"), "a.jpg");
     EXPECT_EQ(RowName(a), "b.jpg");
@@ -149,62 +150,47 @@ TEST_F(ShellListRename, ATakenTemporaryNameMovesTheCounterOn) {
     ASSERT_TRUE(list->BrowsePath(folder));
     RecordRenames();
     EXPECT_TRUE(list->RenameItems({Item("a.jpg"), Item("b.jpg")}, {"b.jpg", "a.jpg"}));
-    EXPECT_EQ(renames.first(), "b_temp_2.jpg");
+    EXPECT_EQ(renames.mid(0, 2), (QStringList{"a_temp_1.jpg", "b_temp_2.jpg"}));
     EXPECT_EQ(Contents("b_temp_1.jpg"), "b_temp_1.jpg");
 }
 
-TEST_F(ShellListRename, AnEmptyThirdNameStopsTheBatchAfterTheFirstTwo) {
+TEST_F(ShellListRename, AnEmptyThirdNameRenamesNothing) {
     ASSERT_TRUE(list->BrowsePath(folder));
     CItemFile* a = Item("a.jpg");
     CItemFile* b = Item("b.jpg");
     CItemFile* c = Item("c.jpg");
     EXPECT_FALSE(list->RenameItems({a, b, c}, {"one.jpg", "two.jpg", " "}));
     EXPECT_EQ(Messages(), QStringList{"EMPTY"});
-    EXPECT_EQ(OnDisk(), (QStringList{"c.jpg", "one.jpg", "outside.jpg", "two.jpg"}));
-    EXPECT_EQ(RowName(a), "one.jpg");
-    EXPECT_EQ(RowName(b), "two.jpg");
-    EXPECT_EQ(RowName(c), "c.jpg");
-}
-
-TEST_F(ShellListRename, ANameHeldOutsideTheBatchSkipsThatItem) {
-    ASSERT_TRUE(list->BrowsePath(folder));
-    CItemFile* a = Item("a.jpg");
-    CItemFile* b = Item("b.jpg");
-    EXPECT_TRUE(list->RenameItems({a, b}, {"outside.jpg", "z.jpg"}));
-    EXPECT_EQ(Messages(), QStringList{"EXIST"});
-    EXPECT_EQ(Contents("a.jpg"), "a.jpg");
-    EXPECT_EQ(Contents("outside.jpg"), "outside.jpg");
-    EXPECT_EQ(Contents("z.jpg"), "b.jpg");
+    EXPECT_EQ(OnDisk(), (QStringList{"a.jpg", "b.jpg", "c.jpg", "outside.jpg"}));
     EXPECT_EQ(RowName(a), "a.jpg");
-    EXPECT_EQ(RowName(b), "z.jpg");
+    EXPECT_EQ(RowName(b), "b.jpg");
 }
 
-// The row of an item moved aside whose own rename then fails names the temporary file.
-TEST_F(ShellListRename, AMovedAsideItemWhoseOwnRenameFailsKeepsARowOfItsTemporaryName) {
+// A name held outside the batch fails the whole batch: a swap begun before it is taken back.
+TEST_F(ShellListRename, ANameHeldOutsideTheBatchRenamesNothing) {
     ASSERT_TRUE(list->BrowsePath(folder));
     CItemFile* a = Item("a.jpg");
     CItemFile* b = Item("b.jpg");
-    EXPECT_TRUE(list->RenameItems({a, b}, {"b.jpg", "outside.jpg"}));
-    EXPECT_EQ(Messages(), QStringList{"EXIST"});
-    EXPECT_EQ(Contents("b.jpg"), "a.jpg");
-    EXPECT_EQ(Contents("b_temp_1.jpg"), "b.jpg");
-    EXPECT_EQ(b->GetFileName(), "b_temp_1.jpg");
-    EXPECT_EQ(RowName(a), "b.jpg");
-    EXPECT_EQ(RowName(b), "b_temp_1.jpg");
+    for (const QStringList& names :
+         {QStringList{"outside.jpg", "z.jpg"}, QStringList{"b.jpg", "outside.jpg"}}) {
+        ClearShownMessageBoxes();
+        EXPECT_FALSE(list->RenameItems({a, b}, names));
+        ASSERT_EQ(Messages().size(), 1);
+        EXPECT_TRUE(Messages().first().contains(folder + "/outside.jpg")) << Messages().first().toStdString();
+        EXPECT_EQ(OnDisk(), (QStringList{"a.jpg", "b.jpg", "c.jpg", "outside.jpg"}));
+        EXPECT_EQ(Contents("a.jpg"), "a.jpg");
+        EXPECT_EQ(Contents("b.jpg"), "b.jpg");
+        EXPECT_EQ(Contents("outside.jpg"), "outside.jpg");
+        EXPECT_EQ(b->GetFileName(), "b.jpg");
+        EXPECT_EQ(RowName(a), "a.jpg");
+        EXPECT_EQ(RowName(b), "b.jpg");
+    }
 }
 
 TEST_F(ShellListRename, ListsOfDifferentLengthsRenameNothing) {
     ASSERT_TRUE(list->BrowsePath(folder));
     EXPECT_FALSE(list->RenameItems({Item("a.jpg")}, {"x.jpg", "y.jpg"}));
     EXPECT_EQ(Contents("a.jpg"), "a.jpg");
-}
-
-TEST_F(ShellListRename, FindItemByPathPrefersTheExactSpelling) {
-    std::unique_ptr<CItemFile> lower(CItemFileFromFolderAndName("/p", "a.jpg"));
-    std::unique_ptr<CItemFile> upper(CItemFileFromFolderAndName("/p", "A.jpg"));
-    EXPECT_EQ(CShellListCtrl::FindItemByPath({lower.get(), upper.get()}, "/p/A.jpg"), upper.get());
-    EXPECT_EQ(CShellListCtrl::FindItemByPath({lower.get()}, "/p/A.JPG"), lower.get());
-    EXPECT_EQ(CShellListCtrl::FindItemByPath({lower.get()}, "/p/b.jpg"), nullptr);
 }
 
 // The folder tree hears of a folder renamed in place: it shows the old name until it reads again.
@@ -272,7 +258,8 @@ TEST_F(ShellListRename, ASecondListOnTheFolderSleepsThroughTheBatchAndReloadsAft
         return true;
     });
     EXPECT_TRUE(list->RenameItems({Item("a.jpg"), Item("b.jpg")}, {"b.jpg", "a.jpg"}));
-    EXPECT_EQ(watching, (QList<bool>{false, false, false}));
+    EXPECT_FALSE(watching.isEmpty());
+    EXPECT_FALSE(watching.contains(true));
     EXPECT_TRUE(second.HasFolderWatchThread());
     EXPECT_TRUE(second.GetReloadMark());
     // The list that renamed shows the new names already.
