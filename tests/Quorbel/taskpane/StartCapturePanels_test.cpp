@@ -1,6 +1,7 @@
 // The Start panel's links to the other pages, and the Screen Capture panel: its choices, the hot
 // key it registers with the frame and what it keeps in the profile.
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -179,6 +180,18 @@ TEST_F(CapturePanelTest, AFirstStartShowsRegionViewerAndControlAltP) {
     EXPECT_EQ(panel->DestinationButton(2)->text(), QString("Viewer"));
     EXPECT_EQ(panel->HotKeyField()->text(), QString("Ctrl+Alt+P"));
     EXPECT_TRUE(panel->HotKeyField()->IsKeyDefined());
+}
+
+TEST_F(CapturePanelTest, TheOKButtonIsNamedWhereTheLanguageFileNamesNoStandardButton) {
+    ScopedLanguage language("[DLG_CAPTURE_TASK]\n1037=Quelle\n");
+    ASSERT_TRUE(language.Ok());
+    const QString file = g_oLangHelper.LanguageFile();
+    theApp.SetUpLanguage();
+    // The application's language set-up adds the standard buttons' texts; the file stays the test's.
+    g_oLangHelper.InitLanguage(file, QStringLiteral("QUORBEL"), QStringLiteral("IDSTR"));
+    MakePanel();
+    EXPECT_EQ(panel->OKButton()->text(), QString("OK"));
+    EXPECT_EQ(panel->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly)->text(), QString("Quelle"));
 }
 
 TEST_F(CapturePanelTest, StoredChoicesAreShownAndOutOfRangeOnesTakeTheDefaults) {
