@@ -28,6 +28,7 @@
 #include "Quorbel/shell/StartupServices.h"
 #include "Quorbel/shell/StaticTables.h"
 #include "platform/ProfileFile.h"
+#include "platform/StringTable.h"
 
 namespace {
 
@@ -187,6 +188,8 @@ QString CQuorbelApp::GetDefaultLanguageName() const {
 }
 
 bool CQuorbelApp::SetUpLanguage() {
+    // The panels' numbered OK and Cancel buttons take these where the language file names none.
+    AddStringResources({{IDOK, QStringLiteral("OK")}, {IDCANCEL, QStringLiteral("Cancel")}});
     QString language =
         theSettings.GetSetting(QStringLiteral("Language"), QStringLiteral("Language"), QString());
     const auto fileOf = [this](const QString& name) {

@@ -472,11 +472,7 @@ void CDlgExport::OnBrowse() {
 }
 
 void CDlgExport::ShowPanel(int id) {
-    CTaskPane* pane = nullptr;
-    for (QObject* up = parent(); up && !pane; up = up->parent())
-        pane = qobject_cast<CTaskPane*>(up);
-    if (!pane && g_pMainFrame)
-        pane = g_pMainFrame->GetTaskPane();
+    CTaskPane* pane = TaskPaneOf(this);
     if (!pane)
         return;
     WaitCursor wait;

@@ -24,6 +24,7 @@
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/taskpane/CDlgBC.h"
 #include "Quorbel/taskpane/CDlgCaption.h"
+#include "Quorbel/taskpane/CDlgCapture.h"
 #include "Quorbel/taskpane/CDlgEdit.h"
 #include "Quorbel/taskpane/CDlgExport.h"
 #include "Quorbel/taskpane/CDlgExposure.h"
@@ -33,6 +34,7 @@
 #include "Quorbel/taskpane/CDlgRGB.h"
 #include "Quorbel/taskpane/CDlgRemoveRedEye.h"
 #include "Quorbel/taskpane/CDlgRename.h"
+#include "Quorbel/taskpane/CDlgStart.h"
 #include "Quorbel/taskpane/CFilePropertyPage.h"
 #include "Quorbel/taskpane/CQBPropertyGridCtrl.h"
 #include "Quorbel/taskpane/CSendToFolderDlg.h"
@@ -106,12 +108,12 @@ CImageWnd* ActiveImageWindow() {
 } // namespace
 
 CTaskPane::CTaskPane(UINT id, const QString& caption, QWidget* parent)
-    : CQBDockablePane(id, caption, parent), m_pDlgStart(new CTaskPanelDlg(372)), m_pDlgRename(new CDlgRename),
+    : CQBDockablePane(id, caption, parent), m_pDlgStart(new CDlgStart), m_pDlgRename(new CDlgRename),
       m_pSendToFolderDlg(new CSendToFolderDlg), m_pDlgRF(new CDlgRF), m_pDlgResize(new CTaskPanelDlg(364)),
       m_pDlgCanvasSize(new CTaskPanelDlg(365)), m_pDlgCrop(new CTaskPanelDlg(366)), m_pDlgBC(new CDlgBC),
       m_pDlgRGB(new CDlgRGB), m_pDlgHSL(new CDlgHSL), m_pDlgGamma(new CDlgGamma),
       m_pDlgRemoveRedEye(new CDlgRemoveRedEye), m_pDlgEdit(new CDlgEdit), m_pDlgExposure(new CDlgExposure),
-      m_pDlgExport(new CDlgExport), m_pDlgCapture(new CTaskPanelDlg(324)), m_pDlgCaption(new CDlgCaption),
+      m_pDlgExport(new CDlgExport), m_pDlgCapture(new CDlgCapture), m_pDlgCaption(new CDlgCaption),
       m_pDlgDB(new CTaskPanelDlg(kCatalogueTemplate)), m_pDlgText(new CTaskPanelDlg(377)) {}
 
 CTaskPane::~CTaskPane() {
@@ -577,4 +579,11 @@ bool CTaskPane::eventFilter(QObject* watched, QEvent* event) {
         watched == GetPageArea(PageOfPanel(TASK_PANEL_PROPERTIES))->viewport())
         m_pTabProperties->setFixedHeight(PropertiesTabHeight());
     return CQBDockablePane::eventFilter(watched, event);
+}
+
+CTaskPane* TaskPaneOf(const QObject* panel) {
+    for (QObject* up = panel ? panel->parent() : nullptr; up; up = up->parent())
+        if (auto* pane = qobject_cast<CTaskPane*>(up))
+            return pane;
+    return g_pMainFrame ? g_pMainFrame->GetTaskPane() : nullptr;
 }

@@ -162,3 +162,6 @@ private:
 
 // Sent or posted to the task pane: ShowPanel (wParam a TaskPanelId, lParam the refresh flag).
 inline constexpr UINT UM_TASKPANE_SHOWPANEL = 0x18BA;
+
+// The pane a panel is shown in: the nearest CTaskPane above it, else the main frame's; null for none.
+CTaskPane* TaskPaneOf(const QObject* panel);
