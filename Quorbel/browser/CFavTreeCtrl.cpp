@@ -77,7 +77,8 @@ QString ChooseFolder(QWidget* owner, const QString& start) {
     if (!start.isEmpty())
         g_oShellHelper.GetIDListFromPath(start, initial);
     LPITEMIDLIST chosen = g_oShellHelper.BrowseForFolder(
-        owner, initial, TreeText("ID_SEL_FAVFOLDER", "Select a folder for the favorite"), kBrowseFlags, nullptr);
+        owner, initial, TreeText("ID_SEL_FAVFOLDER", "Select a folder for the favorite"), kBrowseFlags,
+        nullptr);
     ShellFree(initial);
     QString path;
     if (chosen)
@@ -94,7 +95,8 @@ public:
         return QStyledItemDelegate::sizeHint(option, index) + QSize(0, 2);
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyleOptionViewItem item(option);
         initStyleOption(&item, index);
         const QSize iconSize = m_pTree->iconSize();
@@ -112,8 +114,7 @@ public:
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         KeepTreeEditKeys(editor);
-        if (editor)
-            editor->setPalette(QApplication::palette(editor));
+        UseApplicationColors(editor);
         return editor;
     }
 
@@ -189,13 +190,13 @@ void CFavTreeCtrl::LoadFavorites() {
     if (result.state != FavoritesLoad::kDamaged)
         return;
     m_bKeepFile = result.keptAs.isEmpty();
-    QString text = m_bKeepFile
-                       ? TreeText("ID_FAV_UNREADABLE",
-                                  "The favorites file %1 cannot be read (%2). It is left as it is, and "
-                                  "favorites changed now are not saved.")
-                             .arg(m_strFile, result.error)
-                       : TreeText("ID_FAV_DAMAGED", "The favorites file %1 is damaged (%2). It was kept as %3.")
-                             .arg(m_strFile, result.error, result.keptAs);
+    QString text =
+        m_bKeepFile ? TreeText("ID_FAV_UNREADABLE",
+                               "The favorites file %1 cannot be read (%2). It is left as it is, and "
+                               "favorites changed now are not saved.")
+                          .arg(m_strFile, result.error)
+                    : TreeText("ID_FAV_DAMAGED", "The favorites file %1 is damaged (%2). It was kept as %3.")
+                          .arg(m_strFile, result.error, result.keptAs);
     QBAfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -219,7 +220,8 @@ CFavTreeItem* CFavTreeCtrl::InsertItem(HTREEITEM parent, const FavoriteEntry& en
             const QString parentFolder = QFileInfo(QDir::cleanPath(entry.path)).path();
             if (QFileInfo(parentFolder).isDir())
                 return nullptr;
-            icon = g_oShellHelper.GetSysImageList(false)->Icon(ShellIconIndex(FavoriteName(entry.path), true));
+            icon =
+                g_oShellHelper.GetSysImageList(false)->Icon(ShellIconIndex(FavoriteName(entry.path), true));
         }
     }
     auto* item = new CFavTreeItem(entry.kind, entry.name, entry.path, entry.icon);
@@ -458,8 +460,9 @@ void CFavTreeCtrl::OnCommand(UINT id, HTREEITEM item) {
 }
 
 void CFavTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
-    HTREEITEM item = event->reason() == QContextMenuEvent::Mouse ? itemAt(event->pos())
-                                                                  : itemAt(viewport()->mapFromGlobal(QCursor::pos()));
+    HTREEITEM item = event->reason() == QContextMenuEvent::Mouse
+                         ? itemAt(event->pos())
+                         : itemAt(viewport()->mapFromGlobal(QCursor::pos()));
     m_pContextItem = ItemOrRoot(item);
     auto entry = [this](UINT id, const QString& text, QMenu* menu) {
         auto* action = new QAction(text, menu);
@@ -598,8 +601,9 @@ int CFavTreeCtrl::GetDropEffect(const TreeDropRequest& request) {
         item->setExpanded(true);
         m_nHoverSince = now;
     }
-    const bool folder = request.dropList && std::any_of(request.dropList->begin(), request.dropList->end(),
-                                                        [](const QString& path) { return QFileInfo(path).isDir(); });
+    const bool folder =
+        request.dropList && std::any_of(request.dropList->begin(), request.dropList->end(),
+                                        [](const QString& path) { return QFileInfo(path).isDir(); });
     if (!TakesChildren(item) || !folder) {
         SelectDropTarget(nullptr);
         return kDropEffectNone;

@@ -31,10 +31,23 @@ QWidget* CShellTreeDelegate::createEditor(QWidget* parent, const QStyleOptionVie
                                           const QModelIndex& index) const {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     KeepTreeEditKeys(editor);
-    // The tree hides the style's own selection colour, which the editor's selected text needs.
-    if (editor)
-        editor->setPalette(QApplication::palette(editor));
+    UseApplicationColors(editor);
     return editor;
+}
+
+void UseApplicationColors(QWidget* editor) {
+    if (!editor)
+        return;
+    // Each colour set on its own: a palette taken whole from the application resolves nothing and
+    // would show the tree's colours, whose selection colour is the background.
+    const QPalette own = QApplication::palette(editor);
+    QPalette colors = editor->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (QPalette::ColorRole role :
+             {QPalette::Base, QPalette::Text, QPalette::Window, QPalette::WindowText, QPalette::Highlight,
+              QPalette::HighlightedText})
+            colors.setColor(group, role, own.color(group, role));
+    editor->setPalette(colors);
 }
 
 QRect TreeIconRect(const QStyleOptionViewItem& option, const QSize& size) {

@@ -21,6 +21,8 @@ void ApplyTreeColors(QWidget* tree);
 // selected ("CrHiliBackground", "CrHiliText", 1 pixel in) when drawnSelected, framed when the
 // option has the focus, and with hotFont (when given) under the mouse, in the selection colour
 // unless framed or selected. The text is centred on one line, elided at its end.
+// A label editor takes the application's colours: the tree's own hide the selected text.
+void UseApplicationColors(QWidget* editor);
 // Where a node's icon of the given size and its label (the text part) lie within its row's cell.
 QRect TreeIconRect(const QStyleOptionViewItem& option, const QSize& iconSize);
 QRect TreeLabelRect(const QStyleOptionViewItem& option, const QSize& iconSize, const QString& text);

@@ -46,10 +46,10 @@ CFavBar::CFavBar(UINT id, const QString& caption, QWidget* parent)
     const QString folder = GetAppServices()->SettingsFolder();
     if (!folder.isEmpty())
         m_pTree->SetFilePath(QDir(folder).filePath(QStringLiteral("favorites.xml")));
-    for (UINT command : {CFavTreeCtrl::kOpenInNewTab, CFavTreeCtrl::kSelectedFolders, CFavTreeCtrl::kNewGroup,
-                         CFavTreeCtrl::kDelete, CFavTreeCtrl::kRename, CFavTreeCtrl::kAddFavorite,
-                         CFavTreeCtrl::kEdit, CFavTreeCtrl::kSort, CFavTreeCtrl::kExplorer,
-                         CFavTreeCtrl::kProperties})
+    for (UINT command :
+         {CFavTreeCtrl::kOpenInNewTab, CFavTreeCtrl::kSelectedFolders, CFavTreeCtrl::kNewGroup,
+          CFavTreeCtrl::kDelete, CFavTreeCtrl::kRename, CFavTreeCtrl::kAddFavorite, CFavTreeCtrl::kEdit,
+          CFavTreeCtrl::kSort, CFavTreeCtrl::kExplorer, CFavTreeCtrl::kProperties})
         MapCommand(
             command, [this](UINT id) { m_pTree->OnCommand(id, m_pTree->currentItem()); },
             [this, command](CommandUI& ui) {

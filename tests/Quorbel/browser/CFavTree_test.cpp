@@ -87,7 +87,8 @@ protected:
     }
     // A drag request at the middle of the item's row (the empty area below the items for null).
     TreeDropRequest Request(CFavTreeCtrl& tree, QTreeWidgetItem* item, int kind, const QStringList* files) {
-        const QPoint local = item ? tree.visualItemRect(item).center() : QPoint(10, tree.viewport()->height() - 5);
+        const QPoint local =
+            item ? tree.visualItemRect(item).center() : QPoint(10, tree.viewport()->height() - 5);
         const QPoint screen = tree.viewport()->mapToGlobal(local);
         TreeDropRequest request;
         request.kind = kind;
@@ -131,7 +132,8 @@ TEST_F(FavTreeTest, NoFileGivesAnEmptyTreeAndClosingWritesTheEntries) {
 
 TEST_F(FavTreeTest, AFolderDeletedGoesAndOneBelowAMissingMountPointStays) {
     Write(File(), "<favorites><fav name=\"gone\" path=\"" + Path("gone").toUtf8() +
-                      "\"/><fav name=\"card\" path=\"" + Path("media/card/DCIM").toUtf8() + "\"/></favorites>");
+                      "\"/><fav name=\"card\" path=\"" + Path("media/card/DCIM").toUtf8() +
+                      "\"/></favorites>");
     ASSERT_TRUE(QDir(Path("gone")).removeRecursively());
     auto tree = MakeTree();
     EXPECT_EQ(Texts(tree->invisibleRootItem()), QStringList{"card"});
@@ -158,7 +160,8 @@ TEST_F(FavTreeTest, RenamingRefusesEmptyAndInvalidNames) {
         const char* name;
         bool taken;
     };
-    for (const Case& test : {Case{"", false}, Case{"a/b", false}, Case{"a*b", false}, Case{"Trips 2024", true}}) {
+    for (const Case& test :
+         {Case{"", false}, Case{"a/b", false}, Case{"a*b", false}, Case{"Trips 2024", true}}) {
         const QString before = group->text(0);
         boxes.clear();
         EXPECT_EQ(tree->RenameItem(group, QString::fromUtf8(test.name)), test.taken) << test.name;
@@ -208,7 +211,8 @@ TEST_F(FavTreeTest, DropsAddOnlyFoldersAndAFavouriteRefusesThem) {
               kDropEffectNone);
     EXPECT_EQ(tree->GetDropEffect(Request(*tree, nullptr, TreeDropRequest::kOver, &both)), kDropEffectLink)
         << "the empty area is the root";
-    EXPECT_EQ(tree->GetDropEffect(Request(*tree, nullptr, TreeDropRequest::kLeave, nullptr)), kDropEffectNone);
+    EXPECT_EQ(tree->GetDropEffect(Request(*tree, nullptr, TreeDropRequest::kLeave, nullptr)),
+              kDropEffectNone);
     EXPECT_EQ(tree->DropHighlight(), nullptr);
 
     EXPECT_FALSE(tree->OnDropFiles(Request(*tree, tree->topLevelItem(1), TreeDropRequest::kDrop, &both)));
@@ -252,7 +256,8 @@ TEST_F(FavTreeTest, AClickOnTheSelectedFavouriteOpensItAgain) {
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, label);
     EXPECT_EQ(m_frame.opened, QStringList{"Photos with the list's sync off"});
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, label);
-    EXPECT_EQ(m_frame.opened, (QStringList{"Photos with the list's sync off", "Photos with the list's sync off"}));
+    EXPECT_EQ(m_frame.opened,
+              (QStringList{"Photos with the list's sync off", "Photos with the list's sync off"}));
     EXPECT_FALSE(m_frame.syncOff);
     m_frame.list = nullptr;
     tree->setCurrentItem(tree->topLevelItem(1));
@@ -311,8 +316,8 @@ TEST_F(FavTreeTest, ExplorerAndPropertiesGoToTheFileManager) {
 TEST_F(FavTreeTest, APaneCommandActsOnTheSelectedItem) {
     m_frame.settings = m_root;
     // The light scheme's colours for the picture kept below.
-    const COLORREF saved[] = {theSettings.m_crBackground, theSettings.m_crText, theSettings.m_crHiliBackground,
-                              theSettings.m_crHiliText};
+    const COLORREF saved[] = {theSettings.m_crBackground, theSettings.m_crText,
+                              theSettings.m_crHiliBackground, theSettings.m_crHiliText};
     theSettings.m_crBackground = 0xFFFFFF;
     theSettings.m_crText = 0x000000;
     theSettings.m_crHiliBackground = 0xD77800;
@@ -336,8 +341,9 @@ TEST_F(FavTreeTest, APaneCommandActsOnTheSelectedItem) {
     pane.resize(260, 160);
     tree->topLevelItem(0)->setExpanded(true);
     // Kept beside the test program (or in QB_SCREENSHOTS) for a look.
-    const QString folder = qEnvironmentVariableIsEmpty("QB_SCREENSHOTS") ? QCoreApplication::applicationDirPath()
-                                                                          : qEnvironmentVariable("QB_SCREENSHOTS");
+    const QString folder = qEnvironmentVariableIsEmpty("QB_SCREENSHOTS")
+                               ? QCoreApplication::applicationDirPath()
+                               : qEnvironmentVariable("QB_SCREENSHOTS");
     const QString shot = QDir(folder).filePath(QStringLiteral("favorites-pane.png"));
     EXPECT_TRUE(pane.grab().save(shot));
     theSettings.m_crBackground = saved[0];

@@ -38,7 +38,8 @@ TEST_F(FrameFavoritesTest, ASchemeChangeRecoloursTheTrees) {
     theSettings.m_crBackground = 0x203040;
     theSettings.m_crText = 0xF0E0D0;
     frame->ApplyTreeColors();
-    for (QWidget* tree : {static_cast<QWidget*>(m_pTree), static_cast<QWidget*>(frame->findChild<CShellTreeCtrl*>())}) {
+    for (QWidget* tree :
+         {static_cast<QWidget*>(m_pTree), static_cast<QWidget*>(frame->findChild<CShellTreeCtrl*>())}) {
         ASSERT_NE(tree, nullptr);
         EXPECT_EQ(tree->palette().color(QPalette::Base), TreeColor(0x203040));
         EXPECT_EQ(tree->palette().color(QPalette::Text), TreeColor(0xF0E0D0));
