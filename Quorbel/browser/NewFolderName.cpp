@@ -1,0 +1,27 @@
+#include "Quorbel/browser/NewFolderName.h"
+
+#include "QBUtils/LangHelper.h"
+#include "QBUtils/ShellHelper.h"
+
+namespace {
+
+constexpr int kLastFolderNumber = 98;
+
+} // namespace
+
+bool MakeNewFolderName(const QString& folder, QString& path) {
+    const QString base = GetLangText(QStringLiteral("ID_NEW_FOLDERNAME"));
+    QString parent = folder;
+    while (parent.endsWith(QLatin1Char('/')))
+        parent.chop(1);
+    parent += QLatin1Char('/');
+    path = QString::asprintf("%s%s", qUtf8Printable(parent), qUtf8Printable(base));
+    for (int number = 2; CShellHelper::IsPathExist(path, false); ++number) {
+        if (number > kLastFolderNumber) {
+            path.clear();
+            return false;
+        }
+        path = QString::asprintf("%s%s (%d)", qUtf8Printable(parent), qUtf8Printable(base), number);
+    }
+    return true;
+}
