@@ -5,9 +5,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-#include "QBCommon/MessageBoxes.h"
 #include "QBCommon/Paths.h"
-#include "QBUtils/LangHelper.h"
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/browser/CShellTreeDelegate.h"
 #include "Quorbel/browser/NewFolderName.h"
@@ -169,16 +167,9 @@ bool CSendShellTreeCtrl::NewFolder() {
     auto* node = static_cast<CSendShellTreeItem*>(currentItem());
     if (!node)
         return false;
-    const QString folder = node->Path();
-    QString path;
-    MakeNewFolderName(folder, path);
-    while (path.endsWith(QLatin1Char(' ')))
-        path.chop(1);
-    if (path.isEmpty() || !g_oShellHelper.CreatePath(path)) {
-        QString text = GetLangText(QStringLiteral("ID_INVALID_NEWFOLDER"), QStringLiteral("ERR"));
-        QBAfxMessageBox(text.replace(QLatin1String("%s"), path.isEmpty() ? folder : path));
+    const QString path = MakeNewFolder(node->Path());
+    if (path.isEmpty())
         return false;
-    }
     FillNode(node);
     RefreshNode(node);
     node->setExpanded(true);

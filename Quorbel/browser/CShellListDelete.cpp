@@ -90,16 +90,9 @@ bool CShellListCtrl::NewFolder() {
     const QString folder = m_pSource->GetFolderPath();
     const bool onDisk = (kind == CItemFolder::kShellFolder || kind == CItemFolder::kCatalogueFolder) &&
                         folder.startsWith(QLatin1Char('/'));
-    QString path;
-    if (onDisk)
-        MakeNewFolderName(folder, path);
-    while (path.endsWith(QLatin1Char(' ')))
-        path.chop(1);
-    if (path.isEmpty() || !g_oShellHelper.CreatePath(path)) {
-        QString text = GetLangText(QStringLiteral("ID_INVALID_NEWFOLDER"), QStringLiteral("ERR"));
-        QBAfxMessageBox(text.replace(QLatin1String("%s"), path.isEmpty() ? folder : path));
+    const QString path = MakeNewFolder(folder, onDisk);
+    if (path.isEmpty())
         return false;
-    }
     const std::optional<QString> strip = ReleaseFilmstrip();
     StopThumbnailJob();
     CItemFile* item = m_pSource->FindItemByName(path.section(QLatin1Char('/'), -1));

@@ -1,5 +1,6 @@
 #include "Quorbel/browser/NewFolderName.h"
 
+#include "QBCommon/MessageBoxes.h"
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/ShellHelper.h"
 
@@ -24,4 +25,18 @@ bool MakeNewFolderName(const QString& folder, QString& path) {
         path = QString::asprintf("%s%s (%d)", qUtf8Printable(parent), qUtf8Printable(base), number);
     }
     return true;
+}
+
+QString MakeNewFolder(const QString& folder, bool onDisk) {
+    QString path;
+    if (onDisk)
+        MakeNewFolderName(folder, path);
+    while (path.endsWith(QLatin1Char(' ')))
+        path.chop(1);
+    if (path.isEmpty() || !g_oShellHelper.CreatePath(path)) {
+        QString text = GetLangText(QStringLiteral("ID_INVALID_NEWFOLDER"), QStringLiteral("ERR"));
+        QBAfxMessageBox(text.replace(QLatin1String("%s"), path.isEmpty() ? folder : path));
+        return QString();
+    }
+    return path;
 }

@@ -5,3 +5,7 @@
 
 // The free path below folder (a trailing "/" or none); false, path empty, when all are taken.
 bool MakeNewFolderName(const QString& folder, QString& path);
+
+// Makes the new folder below folder (onDisk false: a folder that takes none) and answers its
+// path; when it cannot be made, says so ("ID_INVALID_NEWFOLDER" of "ERR") and answers "".
+QString MakeNewFolder(const QString& folder, bool onDisk = true);

@@ -1,9 +1,11 @@
 // The favourites tree: its file kept across runs, its commands and menu, opening on a click, and
 // folders dropped onto it.
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -168,6 +170,22 @@ TEST_F(FavTreeTest, RenamingRefusesEmptyAndInvalidNames) {
         EXPECT_EQ(group->text(0), test.taken ? QString::fromUtf8(test.name) : before) << test.name;
         EXPECT_EQ(boxes.size(), test.taken ? 0 : 1) << test.name;
     }
+}
+
+TEST_F(FavTreeTest, TheNameBeingTypedShowsInTheApplicationsColours) {
+    auto tree = MakeTree();
+    tree->resize(300, 300);
+    tree->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree.get()));
+    tree->NewGroup(nullptr);
+    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    // The tree's own selection colour is its background, which would hide the selected name.
+    EXPECT_NE(tree->palette().color(QPalette::Highlight),
+              QApplication::palette(editor).color(QPalette::Highlight));
+    EXPECT_EQ(editor->palette().color(QPalette::Highlight),
+              QApplication::palette(editor).color(QPalette::Highlight));
+    EXPECT_EQ(editor->palette().color(QPalette::Base), QApplication::palette(editor).color(QPalette::Base));
 }
 
 TEST_F(FavTreeTest, SortOrdersOneLevelByName) {
