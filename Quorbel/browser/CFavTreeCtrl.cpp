@@ -157,7 +157,8 @@ CFavTreeCtrl::CFavTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
 
 CFavTreeCtrl::~CFavTreeCtrl() {
     SaveFavorites();
-    m_bQuiet = true;
+    // The view's own teardown changes the current item; by then this part of the tree is gone.
+    disconnect(this, &QTreeWidget::currentItemChanged, this, &CFavTreeCtrl::OnSelChanged);
 }
 
 void CFavTreeCtrl::SetPopupHook(std::function<void(QMenu*)> hook) {

@@ -1,5 +1,6 @@
 #include "Quorbel/catalogue/FavoritesFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -198,6 +199,8 @@ QByteArray FavoritesXml(const std::vector<FavoriteEntry>& entries) {
 }
 
 bool SaveFavorites(const QString& file, const std::vector<FavoriteEntry>& entries, QString* error) {
+    // A settings folder not made yet is made now rather than the favourites lost.
+    QDir().mkpath(QFileInfo(file).path());
     if (QFileInfo(file).isFile())
         SafeFile::CopyFile(file, file + QStringLiteral(".bak"), SafeFile::Place::Replace);
     return WriteFileReplacing(file, FavoritesXml(entries), error);

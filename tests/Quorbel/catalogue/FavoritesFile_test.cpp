@@ -86,6 +86,12 @@ TEST_F(FavoritesFileTest, WritesOneElementPerLineWithoutDeclaration) {
     EXPECT_TRUE(lines[2].contains("<fav name=\"f\" path=\"/f\"/>"));
 }
 
+TEST_F(FavoritesFileTest, SaveMakesAMissingSettingsFolder) {
+    const QString file = m_dir.filePath(QStringLiteral("Setting/favorites.xml"));
+    ASSERT_TRUE(SaveFavorites(file, {Fav(QStringLiteral("a"), QStringLiteral("/a"))}));
+    EXPECT_EQ(LoadFavorites(file).entries.size(), 1u);
+}
+
 TEST_F(FavoritesFileTest, SaveKeepsTheOldFileAsBak) {
     WriteAll(File(), "<favorites><fav name=\"old\" path=\"/old\"/></favorites>");
     ASSERT_TRUE(SaveFavorites(File(), {Fav(QStringLiteral("new"), QStringLiteral("/new"))}));
