@@ -10,6 +10,7 @@
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/browser/CMonitor.h"
 #include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/NewFolderName.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
@@ -19,8 +20,6 @@
 #include "platform/shell/PathEncoding.h"
 
 namespace {
-
-constexpr int kLastFolderNumber = 98;
 
 bool Exists(const QString& path) {
     struct stat info {};
@@ -79,20 +78,7 @@ int DeletePaths(const QStringList& paths, bool toTrash, QObject* notify) {
 } // namespace
 
 bool CShellListCtrl::MakeNewFolderName(const QString& folder, QString& path) const {
-    const QString base = GetLangText(QStringLiteral("ID_NEW_FOLDERNAME"));
-    QString parent = folder;
-    while (parent.endsWith(QLatin1Char('/')))
-        parent.chop(1);
-    parent += QLatin1Char('/');
-    path = QString::asprintf("%s%s", qUtf8Printable(parent), qUtf8Printable(base));
-    for (int number = 2; CShellHelper::IsPathExist(path, false); ++number) {
-        if (number > kLastFolderNumber) {
-            path.clear();
-            return false;
-        }
-        path = QString::asprintf("%s%s (%d)", qUtf8Printable(parent), qUtf8Printable(base), number);
-    }
-    return true;
+    return ::MakeNewFolderName(folder, path);
 }
 
 bool CShellListCtrl::NewFolder() {
@@ -104,16 +90,9 @@ bool CShellListCtrl::NewFolder() {
     const QString folder = m_pSource->GetFolderPath();
     const bool onDisk = (kind == CItemFolder::kShellFolder || kind == CItemFolder::kCatalogueFolder) &&
                         folder.startsWith(QLatin1Char('/'));
-    QString path;
-    if (onDisk)
-        MakeNewFolderName(folder, path);
-    while (path.endsWith(QLatin1Char(' ')))
-        path.chop(1);
-    if (path.isEmpty() || !g_oShellHelper.CreatePath(path)) {
-        QString text = GetLangText(QStringLiteral("ID_INVALID_NEWFOLDER"), QStringLiteral("ERR"));
-        QBAfxMessageBox(text.replace(QLatin1String("%s"), path.isEmpty() ? folder : path));
+    const QString path = MakeNewFolder(folder, onDisk);
+    if (path.isEmpty())
         return false;
-    }
     const std::optional<QString> strip = ReleaseFilmstrip();
     StopThumbnailJob();
     CItemFile* item = m_pSource->FindItemByName(path.section(QLatin1Char('/'), -1));

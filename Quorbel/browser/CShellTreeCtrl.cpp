@@ -109,13 +109,7 @@ void CShellTreeCtrl::RegisterDropTarget() {
 }
 
 void CShellTreeCtrl::ApplyColors() {
-    QPalette colors = palette();
-    colors.setColor(QPalette::Base, TreeColor(theSettings.m_crBackground));
-    colors.setColor(QPalette::Window, TreeColor(theSettings.m_crBackground));
-    colors.setColor(QPalette::Text, TreeColor(theSettings.m_crText));
-    // The delegate draws the selected labels; the style would fill the rows' branch area too.
-    colors.setColor(QPalette::Highlight, TreeColor(theSettings.m_crBackground));
-    setPalette(colors);
+    ApplyTreeColors(this);
 }
 
 void CShellTreeCtrl::ForgetItem(CShellTreeItem* item) {

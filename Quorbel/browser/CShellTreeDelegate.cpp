@@ -31,26 +31,45 @@ QWidget* CShellTreeDelegate::createEditor(QWidget* parent, const QStyleOptionVie
                                           const QModelIndex& index) const {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     KeepTreeEditKeys(editor);
-    // The tree hides the style's own selection colour, which the editor's selected text needs.
-    if (editor)
-        editor->setPalette(QApplication::palette(editor));
+    UseApplicationColors(editor);
     return editor;
 }
 
-QRect CShellTreeDelegate::IconRect(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const QSize size = m_pTree->iconSize();
+void UseApplicationColors(QWidget* editor) {
+    if (!editor)
+        return;
+    // Each colour set on its own: a palette taken whole from the application resolves nothing and
+    // would show the tree's colours, whose selection colour is the background.
+    const QPalette own = QApplication::palette(editor);
+    QPalette colors = editor->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (QPalette::ColorRole role :
+             {QPalette::Base, QPalette::Text, QPalette::Window, QPalette::WindowText, QPalette::Highlight,
+              QPalette::HighlightedText})
+            colors.setColor(group, role, own.color(group, role));
+    editor->setPalette(colors);
+}
+
+QRect TreeIconRect(const QStyleOptionViewItem& option, const QSize& size) {
     return QRect(QPoint(option.rect.left() + kIconMargin,
                         option.rect.top() + (option.rect.height() - size.height()) / 2),
                  size);
 }
 
-QRect CShellTreeDelegate::LabelRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const int left = IconRect(option, index).right() + 1 + kLabelGap;
+QRect TreeLabelRect(const QStyleOptionViewItem& option, const QSize& iconSize, const QString& text) {
+    const int left = TreeIconRect(option, iconSize).right() + 1 + kLabelGap;
     // Whole pixels at least as wide as the text, so that a label that fits is never shortened.
-    const QString text = index.data(Qt::DisplayRole).toString();
     const int width = qCeil(QFontMetricsF(option.font).horizontalAdvance(text)) + 2 * kTextPadding;
     const int right = qMin(left + width - 1, option.rect.right());
     return QRect(QPoint(left, option.rect.top()), QPoint(right, option.rect.bottom()));
+}
+
+QRect CShellTreeDelegate::IconRect(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return TreeIconRect(option, m_pTree->iconSize());
+}
+
+QRect CShellTreeDelegate::LabelRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    return TreeLabelRect(option, m_pTree->iconSize(), index.data(Qt::DisplayRole).toString());
 }
 
 void CShellTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -59,16 +78,27 @@ void CShellTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     initStyleOption(&item, index);
     if (!item.icon.isNull())
         item.icon.paint(painter, IconRect(item, index));
-    DrawItemLabel(painter, item, static_cast<const CShellTreeItem*>(m_pTree->itemFromIndex(index)),
-                  LabelRect(item, index));
-}
-
-void CShellTreeDelegate::DrawItemLabel(QPainter* painter, const QStyleOptionViewItem& option,
-                                       const CShellTreeItem* node, const QRect& label) const {
+    const auto* node = static_cast<const CShellTreeItem*>(m_pTree->itemFromIndex(index));
     const quint32 style = m_pTree->TreeStyle();
     const bool drawnSelected = (node && node == m_pTree->DropHighlight()) ||
-                               ((option.state & QStyle::State_Selected) &&
+                               ((item.state & QStyle::State_Selected) &&
                                 (m_pTree->hasFocus() || (style & CShellTreeCtrl::kShowSelAlways)));
+    const bool hot = (style & CShellTreeCtrl::kTrackSelect) && node && node == m_pTree->HotItem();
+    DrawTreeLabel(painter, item, LabelRect(item, index), drawnSelected, hot ? &m_pTree->HotFont() : nullptr);
+}
+
+void ApplyTreeColors(QWidget* tree) {
+    QPalette colors = tree->palette();
+    colors.setColor(QPalette::Base, TreeColor(theSettings.m_crBackground));
+    colors.setColor(QPalette::Window, TreeColor(theSettings.m_crBackground));
+    colors.setColor(QPalette::Text, TreeColor(theSettings.m_crText));
+    // The delegate draws the selected labels; the style would fill the rows' branch area too.
+    colors.setColor(QPalette::Highlight, TreeColor(theSettings.m_crBackground));
+    tree->setPalette(colors);
+}
+
+void DrawTreeLabel(QPainter* painter, const QStyleOptionViewItem& option, const QRect& label,
+                   bool drawnSelected, const QFont* hotFont) {
     const bool focused = option.state & QStyle::State_HasFocus;
     painter->save();
     painter->fillRect(label, TreeColor(theSettings.m_crBackground));
@@ -82,8 +112,8 @@ void CShellTreeDelegate::DrawItemLabel(QPainter* painter, const QStyleOptionView
         painter->drawRect(label.adjusted(0, 0, -1, -1));
     }
     QFont font = option.font;
-    if ((style & CShellTreeCtrl::kTrackSelect) && node && node == m_pTree->HotItem()) {
-        font = m_pTree->HotFont();
+    if (hotFont) {
+        font = *hotFont;
         if (!focused && !drawnSelected)
             text = TreeColor(theSettings.m_crHiliBackground);
     }

@@ -14,6 +14,20 @@ class CShellTreeItem;
 
 // A colour of the scheme (0x00BBGGRR) as the tree draws it.
 QColor TreeColor(COLORREF color);
+// The scheme's background and text ("CrBackground", "CrText") as a tree's colours; the labels'
+// own drawing (DrawTreeLabel) shows the selection, so the style's selection colour is hidden.
+void ApplyTreeColors(QWidget* tree);
+// A node's label as the folder and favourites trees draw it: filled with the background, as
+// selected ("CrHiliBackground", "CrHiliText", 1 pixel in) when drawnSelected, framed when the
+// option has the focus, and with hotFont (when given) under the mouse, in the selection colour
+// unless framed or selected. The text is centred on one line, elided at its end.
+// A label editor takes the application's colours: the tree's own hide the selected text.
+void UseApplicationColors(QWidget* editor);
+// Where a node's icon of the given size and its label (the text part) lie within its row's cell.
+QRect TreeIconRect(const QStyleOptionViewItem& option, const QSize& iconSize);
+QRect TreeLabelRect(const QStyleOptionViewItem& option, const QSize& iconSize, const QString& text);
+void DrawTreeLabel(QPainter* painter, const QStyleOptionViewItem& option, const QRect& label,
+                   bool drawnSelected, const QFont* hotFont);
 
 class CShellTreeDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -33,8 +47,5 @@ public:
     QRect LabelRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
 private:
-    void DrawItemLabel(QPainter* painter, const QStyleOptionViewItem& option, const CShellTreeItem* node,
-                       const QRect& label) const;
-
     CShellTreeCtrl* m_pTree;
 };

@@ -4,6 +4,7 @@
 #include <QDropEvent>
 
 #include "Quorbel/browser/CCategoryTreeCtrl.h"
+#include "Quorbel/browser/CFavTreeCtrl.h"
 #include "Quorbel/catalogue/ClipboardFiles.h"
 
 namespace {
@@ -62,6 +63,12 @@ int ITreeDropTarget::KeyRule(quint32 keyState) {
 }
 
 int ITreeDropTarget::Dispatch(const TreeDropRequest& request, bool drop) {
+    if (auto* favorites = qobject_cast<CFavTreeCtrl*>(m_pOwner.data())) {
+        const int effect = favorites->GetDropEffect(request);
+        if (drop)
+            favorites->OnDropFiles(request);
+        return effect;
+    }
     auto* tree = qobject_cast<CCategoryTreeCtrl*>(m_pOwner.data());
     if (!tree)
         return -1;

@@ -322,6 +322,12 @@ def about_banner():
     c.save("417.png")
 
 
+def favorite_group():
+    """The favourites pane's group: a folder holding a star, drawn at the trees' icon size."""
+    draw_icon("316.png", folder(16, (235, 150, 40)) + [(star(9.5, 10.5, 4.5), WHITE), (star(9.5, 10.5, 3.2), GOLD)],
+              size=16)
+
+
 def main():
     k = 1.0
     app = [(lambda x, y: rect(2, 2, 30, 30)(x, y) and not (x < 6 and y < 6 and (x - 6) ** 2 + (y - 6) ** 2 > 16)
@@ -349,6 +355,7 @@ def main():
     draw_icon("480.png", magnifier(32, BLUE))
     draw_icon("481.png", [(circle(16, 16, 12), BLUE), (rect(14.5, 14, 17.5, 24), WHITE), (circle(16, 9.5, 2), WHITE)])
     draw_icon("508.png", picture(32))
+    favorite_group()
     # The conflict dialog's middle picture: the incoming file (right) goes onto the existing one.
     draw_icon("355.png", big_arrow(False, (90, 150, 220)))
 

@@ -1,7 +1,11 @@
 #include "Quorbel/shell/DockingPanes.h"
 
+#include <QDir>
+
 #include "Quorbel/browser/CCategoryTreeCtrl.h"
+#include "Quorbel/browser/CFavTreeCtrl.h"
 #include "Quorbel/browser/CShellTreeCtrl.h"
+#include "Quorbel/catalogue/AppServices.h"
 #include "platform/Controls.h"
 
 CQBDockablePane::CQBDockablePane(UINT id, const QString& caption, QWidget* parent)
@@ -32,4 +36,24 @@ CCategoryBar::CCategoryBar(UINT id, const QString& caption, QWidget* parent)
     for (UINT clipboard : {57634u, 57635u, 57637u})
         MapCommand(
             clipboard, [](UINT) {}, [](CommandUI& ui) { ui.Enable(false); });
+}
+
+CFavBar::CFavBar(UINT id, const QString& caption, QWidget* parent)
+    : CQBDockablePane(id, caption, parent), m_pTree(new CFavTreeCtrl(this)) {
+    SetDlgCtrlID(m_pTree, 1);
+    setWidget(m_pTree);
+    setFocusProxy(m_pTree);
+    const QString folder = GetAppServices()->SettingsFolder();
+    if (!folder.isEmpty())
+        m_pTree->SetFilePath(QDir(folder).filePath(QStringLiteral("favorites.xml")));
+    for (UINT command :
+         {CFavTreeCtrl::kOpenInNewTab, CFavTreeCtrl::kSelectedFolders, CFavTreeCtrl::kNewGroup,
+          CFavTreeCtrl::kDelete, CFavTreeCtrl::kRename, CFavTreeCtrl::kAddFavorite, CFavTreeCtrl::kEdit,
+          CFavTreeCtrl::kSort, CFavTreeCtrl::kExplorer, CFavTreeCtrl::kProperties})
+        MapCommand(
+            command, [this](UINT id) { m_pTree->OnCommand(id, m_pTree->currentItem()); },
+            [this, command](CommandUI& ui) {
+                HTREEITEM item = m_pTree->currentItem();
+                ui.Enable(m_pTree->IsCommandEnabled(command, item ? item : m_pTree->RootItem()));
+            });
 }

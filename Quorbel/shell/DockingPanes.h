@@ -36,10 +36,19 @@ private:
     CShellTreeCtrl* m_pTree;
 };
 
+class CFavTreeCtrl;
+
+// The Favorites pane: the favourites tree (control 1), read from "favorites.xml" in the settings
+// folder and saved there when it goes; it takes the pane's focus. The pane's commands act on the
+// tree's selected item.
 class CFavBar : public CQBDockablePane {
     Q_OBJECT
 public:
-    using CQBDockablePane::CQBDockablePane;
+    CFavBar(UINT id, const QString& caption, QWidget* parent = nullptr);
+    CFavTreeCtrl* GetTreeCtrl() const { return m_pTree; }
+
+private:
+    CFavTreeCtrl* m_pTree;
 };
 
 class CCategoryTreeCtrl;

@@ -828,6 +828,22 @@ std::vector<MenuItem> OrganizePopup() {
             Txt(33473, "Remove items")};
 }
 
+// The favourites pane's menu.
+std::vector<MenuItem> FavoritesPopup() {
+    return {Txt(33452, "Open in &New Tab"),
+            Txt(33119, "&Explorer..."),
+            Txt(33137, "Shell P&roperties..."),
+            kSeparator,
+            Txt(32907, "New &Folder"),
+            Txt(33114, "Add to &Favorites..."),
+            Txt(32964, "&Edit"),
+            kSeparator,
+            Txt(32807, "&Delete"),
+            Txt(32808, "Rena&me"),
+            kSeparator,
+            Txt(32965, "&Sort")};
+}
+
 std::vector<MenuItem> LinkerPopup() {
     return {
         Popup("Find Target", {Txt(33139, "Current Tab"), Txt(33140, "New Tab"), Txt(33141, "Explorer...")}),
@@ -905,6 +921,8 @@ QMenu* CreateListPopupMenu(int menuId, int index, const FrameEntryFor& entry, QW
         items = FilesPopup();
     else if (menuId == 314 && index == 3)
         items = FolderPopup();
+    else if (menuId == 314 && index == 6)
+        items = FavoritesPopup();
     else if (menuId == 314 && index == 7)
         items = LinkerPopup();
     else if (menuId == 314 && index == 8)

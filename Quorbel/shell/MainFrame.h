@@ -173,8 +173,10 @@ public:
     // "&Image on Clipboard" and the image-mode paste: the clipboard's picture, decoded into a new
     // picture, in a new image tab; false (nothing opened) without a picture that decodes.
     bool OnImageFromClipboard() override;
-    // No favourites tree yet: nothing is added.
-    bool AddFavorite(const QString&) override { return false; }
+    // MainFrameFavorites.cpp: the folder as a favourite in the selected group, else at the top.
+    bool AddFavorite(const QString& path) override;
+    // MainFrameFavorites.cpp: the folder and favourites trees take the scheme's colours again.
+    void ApplyTreeColors();
 
     // Asks a tab to close and takes it off the tab bar once closed; false when it refused.
     bool CloseTab(CChildFrame* tab);
