@@ -175,8 +175,6 @@ public:
     bool OnImageFromClipboard() override;
     // MainFrameFavorites.cpp: the folder as a favourite in the selected group, else at the top.
     bool AddFavorite(const QString& path) override;
-    // MainFrameFavorites.cpp: the folder and favourites trees take the scheme's colours again.
-    void ApplyTreeColors();
 
     // Asks a tab to close and takes it off the tab bar once closed; false when it refused.
     bool CloseTab(CChildFrame* tab);

@@ -12,10 +12,3 @@ bool CMainFrame::AddFavorite(const QString& path) {
     const CFavTreeItem* node = CFavTreeCtrl::NodeOf(selected);
     return tree->AddFavorite(path, node && node->IsGroup() ? selected : nullptr) != 0;
 }
-
-void CMainFrame::ApplyTreeColors() {
-    if (m_pFolderBar && m_pFolderBar->GetTreeCtrl())
-        m_pFolderBar->GetTreeCtrl()->ApplyColors();
-    if (m_pFavBar)
-        m_pFavBar->GetTreeCtrl()->ApplyColors();
-}

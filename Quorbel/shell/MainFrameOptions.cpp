@@ -4,10 +4,12 @@
 
 #include "QBUtils/Settings.h"
 #include "Quorbel/browser/CBreadcrumbBar.h"
+#include "Quorbel/browser/CFavTreeCtrl.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellTreeCtrl.h"
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/ChildFrame.h"
+#include "Quorbel/shell/DockingPanes.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/WorkView.h"
@@ -78,9 +80,11 @@ void CMainFrame::RedrawAll() {
 }
 
 void CMainFrame::ApplyTreeColors() {
-    // The favourites pane holds no tree yet; the category tree keeps its own colours.
+    // The category tree keeps its own colours.
     if (CShellTreeCtrl* tree = GetShellTreeCtrl())
         tree->ApplyColors();
+    if (m_pFavBar)
+        m_pFavBar->GetTreeCtrl()->ApplyColors();
     if (m_pTaskPane)
         m_pTaskPane->ApplyColors();
     for (CShellListCtrl* list : TabFileLists())
