@@ -104,10 +104,6 @@ void CShellTreeCtrl::OnCreate() {
     ApplyColors();
 }
 
-void CShellTreeCtrl::RegisterDropTarget() {
-    // The tree's drop target comes with its drag and drop; until then it takes no drops.
-}
-
 void CShellTreeCtrl::ApplyColors() {
     QPalette colors = palette();
     colors.setColor(QPalette::Base, TreeColor(theSettings.m_crBackground));
