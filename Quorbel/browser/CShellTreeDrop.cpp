@@ -175,7 +175,8 @@ int CShellTreeCtrl::GetDropEffect(const TreeDropRequest& request) {
         SelectDropTarget(nullptr);
         return kDropEffectNone;
     }
-    auto* node = static_cast<CShellTreeItem*>(itemAt(viewport()->mapFromGlobal(QPoint(request.x, request.y))));
+    auto* node =
+        static_cast<CShellTreeItem*>(itemAt(viewport()->mapFromGlobal(QPoint(request.x, request.y))));
     if (!node || !request.dropList || request.dropList->isEmpty())
         return kDropEffectNone;
     const QString sourceFolder = ParentFolderOf(request.dropList->first());
@@ -223,7 +224,8 @@ int CShellTreeCtrl::GetDropEffect(const TreeDropRequest& request) {
 bool CShellTreeCtrl::OnDropFiles(const TreeDropRequest& request) {
     if ((m_nStyle & kDisableDragDrop) || !request.dropList)
         return true;
-    auto* node = static_cast<CShellTreeItem*>(itemAt(viewport()->mapFromGlobal(QPoint(request.x, request.y))));
+    auto* node =
+        static_cast<CShellTreeItem*>(itemAt(viewport()->mapFromGlobal(QPoint(request.x, request.y))));
     if (!node)
         return true;
     SelectDropTarget(nullptr);
@@ -241,7 +243,8 @@ void CShellTreeCtrl::AutoScroll(CShellTreeItem* node) {
     if (node == first) {
         QTreeWidgetItem* parent = node->parent();
         const int index = parent ? parent->indexOfChild(node) : indexOfTopLevelItem(node);
-        QTreeWidgetItem* previous = index > 0 ? (parent ? parent->child(index - 1) : topLevelItem(index - 1)) : parent;
+        QTreeWidgetItem* previous =
+            index > 0 ? (parent ? parent->child(index - 1) : topLevelItem(index - 1)) : parent;
         if (previous)
             scrollToItem(previous);
         return;

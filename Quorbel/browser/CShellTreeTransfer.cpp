@@ -107,7 +107,8 @@ bool CShellTreeCtrl::DuplicateInPlace(const QString& source, QString& newPath) {
     newPath.clear();
     if (!g_oShellHelper.InitFileOperation(1) || !g_oShellHelper.PrepareFileOperation(source))
         return ReportNoMemory();
-    const int result = g_oShellHelper.DoFileOperation(ParentOf(source), FO_COPY, parentWidget(), false, true, false);
+    const int result =
+        g_oShellHelper.DoFileOperation(ParentOf(source), FO_COPY, parentWidget(), false, true, false);
     const bool named = g_oShellHelper.GetOperatedTarget(0, newPath);
     g_oShellHelper.EndFileOperation();
     if (result == 0 && named)
@@ -116,12 +117,13 @@ bool CShellTreeCtrl::DuplicateInPlace(const QString& source, QString& newPath) {
     return false;
 }
 
-bool CShellTreeCtrl::MoveOrCopyFile(const QString& source, const QString& destination, int effect, bool replace) {
+bool CShellTreeCtrl::MoveOrCopyFile(const QString& source, const QString& destination, int effect,
+                                    bool replace) {
     if (!g_oShellHelper.InitFileOperation(1) || !g_oShellHelper.PrepareFileOperation(source))
         return ReportNoMemory();
     // Only a replace the user chose overwrites; anything that appeared since is asked about.
-    const int result = g_oShellHelper.DoFileOperation(destination, effect == kDropEffectMove ? FO_MOVE : FO_COPY,
-                                                      parentWidget(), false, false, !replace);
+    const int result = g_oShellHelper.DoFileOperation(
+        destination, effect == kDropEffectMove ? FO_MOVE : FO_COPY, parentWidget(), false, false, !replace);
     g_oShellHelper.EndFileOperation();
     return result == 0 && Exists(destination);
 }
@@ -158,8 +160,8 @@ bool CShellTreeCtrl::TransferFile(CFileReplaceDlg& dialog, QString& newPath, con
     return true;
 }
 
-bool CShellTreeCtrl::TransferFolder(QString& newPath, const QString& target, const QString& source, int effect,
-                                    CFileReplaceDlg& dialog) {
+bool CShellTreeCtrl::TransferFolder(QString& newPath, const QString& target, const QString& source,
+                                    int effect, CFileReplaceDlg& dialog) {
     newPath.clear();
     const QString parent = ParentOf(source);
     QStringList sources;
@@ -242,7 +244,8 @@ bool CShellTreeCtrl::DropFiles(CShellTreeItem* node, const QStringList& files, i
             return ReportNoMemory();
         for (const QString& file : files)
             g_oShellHelper.PrepareFileOperation(QDir::cleanPath(file));
-        const int result = g_oShellHelper.DoFileOperation(QString(), FO_DELETE, parentWidget(), true, false, true);
+        const int result =
+            g_oShellHelper.DoFileOperation(QString(), FO_DELETE, parentWidget(), true, false, true);
         g_oShellHelper.EndFileOperation();
         if (result != 0)
             return false;

@@ -64,8 +64,7 @@ int ITreeDropTarget::KeyRule(quint32 keyState) {
 
 namespace {
 
-template <class Tree>
-int DispatchTo(Tree* tree, const TreeDropRequest& request, bool drop) {
+template <class Tree> int DispatchTo(Tree* tree, const TreeDropRequest& request, bool drop) {
     const int effect = tree->GetDropEffect(request);
     if (drop)
         tree->OnDropFiles(request);

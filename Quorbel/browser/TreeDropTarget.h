@@ -1,8 +1,8 @@
 #pragma once
 // The drop target of the folder tree and the category tree (and of the favourites tree, once it
-// takes drops): it only forwards. Each of the tree's Qt drag events becomes one TreeDropRequest handed to the owning
-// tree, which decides the drop effect and carries out the drop. A target without an owner, or
-// not yet registered, answers by the keys alone.
+// takes drops): it only forwards. Each of the tree's Qt drag events becomes one TreeDropRequest handed to the
+// owning tree, which decides the drop effect and carries out the drop. A target without an owner, or not yet
+// registered, answers by the keys alone.
 //
 // User-interface thread only; the events arrive inside whichever drag loop is running.
 #include <QPointer>
