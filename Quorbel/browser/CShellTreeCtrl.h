@@ -174,7 +174,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void startDrag(Qt::DropActions actions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -240,7 +239,8 @@ private:
     void OpenNode(const CShellTreeItem* node);
 
     // --- Drag and drop (CShellTreeDrop.cpp) ---
-    void OnBeginDrag(CShellTreeItem* node);
+    // Drags the node's folder out, pressed at point of the viewport; nothing for the desktop.
+    void OnBeginDrag(CShellTreeItem* node, const QPoint& point);
     bool IsTrashNode(const CShellTreeItem* node) const;
 
     // --- File transfer (CShellTreeTransfer.cpp) ---
@@ -274,6 +274,9 @@ private:
     CShellTreeItem* m_pHotItem = nullptr;
     // The node a left press hit while it was already the selected one.
     CShellTreeItem* m_pClickItem = nullptr;
+    // The node whose label a left press hit, dragged once the mouse moves far enough.
+    CShellTreeItem* m_pPressItem = nullptr;
+    QPoint m_pressPoint;
     // The drop target, which hands every drag event to GetDropEffect and OnDropFiles.
     IShellTreeDropTarget m_dropTarget;
 };

@@ -71,12 +71,12 @@ void CShellTreeCtrl::SetDeviceHook(std::function<quint64(const QString&)> device
 }
 
 void CShellTreeCtrl::RegisterDropTarget() {
+    // The tree starts its drags itself (mouseMoveEvent) and decides every drop; Qt's own moves of
+    // its items stay off.
+    setDragDropMode(DropOnly);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
-    setDragEnabled(true);
-    // The tree decides every drop itself; Qt's own moves of its items stay off.
-    setDragDropMode(DragDrop);
-    setDefaultDropAction(Qt::IgnoreAction);
+    setDragEnabled(false);
     m_dropTarget.Register(this);
 }
 
@@ -97,11 +97,7 @@ bool CShellTreeCtrl::IsTrashNode(const CShellTreeItem* node) const {
 
 // --- Drag start ---
 
-void CShellTreeCtrl::startDrag(Qt::DropActions) {
-    OnBeginDrag(static_cast<CShellTreeItem*>(currentItem()));
-}
-
-void CShellTreeCtrl::OnBeginDrag(CShellTreeItem* node) {
+void CShellTreeCtrl::OnBeginDrag(CShellTreeItem* node, const QPoint& point) {
     // The desktop has no folder above it to hand it out.
     if (!node || node == m_pRootItem || !node->Record() || !node->Record()->parentFolder)
         return;
@@ -117,7 +113,7 @@ void CShellTreeCtrl::OnBeginDrag(CShellTreeItem* node) {
     const QPixmap picture = CreateDragImage(node, topLeft);
     if (!picture.isNull()) {
         drag->setPixmap(picture);
-        drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - topLeft);
+        drag->setHotSpot(point - topLeft);
     }
     const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     if (g_dragHook) {

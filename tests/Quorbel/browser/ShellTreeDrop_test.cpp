@@ -41,11 +41,7 @@ protected:
     void SetThumbnailPassSize(const QSize&) override {}
 };
 
-// The tree with its drag start reachable.
-class DropTree : public CShellTreeCtrl {
-public:
-    using CShellTreeCtrl::startDrag;
-};
+using DropTree = CShellTreeCtrl;
 
 struct Answer {
     int choice;
@@ -333,23 +329,46 @@ TEST_F(ShellTreeDrop, RealDragEventsReachDragOverAfterTheEnter) {
 
 // --- The drag start ---
 
-TEST_F(ShellTreeDrop, FolderNodeDragsItsPathAndTheDesktopNodeNothing) {
+TEST_F(ShellTreeDrop, FolderNodeDragsItsPathWithoutOpeningItAndTheDesktopNodeNothing) {
     Dir("dst");
+    Dir("other");
     QStringList dragged;
     Qt::DropActions offered;
+    QPoint hotSpot;
     CShellTreeCtrl::SetDragHook([&](QDrag* drag, Qt::DropActions actions) {
         dragged << ReadClipboardFiles(drag->mimeData());
         offered = actions;
+        hotSpot = drag->hotSpot();
         EXPECT_FALSE(drag->pixmap().isNull());
         return Qt::CopyAction;
     });
-    tree->setCurrentItem(tree->RootItem());
-    tree->startDrag(Qt::CopyAction);
+    tree->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree.get()));
+    CShellTreeItem* other = Node("other");
+    CShellTreeItem* node = Node("dst");
+    ASSERT_TRUE(node && other);
+    tree->setCurrentItem(other);
+    auto dragFrom = [&](CShellTreeItem* from) {
+        const QPoint start = tree->LabelRectOf(from).center();
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(30, 0)),
+                         tree->viewport()->mapToGlobal(QPointF(start + QPoint(30, 0))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &move);
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, start + QPoint(30, 0));
+        return start;
+    };
+    dragFrom(tree->RootItem());
     EXPECT_TRUE(dragged.isEmpty());
-    ASSERT_TRUE(Node("dst"));
-    tree->startDrag(Qt::CopyAction);
+    const QPoint start = dragFrom(node);
     EXPECT_EQ(dragged, QStringList{Path("dst")});
     EXPECT_EQ(offered, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    EXPECT_EQ(hotSpot, start - (tree->LabelRectOf(node).topLeft() - QPoint(19, 0)));
+    // The drag opened nothing: the selection stayed.
+    EXPECT_EQ(tree->currentItem(), other);
+    // A click without a drag still selects.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->LabelRectOf(node).center());
+    EXPECT_EQ(tree->currentItem(), node);
 }
 
 TEST_F(ShellTreeDrop, DragPictureHoldsTheIconAndLabelOnATransparentGround) {
