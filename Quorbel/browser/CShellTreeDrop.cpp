@@ -21,6 +21,7 @@
 #include "Quorbel/catalogue/ClipboardFiles.h"
 #include "Quorbel/catalogue/ShellLocation.h"
 #include "platform/shell/PathEncoding.h"
+#include "platform/shell/SafeFile.h"
 #include "platform/shell/SpecialFolders.h"
 
 namespace {
@@ -116,12 +117,21 @@ void CShellTreeCtrl::OnBeginDrag(CShellTreeItem* node, const QPoint& point) {
         drag->setHotSpot(point - topLeft);
     }
     const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    Qt::DropAction result = Qt::IgnoreAction;
     if (g_dragHook) {
-        g_dragHook(drag, offered);
+        result = g_dragHook(drag, offered);
         delete drag;
     } else {
-        drag->exec(offered);
+        result = drag->exec(offered);
     }
+    // A target that moved the folder away: its node goes with a refresh of its parent, and a
+    // selection on or below it moves up first. A drop on this tree has done so already.
+    if (result != Qt::MoveAction || !m_pMovedItem || !SafeFile::IsFree(path))
+        return;
+    auto* parent = static_cast<CShellTreeItem*>(m_pMovedItem->parent());
+    SelectAfterMove();
+    if (parent)
+        RefreshNode(parent);
 }
 
 QPixmap CShellTreeCtrl::CreateDragImage(const CShellTreeItem* node, QPoint& topLeft) const {

@@ -371,6 +371,33 @@ TEST_F(ShellTreeDrop, FolderNodeDragsItsPathWithoutOpeningItAndTheDesktopNodeNot
     EXPECT_EQ(tree->currentItem(), node);
 }
 
+TEST_F(ShellTreeDrop, FolderMovedAwayByTheTargetLeavesTheTreeAndTheSelectionMovesUp) {
+    Dir("src/moved/inner");
+    Dir("elsewhere");
+    tree->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree.get()));
+    CShellTreeItem* inner = Node("src/moved/inner");
+    CShellTreeItem* moved = Node("src/moved");
+    ASSERT_TRUE(inner && moved);
+    tree->setCurrentItem(inner);
+    // The target moves the folder, as a file manager would.
+    CShellTreeCtrl::SetDragHook([&](QDrag*, Qt::DropActions) {
+        EXPECT_TRUE(QDir().rename(Path("src/moved"), Path("elsewhere/moved")));
+        return Qt::MoveAction;
+    });
+    const QPoint start = tree->LabelRectOf(moved).center();
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(30, 0)),
+                     tree->viewport()->mapToGlobal(QPointF(start + QPoint(30, 0))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &move);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, start + QPoint(30, 0));
+    CShellTreeItem* source = tree->FindItemByPath(Path("src"));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->childCount(), 0);
+    EXPECT_EQ(tree->currentItem(), source);
+}
+
 TEST_F(ShellTreeDrop, DragPictureHoldsTheIconAndLabelOnATransparentGround) {
     Dir("Holiday pictures");
     CShellTreeItem* node = Node("Holiday pictures");
