@@ -258,6 +258,13 @@ bool CShellTreeCtrl::DropFiles(CShellTreeItem* node, const QStringList& files, i
     QStringList destinations;
     QStringList movedFolders;
     bool anyDone = false;
+    // A folder dropped on itself or on a folder inside it refuses the whole drop, before anything
+    // is transferred: files moved before it would otherwise lose their catalogue data.
+    for (const QString& entry : files) {
+        const QString source = QDir::cleanPath(entry);
+        if (IsRealFolder(source) && (IsSameFolderPath(source, target) || IsInsideTree(target, source)))
+            return false;
+    }
     {
         CFileReplaceDlg dialog(this);
         for (const QString& entry : files) {
@@ -265,9 +272,6 @@ bool CShellTreeCtrl::DropFiles(CShellTreeItem* node, const QStringList& files, i
             QString newPath;
             bool done = false;
             if (IsRealFolder(source)) {
-                // A folder dropped on itself or on a folder inside it ends the whole drop.
-                if (IsSameFolderPath(source, target) || IsInsideTree(target, source))
-                    return false;
                 done = TransferFolder(newPath, target, source, effect, dialog);
                 if (done && effect == kDropEffectMove)
                     movedFolders << source;

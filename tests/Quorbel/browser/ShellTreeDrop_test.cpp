@@ -628,12 +628,12 @@ TEST_F(ShellTreeDrop, FolderThatIsTheTargetOrHoldsItAbortsWithoutCatalogue) {
                                            {"an ancestor of the target", "top/inner", Path("top")}}) {
         CShellTreeItem* node = Node(c.target);
         ASSERT_TRUE(node) << c.name;
-        EXPECT_FALSE(tree->DropFiles(node, {Path("src/a.jpg"), c.folder}, kDropEffectCopy)) << c.name;
-        // The item before it stays done, without its catalogue data.
-        EXPECT_TRUE(Exists(c.target + "/a.jpg")) << c.name;
-        EXPECT_EQ(RatingOf(Path(c.target), "a.jpg"), 0) << c.name;
+        EXPECT_FALSE(tree->DropFiles(node, {Path("src/a.jpg"), c.folder}, kDropEffectMove)) << c.name;
+        // Nothing moves, not even the file before it, which keeps its catalogue data.
+        EXPECT_FALSE(Exists(c.target + "/a.jpg")) << c.name;
+        EXPECT_EQ(RatingOf(Path("src"), "a.jpg"), 2) << c.name;
         EXPECT_EQ(Names("top"), QStringList{"inner"}) << c.name;
-        QFile::remove(Path(c.target + "/a.jpg"));
+        EXPECT_EQ(Names("top/inner"), QStringList{"x.txt"}) << c.name;
     }
 }
 
