@@ -1,10 +1,12 @@
 // Copying a tree of 10,000 files of 10 KB on tmpfs through the file list, one file operation per
-// file, beside the bare copy of the same files (SafeFile::CopyFile in a loop: temporary file,
-// flush, size check, rename); and the same tree onto a full copy of itself with Skip All, beside
-// a bare existence test per file.
+// file, and the same tree dropped on a folder tree's node, beside the bare copy of the same files
+// (SafeFile::CopyFile in a loop: temporary file, flush, size check, rename); and the same tree
+// onto a full copy of itself with Skip All, beside a bare existence test per file.
 //   build/release/bench/CopyMove_bench
 // Release build, shared machine at load average 20: the copy 3057 ms against the bare copy's
-// 1793 ms (goal under 5 s); Skip All 199 ms against 82 ms of bare existence tests (goal under 1 s).
+// 1793 ms (goal under 5 s); Skip All 199 ms against 82 ms of bare existence tests (goal under
+// 1 s). Debug build with the sanitizers: the tree's drop 14725 ms against the list's 15423 ms in
+// the same run (goal within 1.2x).
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,8 +16,11 @@
 
 #include "Quorbel/browser/CFileReplaceDlg.h"
 #include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/CShellTreeCtrl.h"
+#include "Quorbel/catalogue/ShellLocation.h"
 #include "bench/BenchApplication.h"
 #include "platform/MessageBox.h"
+#include "platform/shell/ItemIdList.h"
 #include "platform/shell/SafeFile.h"
 
 namespace {
@@ -70,6 +75,34 @@ void BM_ListCopyTree(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ListCopyTree)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same tree dropped on a folder tree's node, as a copy.
+void BM_TreeDropTree(benchmark::State& state) {
+    BenchApplication();
+    CShellTreeCtrl tree;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString destination = FreshDestination();
+        // A node of its own for the destination: the tree does not show the system's /dev.
+        LPITEMIDLIST pidl = FolderIDListFromPath(destination);
+        auto* node = new CShellTreeItem(MakeShellLocation(pidl), QStringLiteral("dst"));
+        ShellFree(pidl);
+        tree.addTopLevelItem(node);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(tree.DropFiles(node, {Tree()}, kDropEffectCopy));
+        state.PauseTiming();
+        if (!QFile::exists(
+                destination +
+                QStringLiteral("/tree/f%1/pic%2.jpg").arg(kFolders - 1).arg(kFilesPerFolder - 1))) {
+            state.SkipWithError("the tree did not arrive");
+            break;
+        }
+        delete node;
+        SafeFile::RemoveTree(destination);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TreeDropTree)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BareCopyTree(benchmark::State& state) {
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 // The folder tree's creation, its nodes' lifetime, the mouse and its messages.
 #include "Quorbel/browser/CShellTreeCtrl.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
@@ -104,10 +105,6 @@ void CShellTreeCtrl::OnCreate() {
     ApplyColors();
 }
 
-void CShellTreeCtrl::RegisterDropTarget() {
-    // The tree's drop target comes with its drag and drop; until then it takes no drops.
-}
-
 void CShellTreeCtrl::ApplyColors() {
     ApplyTreeColors(this);
 }
@@ -121,7 +118,7 @@ void CShellTreeCtrl::ForgetItem(CShellTreeItem* item) {
         return false;
     };
     for (CShellTreeItem** held : {&m_pContextItem, &m_pCutItem, &m_pRootItem, &m_pMovedItem,
-                                  &m_pDropHighlight, &m_pHotItem, &m_pClickItem})
+                                  &m_pDropHighlight, &m_pHotItem, &m_pClickItem, &m_pPressItem})
         if (isInside(*held))
             *held = nullptr;
 }
@@ -165,10 +162,27 @@ void CShellTreeCtrl::mousePressEvent(QMouseEvent* event) {
     CShellTreeItem* hit =
         event->button() == Qt::LeftButton ? ItemOnLabel(event->position().toPoint()) : nullptr;
     m_pClickItem = hit && hit == currentItem() ? hit : nullptr;
+    m_pPressItem = m_nStyle & kDisableDragDrop ? nullptr : hit;
+    m_pressPoint = event->position().toPoint();
+    // A press on another node's label only arms a drag: the node is selected, and so opened, by
+    // the release, so that dragging a folder out leaves the tab where it is.
+    if (m_pPressItem && m_pPressItem != currentItem()) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
     QTreeWidget::mousePressEvent(event);
 }
 
 void CShellTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
+    CShellTreeItem* pressed = m_pPressItem;
+    m_pPressItem = nullptr;
+    if (pressed && pressed != currentItem()) {
+        if (event->button() == Qt::LeftButton && ItemOnLabel(event->position().toPoint()) == pressed)
+            setCurrentItem(pressed);
+        event->accept();
+        return;
+    }
     QTreeWidget::mouseReleaseEvent(event);
     CShellTreeItem* clicked = m_pClickItem;
     m_pClickItem = nullptr;
@@ -179,6 +193,14 @@ void CShellTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CShellTreeCtrl::mouseMoveEvent(QMouseEvent* event) {
+    if (m_pPressItem && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+        CShellTreeItem* dragged = m_pPressItem;
+        m_pPressItem = nullptr;
+        m_pClickItem = nullptr;
+        OnBeginDrag(dragged, m_pressPoint);
+        return;
+    }
     CShellTreeItem* hot = ItemOnLabel(event->position().toPoint());
     if (hot != m_pHotItem) {
         m_pHotItem = hot;

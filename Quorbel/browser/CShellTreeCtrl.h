@@ -13,11 +13,15 @@
 #include <QFont>
 #include <QString>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 
+#include "Quorbel/browser/TreeDropTarget.h"
 #include "platform/Messages.h"
 #include "platform/shell/ItemIdList.h"
 
+class CFileReplaceDlg;
+class QDrag;
 class QMimeData;
 class ShellFolder;
 class SpecialFolderIcons;
@@ -29,6 +33,9 @@ struct ShellLocation;
 // sent, never posted: the list is the sender's (its current folder's), which it frees as soon as
 // it browses elsewhere.
 inline constexpr UINT UM_TREE_REFRESH_FOLDER = 0x1789;
+
+// The folder tree's drop target: the trees' forwarding target, owned by the folder tree.
+using IShellTreeDropTarget = ITreeDropTarget;
 
 // One node: a folder and the record of its place in the namespace.
 class CShellTreeItem : public QTreeWidgetItem {
@@ -127,6 +134,39 @@ public:
 
     LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override;
 
+    // --- Drag and drop (CShellTreeDrop.cpp) ---
+    // The drop effect of a drag event over the tree (0 none, 1 copy, 2 move, 4 link); hovering
+    // highlights the node, opens it after a second and scrolls at the first and last visible node.
+    int GetDropEffect(const TreeDropRequest& request);
+    // Carries out a drop with the effect the request has now; always true.
+    bool OnDropFiles(const TreeDropRequest& request);
+    // Scrolls one node when node is the first or the last visible one.
+    void AutoScroll(CShellTreeItem* node);
+    // The picture of a dragged node: its icon and label on a transparent ground; topLeft receives
+    // where it lies in the viewport. Null without a record.
+    QPixmap CreateDragImage(const CShellTreeItem* node, QPoint& topLeft) const;
+    // Tests stand in for the drag loop, the clock of the hover (milliseconds) and the file system
+    // a folder lies on; empty hooks restore the real ones.
+    using DragHook = std::function<Qt::DropAction(QDrag* drag, Qt::DropActions actions)>;
+    static void SetDragHook(DragHook hook);
+    static void SetDropClockHook(std::function<qint64()> clock);
+    static void SetDeviceHook(std::function<quint64(const QString& folder)> device);
+
+    // --- File transfer (CShellTreeTransfer.cpp) ---
+    // Copies, moves (effect 2), links (effect 4) or, on the trash's node, trashes the files and
+    // folders into the node's folder, file by file with one conflict dialog; any other effect
+    // copies. The catalogue learns the new places, the node is refreshed and the folders emptied by
+    // a move go. False when the node or the list is empty, the trashing fails or a dropped folder
+    // is the target or holds it.
+    bool DropFiles(CShellTreeItem* node, const QStringList& files, int effect);
+    // The sub-folders below folder at every depth, hidden ones included.
+    static void ListSubFolders(const QString& folder, QStringList& out);
+    // The folder's files that are not hidden (and its sub-folders' when recursing), as full paths
+    // or names.
+    static void ListFiles(const QString& folder, QStringList& out, bool recurse, bool fullPath);
+    // The folder a node stands for on disk: the desktop folder for the root; empty for none.
+    QString NodeFolderPath(const CShellTreeItem* node) const;
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -134,6 +174,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     friend class CShellTreeItem;
@@ -194,6 +238,26 @@ private:
     // back), else in a new tab when the tree is visible.
     void OpenNode(const CShellTreeItem* node);
 
+    // --- Drag and drop (CShellTreeDrop.cpp) ---
+    // Drags the node's folder out, pressed at point of the viewport; nothing for the desktop.
+    void OnBeginDrag(CShellTreeItem* node, const QPoint& point);
+    bool IsTrashNode(const CShellTreeItem* node) const;
+
+    // --- File transfer (CShellTreeTransfer.cpp) ---
+    // One file into target; newPath receives where it went (empty when skipped or not moved).
+    // False on failure or cancel (the dialog's choice tells which).
+    bool TransferFile(CFileReplaceDlg& dialog, QString& newPath, const QString& target, const QString& source,
+                      int effect);
+    // One folder tree into target, file by file; newPath receives the folder made there.
+    bool TransferFolder(QString& newPath, const QString& target, const QString& source, int effect,
+                        CFileReplaceDlg& dialog);
+    // A copy of source beside itself under a free name; false when none was made.
+    bool DuplicateInPlace(const QString& source, QString& newPath);
+    // One file by the file operation; true when it arrived at destination.
+    bool MoveOrCopyFile(const QString& source, const QString& destination, int effect, bool replace);
+    // After a move: a selection on or below the dragged node goes to its parent.
+    void SelectAfterMove();
+
     CShellTreeItem* m_pContextItem = nullptr;
     CShellTreeItem* m_pCutItem = nullptr;
     QMimeData* m_pClipboardSource = nullptr;
@@ -210,6 +274,11 @@ private:
     CShellTreeItem* m_pHotItem = nullptr;
     // The node a left press hit while it was already the selected one.
     CShellTreeItem* m_pClickItem = nullptr;
+    // The node whose label a left press hit, dragged once the mouse moves far enough.
+    CShellTreeItem* m_pPressItem = nullptr;
+    QPoint m_pressPoint;
+    // The drop target, which hands every drag event to GetDropEffect and OnDropFiles.
+    IShellTreeDropTarget m_dropTarget;
 };
 
 // The first loaded node below node (not node itself), depth first in child order, whose parsing

@@ -5,6 +5,7 @@
 
 #include "Quorbel/browser/CCategoryTreeCtrl.h"
 #include "Quorbel/browser/CFavTreeCtrl.h"
+#include "Quorbel/browser/CShellTreeCtrl.h"
 #include "Quorbel/catalogue/ClipboardFiles.h"
 
 namespace {
@@ -62,20 +63,25 @@ int ITreeDropTarget::KeyRule(quint32 keyState) {
     return control ? kDropEffectCopy : kDropEffectMove;
 }
 
-int ITreeDropTarget::Dispatch(const TreeDropRequest& request, bool drop) {
-    if (auto* favorites = qobject_cast<CFavTreeCtrl*>(m_pOwner.data())) {
-        const int effect = favorites->GetDropEffect(request);
-        if (drop)
-            favorites->OnDropFiles(request);
-        return effect;
-    }
-    auto* tree = qobject_cast<CCategoryTreeCtrl*>(m_pOwner.data());
-    if (!tree)
-        return -1;
+namespace {
+
+template <class Tree> int DispatchTo(Tree* tree, const TreeDropRequest& request, bool drop) {
     const int effect = tree->GetDropEffect(request);
     if (drop)
         tree->OnDropFiles(request);
     return effect;
+}
+
+} // namespace
+
+int ITreeDropTarget::Dispatch(const TreeDropRequest& request, bool drop) {
+    if (auto* tree = qobject_cast<CFavTreeCtrl*>(m_pOwner.data()))
+        return DispatchTo(tree, request, drop);
+    if (auto* tree = qobject_cast<CCategoryTreeCtrl*>(m_pOwner.data()))
+        return DispatchTo(tree, request, drop);
+    if (auto* tree = qobject_cast<CShellTreeCtrl*>(m_pOwner.data()))
+        return DispatchTo(tree, request, drop);
+    return -1;
 }
 
 void ITreeDropTarget::DragEnter(QDragEnterEvent* event) {

@@ -1,8 +1,8 @@
 #pragma once
-// The drop target of the favourites and category trees: it only
-// forwards. Each of the tree's Qt drag events becomes one TreeDropRequest handed to the owning
-// tree, which decides the drop effect and carries out the drop. A target without an owner, or
-// not yet registered, answers by the keys alone.
+// The drop target of the folder, favourites and category trees: it only forwards. Each of the
+// tree's Qt drag events becomes one TreeDropRequest handed to the owning tree, which decides the
+// drop effect and carries out the drop. A target without an owner, or not yet registered, answers
+// by the keys alone.
 //
 // User-interface thread only; the events arrive inside whichever drag loop is running.
 #include <QPointer>
