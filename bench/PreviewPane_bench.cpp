@@ -21,7 +21,6 @@
 #include "Quorbel/browser/CPreviewBar.h"
 #include "Quorbel/browser/CPreviewWnd.h"
 #include "Quorbel/catalogue/CItemFile.h"
-#include "Quorbel/shell/PaneItemWindow.h"
 #include "platform/image/CxImage.h"
 
 namespace {

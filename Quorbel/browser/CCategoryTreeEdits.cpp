@@ -50,7 +50,7 @@ void CCategoryTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
     if (!node)
         return;
     const int kind = NodeData(node).kind;
-    const int popup = kind == kCategoryNode ? 8 : (kind == kTagNode ? 9 : 10);
+    const int popup = kind == kCategoryNode ? 9 : (kind == kTagNode ? 10 : 11);
     auto entry = [this, node](UINT id, const QString& text, QMenu* menu) {
         auto* action = new QAction(text, menu);
         action->setProperty("commandId", id);

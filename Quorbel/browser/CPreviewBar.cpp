@@ -1,51 +1,17 @@
 #include "Quorbel/browser/CPreviewBar.h"
 
-#include <QPainter>
-#include <QPointer>
-#include <QResizeEvent>
-
 #include "Quorbel/browser/CPrevImageWnd.h"
 #include "Quorbel/browser/CPreviewWnd.h"
 #include "Quorbel/browser/IPreview.h"
+#include "Quorbel/browser/PaneFrame.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/shell/MainFrame.h"
-#include "Quorbel/shell/PaneItemWindow.h"
-
-namespace {
-
-// The pane's client area: the host 1 pixel inside it, a frame in the button-shadow colour around.
-class PreviewFrame : public QWidget {
-public:
-    explicit PreviewFrame(CPreviewWnd* host) : m_pHost(host) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        host->setParent(this);
-        setFocusProxy(host);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        if (m_pHost)
-            m_pHost->setGeometry(rect().adjusted(1, 1, -1, -1));
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::Dark));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-
-private:
-    // The pane deletes the host before the frame.
-    QPointer<CPreviewWnd> m_pHost;
-};
-
-} // namespace
 
 CPreviewBar::CPreviewBar(UINT id, const QString& caption, QWidget* parent)
     : CQBDockablePane(id, caption, parent), m_pHost(new CPreviewWnd) {
     delete widget();
-    setWidget(new PreviewFrame(m_pHost));
+    setWidget(new PaneFrame(m_pHost));
     m_pHost->show();
     for (const PreviewKindCommand& command : kPreviewKindCommands) {
         const int kind = command.kind;

@@ -9,6 +9,9 @@
 #include "Quorbel/shell/DockingPanes.h"
 #include "platform/Messages.h"
 
+// To the pane, posted: lParam a copy of the focused file that the pane takes, or 0 to empty it.
+inline constexpr UINT UM_PREVIEW_ITEM = 0x18B4;
+
 class CItemFile;
 class CPrevImageWnd;
 class CPreviewWnd;

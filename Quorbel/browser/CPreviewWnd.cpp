@@ -299,9 +299,13 @@ void BindAll(CommandActions* actions, QMenu* menu) {
 } // namespace
 
 void ShowPreviewMenu(QWidget* window, CommandTarget* target, int submenu, QPoint globalPoint) {
-    std::unique_ptr<QMenu> menu(CreatePreviewMenu(submenu, window));
+    ShowTargetMenu(window, target, CreatePreviewMenu(submenu, window), globalPoint);
+}
+
+void ShowTargetMenu(QWidget* window, CommandTarget* target, QMenu* menu, QPoint globalPoint) {
+    std::unique_ptr<QMenu> owned(menu);
     CommandActions actions([target] { return target; });
-    BindAll(&actions, menu.get());
+    BindAll(&actions, menu);
     actions.UpdateAll();
     menu->exec(globalPoint);
     window->setFocus();

@@ -73,3 +73,6 @@ QMenu* CreatePreviewMenu(int submenu, QWidget* parent);
 // Shows the menu at the point with the window as its owner, the states taken from target, and
 // runs the chosen command there; the window takes the focus afterwards.
 void ShowPreviewMenu(QWidget* window, CommandTarget* target, int submenu, QPoint globalPoint);
+// The same for a menu made elsewhere, which it deletes: the entries' "commandId" go to target,
+// their enabled and check states taken from it as the menu opens.
+void ShowTargetMenu(QWidget* window, CommandTarget* target, QMenu* menu, QPoint globalPoint);

@@ -2,7 +2,8 @@
 // The main frame's docking panes. Each is a QDockWidget that takes commands while the keyboard
 // focus is inside it. Their contents are the panes' own; until they are built each pane shows an
 // empty area. The film strip pane is CFilmstripBar (Quorbel/shell/CFilmstripBar.h), the preview
-// pane CPreviewBar (Quorbel/browser/CPreviewBar.h), the task pane CTaskPane
+// pane CPreviewBar (Quorbel/browser/CPreviewBar.h), the histogram pane CHistogramBar
+// (Quorbel/browser/CHistogramBar.h), the task pane CTaskPane
 // (Quorbel/taskpane/CTaskPane.h).
 #include <QDockWidget>
 #include <QWidget>
@@ -64,10 +65,4 @@ public:
 
 private:
     CCategoryTreeCtrl* m_pTree;
-};
-
-class CHistogramBar : public CQBDockablePane {
-    Q_OBJECT
-public:
-    using CQBDockablePane::CQBDockablePane;
 };

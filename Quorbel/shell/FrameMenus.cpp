@@ -799,6 +799,10 @@ std::vector<MenuItem> FolderPopup() {
 }
 
 // The category pane's menus: a category node, a tag node, any other node.
+std::vector<MenuItem> HistogramPopup() {
+    return {Txt(33435, "R"), Txt(33436, "G"), Txt(33437, "B"), kSeparator, Txt(33438, "Gray")};
+}
+
 std::vector<MenuItem> CategoryPopup() {
     return {Txt(33452, "Open in &New Tab"),
             kSeparator,
@@ -926,15 +930,17 @@ QMenu* CreateListPopupMenu(int menuId, int index, const FrameEntryFor& entry, QW
     else if (menuId == 314 && index == 7)
         items = LinkerPopup();
     else if (menuId == 314 && index == 8)
-        items = CategoryPopup();
+        items = HistogramPopup();
     else if (menuId == 314 && index == 9)
-        items = TagsPopup();
+        items = CategoryPopup();
     else if (menuId == 314 && index == 10)
+        items = TagsPopup();
+    else if (menuId == 314 && index == 11)
         items = OrganizePopup();
     if (items.empty())
         return nullptr;
-    static const char* const titles[] = {"List", "Images", "Files",    "Folder", "",        "",
-                                         "",     "Linker", "Category", "Tags",   "Organize"};
+    static const char* const titles[] = {"List", "Images", "Files",     "Folder",   "",     "",
+                                         "",     "Linker", "Histogram", "Category", "Tags", "Organize"};
     auto* menu = new QMenu(parent);
     menu->setTitle(QString::fromLatin1(menuId == 311 ? "HeaderCtrl" : titles[index]));
     FillEntryMenu(menu, items, entry);

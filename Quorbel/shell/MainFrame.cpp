@@ -27,6 +27,7 @@
 #include "QBUtils/Settings.h"
 #include "Quorbel/browser/CBreadcrumbBar.h"
 #include "Quorbel/browser/CDiskRibbonStatusBarPane.h"
+#include "Quorbel/browser/CHistogramBar.h"
 #include "Quorbel/browser/CPreviewBar.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/ItemPictureServices.h"
@@ -40,7 +41,6 @@
 #include "Quorbel/shell/FrameMenus.h"
 #include "Quorbel/shell/FrameMessages.h"
 #include "Quorbel/shell/MDITabArea.h"
-#include "Quorbel/shell/PaneItemWindow.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/SingleInstance.h"
 #include "Quorbel/taskpane/CTaskPane.h"
@@ -875,8 +875,6 @@ bool CMainFrame::CreateDockingPanes() {
         add(new CPreviewBar(135, caption("ID_PANE_PREVIEW", "Preview"), this), "PreviewPane"));
     m_pHistogramBar = static_cast<CHistogramBar*>(
         add(new CHistogramBar(136, caption("ID_PANE_HISTOGRAM", "Histogram"), this), "HistogramPane"));
-    delete m_pHistogramBar->widget();
-    m_pHistogramBar->setWidget(new CPaneItemWindow(UM_HISTOGRAM_ITEM));
     m_pFilmstripBar = static_cast<CFilmstripBar*>(
         add(new CFilmstripBar(33623, caption("ID_PANE_FILMSTRIP", "Filmstrip"), this), "FilmstripPane"));
     m_pFilmStripWindow.store(m_pFilmstripBar->FilmStripWindow());

@@ -461,7 +461,6 @@ private:
         QPointer<QObject> window;
         std::unique_ptr<CItemFile> copy;
     };
-    void HandPaneCopy(PaneCopy& pending, QDockWidget* pane, UINT code, CItemFile* item, bool withPicture);
     void PostPaneCopy(PaneCopy& pending, QObject* window, UINT code, CItemFile* copy);
     void EnterFullScreen();
     void LeaveFullScreen();

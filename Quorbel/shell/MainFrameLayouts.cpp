@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include "Quorbel/browser/CBreadcrumbBar.h"
+#include "Quorbel/browser/CHistogramBar.h"
 #include "Quorbel/browser/CPreviewBar.h"
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/CFilmstripBar.h"

@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QTextEdit>
 
+#include "Quorbel/browser/CHistogramBar.h"
 #include "Quorbel/browser/CPreviewBar.h"
 #include "Quorbel/browser/CPreviewWnd.h"
 #include "Quorbel/browser/CShellListCtrl.h"
@@ -20,7 +21,6 @@
 #include "Quorbel/shell/FrameMessages.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
-#include "Quorbel/shell/PaneItemWindow.h"
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "Quorbel/ui/ResourceManager.h"
@@ -30,15 +30,6 @@ bool IsEditWindow(const QWidget* window) {
            qobject_cast<const QPlainTextEdit*>(window) || qobject_cast<const QAbstractSpinBox*>(window);
 }
 
-namespace {
-
-// The pane's window while the pane is open; none for a closed pane.
-CPaneItemWindow* OpenPaneWindow(QDockWidget* pane) {
-    return pane && !pane->isHidden() ? qobject_cast<CPaneItemWindow*>(pane->widget()) : nullptr;
-}
-
-} // namespace
-
 CMainFrame::PaneCopy::~PaneCopy() = default;
 
 void CMainFrame::PostPaneCopy(PaneCopy& pending, QObject* window, UINT code, CItemFile* copy) {
@@ -46,12 +37,6 @@ void CMainFrame::PostPaneCopy(PaneCopy& pending, QObject* window, UINT code, CIt
     pending.copy.reset(copy);
     pending.window = window;
     PostMessage(window, code, 0, LPARAM(copy));
-}
-
-void CMainFrame::HandPaneCopy(PaneCopy& pending, QDockWidget* pane, UINT code, CItemFile* item,
-                              bool withPicture) {
-    if (CPaneItemWindow* window = OpenPaneWindow(pane))
-        PostPaneCopy(pending, window, code, item ? item->CreateDerivedItem(withPicture, true) : nullptr);
 }
 
 void CMainFrame::UpdatePreviewPane(CItemFile* item) {
@@ -77,7 +62,10 @@ CItemFile* CMainFrame::GetFocusedItemCopy() {
 }
 
 void CMainFrame::UpdateHistogramPane(CItemFile* item) {
-    HandPaneCopy(m_histogramCopy, m_pHistogramBar, UM_HISTOGRAM_ITEM, item, true);
+    // The pane counts the thumbnail, never the full picture; a hidden pane keeps the copy unmeasured.
+    if (m_pHistogramBar)
+        PostPaneCopy(m_histogramCopy, m_pHistogramBar, UM_HISTOGRAM_ITEM,
+                     item ? item->CreateDerivedItem(false, true) : nullptr);
 }
 
 std::unique_ptr<CItemFile> CMainFrame::TakePaneCopy(QObject* window, CItemFile* copy) {

@@ -12,7 +12,6 @@
 #include "Quorbel/browser/CPreviewBar.h"
 #include "Quorbel/browser/CPreviewWnd.h"
 #include "Quorbel/catalogue/CItemFile.h"
-#include "Quorbel/shell/PaneItemWindow.h"
 #include "Quorbel/shell/QuorbelServices.h"
 #include "support/ImageFixtures.h"
 

@@ -1,6 +1,6 @@
-// The frame's services to panes and tabs: each open pane owns the copy it is handed (ASan and
-// LSan catch a copy leaked or freed twice), film-strip items shown again in the image layouts, and
-// the Computer views refreshed once after a burst of volume events.
+// The frame's services to panes and tabs: each pane owns the copy it is handed, also while it is
+// closed (ASan and LSan catch a copy leaked or freed twice), film-strip items shown again in the image
+// layouts, and the Computer views refreshed once after a burst of volume events.
 #include <QApplication>
 #include <QDockWidget>
 #include <QLineEdit>
@@ -8,20 +8,19 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "Quorbel/browser/CHistogramBar.h"
 #include "Quorbel/browser/CPreviewBar.h"
 #include "Quorbel/browser/CPreviewWnd.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/shell/DockingPanes.h"
-#include "Quorbel/shell/PaneItemWindow.h"
+#include "Quorbel/workers/CThumbWnd.h"
 #include "TabFixture.h"
 
 namespace {
 
 class FrameServicesTest : public TabFixture {
 protected:
-    CPaneItemWindow* PaneWindow(UINT id) const {
-        return qobject_cast<CPaneItemWindow*>(frame->PaneById(id)->widget());
-    }
+    CHistogramBar* HistogramPane() const { return qobject_cast<CHistogramBar*>(frame->PaneById(kHistogram)); }
     CItemFile* PreviewItem() const {
         return qobject_cast<CPreviewBar*>(frame->PaneById(kPreview))->GetHost()->GetItem();
     }
@@ -48,12 +47,18 @@ TEST_F(FrameServicesTest, AnOpenPaneTakesItsOwnCopyAndNullEmptiesIt) {
     EXPECT_EQ(PreviewItem(), nullptr);
 }
 
-TEST_F(FrameServicesTest, AClosedPaneGetsNoCopy) {
+TEST_F(FrameServicesTest, AClosedHistogramPaneKeepsItsCopyUnmeasured) {
     frame->PaneById(kHistogram)->hide();
     const auto item = Item("a.jpg");
     frame->UpdateHistogramPane(item.get());
     QApplication::processEvents();
-    EXPECT_EQ(PaneWindow(kHistogram)->Item(), nullptr);
+    ASSERT_NE(HistogramPane()->GetItem(), nullptr);
+    EXPECT_NE(HistogramPane()->GetItem(), item.get());
+    EXPECT_EQ(HistogramPane()->GetItem()->GetTargetPath(), item->GetTargetPath());
+    EXPECT_EQ(HistogramPane()->GetRecord()->maximum, 0u);
+    frame->UpdateHistogramPane(nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(HistogramPane()->GetItem(), nullptr);
 }
 
 TEST_F(FrameServicesTest, ACopyReplacedOrLeftByAGonePaneIsFreedOnce) {
@@ -68,9 +73,10 @@ TEST_F(FrameServicesTest, ACopyReplacedOrLeftByAGonePaneIsFreedOnce) {
     QApplication::processEvents();
     ASSERT_NE(PreviewItem(), nullptr);
     EXPECT_EQ(PreviewItem()->GetTargetPath(), second->GetTargetPath());
-    // A pane window that goes before taking its copy: the frame frees it.
+    // Copies the histogram pane has not taken when the frame goes: the frame frees the last one.
     frame->UpdateHistogramPane(first.get());
-    delete PaneWindow(kHistogram);
+    frame->UpdateHistogramPane(second.get());
+    frame.reset();
     QApplication::processEvents();
 }
 
