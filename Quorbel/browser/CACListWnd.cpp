@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/Messages.h"
 
@@ -64,14 +66,24 @@ int CACListWnd::FindString(int start, const QString& text) {
             m_display << m_source[i];
     if (int(m_display.size()) != before)
         m_nSelection = -1;
-    SortWords(m_display);
     ShowRows();
     return 1;
 }
 
+void CACListWnd::SetSource(QStringList entries) {
+    SortWords(entries);
+    m_source = std::move(entries);
+}
+
 void CACListWnd::SortWords(QStringList& words) {
-    std::sort(words.begin(), words.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    // Case-folded keys, folded once, order as the comparison without case does.
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(words.size());
+    for (QString& word : words)
+        keyed.emplace_back(word.toCaseFolded(), std::move(word));
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < words.size(); ++i)
+        words[i] = std::move(keyed[i].second);
 }
 
 void CACListWnd::ShowRows() {
@@ -87,7 +99,6 @@ void CACListWnd::ShowRows() {
     move(m_pEdit->mapToGlobal(QPoint(0, m_pEdit->height())));
     SetScroller();
     show();
-    raise();
     update();
 }
 

@@ -32,9 +32,11 @@ public:
     // moves close the list.
     void Init(QWidget* edit, QWidget* watched);
 
-    QStringList& Source() { return m_source; }
+    // The candidate entries, sorted here, so that what FindString shows is in order already.
+    void SetSource(QStringList entries);
+    const QStringList& Source() const { return m_source; }
     const QStringList& Display() const { return m_display; }
-    // Shows the source entries after `start` that begin with text (without case), sorted; hides
+    // Shows the source entries after `start` that begin with text (without case), in order; hides
     // the list when none do. -1 (and the list hidden) without an edit, for a start beyond the
     // source or an empty text; else 1.
     int FindString(int start, const QString& text);

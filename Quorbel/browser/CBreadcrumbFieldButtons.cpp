@@ -155,12 +155,11 @@ void CBreadcrumbComboBoxEdit::OnTextChanged(const QString& text) {
 
 void CBreadcrumbComboBoxEdit::ReadDirectory(const QString& path) {
     const QString folder = path.left(path.lastIndexOf('/') + 1);
-    QStringList& source = m_pList->Source();
-    if (folder == m_strLastFolder && !source.isEmpty())
+    if (folder == m_strLastFolder && !m_pList->Source().isEmpty())
         return;
     const WaitCursor wait;
     m_strLastFolder = folder;
-    source.clear();
+    QStringList source;
     // Without QDir::Hidden and QDir::System: no dot entries, sockets, pipes or broken links.
     QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
@@ -168,6 +167,7 @@ void CBreadcrumbComboBoxEdit::ReadDirectory(const QString& path) {
         const QString entry = folder + entries.fileName();
         source << (entries.fileInfo().isDir() ? entry + '/' : entry);
     }
+    m_pList->SetSource(std::move(source));
 }
 
 bool CBreadcrumbComboBoxEdit::HandleKey(int key) {

@@ -23,8 +23,10 @@ protected:
         list->Init(edit, host.get());
     }
     void Fill(int n) {
+        QStringList entries;
         for (int i = 0; i < n; ++i)
-            list->Source() << QStringLiteral("/p/entry%1").arg(i);
+            entries << QStringLiteral("/p/entry%1").arg(i, 2, 10, QLatin1Char('0'));
+        list->SetSource(entries);
         list->FindString(-1, "/p/");
     }
     void SendMouse(QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
@@ -38,9 +40,7 @@ protected:
 };
 
 TEST_F(CACListWndTest, MatchesIgnoreCaseAndSortWholeEntries) {
-    list->Source() << "Alpha"
-                   << "beta"
-                   << "ALPS";
+    list->SetSource({"beta", "ALPS", "Alpha"});
     EXPECT_EQ(list->FindString(-1, "al"), 1);
     EXPECT_EQ(list->Display(), QStringList({"Alpha", "ALPS"}));
     EXPECT_TRUE(list->isVisible());
@@ -49,7 +49,7 @@ TEST_F(CACListWndTest, MatchesIgnoreCaseAndSortWholeEntries) {
 }
 
 TEST_F(CACListWndTest, NothingToShowHidesTheList) {
-    list->Source() << "Alpha";
+    list->SetSource({"Alpha"});
     list->FindString(-1, "al");
     ASSERT_TRUE(list->isVisible());
     EXPECT_EQ(list->FindString(-1, "x"), 1);
@@ -78,11 +78,11 @@ INSTANTIATE_TEST_SUITE_P(Counts, CACListWndRows,
 
 TEST_F(CACListWndTest, KeysWrapAtBothEnds) {
     Fill(3);
-    EXPECT_EQ(list->SelectByKey(Qt::Key_Up), "/p/entry2");
-    EXPECT_EQ(list->SelectByKey(Qt::Key_Down), "/p/entry0");
-    EXPECT_EQ(list->SelectByKey(Qt::Key_End), "/p/entry2");
-    EXPECT_EQ(list->SelectByKey(Qt::Key_Down), "/p/entry0");
-    EXPECT_EQ(list->SelectByKey(Qt::Key_Up), "/p/entry2");
+    EXPECT_EQ(list->SelectByKey(Qt::Key_Up), "/p/entry02");
+    EXPECT_EQ(list->SelectByKey(Qt::Key_Down), "/p/entry00");
+    EXPECT_EQ(list->SelectByKey(Qt::Key_End), "/p/entry02");
+    EXPECT_EQ(list->SelectByKey(Qt::Key_Down), "/p/entry00");
+    EXPECT_EQ(list->SelectByKey(Qt::Key_Up), "/p/entry02");
 }
 
 TEST_F(CACListWndTest, AMoveBeyondTheRowsShownScrollsThem) {
