@@ -491,6 +491,15 @@ bool BreaksLine(const QString& text) {
     return text.contains('\n') || text.contains('\r');
 }
 
+bool IsSectionName(const QString& name) {
+    return !name.isEmpty() && !BreaksLine(name) && !name.contains(']');
+}
+
+bool IsKeyName(const QString& name) {
+    return !name.isEmpty() && !BreaksLine(name) && !name.contains('=') && !name.startsWith('[') &&
+           !name.startsWith(';');
+}
+
 } // namespace
 
 QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
@@ -518,22 +527,30 @@ int GetPrivateProfileInt(const QString& section, const QString& key, int default
 
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& file) {
-    const QString sectionName = section.trimmed();
-    if (sectionName.isEmpty() || BreaksLine(sectionName) || sectionName.contains(']'))
-        return false;
-    if (key.isNull())
+    if (key.isNull()) {
+        const QString sectionName = section.trimmed();
+        if (!IsSectionName(sectionName))
+            return false;
         return EditFile(file, [&](ProfileDocument& document) { return document.DeleteSection(sectionName); });
-    const QString keyName = key.trimmed();
-    if (keyName.isEmpty() || BreaksLine(keyName) || keyName.contains('=') || keyName.startsWith('[') ||
-        keyName.startsWith(';'))
+    }
+    return WritePrivateProfileStrings(section, {{key, value}}, file);
+}
+
+bool WritePrivateProfileStrings(const QString& section, const QList<QPair<QString, QString>>& values,
+                                const QString& file) {
+    const QString sectionName = section.trimmed();
+    if (!IsSectionName(sectionName))
         return false;
-    if (value.isNull())
-        return EditFile(file,
-                        [&](ProfileDocument& document) { return document.DeleteKey(sectionName, keyName); });
-    if (BreaksLine(value))
-        return false;
-    return EditFile(
-        file, [&](ProfileDocument& document) { return document.SetValue(sectionName, keyName, value); });
+    for (const auto& [key, value] : values)
+        if (!IsKeyName(key.trimmed()) || (!value.isNull() && BreaksLine(value)))
+            return false;
+    return EditFile(file, [&](ProfileDocument& document) {
+        bool changed = false;
+        for (const auto& [key, value] : values)
+            changed |= value.isNull() ? document.DeleteKey(sectionName, key.trimmed())
+                                      : document.SetValue(sectionName, key.trimmed(), value);
+        return changed;
+    });
 }
 
 QStringList GetPrivateProfileKeys(const QString& section, const QString& file) {

@@ -22,6 +22,8 @@
 //
 // Parsed files are cached by path; a cached file is parsed again when our own write replaced it or
 // its modification time, size or inode changed. All functions may be called from any thread.
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -46,6 +48,12 @@ int GetPrivateProfileInt(const QString& section, const QString& key, int default
 // break, a key with "=" or starting with "[" or ";", a section name with "]"), or a failed write.
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& file);
+
+// Sets several keys of one section in a single write, in the order given; a null value deletes
+// its key. False, with nothing written, when any name or value is one WritePrivateProfileString
+// refuses, or when the write fails.
+bool WritePrivateProfileStrings(const QString& section, const QList<QPair<QString, QString>>& values,
+                                const QString& file);
 
 // The key names of a section as written in the file, in file order, each once; empty for a missing
 // file or section.

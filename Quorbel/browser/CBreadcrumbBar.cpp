@@ -286,7 +286,7 @@ void CBreadcrumbBar::SetPath(const QString& path, int filterCode, const QString&
             m_nCrumbsInUse = 1;
         }
         if (CBreadcrumbFindComboBoxButton* search = GetSearchButton())
-            search->AddHistory(text);
+            search->AddSearchItem(text);
     }
     FinishLocation(nullptr);
 }
@@ -308,7 +308,7 @@ void CBreadcrumbBar::FinishLocation(LPCITEMIDLIST historyData) {
     if (CBreadcrumbComboBoxButton* combo = GetAddressCombo()) {
         const QString text = GetLocationText();
         combo->SetText(text);
-        combo->AddHistory(text, historyData);
+        combo->AddItem(text, historyData);
     }
     LayoutButtons();
     update();
@@ -327,6 +327,10 @@ QString CBreadcrumbBar::GetPath() const {
 }
 
 bool CBreadcrumbBar::ReloadHistory() {
+    if (CBreadcrumbComboBoxButton* combo = GetAddressCombo())
+        combo->ReloadHistory();
+    if (CBreadcrumbFindComboBoxButton* search = GetSearchButton())
+        search->LoadHistory();
     return true;
 }
 

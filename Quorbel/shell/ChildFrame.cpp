@@ -438,8 +438,13 @@ void CChildFrame::OnMDIActivate(bool startupFinished) {
 
 LRESULT CChildFrame::OnMessage(UINT code, WPARAM, LPARAM lParam) {
     auto pidl = reinterpret_cast<LPCITEMIDLIST>(lParam);
-    if (code != UM_BREADCRUMB_NAVIGATE || !m_pView || !pidl)
+    if (code != UM_BREADCRUMB_NAVIGATE || !m_pView)
         return 0;
+    // An entry without a list (a catalogue or search location) goes by the address typed.
+    if (!pidl) {
+        m_pView->RouteCommand(CBreadcrumbBar::kComboCommand);
+        return 0;
+    }
     m_pView->EnterBrowseLayout();
     m_pView->SetMode(1);
     if (CShellListCtrl* list = m_pView->GetFileList())

@@ -98,8 +98,8 @@ public:
     // waiting for once start-up has finished, then reloads the address bar's histories.
     void OnMDIActivate(bool startupFinished);
 
-    // UM_BREADCRUMB_NAVIGATE: the tab browses the list handed over (which stays the sender's);
-    // returns 0. A typed address is the view's Go command (43001), sent by the address bar.
+    // UM_BREADCRUMB_NAVIGATE: the tab browses the list handed over (which stays the sender's), or
+    // without one runs the view's Go command (43001) on the address typed; returns 0.
     LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override;
 
     using CommandTarget::MapCommand;

@@ -148,6 +148,24 @@ TEST_F(ProfileFileTest, ReadsBackWhatItWrote) {
     EXPECT_EQ(GetPrivateProfileString("A", "k", "dflt", file), "dflt");
 }
 
+TEST_F(ProfileFileTest, SeveralKeysGoInOneWriteOrNotAtAll) {
+    const QString file = Make("[S]\r\nold=1\r\ngone=2\r\n");
+    int writes = 0;
+    SetProfileWriteHook([&writes](const QString&) {
+        ++writes;
+        return true;
+    });
+    EXPECT_TRUE(WritePrivateProfileStrings("S", {{"old", "3"}, {"gone", QString()}, {"new", "4"}}, file));
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(GetPrivateProfileKeys("S", file), QStringList({"old", "new"}));
+    EXPECT_EQ(GetPrivateProfileString("S", "old", "-", file), "3");
+    EXPECT_EQ(GetPrivateProfileString("S", "new", "-", file), "4");
+    // One bad name refuses the whole batch.
+    EXPECT_FALSE(WritePrivateProfileStrings("S", {{"old", "5"}, {"a=b", "6"}}, file));
+    EXPECT_EQ(GetPrivateProfileString("S", "old", "-", file), "3");
+    EXPECT_EQ(writes, 1);
+}
+
 TEST_F(ProfileFileTest, DeletingWhatIsMissingSucceedsWithoutCreatingTheFile) {
     const QString file = PathOf("absent.ini");
     EXPECT_TRUE(WritePrivateProfileString("A", "k", QString(), file));

@@ -252,11 +252,14 @@ TEST_F(FrameCommandsTest, TheAddressBarNavigatesItsTab) {
     EXPECT_EQ(SendMessage(tab, UM_BREADCRUMB_NAVIGATE, 0, LPARAM(b.get())), 0);
     EXPECT_EQ(g_tabCalls, QStringList({"EnterBrowseLayout", "SetMode 1", "BrowsePidl b"}));
     EXPECT_EQ(tab->TabText().trimmed(), "b");
-    // A message without a list does nothing; typed text is the view's Go, sent by Enter.
+    // A message without a list goes by the address typed, the view's Go that Enter sends too.
+    tab->ShowAddressBar(true);
+    tab->AddressBar()->SetEditMode(true);
+    tab->AddressBar()->GetAddressCombo()->setEditText(Path("b"));
     g_tabCalls.clear();
     SendMessage(tab, UM_BREADCRUMB_NAVIGATE, 0, 0);
-    EXPECT_TRUE(g_tabCalls.isEmpty());
-    tab->ShowAddressBar(true);
+    EXPECT_EQ(g_tabCalls, QStringList({"OpenPath b", "EnterBrowseLayout", "SetMode 1", "BrowsePath b"}));
+    g_tabCalls.clear();
     tab->AddressBar()->SetEditMode(true);
     tab->AddressBar()->GetAddressCombo()->setEditText(Path("a"));
     QTest::keyClick(tab->AddressBar()->GetAddressCombo(), Qt::Key_Return);

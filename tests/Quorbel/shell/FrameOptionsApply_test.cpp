@@ -51,7 +51,7 @@ TEST_F(FrameOptionsApplyTest, ThePathLimitShortensTheHistoryOfEveryTabInBothGrou
     for (CChildFrame* tab : Tabs()) {
         ASSERT_TRUE(Addresses(tab));
         for (const char* text : {"/a", "/b", "/c", "/d", "/e"})
-            Addresses(tab)->AddHistory(text, nullptr);
+            Addresses(tab)->AddItem(text, nullptr);
         ASSERT_GE(Addresses(tab)->count(), 5);
     }
     theSettings.m_nPathLimit = 2;
