@@ -483,6 +483,9 @@ void CDlgResize::OnPresetChosen() {
     ReadControls();
     if (m_nSizeMode != kStandard)
         SetMode(kStandard);
+    // The values show the preset's size, as the switch to the mode does: a print size left in
+    // them would read as a size of its own.
+    ConvertValues(kStandard);
     UpdateNewSizeText();
     ShowValues();
 }

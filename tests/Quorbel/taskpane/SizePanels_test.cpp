@@ -215,6 +215,8 @@ TEST_F(SizePanelTest, ResizeMixedSizes) {
     Choose(panel.PresetCombo(), 4);
     EXPECT_TRUE(panel.ModeButton(CDlgResize::kStandard)->isChecked());
     EXPECT_EQ(panel.NewSizeText()->text(), "800 x 600");
+    EXPECT_EQ(panel.WidthEdit()->text(), "800") << "the values show the preset";
+    EXPECT_EQ(panel.HeightEdit()->text(), "600");
     panel.Apply();
     EXPECT_EQ(g_jobs, QStringList{"185d 3 targets: Resample type 1 800 x 600 dpi 0 keep 0 method 6"});
 }
@@ -234,8 +236,10 @@ TEST_F(SizePanelTest, ResizePresetsAndMethods) {
     for (int i = 0; i < panel.MethodCombo()->count(); ++i)
         ids << panel.MethodCombo()->itemData(i).toInt();
     EXPECT_EQ(ids, (QList<int>{5, 19, 7, 3, 8, 6, 15, 1}));
+    QTest::mouseClick(panel.ModeButton(CDlgResize::kPrintSize), Qt::LeftButton);
     Choose(panel.PresetCombo(), 9);
     EXPECT_EQ(panel.NewSizeText()->text(), "2000 x 1500");
+    EXPECT_EQ(panel.WidthEdit()->text(), "2000") << "no print size left in the values";
     Choose(panel.MethodCombo(), 7);
     panel.Apply();
     EXPECT_EQ(g_jobs, QStringList{"185d 1 targets: Resample type 2 50 x 50 dpi 0 keep 1 method 1"});
