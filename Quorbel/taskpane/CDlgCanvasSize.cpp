@@ -260,16 +260,16 @@ void CDlgCanvasSize::OnColorPicked() {
 void CDlgCanvasSize::OnOK() {
     if (!m_pOK->isEnabled() || !ReadControls(false))
         return;
-    const CanvasSpec& spec = BuildCanvasSpec();
-    const QBRect margins = GetCanvasRect(&spec, m_firstSize.width(), m_firstSize.height());
-    const bool negative = spec.left < 0 || spec.top < 0 || spec.right < 0 || spec.bottom < 0 ||
+    const CanvasSpec& rule = BuildCanvasSpec();
+    const QBRect margins = GetCanvasRect(&rule, m_firstSize.width(), m_firstSize.height());
+    const bool negative = rule.left < 0 || rule.top < 0 || rule.right < 0 || rule.bottom < 0 ||
                           margins.left < 0 || margins.top < 0 || margins.right < 0 || margins.bottom < 0;
     if (negative ||
-        !IsMakeablePictureSize(CanvasResultSize(&spec, m_firstSize.width(), m_firstSize.height()))) {
+        !IsMakeablePictureSize(CanvasResultSize(&rule, m_firstSize.width(), m_firstSize.height()))) {
         ShowSizeRefusal(this);
         return;
     }
     GetSelectedImageCount();
     if (CWorkView* view = WorkView())
-        view->ApplyCanvasSize(spec, m_crBackground);
+        view->ApplyCanvasSize(rule, m_crBackground);
 }

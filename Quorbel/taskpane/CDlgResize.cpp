@@ -319,9 +319,9 @@ const tagSizeType& CDlgResize::BuildSizeSpec() {
 }
 
 void CDlgResize::UpdateNewSizeText() {
-    const tagSizeType& spec = BuildSizeSpec();
-    m_newSize = CalcResampleSize(&spec, m_bKeepAspect, m_firstSize.width(), m_firstSize.height());
-    const bool absolute = spec.type == 1 || spec.type == 3;
+    const tagSizeType& rule = BuildSizeSpec();
+    m_newSize = CalcResampleSize(&rule, m_bKeepAspect, m_firstSize.width(), m_firstSize.height());
+    const bool absolute = rule.type == 1 || rule.type == 3;
     m_strNewSize = m_bAllSameSize || (!m_bKeepAspect && absolute) ? SizeText(m_newSize) : MixedSizesText();
 }
 
@@ -494,13 +494,13 @@ void CDlgResize::OnOK() {
     if (!m_pOK->isEnabled())
         return;
     ReadControls();
-    const tagSizeType spec = BuildSizeSpec();
-    const QSize result = CalcResampleSize(&spec, m_bKeepAspect, m_firstSize.width(), m_firstSize.height());
+    const tagSizeType rule = BuildSizeSpec();
+    const QSize result = CalcResampleSize(&rule, m_bKeepAspect, m_firstSize.width(), m_firstSize.height());
     if (!IsMakeablePictureSize(result)) {
         ShowSizeRefusal(this);
         return;
     }
     GetSelectedImageCount();
     if (CWorkView* view = WorkView())
-        view->ApplyResample(spec, quint8(m_pMethod->currentData().toInt()), m_bKeepAspect);
+        view->ApplyResample(rule, quint8(m_pMethod->currentData().toInt()), m_bKeepAspect);
 }
