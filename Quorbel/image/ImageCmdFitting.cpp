@@ -16,8 +16,8 @@ public:
         : m_fx(double(picture.GetWidth()) / frame.width()),
           m_fy(double(picture.GetHeight()) / frame.height()) {}
 
-    int X(int v) const { return int(v * m_fx + 0.5); }
-    int Y(int v) const { return int(v * m_fy + 0.5); }
+    int X(int v) const { return ClampToInt(v * m_fx + 0.5); }
+    int Y(int v) const { return ClampToInt(v * m_fy + 0.5); }
     QBRect Rect(const QBRect& r) const { return {X(r.left), Y(r.top), X(r.right), Y(r.bottom)}; }
     double FactorX() const { return m_fx; }
 

@@ -4,6 +4,10 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "platform/image/CxImage.h"
 
 namespace {
 
@@ -32,10 +36,11 @@ QSize CalcResampleSize(const tagSizeType* rule, bool keepAspect, int width, int 
         break;
     case 2:
         if (!keepAspect)
-            return {int(qint64(rule->width) * width / 100), int(qint64(rule->height) * height / 100)};
+            return {ClampToInt(qint64(rule->width) * width / 100),
+                    ClampToInt(qint64(rule->height) * height / 100)};
         {
-            const int p = std::min(rule->width, rule->height);
-            return {int(qint64(width) * p / 100), int(qint64(height) * p / 100)};
+            const qint64 p = std::min(rule->width, rule->height);
+            return {ClampToInt(width * p / 100), ClampToInt(height * p / 100)};
         }
     case 3: {
         const QSize screen = ScreenPixels();
@@ -49,9 +54,9 @@ QSize CalcResampleSize(const tagSizeType* rule, bool keepAspect, int width, int 
     if (keepAspect && width > 0 && height > 0 && cx > 0 && cy > 0) {
         const float a = float(width) / float(height), r = float(cx) / float(cy);
         if (a > r)
-            cy = int(float(cx) / a + 0.5f);
+            cy = ClampToInt(double(float(cx) / a + 0.5f));
         else
-            cx = int(a * float(cy) + 0.5f);
+            cx = ClampToInt(double(a * float(cy) + 0.5f));
     }
     return {cx, cy};
 }
@@ -64,5 +69,30 @@ QBRect GetCanvasRect(const CanvasSpec* rule, int width, int height) {
     if (rule->type != 2)
         return {};
     const double fx = width / 100.0, fy = height / 100.0;
-    return {int(rule->left * fx), int(rule->top * fy), int(rule->right * fx), int(rule->bottom * fy)};
+    return {ClampToInt(rule->left * fx), ClampToInt(rule->top * fy), ClampToInt(rule->right * fx),
+            ClampToInt(rule->bottom * fy)};
+}
+
+QSize CanvasResultSize(const CanvasSpec* rule, int width, int height) {
+    const QBRect margins = GetCanvasRect(rule, width, height);
+    return {ClampToInt(qint64(width) + margins.left + margins.right),
+            ClampToInt(qint64(height) + margins.top + margins.bottom)};
+}
+
+bool IsMakeablePictureSize(const QSize& size) {
+    return size.width() > 0 && size.height() > 0 && qint64(size.width()) * size.height() <= kMaxImagePixels;
+}
+
+int ClampToInt(double value) {
+    if (std::isnan(value))
+        return 0;
+    if (value >= double(INT_MAX))
+        return INT_MAX;
+    if (value <= double(INT_MIN))
+        return INT_MIN;
+    return int(value);
+}
+
+int ClampToInt(qint64 value) {
+    return int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
 }

@@ -23,6 +23,7 @@
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/taskpane/CDlgBC.h"
+#include "Quorbel/taskpane/CDlgCanvasSize.h"
 #include "Quorbel/taskpane/CDlgCaption.h"
 #include "Quorbel/taskpane/CDlgCapture.h"
 #include "Quorbel/taskpane/CDlgEdit.h"
@@ -34,6 +35,7 @@
 #include "Quorbel/taskpane/CDlgRGB.h"
 #include "Quorbel/taskpane/CDlgRemoveRedEye.h"
 #include "Quorbel/taskpane/CDlgRename.h"
+#include "Quorbel/taskpane/CDlgResize.h"
 #include "Quorbel/taskpane/CDlgStart.h"
 #include "Quorbel/taskpane/CFilePropertyPage.h"
 #include "Quorbel/taskpane/CQBPropertyGridCtrl.h"
@@ -109,8 +111,8 @@ CImageWnd* ActiveImageWindow() {
 
 CTaskPane::CTaskPane(UINT id, const QString& caption, QWidget* parent)
     : CQBDockablePane(id, caption, parent), m_pDlgStart(new CDlgStart), m_pDlgRename(new CDlgRename),
-      m_pSendToFolderDlg(new CSendToFolderDlg), m_pDlgRF(new CDlgRF), m_pDlgResize(new CTaskPanelDlg(364)),
-      m_pDlgCanvasSize(new CTaskPanelDlg(365)), m_pDlgCrop(new CTaskPanelDlg(366)), m_pDlgBC(new CDlgBC),
+      m_pSendToFolderDlg(new CSendToFolderDlg), m_pDlgRF(new CDlgRF), m_pDlgResize(new CDlgResize),
+      m_pDlgCanvasSize(new CDlgCanvasSize), m_pDlgCrop(new CTaskPanelDlg(366)), m_pDlgBC(new CDlgBC),
       m_pDlgRGB(new CDlgRGB), m_pDlgHSL(new CDlgHSL), m_pDlgGamma(new CDlgGamma),
       m_pDlgRemoveRedEye(new CDlgRemoveRedEye), m_pDlgEdit(new CDlgEdit), m_pDlgExposure(new CDlgExposure),
       m_pDlgExport(new CDlgExport), m_pDlgCapture(new CDlgCapture), m_pDlgCaption(new CDlgCaption),

@@ -36,8 +36,9 @@ bool Prepare(CxImage* picture, ImageCmd* command, CItemFile* item) {
     return GetItemPictureServices()->ScaleImageCmdToImage(command, item, picture);
 }
 
-void Apply(ImageCmd* command, CxImage* picture) {
-    GetItemPictureServices()->ApplyImageEffect(command, picture);
+// False when the operation refuses the picture.
+bool Apply(ImageCmd* command, CxImage* picture) {
+    return GetItemPictureServices()->ApplyImageEffect(command, picture);
 }
 
 // The item keeps a clone of the fitted command, so the frame it was fitted to travels with it.
@@ -149,15 +150,18 @@ void ReloadFromFile(CItemFile* item) {
 }
 
 // The last steps of a command that may change the picture's size: applied to the full-resolution
-// copy, whose size the item takes before the copy is handed over.
-void ApplyChangingSize(CItemFile* item, ImageCmd* command, Picture picture) {
-    Apply(command, picture.get());
+// copy, whose size the item takes before the copy is handed over. False, with the item untouched,
+// when the operation refuses (a size that is empty or too large).
+bool ApplyChangingSize(CItemFile* item, ImageCmd* command, Picture picture) {
+    if (!Apply(command, picture.get()))
+        return false;
     item->SetWidth(quint32(picture->GetWidth()));
     item->SetHeight(quint32(picture->GetHeight()));
     RecordCommand(item, command);
     item->GetOwnerList(command->code);
     HandOver(item, std::move(picture), true);
     item->OnEditFinished(0);
+    return true;
 }
 
 } // namespace
@@ -246,13 +250,13 @@ void RunReshapeProcedure(CItemFile* item, ImageCmd* command, const CancelQuery& 
     Picture picture = FullResolutionPicture(item, cancelled, workPicture);
     if (!IsUsable(picture.get()) || cancelled())
         return;
+    const int fullSizeEdit = item->IsFullSizeEdit();
     item->SetFullSizeEdit(1);
     item->PushEditState(picture.get(), 1);
-    if (!Prepare(picture.get(), command, item)) {
+    if (!Prepare(picture.get(), command, item) || !ApplyChangingSize(item, command, std::move(picture))) {
         item->PopEditState();
-        return;
+        item->SetFullSizeEdit(fullSizeEdit);
     }
-    ApplyChangingSize(item, command, std::move(picture));
 }
 
 void RunRotateProcedure(CItemFile* item, ImageCmd* command, const CancelQuery& cancelled) {
@@ -273,12 +277,11 @@ void RunRotateProcedure(CItemFile* item, ImageCmd* command, const CancelQuery& c
     const bool ready = IsUsable(picture.get()) && !cancelled();
     if (ready)
         item->SetFullSizeEdit(1);
-    if (!ready || !Prepare(picture.get(), command, item)) {
+    if (!ready || !Prepare(picture.get(), command, item) ||
+        !ApplyChangingSize(item, command, std::move(picture))) {
         if (!repetition)
             item->PopEditState();
-        return;
     }
-    ApplyChangingSize(item, command, std::move(picture));
 }
 
 void RunFileProcedure(CItemFile* item, ImageCmd* command, const CancelQuery& cancelled) {

@@ -2,7 +2,8 @@
 // The per-target procedures of the processing worker's jobs (CProcessManager.h). Each runs on a
 // thread of the job's parallel loop with its own clone of the job's command and changes only its
 // own target; cancelled() is asked before and after the picture is chosen. A target skipped
-// after its undo state was pushed (cancelled, or the command does not fit) takes the state back.
+// after its undo state was pushed (cancelled, the command does not fit, or a reshape or rotation
+// refused by the picture operation) takes the state back and records nothing.
 #include <functional>
 
 class CItemFile;

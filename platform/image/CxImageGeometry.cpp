@@ -492,10 +492,11 @@ bool CxImage::CircleTransform(int type, long radius, float factor) {
 bool CxImage::Expand(int left, int top, int right, int bottom, QRgb canvasColor, CxImage* out) {
     if (!IsValid() || left < 0 || top < 0 || right < 0 || bottom < 0)
         return false;
-    const int nw = GetWidth() + left + right, nh = GetHeight() + top + bottom;
-    if (qint64(nw) * nh > kMaxImagePixels)
+    // In 64 bits, as the margins may reach the end of int; each side alone must fit first.
+    const qint64 nw = qint64(GetWidth()) + left + right, nh = qint64(GetHeight()) + top + bottom;
+    if (nw > kMaxImagePixels || nh > kMaxImagePixels || nw * nh > kMaxImagePixels)
         return false;
-    QImage result(nw, nh, m_pixels.format());
+    QImage result(int(nw), int(nh), m_pixels.format());
     if (result.isNull())
         return false;
     result.setDotsPerMeterX(m_pixels.dotsPerMeterX());
@@ -527,7 +528,7 @@ bool CxImage::Expand(int left, int top, int right, int bottom, QRgb canvasColor,
     }
     QImage selection;
     if (SelectionIsValid()) {
-        selection = QImage(nw, nh, QImage::Format_Grayscale8);
+        selection = QImage(int(nw), int(nh), QImage::Format_Grayscale8);
         selection.fill(0);
         for (int y = 0; y < GetHeight(); ++y)
             std::copy_n(m_selection.constScanLine(y), GetWidth(), selection.scanLine(y + top) + left);

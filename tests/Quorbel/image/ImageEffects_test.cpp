@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <climits>
 #include <cmath>
 
 #include "Quorbel/catalogue/CItemFile.h"
@@ -291,6 +292,58 @@ TEST(ResizeRules, SizesAndMarginsOfThePanels) {
     EXPECT_EQ(GetCanvasRect(&pc, 200, 100), QBRect(20, 10, 20, 10));
     EXPECT_EQ(GetCanvasRect(&other, 200, 100), QBRect());
     EXPECT_EQ(GetCanvasRect(nullptr, 200, 100), QBRect());
+}
+
+// Values at the end of int give sizes at the end of int, never a wrapped or undefined number, and
+// no picture operation makes them.
+TEST(ResizeRules, SizesAtTheEndOfIntStopThere) {
+    constexpr int kMax = INT_MAX;
+    const struct {
+        const char* name;
+        tagSizeType rule;
+        bool keep;
+        QSize picture, expected;
+    } sizes[] = {
+        {"square keep", {1, kMax, kMax, 0}, true, {3000, 3000}, {kMax, kMax}},
+        {"wide keep", {1, kMax, kMax, 0}, true, {4000, 3000}, {kMax, 1610612736}},
+        {"percent", {2, kMax, kMax, 0}, false, {4000, 3000}, {kMax, kMax}},
+        {"percent keep", {2, kMax, kMax, 0}, true, {4000, 3000}, {kMax, kMax}},
+        {"percent of nothing", {2, 50, 50, 0}, true, {0, 0}, {0, 0}},
+    };
+    for (const auto& c : sizes) {
+        const QSize size = CalcResampleSize(&c.rule, c.keep, c.picture.width(), c.picture.height());
+        EXPECT_EQ(size, c.expected) << c.name;
+        EXPECT_FALSE(IsMakeablePictureSize(size)) << c.name;
+    }
+    const struct {
+        const char* name;
+        CanvasSpec rule;
+        QSize expected;
+    } canvases[] = {
+        {"pixels", {1, kMax, kMax, kMax, kMax}, {kMax, kMax}},
+        {"percent", {2, kMax, kMax, kMax, kMax}, {kMax, kMax}},
+        {"one side", {1, kMax, 0, 0, 0}, {kMax, 3000}},
+    };
+    for (const auto& c : canvases) {
+        const QSize size = CanvasResultSize(&c.rule, 4000, 3000);
+        EXPECT_EQ(size, c.expected) << c.name;
+        EXPECT_FALSE(IsMakeablePictureSize(size)) << c.name;
+    }
+    EXPECT_EQ(GetCanvasRect(&canvases[1].rule, 4000, 3000), QBRect(kMax, kMax, kMax, kMax));
+    EXPECT_EQ(CanvasResultSize(&canvases[0].rule, 0, 0), QSize(kMax, kMax));
+    EXPECT_TRUE(IsMakeablePictureSize({16384, 16384}));
+    EXPECT_FALSE(IsMakeablePictureSize({16385, 16384}));
+    EXPECT_FALSE(IsMakeablePictureSize({0, 10}));
+    EXPECT_EQ(ClampToInt(std::nan("")), 0);
+    EXPECT_EQ(ClampToInt(-1e300), INT_MIN);
+    EXPECT_EQ(ClampToInt(qint64(kMax) + 1), kMax);
+
+    // The expansion refuses margins whose sum passes the end of int and leaves the picture.
+    CxImage picture = Picture(9, 5);
+    const QImage before = picture.GetQImage();
+    EXPECT_FALSE(picture.Expand(kMax, 0, kMax, 0, qRgb(255, 255, 255)));
+    EXPECT_FALSE(picture.Expand(0, kMax, 0, 1, qRgb(255, 255, 255)));
+    EXPECT_EQ(picture.GetQImage(), before);
 }
 
 TEST(ImageEffectsTones, BuildersStoreTheHueThatThePictureUses) {

@@ -65,7 +65,7 @@ TEST(ProcessWorkerThreads, PaintingWhileRotateResampleCropAndEffectJobsRun) {
     CProcessManager manager;
     ASSERT_TRUE(manager.PostJob(UM_PROCESS_ROTATE, targets(), BuildRotateCmd(30, -1).release()));
     ASSERT_TRUE(manager.PostJob(UM_PROCESS_RESHAPE, targets(),
-                                BuildResampleCmd(CmdResample::SIZE_PIXELS, 150, 100, 0, false, 0).release()));
+                                BuildResampleCmd(CmdResample::SIZE_PIXELS, 150, 100, 0, false, 6).release()));
     ASSERT_TRUE(
         manager.PostJob(UM_PROCESS_RESHAPE, targets(), BuildCropCmd(QBRect{10, 10, 90, 70}, 0).release()));
     ASSERT_TRUE(manager.PostJob(UM_PROCESS_EFFECT, targets(), BuildPlainCmd(41).release()));
