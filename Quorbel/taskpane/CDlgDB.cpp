@@ -43,6 +43,17 @@ struct FieldIds {
 constexpr FieldIds kFieldIds[CDlgDB::kFields] = {
     {1038, "Tags", 1291}, {1041, "Author", 1287}, {1061, "Caption", 1288}, {1042, "Notes", 1021}};
 
+// A field's state and agreed text in the selection's record.
+struct FieldRecord {
+    int SelectionCatalogInfo::*state;
+    QString SelectionCatalogInfo::*text;
+};
+constexpr FieldRecord kFieldRecords[CDlgDB::kFields] = {
+    {&SelectionCatalogInfo::tagState, &SelectionCatalogInfo::tagText},
+    {&SelectionCatalogInfo::authorState, &SelectionCatalogInfo::author},
+    {&SelectionCatalogInfo::captionState, &SelectionCatalogInfo::caption},
+    {&SelectionCatalogInfo::notesState, &SelectionCatalogInfo::notes}};
+
 // The text with its "%d" placeholders filled in order.
 QString FillCounts(QString text, std::initializer_list<int> counts) {
     for (int count : counts) {
@@ -202,10 +213,8 @@ void CDlgDB::ShowRecord(int count) {
     m_pRating->SetValue(m_info.rating);
     m_pColor->SetValue(m_info.color);
     m_bUpdating = true;
-    ShowText(kTags, m_info.tagState, m_info.tagText);
-    ShowText(kAuthor, m_info.authorState, m_info.author);
-    ShowText(kCaption, m_info.captionState, m_info.caption);
-    ShowText(kNotes, m_info.notesState, m_info.notes);
+    for (int field = 0; field < kFields; ++field)
+        ShowText(Field(field), m_info.*kFieldRecords[field].state, m_info.*kFieldRecords[field].text);
     m_pCategories->LoadCheckStates();
     m_bUpdating = false;
 }
@@ -285,16 +294,7 @@ bool& CDlgDB::DirtyFlag(Field field) {
 }
 
 int CDlgDB::FieldState(Field field) const {
-    switch (field) {
-    case kTags:
-        return m_info.tagState;
-    case kAuthor:
-        return m_info.authorState;
-    case kCaption:
-        return m_info.captionState;
-    default:
-        return m_info.notesState;
-    }
+    return m_info.*kFieldRecords[field].state;
 }
 
 void CDlgDB::OnTextChanged(Field field) {
@@ -317,32 +317,38 @@ void CDlgDB::CommitText(Field field) {
         return;
     dirty = false;
     const QString text = m_pEdits[field]->text();
+    bool written = false;
     switch (field) {
     case kTags:
-        WriteTags(text);
+        written = WriteTags(text);
         break;
     case kAuthor:
-        WriteItems(
+        written = WriteItems(
             [&](CDBManager2& db, const QList<CItemFile*>& items) { return db.SetItemsAuthor(text, items); },
             0);
         break;
     case kCaption:
-        WriteItems(
+        written = WriteItems(
             [&](CDBManager2& db, const QList<CItemFile*>& items) { return db.SetItemsCaption(text, items); },
             0);
         break;
     default:
-        WriteItems(
+        written = WriteItems(
             [&](CDBManager2& db, const QList<CItemFile*>& items) { return db.SetItemsNotes(text, items); },
             0);
         break;
     }
+    // The items agree now: the field is no longer one to empty when it takes the focus.
+    if (written) {
+        m_info.*kFieldRecords[field].state = 0;
+        m_info.*kFieldRecords[field].text = text;
+    }
 }
 
-void CDlgDB::WriteTags(const QString& text) {
+bool CDlgDB::WriteTags(const QString& text) {
     QStringList names;
     SplitString(text, names, QStringLiteral(","), true);
-    WriteItems(
+    const bool written = WriteItems(
         [&](CDBManager2& db, const QList<CItemFile*>& items) {
             return db.SetItemsTags(names, items) && db.SetItemsHasTags(items, names.isEmpty() ? 0 : 1);
         },
@@ -350,6 +356,7 @@ void CDlgDB::WriteTags(const QString& text) {
     // The category pane's tag nodes follow, new names included, written or not.
     if (QObject* tree = GetAppServices()->GetCategoryTreeWindow())
         SendMessage(tree, UM_CATTREE_REFRESH);
+    return written;
 }
 
 bool CDlgDB::eventFilter(QObject* watched, QEvent* event) {

@@ -84,7 +84,7 @@ private:
     bool WriteItems(const std::function<bool(CDBManager2&, const QList<CItemFile*>&)>& write, UINT icon);
     // The items' rows in the list, or the picture window's indicator of the mark.
     void ShowWritten(const QList<CItemFile*>& items, UINT icon);
-    void WriteTags(const QString& text);
+    bool WriteTags(const QString& text);
     void LayoutContent();
 
     QString m_strMultiple;

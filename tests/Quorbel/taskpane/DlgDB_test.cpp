@@ -231,6 +231,8 @@ TEST_F(DlgDBTest, MultipleValuesEmptyOnFocusWriteNothingUntouchedAndATypedNameTo
     Type(CDlgDB::kAuthor, "Bo");
     EXPECT_EQ(StoredAll({"a.jpg", "b.jpg"}, "file_author"), QStringList({"Bo", "Bo"}));
     EXPECT_EQ(Item("b.jpg")->GetAuthor(), "Bo");
+    author->setFocus();
+    EXPECT_EQ(author->text(), "Bo") << "the files agree now";
     Type(CDlgDB::kNotes, "seen");
     panel->TextField(CDlgDB::kCaption)->setFocus();
     EXPECT_EQ(StoredAll({"a.jpg", "b.jpg"}, "file_notes"), QStringList({"seen", "seen"}));
