@@ -141,6 +141,8 @@ public:
     virtual QIcon GetDefaultTabIcon() { return QIcon(); }
     // The folder tree's window (takes UM_TREE_REFRESH_FOLDER), null when there is none.
     virtual QObject* GetFolderTreeWindow() { return nullptr; }
+    // The category pane's tree (takes UM_CATTREE_REFRESH), null when there is none.
+    virtual QObject* GetCategoryTreeWindow() { return nullptr; }
     // CMainFrame::OpenImageTab: the picture of an absolute list in a new image tab; false when no
     // tab shows it.
     virtual bool OpenImageTab(const ITEMIDLIST*) { return false; }

@@ -250,6 +250,11 @@ public:
     bool SetItemImageEdited(int edited, CItemFile* item);
     // Clears the edited mark of every listed file that holds it.
     bool SetItemsImageEdited(const QList<CItemFile*>& items);
+    // Puts the marks of every listed file (stack members one by one, folders and files without a
+    // row left alone) back as their rows hold them: tagged, rating, colour, has-tags, author,
+    // caption and notes, the tag names read again on their next use. For the items of a write
+    // that failed; false when a row cannot be read (that item keeps what it holds).
+    bool ReadItemsMarks(const QList<CItemFile*>& items);
 
     // Virtual folder paths (CDBManager2VirtualPaths.cpp). The parsers read the text only: the
     // prefix matches case-sensitively, the rest is trimmed and split at "\", numbers are an

@@ -3,6 +3,8 @@
 // error leaves told exactly the items whose rows were reached.
 #include "Quorbel/catalogue/AssignmentRows.h"
 #include "Quorbel/catalogue/CDBManager2.h"
+#include "Quorbel/catalogue/CppSQLite3Query.h"
+#include "Quorbel/catalogue/CppSQLite3Statement.h"
 
 namespace {
 
@@ -182,4 +184,37 @@ bool CDBManager2::SetItemsImageEdited(const QList<CItemFile*>& items) {
             file->SetImageEdited(0);
             writer.WriteFlag(file, 0);
         });
+}
+
+bool CDBManager2::ReadItemsMarks(const QList<CItemFile*>& items) {
+    bool read = true;
+    try {
+        CppSQLite3Statement select = m_db.CompileStatement(
+            QStringLiteral("SELECT file_tagged, file_rating, file_color, file_has_tags, file_author, "
+                           "file_caption, file_notes FROM qb_file WHERE file_id=?1;"));
+        for (CItemFile* item : items) {
+            ForEachRowItem(item, [&](CItemFile* file) {
+                if (file->IsFolder() || file->GetFileId() == 0)
+                    return;
+                select.Reset();
+                select.BindInt64(1, file->GetFileId());
+                CppSQLite3Query row = select.ExecQuery();
+                if (row.Eof()) {
+                    read = false;
+                    return;
+                }
+                file->SetTagged(row.GetIntFieldAt(0));
+                file->SetRating(row.GetIntFieldAt(1));
+                file->SetColor(row.GetIntFieldAt(2));
+                file->SetHasTags(row.GetIntFieldAt(3));
+                file->SetAuthor(row.GetStringFieldAt(4));
+                file->SetCaption(row.GetStringFieldAt(5));
+                file->SetNotes(row.GetStringFieldAt(6));
+                file->ClearTags();
+            });
+        }
+    } catch (const CppSQLite3Exception&) {
+        return false;
+    }
+    return read;
 }

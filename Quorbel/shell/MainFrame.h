@@ -365,6 +365,7 @@ public:
     void SetTreeSyncSuppressed(QObject* list, bool suppressed) override;
     void RefreshFolderTreeNode(const ITEMIDLIST* pidl) override;
     QObject* GetFolderTreeWindow() override;
+    QObject* GetCategoryTreeWindow() override;
     QIcon GetDefaultTabIcon() override { return QIcon(QStringLiteral(":/res/128.png")); }
     void SetFrameProgress(long value) override;
     // MainFrameFolderWatch.cpp: the folder watches of the tabs showing one of the folders stop, and

@@ -116,6 +116,10 @@ void CMainFrame::SelectCategoryTreePath(const QString& path) {
         tree->SelectPath(path);
 }
 
+QObject* CMainFrame::GetCategoryTreeWindow() {
+    return m_pCategoryBar ? m_pCategoryBar->GetTreeCtrl() : nullptr;
+}
+
 void CMainFrame::RefreshFolderTreeNode(const ITEMIDLIST* pidl) {
     CShellTreeCtrl* tree = GetShellTreeCtrl();
     if (CShellTreeItem* node = tree && pidl ? tree->FindPidlItem(pidl) : nullptr)

@@ -26,6 +26,7 @@
 #include "Quorbel/taskpane/CDlgCanvasSize.h"
 #include "Quorbel/taskpane/CDlgCaption.h"
 #include "Quorbel/taskpane/CDlgCapture.h"
+#include "Quorbel/taskpane/CDlgDB.h"
 #include "Quorbel/taskpane/CDlgEdit.h"
 #include "Quorbel/taskpane/CDlgExport.h"
 #include "Quorbel/taskpane/CDlgExposure.h"
@@ -116,7 +117,7 @@ CTaskPane::CTaskPane(UINT id, const QString& caption, QWidget* parent)
       m_pDlgRGB(new CDlgRGB), m_pDlgHSL(new CDlgHSL), m_pDlgGamma(new CDlgGamma),
       m_pDlgRemoveRedEye(new CDlgRemoveRedEye), m_pDlgEdit(new CDlgEdit), m_pDlgExposure(new CDlgExposure),
       m_pDlgExport(new CDlgExport), m_pDlgCapture(new CDlgCapture), m_pDlgCaption(new CDlgCaption),
-      m_pDlgDB(new CTaskPanelDlg(kCatalogueTemplate)), m_pDlgText(new CTaskPanelDlg(377)) {}
+      m_pDlgDB(new CDlgDB), m_pDlgText(new CTaskPanelDlg(377)) {}
 
 CTaskPane::~CTaskPane() {
     if (m_pFilePage)

@@ -114,6 +114,45 @@ TEST_F(CatalogueMarks, AnSqlErrorOnTheThirdOfFiveRowsKeepsTheFirstTwo) {
     EXPECT_FALSE(DB().InTransaction());
 }
 
+// A write undone whole: the items told before the failing row take back what every row holds.
+TEST_F(CatalogueMarks, AnUndoneWriteIsReadBackIntoEveryItem) {
+    QList<CItemFile*> files;
+    for (int i = 0; i < 3; ++i)
+        files.append(AddFile(QStringLiteral("f%1.jpg").arg(i)));
+    const qint64 tag = Tag("sea");
+    ASSERT_TRUE(Manager().AddItemsToTag({files[0]}, tag));
+    ASSERT_TRUE(Manager().SetItemsHasTags({files[0]}, 1));
+    ASSERT_TRUE(Manager().SetItemsRating(1, files));
+    ASSERT_TRUE(Manager().SetItemsAuthor("old", files));
+    CItemFile* stack = StackOf({2, 0});
+    ASSERT_TRUE(Manager().SetItemsColor(2, {stack->GetMember(0)}));
+    CItemFile* folder = AddFolder("sub");
+    folder->SetRating(4);
+    EXPECT_EQ(files[0]->GetTagText(), "sea");
+    DB().ExecUpdate("CREATE TRIGGER refuse BEFORE UPDATE OF file_rating ON qb_file WHEN OLD.file_id = " +
+                    QString::number(files[1]->GetFileId()) + " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    EXPECT_FALSE(Manager().WriteAllOrNothing([&] { return Manager().SetItemsRating(5, files); }));
+    EXPECT_EQ(files[0]->GetRating(), 5) << "told before its row was undone";
+    for (CItemFile* file : files)
+        file->SetAuthor("typed");
+    stack->SetColor(5);
+    files[0]->ClearTags();
+    files[0]->SetHasTags(0);
+
+    EXPECT_TRUE(Manager().ReadItemsMarks(files + QList<CItemFile*>{stack, folder}));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(FileValue("file_rating", files[i]->GetFileId()), "1");
+        EXPECT_EQ(files[i]->GetRating(), 1);
+        EXPECT_EQ(files[i]->GetAuthor(), "old");
+    }
+    EXPECT_EQ(files[0]->GetHasTags(), 1);
+    EXPECT_EQ(files[0]->GetTagText(), "sea");
+    EXPECT_EQ(stack->GetMember(0)->GetColor(), 2);
+    EXPECT_EQ(stack->GetMember(1)->GetColor(), 0);
+    EXPECT_EQ(folder->GetRating(), 4) << "a folder has no marks to read";
+}
+
 TEST_F(CatalogueMarks, EmptyListsAndNullItemsDoNothing) {
     EXPECT_FALSE(Manager().SetItemsRating(1, {}));
     EXPECT_FALSE(Manager().SetItemsColor(1, {}));
