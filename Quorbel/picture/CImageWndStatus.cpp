@@ -5,13 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QSlider>
 #include <QToolBar>
 
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/picture/ImageWndHost.h"
+#include "Quorbel/ui/CQBRibbonStatusBarElements.h"
 #include "Quorbel/ui/ResourceManager.h"
 #include "platform/image/CxImage.h"
 
@@ -94,16 +94,17 @@ public:
         if (auto* label = qobject_cast<QLabel*>(element)) {
             label->setPixmap(picture);
         } else if (auto* group = qobject_cast<QToolBar*>(element)) {
+            const QList<CQBRibbonButton*> buttons = group->findChildren<CQBRibbonButton*>();
             const QList<QAction*> actions = group->actions();
-            if (action < actions.size())
+            if (action < buttons.size())
+                buttons[action]->SetPicture(QIcon(picture));
+            else if (buttons.isEmpty() && action < actions.size())
                 actions[action]->setIcon(QIcon(picture));
         }
     }
     void SetSlider(UINT id, int position) const {
-        if (auto* slider = qobject_cast<QSlider*>(Find(id))) {
-            const QSignalBlocker quiet(slider);
-            slider->setValue(position);
-        }
+        if (auto* slider = qobject_cast<CQBMFCRibbonSlider*>(Find(id)))
+            slider->SetPos(position);
     }
     void Redraw() const { m_host->RelayoutStatusBar(); }
 

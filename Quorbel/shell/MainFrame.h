@@ -117,6 +117,8 @@ public:
     // Status bars by tab mode (2 image, else browse); the on/off state goes from one to the other.
     void SelectStatusBarForMode(int mode);
     void SelectStatusBarForActiveTab();
+    // Popup index (1 zoom steps, 2 thumbnail sizes) of menu 332 at the global point, for the zoom panes.
+    void ShowStatusPaneMenu(int index, const QPoint& at);
     // The active tab's view changed its mode: the status bar and the menus follow it.
     void OnActiveViewModeChanged(int mode);
     // The busy indicator: 0 to 100 shows it, above 100 hides it.

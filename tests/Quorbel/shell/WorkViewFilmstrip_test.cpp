@@ -15,6 +15,7 @@
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/CFilmstripBar.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
+#include "Quorbel/ui/CQBRibbonStatusBarElements.h"
 #include "TabFixture.h"
 #include "platform/Controls.h"
 #include "platform/image/CxImage.h"
@@ -276,7 +277,7 @@ TEST_F(FrameAnswersTheListTest, TitleThumbnailSizeAndSelectionPane) {
     list->UpdateThumbSizeStatus();
     CQBRibbonStatusBar* bar = frame->BrowserStatusBar();
     EXPECT_EQ(qobject_cast<QLabel*>(bar->FindByID(32899))->text(), "200 x 150");
-    EXPECT_EQ(qobject_cast<QSlider*>(bar->FindByID(32900))->value(), 200);
+    EXPECT_EQ(qobject_cast<CQBMFCRibbonSlider*>(bar->FindByID(32900))->GetPos(), 200);
 
     auto* selection = qobject_cast<QLabel*>(bar->FindByID(32890));
     selection->setPixmap(QPixmap(40, 30));
