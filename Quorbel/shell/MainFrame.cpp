@@ -153,7 +153,8 @@ QString RemoveAnd(QString text) {
 } // namespace
 
 CMainFrame::CMainFrame(QWidget* parent)
-    : QMainWindow(parent), m_nAddressBarChoice(theApp.GetAddressBarVisible(kBrowser) ? 1 : 0),
+    : QMainWindow(parent), m_pProgress(std::make_unique<CQBProgress>(this)),
+      m_nAddressBarChoice(theApp.GetAddressBarVisible(kBrowser) ? 1 : 0),
       m_nFileListToolBarChoice(theApp.GetFileListToolBarVisible(kBrowser) ? 1 : 0) {
     g_pMainFrame = this;
     setObjectName(QStringLiteral("QuorbelMainWnd3"));
@@ -1021,10 +1022,7 @@ bool CMainFrame::IsSizePanelActive() {
 }
 
 void CMainFrame::SetFrameProgress(long value) {
-    if (value == m_lProgressValue)
-        return;
-    m_lProgressValue = value;
-    PostMessage(this, UM_PROGRESS, WPARAM(value));
+    m_pProgress->SetProgress(value);
 }
 
 QIcon CMainFrame::GetKindIcon(int resourceId) {
