@@ -116,6 +116,21 @@ bool ShowsPages(const CxImage* picture) {
     return picture && picture->IsValid() && picture->GetNumFrames() > 1 && picture->GetType() != kGifType;
 }
 
+// The dimensions of the picture as shown: the file's, and after edits those of the edited picture,
+// scaled back to the file's size when the edits work on a smaller copy (so a rotation swaps them).
+QString DimensionText(CItemFile* item) {
+    const CxImage* edited = item->CanUndo() ? item->GetCurrentImage() : nullptr;
+    const CxImage* loaded = edited ? item->GetHistoryImage(0, false) : nullptr;
+    const int fileSide = int(qMax(item->GetWidth(), item->GetHeight()));
+    if (!edited || !edited->IsValid() || !loaded || !loaded->IsValid() || fileSide == 0)
+        return item->GetDimensionText();
+    const double scale = double(fileSide) / double(qMax(loaded->GetWidth(), loaded->GetHeight()));
+    return QStringLiteral("%1 x %2 x %3")
+        .arg(qRound(edited->GetWidth() * scale))
+        .arg(qRound(edited->GetHeight() * scale))
+        .arg(edited->GetBpp());
+}
+
 QString NoImagesText() {
     return GetLangText(QStringLiteral("ID_NO_IMAGES"), QStringLiteral("IMAGE"), QString());
 }
@@ -140,7 +155,7 @@ void CImageWnd::UpdateStatusBar() {
     bar.SetText(ID_NAME, item->GetDisplayName());
     bar.SetText(ID_SIZE, item->GetSizeText());
     bar.SetText(ID_MODIFIED, item->GetModifiedText());
-    bar.SetText(ID_PROPERTIES, item->GetDimensionText());
+    bar.SetText(ID_PROPERTIES, DimensionText(item));
     const QString camera = item->GetCameraText();
     bar.SetText(ID_INDEX, camera);
     bar.Show(ID_INDEX, !camera.isEmpty());

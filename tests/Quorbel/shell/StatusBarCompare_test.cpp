@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -130,6 +131,24 @@ TEST_F(StatusBarCompare, GrabsOfTheBarAndItsConfigurationMenu) {
         menu->grab().save(out + "/status-bar-menu.png");
     }
     menu->close();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StatusBarCompare, RotatingNinetyDegreesShowsTheNewDimensions) {
+    auto* dimensions = qobject_cast<QLabel*>(frame->ViewerStatusBar()->FindByID(32991));
+    ASSERT_NE(dimensions, nullptr);
+    EXPECT_TRUE(dimensions->text().startsWith("64 x 48")) << dimensions->text().toStdString();
+    frame->OnCommand(32872);
+    QElapsedTimer clock;
+    clock.start();
+    while (!window->GetCurrentItem()->CanUndo() && clock.elapsed() < 10000)
+        QTest::qWait(10);
+    QTest::qWait(50);
+    ASSERT_TRUE(window->GetCurrentItem()->CanUndo());
+    EXPECT_TRUE(dimensions->text().startsWith("48 x 64")) << dimensions->text().toStdString();
 }
 
 } // namespace
