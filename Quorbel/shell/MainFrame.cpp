@@ -19,8 +19,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 #include "QBCommon/MessageBoxes.h"
@@ -77,7 +77,8 @@ QLabel* StatusPane(const QString& text) {
 // A status bar button of the command with a cell of a strip as its picture; the strip's picture
 // stays off the command's menus and toolbars.
 void AddStripButton(CMainFrame* frame, QToolBar* group, UINT id, const QImage& strip, int cell) {
-    group->addWidget(new CQBRibbonButton(id, frame->Action(id), QIcon(ResourceManager::StripCell(strip, cell))));
+    group->addWidget(
+        new CQBRibbonButton(id, frame->Action(id), QIcon(ResourceManager::StripCell(strip, cell))));
 }
 
 // A group of small buttons for commands, with the cells of a strip as their pictures (the
@@ -85,6 +86,8 @@ void AddStripButton(CMainFrame* frame, QToolBar* group, UINT id, const QImage& s
 QToolBar* ButtonsGroup(CMainFrame* frame, const QList<UINT>& ids, const QList<int>& cells, int strip) {
     auto* group = new QToolBar;
     group->setIconSize(QSize(16, 16));
+    // The panes' texts give way first: a squeezed group would fold its buttons away.
+    group->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     const QImage picture = ResourceManager::LoadBitmap(strip);
     for (int i = 0; i < ids.size(); ++i) {
         if (i < cells.size())
@@ -120,7 +123,8 @@ CQBMFCRibbonSlider* ZoomSlider(int minimum, int maximum, int page, int position,
 // A pane that opens a popup of menu 332 when clicked.
 class MenuPane : public QLabel {
 public:
-    MenuPane(const QString& text, std::function<void(const QPoint&)> open) : QLabel(text), m_open(std::move(open)) {}
+    MenuPane(const QString& text, std::function<void(const QPoint&)> open)
+        : QLabel(text), m_open(std::move(open)) {}
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
@@ -669,7 +673,8 @@ bool CMainFrame::CreateBrowserStatusBar() {
 
     QToolBar* layouts = ButtonsGroup(this, {32984, 32986, 32985, 32987, 32988}, {0, 1, 2, 3, 4}, 331);
     bar->AddExtendedElement(110, layouts, StatusText("ID_STATUSBAR_VIEW_LAYOUTS", "View Layouts"));
-    auto* size = new MenuPane(QStringLiteral("160 x 120"), [this](const QPoint& at) { ShowStatusPaneMenu(2, at); });
+    auto* size =
+        new MenuPane(QStringLiteral("160 x 120"), [this](const QPoint& at) { ShowStatusPaneMenu(2, at); });
     size->setToolTip(RemoveAnd(GetLangText(QStringLiteral("ID_THUMBNAILS_SIZE"), QStringLiteral("MENU"),
                                            QStringLiteral("Thumbnails S&ize"))));
     bar->AddExtendedElement(32899, size, StatusText("ID_STATUSBAR_ZOOM", "Zoom"));
@@ -735,7 +740,8 @@ bool CMainFrame::CreateViewerStatusBar() {
     AddStripButton(this, file, 32993, navigation, 2);
     AddStripButton(this, file, 33000, navigation, 3);
     bar->AddExtendedElement(111, file, StatusText("ID_STATUSBAR_IMAGE_FILE", "File"));
-    auto* zoom = new MenuPane(QStringLiteral("100%"), [this](const QPoint& at) { ShowStatusPaneMenu(1, at); });
+    auto* zoom =
+        new MenuPane(QStringLiteral("100%"), [this](const QPoint& at) { ShowStatusPaneMenu(1, at); });
     zoom->setMinimumWidth(zoom->fontMetrics().horizontalAdvance(QStringLiteral("1000%")) + 8);
     zoom->setAlignment(Qt::AlignCenter);
     bar->AddExtendedElement(32996, zoom, StatusText("ID_STATUSBAR_ZOOM", "Zoom"));

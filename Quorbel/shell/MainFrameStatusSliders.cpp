@@ -33,7 +33,8 @@ std::array<StatusSlider, 2> Sliders(const CMainFrame* frame) {
 void CMainFrame::BindStatusSliders() {
     for (const StatusSlider& entry : Sliders(this))
         if (entry.slider) {
-            connect(entry.slider, &CQBMFCRibbonSlider::changed, this, [this, id = entry.id] { OnCommand(id); });
+            connect(entry.slider, &CQBMFCRibbonSlider::changed, this,
+                    [this, id = entry.id] { OnCommand(id); });
         }
 }
 

@@ -9,8 +9,8 @@
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/workers/CSaveManager.h"
-#include "platform/image/CxImage.h"
 #include "platform/MessageBox.h"
+#include "platform/image/CxImage.h"
 
 namespace {
 
@@ -95,7 +95,8 @@ void CWorkView::MapCompareCommands() {
         },
         [this](CommandUI& ui) {
             CImageWnd* window = ImageTarget();
-            ui.Enable(window && window->GetShownImage() && window->GetShownImage()->IsValid() && window->CanUndo());
+            ui.Enable(window && window->GetShownImage() && window->GetShownImage()->IsValid() &&
+                      window->CanUndo());
         });
     // Always offered: a held compare button is let go even once the picture has gone.
     MapCommand(33626, [this](UINT) {

@@ -1,13 +1,13 @@
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
 
 #include <QContextMenuEvent>
-#include <algorithm>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <algorithm>
 
 #include "QBUtils/LangHelper.h"
 #include "platform/Controls.h"
@@ -69,8 +69,8 @@ CQBRibbonStatusBar::CQBRibbonStatusBar(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
-CQBRibbonStatusBar::Element& CQBRibbonStatusBar::Insert(QHBoxLayout* part, int index, UINT id, QWidget* element,
-                                                        const QString& label) {
+CQBRibbonStatusBar::Element& CQBRibbonStatusBar::Insert(QHBoxLayout* part, int index, UINT id,
+                                                        QWidget* element, const QString& label) {
     element->setParent(this);
     SetDlgCtrlID(element, int(id));
     element->setToolTip(element->toolTip().isEmpty() ? label : element->toolTip());
@@ -162,17 +162,20 @@ QString CQBRibbonStatusBar::Information() const {
 void CQBRibbonStatusBar::AddRows(QMenu* menu, bool extended) {
     for (const Element& entry : m_elements)
         if (entry.extended == extended && !entry.dynamic)
-            menu->addAction(new CQBRibbonStatusBarCustomizeButton(entry.widget, entry.separator, entry.label, menu));
+            menu->addAction(
+                new CQBRibbonStatusBarCustomizeButton(entry.widget, entry.separator, entry.label, menu));
 }
 
 QMenu* CQBRibbonStatusBar::PrepareConfigurationMenu() {
     if (!m_pConfigMenu) {
         m_pConfigMenu = new QMenu(this);
-        m_pConfigMenu->addSection(GetLangText(QStringLiteral("ID_STATUSBAR_CAPTION"), QStringLiteral("QUORBEL"),
+        m_pConfigMenu->addSection(GetLangText(QStringLiteral("ID_STATUSBAR_CAPTION"),
+                                              QStringLiteral("QUORBEL"),
                                               QStringLiteral("Status Bar Configuration")));
         AddRows(m_pConfigMenu, false);
-        const bool anyExtended = std::any_of(m_elements.begin(), m_elements.end(),
-                                             [](const Element& entry) { return entry.extended && !entry.dynamic; });
+        const bool anyExtended = std::any_of(m_elements.begin(), m_elements.end(), [](const Element& entry) {
+            return entry.extended && !entry.dynamic;
+        });
         if (anyExtended) {
             m_pConfigMenu->addSeparator();
             AddRows(m_pConfigMenu, true);

@@ -74,7 +74,11 @@ CQBRibbonButton::CQBRibbonButton(UINT id, QAction* command, const QIcon& picture
     if (m_bOwnPicture)
         setIcon(picture);
     UpdateTooltipInfo(id, m_strToolTip, m_strDescription);
-    setToolTip(m_strDescription.isEmpty() ? m_strToolTip : m_strToolTip + QLatin1Char('\n') + m_strDescription);
+    // Without a language text the command's own name is the tip.
+    if (m_strToolTip.isEmpty() && m_pCommand)
+        m_strToolTip = WithoutMnemonics(m_pCommand->text());
+    setToolTip(m_strDescription.isEmpty() ? m_strToolTip
+                                          : m_strToolTip + QLatin1Char('\n') + m_strDescription);
     if (m_pCommand) {
         connect(m_pCommand, &QAction::changed, this, &CQBRibbonButton::FollowCommand);
         connect(this, &QToolButton::clicked, m_pCommand, [this] { m_pCommand->trigger(); });
@@ -219,8 +223,8 @@ void CQBMFCRibbonSlider::OnPress(QObject* watched, const QPoint& at) {
     option.pageStep = m_pSlider->pageStep();
     option.singleStep = m_pSlider->singleStep();
     option.subControls = QStyle::SC_All;
-    m_bPressedOnThumb = m_pSlider->style()->hitTestComplexControl(QStyle::CC_Slider, &option, at, m_pSlider) ==
-                        QStyle::SC_SliderHandle;
+    m_bPressedOnThumb = m_pSlider->style()->hitTestComplexControl(QStyle::CC_Slider, &option, at,
+                                                                  m_pSlider) == QStyle::SC_SliderHandle;
 }
 
 bool CQBMFCRibbonSlider::eventFilter(QObject* watched, QEvent* event) {

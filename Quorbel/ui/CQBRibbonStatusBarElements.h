@@ -19,7 +19,8 @@ class QSlider;
 void UpdateTooltipInfo(UINT id, QString& tooltip, QString& description);
 
 // A button following its command's action (picture, enabled and checked state, click) with its own
-// tooltip: the tooltip, and the description as a second line.
+// tooltip: the tooltip (the command's name when the language file has none), and the description
+// as a second line.
 class CQBRibbonButton : public QToolButton {
     Q_OBJECT
 public:

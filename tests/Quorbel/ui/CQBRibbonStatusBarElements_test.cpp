@@ -45,9 +45,12 @@ TEST(UpdateTooltipInfo, SplitsTheLanguageTextIntoTooltipAndDescription) {
         UINT id;
         const char* tooltip;
         const char* description;
-    } cases[] = {{40001, "Zoom", ""},           {40002, "Zoom", "Zooms in"},
-                 {40003, "Save & Close", ""},   {40004, "Save &Close", "Says more"},
-                 {0, "", ""},                   {UINT(-1), "", ""},
+    } cases[] = {{40001, "Zoom", ""},
+                 {40002, "Zoom", "Zooms in"},
+                 {40003, "Save & Close", ""},
+                 {40004, "Save &Close", "Says more"},
+                 {0, "", ""},
+                 {UINT(-1), "", ""},
                  {40099, "", ""}};
     for (const auto& c : cases) {
         QString tooltip = QStringLiteral("old"), description = QStringLiteral("old");
@@ -64,6 +67,9 @@ TEST(CQBRibbonButton, FollowsItsCommandWithItsOwnTooltip) {
     QSignalSpy triggered(&command, &QAction::triggered);
     CQBRibbonButton button(40002, &command);
     EXPECT_EQ(button.toolTip(), "Zoom\nZooms in");
+    QAction unnamed(QStringLiteral("&Filmstrip"));
+    EXPECT_EQ(CQBRibbonButton(40099, &unnamed).toolTip(), "Filmstrip")
+        << "no language text: the command's name";
     command.setEnabled(false);
     EXPECT_FALSE(button.isEnabled());
     command.setEnabled(true);
@@ -152,7 +158,8 @@ struct ZoomSlider : ::testing::Test {
         slider->SetRange(16, 500);
         slider->SetPageSize(10);
         slider->SetPos(128);
-        QObject::connect(slider, &CQBMFCRibbonSlider::changed, [this] { changes.append(slider->IsChangeFinal()); });
+        QObject::connect(slider, &CQBMFCRibbonSlider::changed,
+                         [this] { changes.append(slider->IsChangeFinal()); });
         window.resize(300, 40);
         slider->move(10, 5);
         window.show();
@@ -167,7 +174,9 @@ struct ZoomSlider : ::testing::Test {
         option.maximum = inner->maximum();
         option.sliderPosition = inner->sliderPosition();
         option.sliderValue = inner->value();
-        return inner->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, inner).center();
+        return inner->style()
+            ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, inner)
+            .center();
     }
 };
 
@@ -249,7 +258,8 @@ struct ConfigurationMenu : ::testing::Test {
     QStringList Rows(QMenu* menu) const {
         QStringList rows;
         for (QAction* action : menu->actions())
-            rows.append(action->isSeparator() && action->text().isEmpty() ? QStringLiteral("-") : action->text());
+            rows.append(action->isSeparator() && action->text().isEmpty() ? QStringLiteral("-")
+                                                                          : action->text());
         return rows;
     }
 };
