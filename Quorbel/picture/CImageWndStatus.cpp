@@ -5,13 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QSlider>
 #include <QToolBar>
 
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/picture/ImageWndHost.h"
+#include "Quorbel/ui/CQBRibbonStatusBarElements.h"
 #include "Quorbel/ui/ResourceManager.h"
 #include "platform/image/CxImage.h"
 
@@ -94,16 +94,17 @@ public:
         if (auto* label = qobject_cast<QLabel*>(element)) {
             label->setPixmap(picture);
         } else if (auto* group = qobject_cast<QToolBar*>(element)) {
+            const QList<CQBRibbonButton*> buttons = group->findChildren<CQBRibbonButton*>();
             const QList<QAction*> actions = group->actions();
-            if (action < actions.size())
+            if (action < buttons.size())
+                buttons[action]->SetPicture(QIcon(picture));
+            else if (buttons.isEmpty() && action < actions.size())
                 actions[action]->setIcon(QIcon(picture));
         }
     }
     void SetSlider(UINT id, int position) const {
-        if (auto* slider = qobject_cast<QSlider*>(Find(id))) {
-            const QSignalBlocker quiet(slider);
-            slider->setValue(position);
-        }
+        if (auto* slider = qobject_cast<CQBMFCRibbonSlider*>(Find(id)))
+            slider->SetPos(position);
     }
     void Redraw() const { m_host->RelayoutStatusBar(); }
 
@@ -113,6 +114,21 @@ private:
 
 bool ShowsPages(const CxImage* picture) {
     return picture && picture->IsValid() && picture->GetNumFrames() > 1 && picture->GetType() != kGifType;
+}
+
+// The dimensions of the picture as shown: the file's, and after edits those of the edited picture,
+// scaled back to the file's size when the edits work on a smaller copy (so a rotation swaps them).
+QString DimensionText(CItemFile* item) {
+    const CxImage* edited = item->CanUndo() ? item->GetCurrentImage() : nullptr;
+    const CxImage* loaded = edited ? item->GetHistoryImage(0, false) : nullptr;
+    const int fileSide = int(qMax(item->GetWidth(), item->GetHeight()));
+    if (!edited || !edited->IsValid() || !loaded || !loaded->IsValid() || fileSide == 0)
+        return item->GetDimensionText();
+    const double scale = double(fileSide) / double(qMax(loaded->GetWidth(), loaded->GetHeight()));
+    return QStringLiteral("%1 x %2 x %3")
+        .arg(qRound(edited->GetWidth() * scale))
+        .arg(qRound(edited->GetHeight() * scale))
+        .arg(edited->GetBpp());
 }
 
 QString NoImagesText() {
@@ -139,7 +155,7 @@ void CImageWnd::UpdateStatusBar() {
     bar.SetText(ID_NAME, item->GetDisplayName());
     bar.SetText(ID_SIZE, item->GetSizeText());
     bar.SetText(ID_MODIFIED, item->GetModifiedText());
-    bar.SetText(ID_PROPERTIES, item->GetDimensionText());
+    bar.SetText(ID_PROPERTIES, DimensionText(item));
     const QString camera = item->GetCameraText();
     bar.SetText(ID_INDEX, camera);
     bar.Show(ID_INDEX, !camera.isEmpty());

@@ -904,6 +904,10 @@ QMenu* CreatePopupMenu(int menuId, int index, const FrameActionFor& action, QWid
         items = &TabMenu();
     else if (menuId == 420 && index == 0)
         items = &TrayPopup();
+    else if (menuId == 332 && index == 1)
+        items = &ZoomPopup();
+    else if (menuId == 332 && index == 2)
+        items = &ThumbnailSizes();
     if (!items)
         return nullptr;
     auto* menu = new QMenu(parent);

@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
-#include <QSlider>
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QStyle>
@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QWidgetAction>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 #include "QBCommon/MessageBoxes.h"
@@ -45,6 +46,7 @@
 #include "Quorbel/shell/SingleInstance.h"
 #include "Quorbel/taskpane/CTaskPane.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
+#include "Quorbel/ui/CQBRibbonStatusBarElements.h"
 #include "Quorbel/ui/CQBTooltipCtrl.h"
 #include "Quorbel/ui/ResourceManager.h"
 #include "platform/Controls.h"
@@ -72,14 +74,11 @@ QLabel* StatusPane(const QString& text) {
     return pane;
 }
 
-// A status bar button of the command with a cell of a strip as its picture. It is an action of
-// its own, so that the strip's picture stays off the command's menus and toolbars.
+// A status bar button of the command with a cell of a strip as its picture; the strip's picture
+// stays off the command's menus and toolbars.
 void AddStripButton(CMainFrame* frame, QToolBar* group, UINT id, const QImage& strip, int cell) {
-    const QAction* command = frame->Action(id);
-    auto* button = new QAction(QIcon(ResourceManager::StripCell(strip, cell)), command->text(), group);
-    button->setCheckable(command->isCheckable());
-    frame->Actions()->Bind(button, id);
-    group->addAction(button);
+    group->addWidget(
+        new CQBRibbonButton(id, frame->Action(id), QIcon(ResourceManager::StripCell(strip, cell))));
 }
 
 // A group of small buttons for commands, with the cells of a strip as their pictures (the
@@ -87,12 +86,14 @@ void AddStripButton(CMainFrame* frame, QToolBar* group, UINT id, const QImage& s
 QToolBar* ButtonsGroup(CMainFrame* frame, const QList<UINT>& ids, const QList<int>& cells, int strip) {
     auto* group = new QToolBar;
     group->setIconSize(QSize(16, 16));
+    // The panes' texts give way first: a squeezed group would fold its buttons away.
+    group->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     const QImage picture = ResourceManager::LoadBitmap(strip);
     for (int i = 0; i < ids.size(); ++i) {
         if (i < cells.size())
             AddStripButton(frame, group, ids[i], picture, cells[i]);
         else
-            group->addAction(frame->Action(ids[i]));
+            group->addWidget(new CQBRibbonButton(ids[i], frame->Action(ids[i])));
     }
     return group;
 }
@@ -102,15 +103,40 @@ QToolBar* StatusGroup(CMainFrame* frame, const QList<UINT>& ids, const QList<int
     return ButtonsGroup(frame, ids, cells, 459);
 }
 
-QSlider* ZoomSlider(int minimum, int maximum, int page, int position, const QString& tip) {
-    auto* slider = new QSlider(Qt::Horizontal);
-    slider->setFixedWidth(100);
-    slider->setRange(minimum, maximum);
-    slider->setPageStep(page);
-    slider->setValue(position);
+// A compare button: shows the original (or the saved picture) while it is held.
+CQBOriRibbonButton* CompareButton(CMainFrame* frame, UINT id, const QString& label) {
+    auto* button = new CQBOriRibbonButton(id, frame->Action(id), id == CQBOriRibbonButton::kShowPrevious);
+    button->setText(label);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+CQBMFCRibbonSlider* ZoomSlider(int minimum, int maximum, int page, int position, const QString& tip) {
+    auto* slider = new CQBMFCRibbonSlider;
+    slider->SetRange(minimum, maximum);
+    slider->SetPageSize(page);
+    slider->SetPos(position);
     slider->setToolTip(tip);
     return slider;
 }
+
+// A pane that opens a popup of menu 332 when clicked.
+class MenuPane : public QLabel {
+public:
+    MenuPane(const QString& text, std::function<void(const QPoint&)> open)
+        : QLabel(text), m_open(std::move(open)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            m_open(mapToGlobal(QPoint(0, 0)));
+        else
+            QLabel::mousePressEvent(event);
+    }
+
+private:
+    std::function<void(const QPoint&)> m_open;
+};
 
 // The buttons of the standard, image and edit toolbars (0 a separator).
 const QList<UINT> kStandardButtons = {32976, 32977, 0, 32907, 32808, 57635, 57634,
@@ -131,7 +157,8 @@ QString RemoveAnd(QString text) {
 } // namespace
 
 CMainFrame::CMainFrame(QWidget* parent)
-    : QMainWindow(parent), m_nAddressBarChoice(theApp.GetAddressBarVisible(kBrowser) ? 1 : 0),
+    : QMainWindow(parent), m_pProgress(std::make_unique<CQBProgress>(this)),
+      m_nAddressBarChoice(theApp.GetAddressBarVisible(kBrowser) ? 1 : 0),
       m_nFileListToolBarChoice(theApp.GetFileListToolBarVisible(kBrowser) ? 1 : 0) {
     g_pMainFrame = this;
     setObjectName(QStringLiteral("QuorbelMainWnd3"));
@@ -633,8 +660,8 @@ bool CMainFrame::CreateBrowserStatusBar() {
     SetDlgCtrlID(bar, AFX_IDW_STATUS_BAR);
     bar->AddElement(32888, new CDiskRibbonStatusBarPane, StatusText("ID_STATUSBAR_DISK", "Disk Information"));
     bar->AddElement(32889, StatusPane(QString()), StatusText("ID_STATUSBAR_FOLDER", "Folder Information"));
-    auto* selection = StatusPane(QString());
-    selection->setPixmap(
+    auto* selection = new CQBMFCRibbonStatusBarPane;
+    selection->SetIcon(
         ResourceManager::LoadPicture(128).scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     bar->AddElement(32890, selection, StatusText("ID_STATUSBAR_SELECTION", "Selected Item(s)"));
     bar->AddElement(32891, StatusPane(QString()),
@@ -646,7 +673,8 @@ bool CMainFrame::CreateBrowserStatusBar() {
 
     QToolBar* layouts = ButtonsGroup(this, {32984, 32986, 32985, 32987, 32988}, {0, 1, 2, 3, 4}, 331);
     bar->AddExtendedElement(110, layouts, StatusText("ID_STATUSBAR_VIEW_LAYOUTS", "View Layouts"));
-    auto* size = StatusPane(QStringLiteral("160 x 120"));
+    auto* size =
+        new MenuPane(QStringLiteral("160 x 120"), [this](const QPoint& at) { ShowStatusPaneMenu(2, at); });
     size->setToolTip(RemoveAnd(GetLangText(QStringLiteral("ID_THUMBNAILS_SIZE"), QStringLiteral("MENU"),
                                            QStringLiteral("Thumbnails S&ize"))));
     bar->AddExtendedElement(32899, size, StatusText("ID_STATUSBAR_ZOOM", "Zoom"));
@@ -671,10 +699,10 @@ bool CMainFrame::CreateViewerStatusBar() {
                     StatusText("ID_STATUSBAR_IMAGE_MODIFIEDDATE", "Image Modified Date"));
     bar->AddElement(32994, StatusPane(QString()), StatusText("ID_STATUSBAR_IMAGE_EXIF", "Image EXIF"), true);
 
-    bar->AddExtendedElement(33625, ButtonsGroup(this, {33625}, {}, 493),
-                            StatusText("ID_STATUSBAR_SHOW_PREVIOUS", "Show Original"));
-    bar->AddExtendedElement(33714, ButtonsGroup(this, {33714}, {}, 493),
-                            StatusText("ID_STATUSBAR_SHOW_SAVED", "Show Saved"));
+    const QString showPrevious = StatusText("ID_STATUSBAR_SHOW_PREVIOUS", "Show Original");
+    bar->AddExtendedElement(33625, CompareButton(this, 33625, showPrevious), showPrevious);
+    const QString showSaved = StatusText("ID_STATUSBAR_SHOW_SAVED", "Show Saved");
+    bar->AddExtendedElement(33714, CompareButton(this, 33714, showSaved), showSaved);
     bar->AddExtendedElement(33623, ButtonsGroup(this, {33623, 32915, 136}, {4, 2, 3}, 493),
                             StatusText("ID_STATUSBAR_FILMSTRIP", "Filmstrip") + " / " +
                                 StatusText("ID_STATUSBAR_FULLSCREEN", "Full Screen") + " / " +
@@ -712,7 +740,8 @@ bool CMainFrame::CreateViewerStatusBar() {
     AddStripButton(this, file, 32993, navigation, 2);
     AddStripButton(this, file, 33000, navigation, 3);
     bar->AddExtendedElement(111, file, StatusText("ID_STATUSBAR_IMAGE_FILE", "File"));
-    auto* zoom = StatusPane(QStringLiteral("100%"));
+    auto* zoom =
+        new MenuPane(QStringLiteral("100%"), [this](const QPoint& at) { ShowStatusPaneMenu(1, at); });
     zoom->setMinimumWidth(zoom->fontMetrics().horizontalAdvance(QStringLiteral("1000%")) + 8);
     zoom->setAlignment(Qt::AlignCenter);
     bar->AddExtendedElement(32996, zoom, StatusText("ID_STATUSBAR_ZOOM", "Zoom"));
@@ -723,6 +752,15 @@ bool CMainFrame::CreateViewerStatusBar() {
     statusBar()->addWidget(bar, 1);
     bar->hide();
     return true;
+}
+
+void CMainFrame::ShowStatusPaneMenu(int index, const QPoint& at) {
+    QMenu* menu = CreatePopupMenu(
+        332, index, [this](UINT id) { return Action(id); }, this);
+    LoadLangText(menu, QString());
+    m_pActions->Update(menu->actions());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
 }
 
 CQBRibbonStatusBar* CMainFrame::GetVisibleStatusBar() const {
@@ -988,10 +1026,7 @@ bool CMainFrame::IsSizePanelActive() {
 }
 
 void CMainFrame::SetFrameProgress(long value) {
-    if (value == m_lProgressValue)
-        return;
-    m_lProgressValue = value;
-    PostMessage(this, UM_PROGRESS, WPARAM(value));
+    m_pProgress->SetProgress(value);
 }
 
 QIcon CMainFrame::GetKindIcon(int resourceId) {

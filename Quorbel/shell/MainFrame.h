@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "Quorbel/shell/AppFrame.h"
+#include "Quorbel/shell/CQBProgress.h"
 #include "Quorbel/shell/QuorbelServices.h"
 #include "platform/Commands.h"
 #include "platform/Messages.h"
@@ -113,10 +114,13 @@ public:
     // The Folders pane's tree.
     CShellTreeCtrl* GetShellTreeCtrl() const;
     int ProgressPosition() const { return m_nProgressPos; }
+    CQBProgress* GetProgress() const { return m_pProgress.get(); }
 
     // Status bars by tab mode (2 image, else browse); the on/off state goes from one to the other.
     void SelectStatusBarForMode(int mode);
     void SelectStatusBarForActiveTab();
+    // Popup index (1 zoom steps, 2 thumbnail sizes) of menu 332 at the global point, for the zoom panes.
+    void ShowStatusPaneMenu(int index, const QPoint& at);
     // The active tab's view changed its mode: the status bar and the menus follow it.
     void OnActiveViewModeChanged(int mode);
     // The busy indicator: 0 to 100 shows it, above 100 hides it.
@@ -473,8 +477,8 @@ private:
     bool m_bInCommand = false;
     int m_nCaptionContext = 1;
     int m_nProgressPos = -1;
-    // The value the progress object posted last (CQBProgress starts at 0).
-    long m_lProgressValue = 0;
+    // The picture operations' progress reporter, posting UM_PROGRESS to the frame.
+    std::unique_ptr<CQBProgress> m_pProgress;
     QSystemTrayIcon* m_pTrayIcon = nullptr;
     std::unique_ptr<QMenu> m_trayMenu;
     QShortcut* m_pCaptureShortcut = nullptr;

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QSlider>
 #include <QTextEdit>
 
 #include "Quorbel/browser/CHistogramBar.h"
@@ -23,6 +22,7 @@
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
+#include "Quorbel/ui/CQBRibbonStatusBarElements.h"
 #include "Quorbel/ui/ResourceManager.h"
 
 bool IsEditWindow(const QWidget* window) {
@@ -153,16 +153,14 @@ void CMainFrame::SetThumbSizeStatus(int width, const QString& text) {
         return;
     if (auto* label = qobject_cast<QLabel*>(bar->FindByID(32899)))
         label->setText(text);
-    if (auto* slider = qobject_cast<QSlider*>(bar->FindByID(32900))) {
-        // Showing the size is no request to change it.
-        const QSignalBlocker quiet(slider);
-        slider->setValue(width);
-    }
+    // Showing the size is no request to change it.
+    if (auto* slider = qobject_cast<CQBMFCRibbonSlider*>(bar->FindByID(32900)))
+        slider->SetPos(width);
 }
 
 void CMainFrame::ClearSelectionPaneImage() {
-    if (auto* pane =
-            m_pBrowserStatusBar ? qobject_cast<QLabel*>(m_pBrowserStatusBar->FindByID(32890)) : nullptr)
-        pane->setPixmap(
-            ResourceManager::LoadPicture(128).scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (auto* pane = m_pBrowserStatusBar
+                         ? qobject_cast<CQBMFCRibbonStatusBarPane*>(m_pBrowserStatusBar->FindByID(32890))
+                         : nullptr)
+        pane->ClearImage();
 }

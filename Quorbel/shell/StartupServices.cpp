@@ -2,6 +2,7 @@
 
 #include "QBCommon/Process.h"
 #include "Quorbel/image/ImageMemoryCache.h"
+#include "Quorbel/shell/CSkinHelper.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/ui/ResourceManager.h"
@@ -30,4 +31,14 @@ void DefaultStartupServices::SetImageCacheLimits(int maxPictures, int maxMegabyt
 
 void DefaultStartupServices::DestroyImageCache() {
     ImageMemoryCache::DeleteInstance();
+}
+
+bool DefaultStartupServices::SetUpSkin(const QHash<int, QString>& commandNames, const QString& skinRoot) {
+    CSkinHelper* skin = CSkinHelper::GetInstance();
+    // Without the registry the program carries on with the built-in look.
+    return skin && skin->Init(commandNames, skinRoot);
+}
+
+void DefaultStartupServices::DeleteSkin() {
+    CSkinHelper::DeleteInstance();
 }

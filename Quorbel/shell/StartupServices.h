@@ -43,8 +43,8 @@ public:
     void FreeResourceManager() override;
     void SetImageCacheLimits(int maxPictures, int maxMegabytes) override;
     void DestroyImageCache() override;
-    bool SetUpSkin(const QHash<int, QString>&, const QString&) override { return true; }
-    void DeleteSkin() override {}
+    bool SetUpSkin(const QHash<int, QString>& commandNames, const QString& skinRoot) override;
+    void DeleteSkin() override;
     bool RegisterDocTemplate() override { return true; }
     bool StartProgram(const QString& exe, const QStringList& args) override;
 };

@@ -362,6 +362,8 @@ private:
     // WorkViewSaveCommands.cpp and WorkViewMarkCommands.cpp.
     void MapSaveCommands();
     void MapEditHistoryCommands();
+    // Show Original and Show Saved while held, and back to the edited picture.
+    void MapCompareCommands();
     void MapMarkCommands();
     void SaveSelection();
     void SaveSelectionAs();

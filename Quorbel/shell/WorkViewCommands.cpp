@@ -50,8 +50,6 @@ void CWorkView::MapViewCommands() {
     for (UINT id : {33187u, 33188u, 32874u, 33299u, 32876u, 33132u, 33133u, 33135u, 33713u, 33196u,
                     33289u, 33290u, 33291u, 326u,   33226u, 32978u, 32826u, 32828u, 32822u, 33050u})
         MapUpdate(id, [](CommandUI& ui) { ui.Enable(); });
-    // Left as the menu finds it, so that it is enabled whenever a target handles it.
-    MapUpdate(33626, [](CommandUI&) {});
     MapImageCommands();
     MapSaveCommands();
     MapEditHistoryCommands();

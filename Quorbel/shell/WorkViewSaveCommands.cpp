@@ -10,6 +10,7 @@
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/workers/CSaveManager.h"
 #include "platform/MessageBox.h"
+#include "platform/image/CxImage.h"
 
 namespace {
 
@@ -72,6 +73,36 @@ void CWorkView::MapEditHistoryCommands() {
                 window->CommitChanges();
         },
         hasOriginal);
+    MapCompareCommands();
+}
+
+void CWorkView::MapCompareCommands() {
+    MapCommand(
+        33625,
+        [this](UINT) {
+            if (CImageWnd* window = ImageTarget())
+                window->ShowBackupOriginal();
+        },
+        [this](CommandUI& ui) {
+            CItemFile* item = CurrentItem(ImageTarget());
+            ui.Enable(item && item->GetImageEdited() != 0);
+        });
+    MapCommand(
+        33714,
+        [this](UINT) {
+            if (CImageWnd* window = ImageTarget())
+                window->ShowUneditedImage();
+        },
+        [this](CommandUI& ui) {
+            CImageWnd* window = ImageTarget();
+            ui.Enable(window && window->GetShownImage() && window->GetShownImage()->IsValid() &&
+                      window->CanUndo());
+        });
+    // Always offered: a held compare button is let go even once the picture has gone.
+    MapCommand(33626, [this](UINT) {
+        if (CImageWnd* window = ImageTarget())
+            window->ShowCurrentImage();
+    });
 }
 
 // --- Update rules --------------------------------------------------------------------------------

@@ -4,12 +4,12 @@
 // goes back to the browser); the sizes only in browse mode. The view computes each size; the list
 // applies it, stores it and, for a final change, restarts its thumbnail pass.
 #include <QSize>
-#include <QSlider>
 
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
+#include "Quorbel/ui/CQBRibbonStatusBarElements.h"
 
 namespace {
 
@@ -38,9 +38,9 @@ constexpr UINT kLandscape = 33028;
 constexpr UINT kPortrait = 33021;
 constexpr UINT kSizeSlider = 32900;
 
-QSlider* BrowserSizeSlider() {
+CQBMFCRibbonSlider* BrowserSizeSlider() {
     CQBRibbonStatusBar* bar = g_pMainFrame ? g_pMainFrame->BrowserStatusBar() : nullptr;
-    return bar ? qobject_cast<QSlider*>(bar->FindByID(kSizeSlider)) : nullptr;
+    return bar ? qobject_cast<CQBMFCRibbonSlider*>(bar->FindByID(kSizeSlider)) : nullptr;
 }
 
 bool HasThumbnails(int mode) {
@@ -124,12 +124,12 @@ void CWorkView::MapThumbnailSizeCommands() {
 
 void CWorkView::OnThumbnailSizeSlider() {
     CShellListCtrl* list = GetFileList();
-    const QSlider* slider = BrowserSizeSlider();
+    const CQBMFCRibbonSlider* slider = BrowserSizeSlider();
     if (!list || !slider || !HasThumbnails(list->GetViewMode()))
         return;
-    const int width = slider->value();
-    // While the user still holds the slider the cells follow it and the thumbnails stay as they
-    // are; the release (or a change by key or click) remakes them at the size reached.
+    const int width = slider->GetPos();
+    // While the user drags the thumb the cells follow it and the thumbnails stay as they are; the
+    // release (or a change by key, track or zoom button) remakes them at the size reached.
     list->SetThumbnailSize(QSize(width, int(float(width) * list->GetAspectRatio())), false,
-                           !slider->isSliderDown());
+                           slider->IsChangeFinal());
 }

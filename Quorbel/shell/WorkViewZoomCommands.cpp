@@ -2,12 +2,12 @@
 // view sets the picture window's zoom fields and the window lays the picture out again. Image
 // mode only; each does nothing without a picture window.
 #include <QLabel>
-#include <QSlider>
 
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
+#include "Quorbel/ui/CQBRibbonStatusBarElements.h"
 #include "platform/image/CxImage.h"
 
 namespace {
@@ -122,15 +122,15 @@ void CWorkView::MapZoomCommands() {
 
 void CWorkView::OnZoomSlider() {
     CQBRibbonStatusBar* bar = PictureStatusBar();
-    const auto* slider = bar ? qobject_cast<QSlider*>(bar->FindByID(kZoomSlider)) : nullptr;
+    const auto* slider = bar ? qobject_cast<CQBMFCRibbonSlider*>(bar->FindByID(kZoomSlider)) : nullptr;
     if (!slider)
         return;
-    const float factor = float(slider->value()) * kSliderStep;
+    const float factor = float(slider->GetPos()) * kSliderStep;
     if (m_pImageWnd)
         m_pImageWnd->SetZoom(double(factor));
     if (auto* text = qobject_cast<QLabel*>(bar->FindByID(kZoomText))) {
         // 2 % a step: the percent of the step's float read in floats could truncate to one less.
-        text->setText(QString::asprintf("%d%%", slider->value() * 2));
+        text->setText(QString::asprintf("%d%%", slider->GetPos() * 2));
         text->repaint();
     }
 }

@@ -1,10 +1,58 @@
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
 
+#include <QContextMenuEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <algorithm>
 
+#include "QBUtils/LangHelper.h"
 #include "platform/Controls.h"
+
+namespace {
+
+// A longer text is shown by its first 49 characters.
+constexpr int kMaxShownText = 50;
+constexpr int kShownTextCut = 49;
+
+} // namespace
+
+CQBRibbonStatusBarCustomizeButton::CQBRibbonStatusBarCustomizeButton(QWidget* element, QWidget* separator,
+                                                                     const QString& label, QObject* parent)
+    : QAction(label, parent), m_pElement(element), m_pSeparator(separator), m_strLabel(label) {
+    setCheckable(true);
+    connect(this, &QAction::triggered, this, [this] {
+        if (!m_pElement)
+            return;
+        const bool show = m_pElement->isHidden();
+        m_pElement->setVisible(show);
+        if (m_pSeparator)
+            m_pSeparator->setVisible(show);
+        if (auto* bar = qobject_cast<CQBRibbonStatusBar*>(m_pElement->parentWidget()))
+            bar->RecalcLayout();
+        if (QWidget* frame = m_pElement->window())
+            frame->update();
+    });
+}
+
+QString CQBRibbonStatusBarCustomizeButton::ShownText(const QWidget* element) {
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(element))
+        text = label->text();
+    else if (const auto* edit = qobject_cast<const QLineEdit*>(element))
+        text = edit->text();
+    return text.size() > kMaxShownText ? text.left(kShownTextCut) : text;
+}
+
+void CQBRibbonStatusBarCustomizeButton::Refresh() {
+    const QString shown = m_pElement ? ShownText(m_pElement) : QString();
+    setText(shown.isEmpty() ? m_strLabel : m_strLabel + QLatin1Char('\t') + shown);
+    setChecked(m_pElement && !m_pElement->isHidden());
+    setEnabled(m_pElement);
+}
 
 CQBRibbonStatusBar::CQBRibbonStatusBar(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
@@ -21,18 +69,20 @@ CQBRibbonStatusBar::CQBRibbonStatusBar(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
-void CQBRibbonStatusBar::Insert(QHBoxLayout* part, int index, UINT id, QWidget* element,
-                                const QString& label) {
+CQBRibbonStatusBar::Element& CQBRibbonStatusBar::Insert(QHBoxLayout* part, int index, UINT id,
+                                                        QWidget* element, const QString& label) {
     element->setParent(this);
     SetDlgCtrlID(element, int(id));
     element->setToolTip(element->toolTip().isEmpty() ? label : element->toolTip());
     part->insertWidget(index, element);
-    m_elements.append({id, element, label});
+    m_elements.append({id, element, label, nullptr, part == m_right, false});
+    return m_elements.last();
 }
 
 void CQBRibbonStatusBar::AddElement(UINT id, QWidget* element, const QString& label, bool hidden) {
-    Insert(m_left, m_left->count(), id, element, label);
+    Element& entry = Insert(m_left, m_left->count(), id, element, label);
     auto* separator = new QFrame(this);
+    entry.separator = separator;
     separator->setFrameShape(QFrame::VLine);
     separator->setFrameShadow(QFrame::Sunken);
     m_left->addWidget(separator);
@@ -46,7 +96,7 @@ void CQBRibbonStatusBar::AddExtendedElement(UINT id, QWidget* element, const QSt
 }
 
 void CQBRibbonStatusBar::AddDynamicElement(UINT id, QWidget* element) {
-    Insert(m_right, 0, id, element, QString());
+    Insert(m_right, 0, id, element, QString()).dynamic = true;
 }
 
 bool CQBRibbonStatusBar::RemoveElementByID(UINT id) {
@@ -107,6 +157,41 @@ void CQBRibbonStatusBar::SetInformation(const QString& text) {
 
 QString CQBRibbonStatusBar::Information() const {
     return m_pInformation && !m_pInformation->isHidden() ? m_pInformation->text() : QString();
+}
+
+void CQBRibbonStatusBar::AddRows(QMenu* menu, bool extended) {
+    for (const Element& entry : m_elements)
+        if (entry.extended == extended && !entry.dynamic)
+            menu->addAction(
+                new CQBRibbonStatusBarCustomizeButton(entry.widget, entry.separator, entry.label, menu));
+}
+
+QMenu* CQBRibbonStatusBar::PrepareConfigurationMenu() {
+    if (!m_pConfigMenu) {
+        m_pConfigMenu = new QMenu(this);
+        m_pConfigMenu->addSection(GetLangText(QStringLiteral("ID_STATUSBAR_CAPTION"),
+                                              QStringLiteral("QUORBEL"),
+                                              QStringLiteral("Status Bar Configuration")));
+        AddRows(m_pConfigMenu, false);
+        const bool anyExtended = std::any_of(m_elements.begin(), m_elements.end(), [](const Element& entry) {
+            return entry.extended && !entry.dynamic;
+        });
+        if (anyExtended) {
+            m_pConfigMenu->addSeparator();
+            AddRows(m_pConfigMenu, true);
+        }
+    }
+    for (QAction* action : m_pConfigMenu->actions())
+        if (auto* row = qobject_cast<CQBRibbonStatusBarCustomizeButton*>(action))
+            row->Refresh();
+    return m_pConfigMenu;
+}
+
+void CQBRibbonStatusBar::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+        return;
+    PrepareConfigurationMenu()->popup(event->globalPos());
 }
 
 void CQBRibbonStatusBar::resizeEvent(QResizeEvent* event) {

@@ -7,6 +7,8 @@
 #include <QScreen>
 
 #include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/image/ImageFiles.h"
+#include "platform/Rect.h"
 #include "platform/image/CxImage.h"
 
 namespace {
@@ -51,13 +53,8 @@ QPixmap CQBTooltipCtrl::TakePicture() const {
     QPainter painter(&picture);
     CxImage* image = m_pItem->GetListImage();
     if (image && image->IsValid()) {
-        const QImage& pixels = image->GetQImage();
-        const QSize fitted = pixels.size().scaled(m_iconSize, Qt::KeepAspectRatio);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(QPoint((m_iconSize.width() - fitted.width()) / 2,
-                                       (m_iconSize.height() - fitted.height()) / 2),
-                                fitted),
-                          pixels);
+        // Shrunk to fit and centred; a small thumbnail keeps its size.
+        DrawImageFitted(&painter, image, QBRect(0, 0, m_iconSize.width(), m_iconSize.height()));
     } else {
         const QPixmap icon = m_pItem->GetShellIcon(true).pixmap(32, 32);
         painter.drawPixmap((m_iconSize.width() - icon.width()) / 2, (m_iconSize.height() - icon.height()) / 2,

@@ -33,11 +33,18 @@ class QIODevice;
 class QPainter;
 
 // Receives the progress of long operations (0..100) of every picture it is attached to.
+// The picture library's progress callback: the last value told (0 at first) is kept; Begin tells 0.
+// The value is an atomic read and written relaxed, as reporters on several threads may share one.
 class CxImageProgress {
 public:
     virtual ~CxImageProgress() = default;
-    virtual void SetProgress(long value) = 0;
+    virtual void Begin() { SetProgress(0); }
+    virtual long GetProgress() const { return m_value.load(std::memory_order_relaxed); }
+    virtual void SetProgress(long value) { m_value.store(value, std::memory_order_relaxed); }
     virtual void End() {}
+
+protected:
+    std::atomic<long> m_value{0};
 };
 
 // Decodes refuse pictures larger than this (width x height), so a hostile header cannot make us

@@ -18,6 +18,7 @@
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/picture/ImageWndHost.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
+#include "Quorbel/ui/CQBRibbonStatusBarElements.h"
 #include "platform/Controls.h"
 #include "platform/image/CxImage.h"
 
@@ -29,8 +30,8 @@ public:
         for (UINT id :
              {32989u, 32990u, 32991u, 32998u, 32994u, 32996u, 112u, 127u, 129u, 158u, 159u, 160u, 161u, 162u})
             bar.AddElement(id, new QLabel, QString());
-        auto* slider = new QSlider(Qt::Horizontal);
-        slider->setRange(1, 500);
+        auto* slider = new CQBMFCRibbonSlider;
+        slider->SetRange(1, 500);
         bar.AddExtendedElement(32997, slider, QString());
         auto* marks = new QToolBar;
         for (int i = 0; i < 3; ++i)
@@ -154,7 +155,7 @@ public:
 
     QString Text(UINT id) const { return qobject_cast<QLabel*>(bar.FindByID(id))->text(); }
     bool Shown(UINT id) const { return !bar.FindByID(id)->isHidden(); }
-    int Slider() const { return qobject_cast<QSlider*>(bar.FindByID(32997))->value(); }
+    int Slider() const { return qobject_cast<CQBMFCRibbonSlider*>(bar.FindByID(32997))->GetPos(); }
 
     CQBRibbonStatusBar bar;
     QString caption;

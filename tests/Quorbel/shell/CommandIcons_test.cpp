@@ -14,6 +14,7 @@
 #include "Quorbel/shell/FrameMenus.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
+#include "Quorbel/ui/CQBRibbonStatusBarElements.h"
 #include "platform/Commands.h"
 #include "platform/shell/ShellIcons.h"
 
@@ -112,12 +113,13 @@ TEST(CommandIcons, TheStatusBarsStripCellsStayOffTheMenus) {
     ASSERT_TRUE(frame.LoadFrame());
     for (UINT id : {32917u, 32918u, 32915u, 136u, 33623u, 32984u, 32986u}) {
         EXPECT_EQ(frame.Action(id)->icon().cacheKey(), CommandIcon(id).cacheKey()) << id;
-        QList<QAction*> buttons;
+        QList<CQBRibbonButton*> buttons;
         for (CQBRibbonStatusBar* bar : {frame.BrowserStatusBar(), frame.ViewerStatusBar()})
-            for (QAction* action : bar->findChildren<QAction*>())
-                if (CommandActions::CommandIdOf(action) == id && action != frame.Action(id))
-                    buttons.append(action);
+            for (CQBRibbonButton* button : bar->findChildren<CQBRibbonButton*>())
+                if (button->GetID() == id)
+                    buttons.append(button);
         ASSERT_EQ(buttons.size(), 1) << id;
+        EXPECT_EQ(buttons[0]->Command(), frame.Action(id)) << id;
         EXPECT_FALSE(buttons[0]->icon().isNull()) << id;
         EXPECT_NE(buttons[0]->icon().cacheKey(), CommandIcon(id).cacheKey()) << id;
     }

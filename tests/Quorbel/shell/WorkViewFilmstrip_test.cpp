@@ -15,6 +15,7 @@
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/CFilmstripBar.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
+#include "Quorbel/ui/CQBRibbonStatusBarElements.h"
 #include "TabFixture.h"
 #include "platform/Controls.h"
 #include "platform/image/CxImage.h"
@@ -276,12 +277,14 @@ TEST_F(FrameAnswersTheListTest, TitleThumbnailSizeAndSelectionPane) {
     list->UpdateThumbSizeStatus();
     CQBRibbonStatusBar* bar = frame->BrowserStatusBar();
     EXPECT_EQ(qobject_cast<QLabel*>(bar->FindByID(32899))->text(), "200 x 150");
-    EXPECT_EQ(qobject_cast<QSlider*>(bar->FindByID(32900))->value(), 200);
+    EXPECT_EQ(qobject_cast<CQBMFCRibbonSlider*>(bar->FindByID(32900))->GetPos(), 200);
 
-    auto* selection = qobject_cast<QLabel*>(bar->FindByID(32890));
-    selection->setPixmap(QPixmap(40, 30));
+    auto* selection = qobject_cast<CQBMFCRibbonStatusBarPane*>(bar->FindByID(32890));
+    ASSERT_NE(selection, nullptr);
+    selection->SetImage(new CxImage(QImage(40, 30, QImage::Format_RGB32)));
+    ASSERT_NE(selection->GetImage(), nullptr);
     GetAppServices()->ClearSelectionPaneImage();
-    EXPECT_EQ(selection->pixmap().size(), QSize(16, 16));
+    EXPECT_EQ(selection->GetImage(), nullptr);
 }
 
 } // namespace

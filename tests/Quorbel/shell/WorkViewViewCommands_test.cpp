@@ -14,6 +14,7 @@
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
+#include "Quorbel/ui/CQBRibbonStatusBarElements.h"
 #include "TabFixture.h"
 #include "platform/ProfileFile.h"
 
@@ -260,7 +261,9 @@ protected:
         list = lists.last();
         list->SetViewMode(CShellListCtrl::kThumbnails);
         frame->show();
-        slider = qobject_cast<QSlider*>(frame->BrowserStatusBar()->FindByID(kSlider));
+        ribbon = qobject_cast<CQBMFCRibbonSlider*>(frame->BrowserStatusBar()->FindByID(kSlider));
+        ASSERT_NE(ribbon, nullptr);
+        slider = ribbon->Slider();
         ASSERT_NE(slider, nullptr);
         ASSERT_TRUE(slider->isVisible());
         list->finals.clear();
@@ -289,6 +292,7 @@ protected:
     int savedLandscape = 1;
     QList<SizeList*> lists;
     SizeList* list = nullptr;
+    CQBMFCRibbonSlider* ribbon = nullptr;
     QSlider* slider = nullptr;
 };
 

@@ -17,6 +17,7 @@
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
+#include "Quorbel/ui/CQBRibbonStatusBarElements.h"
 #include "TabFixture.h"
 #include "platform/image/CxImage.h"
 
@@ -163,7 +164,9 @@ protected:
         ASSERT_TRUE(frame->ViewPictureFile(MakePicture("a.jpg"), true));
         window = frame->GetActiveWorkView()->GetImageWnd();
         ASSERT_TRUE(WaitForPicture(window));
-        slider = qobject_cast<QSlider*>(frame->ViewerStatusBar()->FindByID(32997));
+        ribbon = qobject_cast<CQBMFCRibbonSlider*>(frame->ViewerStatusBar()->FindByID(32997));
+        ASSERT_NE(ribbon, nullptr);
+        slider = ribbon->Slider();
         text = qobject_cast<QLabel*>(frame->ViewerStatusBar()->FindByID(32996));
         ASSERT_NE(slider, nullptr);
         ASSERT_NE(text, nullptr);
@@ -174,6 +177,7 @@ protected:
     }
 
     CImageWnd* window = nullptr;
+    CQBMFCRibbonSlider* ribbon = nullptr;
     QSlider* slider = nullptr;
     QLabel* text = nullptr;
 };
