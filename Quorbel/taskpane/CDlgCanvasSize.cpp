@@ -229,7 +229,7 @@ void CDlgCanvasSize::OnModeClicked(int mode) {
     m_bUpdating = updating;
     if (mode == m_nMode)
         return;
-    // The margins of the specification last built, in pixels of the first picture.
+    // The margins of the request last built, in pixels of the first picture.
     const QBRect r = GetCanvasRect(&m_spec, m_firstSize.width(), m_firstSize.height());
     m_nMode = mode;
     if (mode == kPixels) {

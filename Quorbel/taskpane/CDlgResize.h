@@ -35,7 +35,7 @@ public:
     void UpdateFromSelection() override;
     void LoadLangTexts() override;
 
-    // The specification of the current settings and the size it gives the first picture.
+    // The size request of the current settings and the size it gives the first picture.
     const tagSizeType& BuildSizeSpec();
     void UpdateNewSizeText();
 
