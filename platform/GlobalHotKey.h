@@ -42,7 +42,7 @@ public:
     // The bus asked for the portal (tests: a private bus); none puts the session bus back.
     static void SetBusForTest(std::optional<QDBusConnection> bus);
 
-    // The trigger text of the shortcuts specification ("CTRL+ALT+p"); empty for no key.
+    // The trigger text the desktop portal takes for a shortcut ("CTRL+ALT+p"); empty for no key.
     static QString PortalTrigger(Qt::KeyboardModifiers modifiers, int qtKey);
 
 signals:
