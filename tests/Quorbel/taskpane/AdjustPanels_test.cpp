@@ -14,13 +14,13 @@
 #include "Quorbel/image/ImageCmd.h"
 #include "Quorbel/picture/CDrawRect.h"
 #include "Quorbel/picture/CImageWnd.h"
-#include "Quorbel/shell/TabFixture.h"
 #include "Quorbel/taskpane/CDlgBC.h"
 #include "Quorbel/taskpane/CDlgGamma.h"
 #include "Quorbel/taskpane/CDlgHSL.h"
 #include "Quorbel/taskpane/CDlgRGB.h"
 #include "Quorbel/taskpane/CDlgRemoveRedEye.h"
 #include "Quorbel/taskpane/CTaskSliderCtrl.h"
+#include "Quorbel/taskpane/PanelPageFixture.h"
 #include "Quorbel/taskpane/SliderDrag.h"
 #include "Quorbel/ui/CQBNumEdit.h"
 #include "Quorbel/ui/CQBRadioButton.h"
@@ -115,45 +115,27 @@ void Type(CQBNumEdit* edit, const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
-class AdjustPanelTest : public TabFixture {
+class AdjustPanelTest : public PanelPageFixture {
 protected:
     void SetUp() override {
-        TabFixture::SetUp();
+        PanelPageFixture::SetUp();
         g_posts.clear();
         CChildFrame::SetWorkViewFactory(
             [](int mode, QWidget* parent) { return new RecordingWorkView(mode, nullptr, parent); });
         MakeDir("p");
         MakePicture("p/a.jpg");
         MakePicture("p/b.jpg");
-        ASSERT_TRUE(frame->OpenFolderPath(Path("p"), true, 0, 0));
-        list = frame->GetActiveWorkView()->GetFileList();
-        ASSERT_EQ(list->GetItemCount(), 2);
-        Select({0, 1});
+        BrowseAllSelected("p", 2);
         host.resize(260, 400);
         host.show();
     }
     void TearDown() override {
         g_posts.clear();
-        TabFixture::TearDown();
-    }
-    void Select(const QList<int>& rows) {
-        QItemSelectionModel* selection = list->GetSelectionModel();
-        selection->clearSelection();
-        for (int row : rows)
-            selection->select(selection->model()->index(row, 0), QItemSelectionModel::Select);
-    }
-    CItemFile* Item(int row) const { return list->GetItemAt(row); }
-    void Open(CAdjustPanelDlg& panel) {
-        ASSERT_TRUE(panel.Create(panel.TemplateId(), &host));
-        panel.show();
-        panel.UpdateFromSelection();
+        PanelPageFixture::TearDown();
     }
     static void Deliver(QObject* panel) {
         QCoreApplication::sendPostedEvents(panel, MessageEvent::EventType());
     }
-
-    CShellListCtrl* list = nullptr;
-    QWidget host;
 };
 
 TEST_F(AdjustPanelTest, ADragPostsOnlyFinalPositions) {

@@ -12,13 +12,13 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/ImageCmd.h"
 #include "Quorbel/image/ImageCmdBuilders.h"
-#include "Quorbel/shell/TabFixture.h"
 #include "Quorbel/taskpane/CDlgCaption.h"
 #include "Quorbel/taskpane/CDlgEdit.h"
 #include "Quorbel/taskpane/CDlgExposure.h"
 #include "Quorbel/taskpane/CDlgRF.h"
 #include "Quorbel/taskpane/CTaskPane.h"
 #include "Quorbel/taskpane/CTaskSliderCtrl.h"
+#include "Quorbel/taskpane/PanelPageFixture.h"
 #include "Quorbel/ui/CColorPickerButton.h"
 #include "Quorbel/ui/CQBNumEdit.h"
 #include "Quorbel/ui/CQBSeparator.h"
@@ -69,10 +69,10 @@ private:
 
 const QString kTwo = QStringLiteral(" to a.png b.png");
 
-class EditPanelsTest : public TabFixture {
+class EditPanelsTest : public PanelPageFixture {
 protected:
     void SetUp() override {
-        TabFixture::SetUp();
+        PanelPageFixture::SetUp();
         g_posts.clear();
         if (recording)
             CChildFrame::SetWorkViewFactory(
@@ -83,28 +83,13 @@ protected:
             image.fill(QColor(20, 120, 200));
             ASSERT_TRUE(image.save(Path(QLatin1String(name)), "PNG"));
         }
-        ASSERT_TRUE(frame->OpenFolderPath(Path("p"), true, 0, 0));
-        list = frame->GetActiveWorkView()->GetFileList();
-        ASSERT_EQ(list->GetItemCount(), 2);
-        Select({0, 1});
+        BrowseAllSelected("p", 2);
         host.resize(260, 420);
         host.show();
     }
     void TearDown() override {
         g_posts.clear();
-        TabFixture::TearDown();
-    }
-    void Select(const QList<int>& rows) {
-        QItemSelectionModel* selection = list->GetSelectionModel();
-        selection->clearSelection();
-        for (int row : rows)
-            selection->select(selection->model()->index(row, 0), QItemSelectionModel::Select);
-    }
-    CItemFile* Item(int row) const { return list->GetItemAt(row); }
-    void Open(CTaskPanelDlg& panel) {
-        ASSERT_TRUE(panel.Create(panel.TemplateId(), &host));
-        panel.show();
-        panel.UpdateFromSelection();
+        PanelPageFixture::TearDown();
     }
     void CloseTabs() {
         for (CChildFrame* tab : Tabs())
@@ -125,8 +110,6 @@ protected:
     }
 
     bool recording = true;
-    CShellListCtrl* list = nullptr;
-    QWidget host;
 };
 
 // --- Exposure ---

@@ -14,10 +14,10 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/ImageCmd.h"
 #include "Quorbel/picture/CImageWnd.h"
-#include "Quorbel/shell/TabFixture.h"
 #include "Quorbel/taskpane/CDlgCanvasSize.h"
 #include "Quorbel/taskpane/CDlgResize.h"
 #include "Quorbel/taskpane/CTaskPane.h"
+#include "Quorbel/taskpane/PanelPageFixture.h"
 #include "Quorbel/ui/CColorPickerButton.h"
 #include "Quorbel/ui/CQBCheckButton.h"
 #include "Quorbel/ui/CQBRadioButton.h"
@@ -81,10 +81,10 @@ QString RefusalText() {
     return QStringLiteral("The new size is empty or too large.");
 }
 
-class SizePanelTest : public TabFixture {
+class SizePanelTest : public PanelPageFixture {
 protected:
     void SetUp() override {
-        TabFixture::SetUp();
+        PanelPageFixture::SetUp();
         g_jobs.clear();
         CChildFrame::SetWorkViewFactory(
             [](int mode, QWidget* parent) { return new RecordingWorkView(mode, nullptr, parent); });
@@ -97,7 +97,7 @@ protected:
         SetMessageBoxHook({});
         ClearShownMessageBoxes();
         g_jobs.clear();
-        TabFixture::TearDown();
+        PanelPageFixture::TearDown();
     }
     // A folder of pictures of these sizes, all selected.
     void OpenPictures(const QList<QSize>& sizes) {
@@ -107,17 +107,7 @@ protected:
             image.fill(Qt::darkCyan);
             ASSERT_TRUE(image.save(Path(QStringLiteral("p/%1.jpg").arg(i)), "JPEG"));
         }
-        ASSERT_TRUE(frame->OpenFolderPath(Path("p"), true, 0, 0));
-        list = frame->GetActiveWorkView()->GetFileList();
-        ASSERT_EQ(list->GetItemCount(), sizes.size());
-        QItemSelectionModel* selection = list->GetSelectionModel();
-        for (int row = 0; row < sizes.size(); ++row)
-            selection->select(selection->model()->index(row, 0), QItemSelectionModel::Select);
-    }
-    void Open(CTaskPanelDlg& panel) {
-        ASSERT_TRUE(panel.Create(panel.TemplateId(), &host));
-        panel.show();
-        panel.UpdateFromSelection();
+        BrowseAllSelected("p", int(sizes.size()));
     }
     static QStringList ShownTexts() {
         QStringList texts;
@@ -125,9 +115,6 @@ protected:
             texts << box.text;
         return texts;
     }
-
-    CShellListCtrl* list = nullptr;
-    QWidget host;
 };
 
 // --- Resize ---
