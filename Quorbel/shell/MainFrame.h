@@ -399,6 +399,7 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     // With General/MinimizeTray a minimise sends the window to the tray.
     void changeEvent(QEvent* event) override;
     // Double clicks on the tab bars (an empty part opens a Computer tab, a tab closes) and Escape

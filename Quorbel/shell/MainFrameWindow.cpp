@@ -55,6 +55,13 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
+// The window's own focus (an address typed and gone to) passes on to the active tab's view.
+void CMainFrame::focusInEvent(QFocusEvent* event) {
+    QMainWindow::focusInEvent(event);
+    if (CWorkView* view = GetActiveWorkView())
+        view->setFocus(event->reason());
+}
+
 bool CMainFrame::QuerySaveAllTabs() {
     CChildFrame* active = GetActiveChildFrame();
     if (active && active->GetActiveView() && !active->GetActiveView()->CanCloseTab())
