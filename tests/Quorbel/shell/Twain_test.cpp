@@ -295,6 +295,8 @@ TEST_F(FrameTwainTest, EachAcquireOpensATabOfTheScanTitledAcquiredN) {
     ASSERT_TRUE(WaitUntilIdle(*twain));
     ASSERT_EQ(AllTabs().size(), 2);
     EXPECT_EQ(AllTabs()[1]->TabText().trimmed(), QStringLiteral("Acquired %1").arg(first.mid(9).toInt() + 1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->ProgressPosition(), -1);
     EXPECT_TRUE(ShownMessageBoxes().empty());
 }
 
@@ -315,6 +317,8 @@ TEST_F(FrameTwainTest, ClosingTheFrameDuringASlowScanCancelsItAndReleasesSane) {
     QTest::qWait(50);
     EXPECT_EQ(edit.text(), "abc");
     EXPECT_TRUE(twain->IsScanning());
+    // The status bar shows the frame busy.
+    EXPECT_EQ(frame->ProgressPosition(), 0);
     CommandUI ui(32805);
     frame->RouteUpdate(ui);
     EXPECT_FALSE(ui.enabled);
