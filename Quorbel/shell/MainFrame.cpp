@@ -36,6 +36,7 @@
 #include "Quorbel/shell/CFilmstripBar.h"
 #include "Quorbel/shell/CQBCaptionBar.h"
 #include "Quorbel/shell/CQBCustomizeDialog.h"
+#include "Quorbel/shell/CTwain.h"
 #include "Quorbel/shell/ChildFrame.h"
 #include "Quorbel/shell/CommandIcons.h"
 #include "Quorbel/shell/DockingPanes.h"
@@ -185,6 +186,8 @@ CMainFrame::~CMainFrame() {
     qApp->removeEventFilter(this);
     // The desktop's key is given back first: nothing may start a capture on a frame going away.
     m_pGlobalHotKey.reset();
+    if (m_pTwain)
+        m_pTwain->Release();
     // Every tab's workers stop before any window goes: their waits still deliver events.
     if (m_pTabArea)
         for (CChildFrame* tab : m_pTabArea->Tabs())
@@ -239,6 +242,7 @@ int CMainFrame::OnCreate() {
     LoadClosedTabs();
     WatchMounts();
     RegisterCaptureHotKey();
+    StartTwain();
     m_timerToolBars.start();
     return 0;
 }
@@ -404,6 +408,7 @@ void CMainFrame::MapFrameCommands() {
     MapTabBarCommands();
     MapNewTabCommands();
     MapLayoutCommands();
+    MapTwainCommands();
     MapPanelCommands();
     MapTrayCommands();
 }

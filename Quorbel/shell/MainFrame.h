@@ -44,6 +44,7 @@ class CQBRibbonStatusBar;
 class CShellListCtrl;
 class CShellTreeCtrl;
 class CTaskPane;
+class CTwain;
 class CWorkView;
 class CxImage;
 class GlobalHotKey;
@@ -174,6 +175,9 @@ public:
     CChildFrame* OpenImageObject(std::unique_ptr<CxImage> picture);
     // A scanned picture: opened as a decoded picture, its tab titled "Acquired n".
     CChildFrame* OnTwainReceive(std::unique_ptr<CxImage> picture);
+    // The scanners and cameras (MainFrameTwain.cpp): started at creation, released at the close
+    // and the destruction.
+    CTwain* Twain() const { return m_pTwain.get(); }
     // "&Image on Clipboard" and the image-mode paste: the clipboard's picture, decoded into a new
     // picture, in a new image tab; false (nothing opened) without a picture that decodes.
     bool OnImageFromClipboard() override;
@@ -428,6 +432,8 @@ private:
     void MapTabBarCommands();
     void MapNewTabCommands();
     void MapLayoutCommands();
+    void StartTwain();
+    void MapTwainCommands();
     void MapPanelCommands();
     void MapTrayCommands();
     // Builds the icon's menu once; the desktop shows it.
@@ -484,6 +490,7 @@ private:
     std::unique_ptr<QMenu> m_trayMenu;
     QShortcut* m_pCaptureShortcut = nullptr;
     std::unique_ptr<GlobalHotKey> m_pGlobalHotKey;
+    std::unique_ptr<CTwain> m_pTwain;
     int m_nCaptureType = 3;
     int m_nSaveType = 2;
     bool m_bCapturing = false;

@@ -14,6 +14,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/CDlgExit.h"
+#include "Quorbel/shell/CTwain.h"
 #include "Quorbel/shell/ChildFrame.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
@@ -46,7 +47,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // The scanner's session comes with the scanning part of the program; the tray icon goes.
+    // A running scan is cancelled and the scanner closed before the window goes; the tray icon goes.
+    if (m_pTwain)
+        m_pTwain->Release();
     RemoveTrayIcon();
     // The tab layout comes back at the next start when General/StartMode asks for it.
     if (!theApp.ProfileFile().isEmpty())
