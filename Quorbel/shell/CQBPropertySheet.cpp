@@ -10,7 +10,9 @@
 
 #include "QBCommon/MessageBoxes.h"
 #include "QBUtils/LangHelper.h"
+#include "Quorbel/shell/CPropBrowser.h"
 #include "Quorbel/shell/CPropGeneral.h"
+#include "Quorbel/shell/CPropMouse.h"
 #include "Quorbel/shell/OptionsApply.h"
 #include "platform/Controls.h"
 #include "platform/MessageBox.h"
@@ -37,17 +39,9 @@ struct BarePage {
     const char* iniSection;
 };
 constexpr BarePage kBarePages[] = {
-    {428, "Mouse Control", "DLG_MOUSEGESTURE", "MouseGestureB"},
-    {402, "General", "DLG_BROWSER", "Browser"},
-    {425, "Filters", "DLG_FILTERS", "Filters"},
-    {403, "Thumbnail", "DLG_THUMBNAIL", "Thumbnail"},
-    {407, "Preview", "DLG_PPREVIEW", "Preview"},
-    {408, "General", "DLG_VIEWER", "Viewer"},
-    {414, "Full Screen", "DLG_FULLSCREEN", "FullScreen"},
-    {440, "Slide Show", "DLG_SLIDE", "Slide"},
-    {409, "JPEG", "DLG_JPEG", "Image_JPEG"},
-    {410, "TIFF", "DLG_TIFF", "Image_TIFF"},
-    {411, "GIF", "DLG_GIF", "Image_GIF"},
+    {408, "General", "DLG_VIEWER", "Viewer"},  {414, "Full Screen", "DLG_FULLSCREEN", "FullScreen"},
+    {440, "Slide Show", "DLG_SLIDE", "Slide"}, {409, "JPEG", "DLG_JPEG", "Image_JPEG"},
+    {410, "TIFF", "DLG_TIFF", "Image_TIFF"},   {411, "GIF", "DLG_GIF", "Image_GIF"},
     {412, "PNG", "DLG_PNG", "Image_PNG"},
 };
 
@@ -71,7 +65,8 @@ CQBPropertySheet::~CQBPropertySheet() {
 
 void CQBPropertySheet::MakePages() {
     m_pStack = new QStackedWidget(this);
-    m_pages << new CPropGeneral << new CPropTab;
+    m_pages << new CPropGeneral << new CPropTab << new CPropMouse << new CPropBrowser << new CPropFilter
+            << new CPropThumbnail << new CPropPreview;
     for (const BarePage& bare : kBarePages)
         m_pages << new CQBMFCPropertyPage(bare.templateId, QString::fromLatin1(bare.caption),
                                           QString::fromLatin1(bare.langSection),
