@@ -4,12 +4,18 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QVBoxLayout>
 
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
+#include "Quorbel/image/ImageCmd.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "Quorbel/taskpane/CAdjustPanelDlg.h"
 #include "Quorbel/ui/CQBCheckButton.h"
+#include "Quorbel/ui/CQBNumEdit.h"
 #include "Quorbel/ui/CQBRadioButton.h"
 #include "Quorbel/ui/CQBSeparator.h"
 #include "Quorbel/ui/SchemeColor.h"
@@ -41,6 +47,13 @@ void CQBMFCPropertyPage::OnInitDialog() {
 
 bool CQBMFCPropertyPage::DoDataExchange(bool) {
     return true;
+}
+
+bool CQBMFCPropertyPage::UpdateData(bool save) {
+    if (save)
+        return DoDataExchange(true);
+    const QScopedValueRollback filling(m_bFillingControls, true);
+    return DoDataExchange(false);
 }
 
 void CQBMFCPropertyPage::LoadLangTexts() {
@@ -121,6 +134,58 @@ QLabel* CQBMFCPropertyPage::MakeLabel(int id, const QString& text, QWidget* pare
     auto* label = new QLabel(text, parent ? parent : this);
     SetDlgCtrlID(label, id);
     return label;
+}
+
+CQBMFCPropertyPage::SliderNumber CQBMFCPropertyPage::MakeSliderNumber(QWidget* parent, QLayout* row,
+                                                                      int sliderId, int editId, int spinId) {
+    SliderNumber pair;
+    pair.slider = new QSlider(Qt::Horizontal, parent);
+    pair.edit = new CQBNumEdit(parent);
+    pair.spin = new CSpinArrows(parent);
+    SetDlgCtrlID(pair.slider, sliderId);
+    SetDlgCtrlID(pair.edit, editId);
+    SetDlgCtrlID(pair.spin, spinId);
+    pair.spin->SetBuddy(pair.edit);
+    pair.edit->setFixedWidth(48);
+    row->addWidget(pair.slider);
+    row->addWidget(pair.edit);
+    row->addWidget(pair.spin);
+    return pair;
+}
+
+void CQBMFCPropertyPage::SetSliderRange(const SliderNumber& pair, int nMin, int nMax) {
+    pair.slider->setRange(nMin, nMax);
+    pair.spin->SetRange(nMin, nMax);
+    pair.edit->SetRange(nMin, nMax);
+}
+
+void CQBMFCPropertyPage::KeepInStep(const SliderNumber& pair, const bool& initialized) {
+    connect(pair.slider, &QSlider::valueChanged, this, [this, pair] {
+        if (m_bFillingControls)
+            return;
+        UpdateData(true);
+        pair.spin->SetPos(pair.slider->value());
+    });
+    connect(pair.edit, &QLineEdit::textChanged, this, [this, pair, &initialized] {
+        int value = 0;
+        if (!m_bFillingControls && initialized && UpdateData(true) && DDX_Number(true, pair.edit, value)) {
+            // A move of the slider's own would write the field back while it is typed in.
+            const QSignalBlocker quiet(pair.slider);
+            pair.slider->setValue(value);
+        }
+    });
+}
+
+bool CQBMFCPropertyPage::DDX_Number(bool save, CQBNumEdit* edit, int& value) {
+    if (!save) {
+        edit->setText(QString::number(value));
+        return true;
+    }
+    bool ok = false;
+    const int number = edit->GetWindowText().toInt(&ok);
+    if (ok)
+        value = number;
+    return ok;
 }
 
 void CQBMFCPropertyPage::DDX_Check(bool save, QAbstractButton* button, int& value) {

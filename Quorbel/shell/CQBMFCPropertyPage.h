@@ -18,6 +18,9 @@
 #include "platform/WinTypes.h"
 
 class CQBCheckButton;
+class CQBNumEdit;
+class CSpinArrows;
+class QSlider;
 class CQBRadioButton;
 class CQBSeparator;
 class OptionsApply;
@@ -68,7 +71,8 @@ protected:
     // Moves the current values into the controls (save false) or back (save true); false when a
     // control holds a value that cannot be taken.
     virtual bool DoDataExchange(bool save);
-    bool UpdateData(bool save) { return DoDataExchange(save); }
+    // The controls' own change signals are ignored while values go into them.
+    bool UpdateData(bool save);
 
     // The settings file: integers as "%d", texts as given.
     bool WriteIniInt(const QString& key, int value);
@@ -89,7 +93,23 @@ protected:
     static QVBoxLayout* ColumnOf(QGroupBox* group);
     QLabel* MakeLabel(int id, const QString& text, QWidget* parent = nullptr);
 
+    // A slider with its number field and the field's arrows, all over one range. The pages keep
+    // the two in step: a slider move puts its value into the field through the arrows; a change of
+    // the field moves the slider once the page has initialised and the field holds a number.
+    struct SliderNumber {
+        QSlider* slider = nullptr;
+        CQBNumEdit* edit = nullptr;
+        CSpinArrows* spin = nullptr;
+    };
+    // Made in a row of the layout, numbered; the ranges are set by SetSliderRange.
+    SliderNumber MakeSliderNumber(QWidget* parent, QLayout* row, int sliderId, int editId, int spinId);
+    void SetSliderRange(const SliderNumber& pair, int nMin, int nMax);
+    // Wires the two-way rule; `initialized` is the page's flag.
+    void KeepInStep(const SliderNumber& pair, const bool& initialized);
+
     static void DDX_Check(bool save, QAbstractButton* button, int& value);
+    // The field's value; false when it holds no number.
+    static bool DDX_Number(bool save, CQBNumEdit* edit, int& value);
     // The index of the checked radio button; -1 when none is checked.
     static void DDX_Radio(bool save, const QList<QAbstractButton*>& radios, int& value);
 
@@ -106,6 +126,7 @@ private:
     OptionsApply* m_pApply = nullptr;
     QVBoxLayout* m_pColumn = nullptr;
     bool m_bCreated = false;
+    bool m_bFillingControls = false;
     QStringList m_failedFiles;
     COLORREF m_crBackground = 0;
     COLORREF m_crText = 0;

@@ -12,7 +12,9 @@
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/shell/CPropBrowser.h"
 #include "Quorbel/shell/CPropGeneral.h"
+#include "Quorbel/shell/CPropImage.h"
 #include "Quorbel/shell/CPropMouse.h"
+#include "Quorbel/shell/CPropViewer.h"
 #include "Quorbel/shell/OptionsApply.h"
 #include "platform/Controls.h"
 #include "platform/MessageBox.h"
@@ -29,20 +31,6 @@ constexpr Category kCategories[] = {
     {"ID_BROWSER", "Browser", 3},
     {"ID_VIEWER", "Viewer", 7},
     {"ID_IMAGE_FORMAT", "Image Format", 10},
-};
-
-// The pages still without controls: template, caption, language and settings sections.
-struct BarePage {
-    UINT templateId;
-    const char* caption;
-    const char* langSection;
-    const char* iniSection;
-};
-constexpr BarePage kBarePages[] = {
-    {408, "General", "DLG_VIEWER", "Viewer"},  {414, "Full Screen", "DLG_FULLSCREEN", "FullScreen"},
-    {440, "Slide Show", "DLG_SLIDE", "Slide"}, {409, "JPEG", "DLG_JPEG", "Image_JPEG"},
-    {410, "TIFF", "DLG_TIFF", "Image_TIFF"},   {411, "GIF", "DLG_GIF", "Image_GIF"},
-    {412, "PNG", "DLG_PNG", "Image_PNG"},
 };
 
 } // namespace
@@ -66,11 +54,9 @@ CQBPropertySheet::~CQBPropertySheet() {
 void CQBPropertySheet::MakePages() {
     m_pStack = new QStackedWidget(this);
     m_pages << new CPropGeneral << new CPropTab << new CPropMouse << new CPropBrowser << new CPropFilter
-            << new CPropThumbnail << new CPropPreview;
-    for (const BarePage& bare : kBarePages)
-        m_pages << new CQBMFCPropertyPage(bare.templateId, QString::fromLatin1(bare.caption),
-                                          QString::fromLatin1(bare.langSection),
-                                          QString::fromLatin1(bare.iniSection));
+            << new CPropThumbnail << new CPropPreview << new CPropViewer << new CPropFullScreen
+            << new CPropSlide << new CPropImageJPEG << new CPropImageTIFF << new CPropImageGIF
+            << new CPropImagePNG;
     for (CQBMFCPropertyPage* page : m_pages)
         m_pStack->addWidget(page);
 }
