@@ -322,6 +322,14 @@ def about_banner():
     c.save("417.png")
 
 
+def gesture_arrows():
+    """The mouse-gesture moves, 429: left, up, down and right arrows and a cross, 16 x 16 each."""
+    cross = union(thick_line(4, 4, 12, 12, 2.2), thick_line(12, 4, 4, 12, 2.2))
+    draw_strip("429.png", [[(arrow(14, 8, 2, 8, 2.2, 3.5), BLUE)], [(arrow(8, 14, 8, 2, 2.2, 3.5), BLUE)],
+                           [(arrow(8, 2, 8, 14, 2.2, 3.5), BLUE)], [(arrow(2, 8, 14, 8, 2.2, 3.5), BLUE)],
+                           [(cross, (200, 50, 40))]])
+
+
 def favorite_group():
     """The favourites pane's group: a folder holding a star, drawn at the trees' icon size."""
     draw_icon("316.png", folder(16, (235, 150, 40)) + [(star(9.5, 10.5, 4.5), WHITE), (star(9.5, 10.5, 3.2), GOLD)],
@@ -366,6 +374,7 @@ def main():
     draw_strip("483.png", labels)
     # The tagged box: empty, ticked, partly ticked.
     draw_strip("484.png", [box(16, "empty"), box(16, "check"), box(16, "partial")])
+    gesture_arrows()
     # The stack navigator: a left and a right arrow.
     draw_strip("485.png", [[(polygon([(1, 8), (7, 3), (7, 13)]), DARK), (polygon([(15, 8), (9, 3), (9, 13)]), DARK)]])
     # The item facts: edited, has tags, categorised, several frames, GPS position.

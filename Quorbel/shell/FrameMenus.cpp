@@ -154,6 +154,8 @@ const QHash<UINT, const char*>& CommandTexts() {
         {33100, "&Tiled\tCtrl+Shift+W"},
         {33101, "&Fit to Desktop\tCtrl+Alt+W"},
         {33102, "&Restore\tAlt+W"},
+        // The options sheet's Filters page.
+        {32903, "Filter Config...\tCtrl+Alt+I"},
         // The desktop's verbs.
         {33119, "&Explorer...\tCtrl+Alt+E"},
         {33137, "Shell P&roperties...\tCtrl+Alt+Return"},

@@ -402,8 +402,9 @@ void CMainFrame::MapFrameCommands() {
     // keys belong to the window itself.
     for (UINT id : {32807u, 32808u, 33056u})
         addAction(Action(id));
-    // The desktop's verbs and the wallpaper have keys but no entry in the browser's menus.
-    for (UINT id : {33119u, 33137u, 33110u, 33111u, 33099u, 33100u, 33101u, 33102u})
+    // The desktop's verbs, the wallpaper and the filter options have keys but no entry in the
+    // browser's menus.
+    for (UINT id : {33119u, 33137u, 33110u, 33111u, 33099u, 33100u, 33101u, 33102u, 32903u})
         addAction(Action(id));
     MapTabBarCommands();
     MapNewTabCommands();
