@@ -322,6 +322,24 @@ def about_banner():
     c.save("417.png")
 
 
+def effects_sample():
+    """The Photo Effects page's sample picture, 494, previewed when nothing is selected: an opaque
+    scene of sky, sun, hills, water and a red flower, so that every effect shows on it."""
+    c = Canvas(32, 32)
+    for y in range(32):
+        for x in range(32):
+            c.px[y][x] = (round(90 + 3 * y), round(150 + 2.5 * y), 235, 255)
+    c.fill(circle(23, 8, 4.5), GOLD)
+    c.fill(polygon([(-1, 22), (9, 9), (17, 19), (22, 14), (33, 22)]), (120, 120, 140))
+    c.fill(polygon([(9, 9), (12, 12.5), (6, 12.5)]), WHITE)
+    c.fill(rect(0, 21, 32, 32), (60, 150, 70))
+    c.fill(polygon([(0, 27), (14, 25), (18, 32), (0, 32)]), (40, 90, 190))
+    c.fill(thick_line(25, 30, 25, 24, 1.2), (30, 110, 40))
+    c.fill(circle(25, 23, 2.5), (220, 40, 50))
+    c.fill(circle(25, 23, 1), GOLD)
+    c.save("494.png")
+
+
 def favorite_group():
     """The favourites pane's group: a folder holding a star, drawn at the trees' icon size."""
     draw_icon("316.png", folder(16, (235, 150, 40)) + [(star(9.5, 10.5, 4.5), WHITE), (star(9.5, 10.5, 3.2), GOLD)],
@@ -356,6 +374,7 @@ def main():
     draw_icon("481.png", [(circle(16, 16, 12), BLUE), (rect(14.5, 14, 17.5, 24), WHITE), (circle(16, 9.5, 2), WHITE)])
     draw_icon("508.png", picture(32))
     favorite_group()
+    effects_sample()
     # The conflict dialog's middle picture: the incoming file (right) goes onto the existing one.
     draw_icon("355.png", big_arrow(False, (90, 150, 220)))
 

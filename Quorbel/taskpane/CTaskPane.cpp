@@ -19,6 +19,7 @@
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
 #include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/WorkView.h"
@@ -42,6 +43,7 @@
 #include "Quorbel/taskpane/CQBPropertyGridCtrl.h"
 #include "Quorbel/taskpane/CSendToFolderDlg.h"
 #include "Quorbel/taskpane/CTaskPanelDlg.h"
+#include "Quorbel/workers/CEffectsManager.h"
 #include "platform/Controls.h"
 
 namespace {
@@ -120,6 +122,9 @@ CTaskPane::CTaskPane(UINT id, const QString& caption, QWidget* parent)
       m_pDlgDB(new CDlgDB), m_pDlgText(new CTaskPanelDlg(377)) {}
 
 CTaskPane::~CTaskPane() {
+    // The previews' worker reads the tool boxes' buttons, and a job may read the sample.
+    m_pEffectsManager.reset();
+    m_pSampleItem.reset();
     if (m_pFilePage)
         m_pFilePage->Worker().Stop();
     // The catalogue panel's tab goes with it, which would make the tabs announce another one.
@@ -302,6 +307,7 @@ void CTaskPane::HostWindow(QWidget* group, QWidget* window, int height) {
     window->setFixedHeight(height);
     group->layout()->addWidget(window);
     window->show();
+    m_groupWindows.append(window);
 }
 
 // --- Switching ---
@@ -425,10 +431,14 @@ void CTaskPane::ShowActivePanel() {
             return;
         QWidget* group = AddTaskGroup(m_nActivePage, QString());
         HostWindow(group, panel, id == TASK_PANEL_PHOTO_EFFECTS ? kCaptionStripHeight : panel->height());
+        if (id == TASK_PANEL_PHOTO_EFFECTS)
+            BuildToolBox();
     }
     panel->UpdateFromSelection();
     emit panelUpdated(id);
     SwitchOffImageTools(id, false);
+    if (id == TASK_PANEL_PHOTO_EFFECTS)
+        ShowToolBoxPreviews();
 }
 
 void CTaskPane::SwitchOffImageTools(int pageId, bool hiding) {
@@ -581,6 +591,10 @@ bool CTaskPane::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && m_pTabProperties && !isMinimized() &&
         watched == GetPageArea(PageOfPanel(TASK_PANEL_PROPERTIES))->viewport())
         m_pTabProperties->setFixedHeight(PropertiesTabHeight());
+    // The tool boxes' heights follow the width of their page, once its groups have the new width.
+    if (event->type() == QEvent::Resize &&
+        watched == GetPageArea(PageOfPanel(TASK_PANEL_PHOTO_EFFECTS))->widget())
+        QMetaObject::invokeMethod(this, &CTaskPane::AdjustLayout, Qt::QueuedConnection);
     return CQBDockablePane::eventFilter(watched, event);
 }
 
