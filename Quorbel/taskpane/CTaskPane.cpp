@@ -27,6 +27,7 @@
 #include "Quorbel/taskpane/CDlgCanvasSize.h"
 #include "Quorbel/taskpane/CDlgCaption.h"
 #include "Quorbel/taskpane/CDlgCapture.h"
+#include "Quorbel/taskpane/CDlgCrop.h"
 #include "Quorbel/taskpane/CDlgDB.h"
 #include "Quorbel/taskpane/CDlgEdit.h"
 #include "Quorbel/taskpane/CDlgExport.h"
@@ -115,7 +116,7 @@ CImageWnd* ActiveImageWindow() {
 CTaskPane::CTaskPane(UINT id, const QString& caption, QWidget* parent)
     : CQBDockablePane(id, caption, parent), m_pDlgStart(new CDlgStart), m_pDlgRename(new CDlgRename),
       m_pSendToFolderDlg(new CSendToFolderDlg), m_pDlgRF(new CDlgRF), m_pDlgResize(new CDlgResize),
-      m_pDlgCanvasSize(new CDlgCanvasSize), m_pDlgCrop(new CTaskPanelDlg(366)), m_pDlgBC(new CDlgBC),
+      m_pDlgCanvasSize(new CDlgCanvasSize), m_pDlgCrop(new CDlgCrop), m_pDlgBC(new CDlgBC),
       m_pDlgRGB(new CDlgRGB), m_pDlgHSL(new CDlgHSL), m_pDlgGamma(new CDlgGamma),
       m_pDlgRemoveRedEye(new CDlgRemoveRedEye), m_pDlgEdit(new CDlgEdit), m_pDlgExposure(new CDlgExposure),
       m_pDlgExport(new CDlgExport), m_pDlgCapture(new CDlgCapture), m_pDlgCaption(new CDlgCaption),
