@@ -340,6 +340,30 @@ def effects_sample():
     c.save("494.png")
 
 
+def text_buttons():
+    """The text panel's style and alignment buttons, 16 x 16: bold 501, underline 502, italic 503,
+    right 504, left 505, centre 506."""
+    right_half = lambda f, x0: lambda x, y: x >= x0 and f(x, y)
+    bold = union(rect(3.5, 2, 6.5, 14), rect(3.5, 2, 8, 4.5), rect(3.5, 6.8, 8.5, 9.2), rect(3.5, 11.5, 8.5, 14),
+                 right_half(ring(8, 5.1, 3.1, 2.4), 8), right_half(ring(8.5, 10.6, 3.4, 2.5), 8.5))
+    draw_icon("501.png", [(bold, DARK)], size=16)
+    cup = union(rect(3, 2, 5.2, 8.5), rect(10.8, 2, 13, 8.5),
+                lambda x, y: y >= 8.5 and ring(8, 8.5, 5, 2.2)(x, y))
+    draw_icon("502.png", [(cup, DARK), (rect(2.5, 14, 13.5, 15.3), DARK)], size=16)
+    draw_icon("503.png", [(union(thick_line(10, 2.5, 6, 13.5, 2.2), rect(7, 2, 13, 3.6), rect(3, 12.4, 9, 14)), DARK)],
+              size=16)
+    for name, starts in (("504.png", (2, 6, 2, 6)), ("505.png", (2, 2, 2, 2)), ("506.png", (2, 4, 2, 4))):
+        lines = []
+        for row, x0 in enumerate(starts):
+            width = 12 if row % 2 == 0 else 8
+            if name == "504.png":
+                x0 = 14 - width
+            elif name == "506.png":
+                x0 = 8 - width / 2
+            lines.append(rect(x0, 2.5 + row * 3.3, x0 + width, 4 + row * 3.3))
+        draw_icon(name, [(union(*lines), DARK)], size=16)
+
+
 def favorite_group():
     """The favourites pane's group: a folder holding a star, drawn at the trees' icon size."""
     draw_icon("316.png", folder(16, (235, 150, 40)) + [(star(9.5, 10.5, 4.5), WHITE), (star(9.5, 10.5, 3.2), GOLD)],
@@ -375,6 +399,7 @@ def main():
     draw_icon("508.png", picture(32))
     favorite_group()
     effects_sample()
+    text_buttons()
     # The conflict dialog's middle picture: the incoming file (right) goes onto the existing one.
     draw_icon("355.png", big_arrow(False, (90, 150, 220)))
 

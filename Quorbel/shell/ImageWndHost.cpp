@@ -20,6 +20,7 @@
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/taskpane/CDBSetWnd.h"
 #include "Quorbel/taskpane/CDlgCrop.h"
+#include "Quorbel/taskpane/CDlgText.h"
 #include "Quorbel/taskpane/CTaskPane.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "platform/image/CxImage.h"
@@ -236,6 +237,14 @@ public:
         if (auto* crop = qobject_cast<CDlgCrop*>(pane->GetPanel(TASK_PANEL_CROP)))
             crop->SetSelectionRect(rect.left, rect.top, rect.right, rect.bottom, sizeBounds.left,
                                    sizeBounds.top, sizeBounds.right, sizeBounds.bottom);
+    }
+    bool GetTextPanelSettings(TextPanelSettings& settings) override {
+        CTaskPane* pane = g_pMainFrame ? g_pMainFrame->GetTaskPane() : nullptr;
+        auto* text = pane ? qobject_cast<CDlgText*>(pane->GetPanel(TASK_PANEL_ADD_TEXT)) : nullptr;
+        if (!text || !text->IsInitialized())
+            return false;
+        text->FillPanelSettings(settings);
+        return true;
     }
     bool OpenImageObject(std::unique_ptr<CxImage> picture) override {
         return g_pMainFrame && g_pMainFrame->OpenImageObject(std::move(picture));

@@ -40,6 +40,7 @@
 #include "Quorbel/taskpane/CDlgRename.h"
 #include "Quorbel/taskpane/CDlgResize.h"
 #include "Quorbel/taskpane/CDlgStart.h"
+#include "Quorbel/taskpane/CDlgText.h"
 #include "Quorbel/taskpane/CFilePropertyPage.h"
 #include "Quorbel/taskpane/CQBPropertyGridCtrl.h"
 #include "Quorbel/taskpane/CSendToFolderDlg.h"
@@ -120,7 +121,7 @@ CTaskPane::CTaskPane(UINT id, const QString& caption, QWidget* parent)
       m_pDlgRGB(new CDlgRGB), m_pDlgHSL(new CDlgHSL), m_pDlgGamma(new CDlgGamma),
       m_pDlgRemoveRedEye(new CDlgRemoveRedEye), m_pDlgEdit(new CDlgEdit), m_pDlgExposure(new CDlgExposure),
       m_pDlgExport(new CDlgExport), m_pDlgCapture(new CDlgCapture), m_pDlgCaption(new CDlgCaption),
-      m_pDlgDB(new CDlgDB), m_pDlgText(new CTaskPanelDlg(377)) {}
+      m_pDlgDB(new CDlgDB), m_pDlgText(new CDlgText) {}
 
 CTaskPane::~CTaskPane() {
     // The previews' worker reads the tool boxes' buttons, and a job may read the sample.
