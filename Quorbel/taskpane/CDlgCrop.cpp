@@ -480,8 +480,8 @@ void CDlgCrop::OnRatioChosen(int index) {
     ReadRatio();
     if (m_nOrientation == kPortrait && m_nRatioWidth >= m_nRatioHeight && index != kFree)
         ShowRatio(m_nRatioHeight, m_nRatioWidth);
+    // The window reshapes its selection to the ratio and reports it back into the fields.
     if (CImageWnd* window = m_nTabMode == 2 ? ImageWnd() : nullptr) {
-        const CFlagMonitor updating(&m_nUpdating);
         window->SetSelectionAspect(index == kFree ? -1.0 : Ratio(), true);
         window->update();
     } else {
@@ -497,7 +497,6 @@ void CDlgCrop::OnRatioEdited() {
         return;
     ReadRatio();
     if (CImageWnd* window = m_nTabMode == 2 ? ImageWnd() : nullptr) {
-        const CFlagMonitor updating(&m_nUpdating);
         window->SetSelectionAspect(Ratio(), true);
         window->update();
     } else {

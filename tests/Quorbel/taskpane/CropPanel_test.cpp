@@ -292,6 +292,15 @@ TEST_F(CropWorkerTest, ImageModeCropsAtTheSelectionAndClearsIt) {
     EXPECT_EQ(QSize(selected.Width(), selected.Height()), QSize(30, 50));
     EXPECT_EQ(crop->WidthEdit()->text(), QStringLiteral("30"));
     EXPECT_EQ(crop->CropSize(), QSize(30, 50));
+    // A ratio reshapes the selection, and the fields follow it.
+    Choose(crop->RatioCombo(), CDlgCrop::kFirstFixedRatio + 2); // 4:3, turned to 3:4 for portrait
+    selected = CDrawObj::Normalized(window->SelectionRect().m_rcImage);
+    EXPECT_EQ(crop->CropSize(), QSize(selected.Width(), selected.Height()));
+    EXPECT_NEAR(double(selected.Width()) / selected.Height(), 0.75, 0.05);
+    Choose(crop->RatioCombo(), CDlgCrop::kFree);
+    Type(crop->HeightEdit(), "50");
+    Type(crop->WidthEdit(), "30");
+    selected = CDrawObj::Normalized(window->SelectionRect().m_rcImage);
     crop->Apply();
     EXPECT_TRUE(CDrawObj::Normalized(window->SelectionRect().m_rcImage).IsRectEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return WorkSize(item) == QSize(30, 50); }, 20000));
