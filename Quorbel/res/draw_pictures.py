@@ -330,6 +330,48 @@ def gesture_arrows():
                            [(cross, (200, 50, 40))]])
 
 
+def effects_sample():
+    """The Photo Effects page's sample picture, 494, previewed when nothing is selected: an opaque
+    scene of sky, sun, hills, water and a red flower, so that every effect shows on it."""
+    c = Canvas(32, 32)
+    for y in range(32):
+        for x in range(32):
+            c.px[y][x] = (round(90 + 3 * y), round(150 + 2.5 * y), 235, 255)
+    c.fill(circle(23, 8, 4.5), GOLD)
+    c.fill(polygon([(-1, 22), (9, 9), (17, 19), (22, 14), (33, 22)]), (120, 120, 140))
+    c.fill(polygon([(9, 9), (12, 12.5), (6, 12.5)]), WHITE)
+    c.fill(rect(0, 21, 32, 32), (60, 150, 70))
+    c.fill(polygon([(0, 27), (14, 25), (18, 32), (0, 32)]), (40, 90, 190))
+    c.fill(thick_line(25, 30, 25, 24, 1.2), (30, 110, 40))
+    c.fill(circle(25, 23, 2.5), (220, 40, 50))
+    c.fill(circle(25, 23, 1), GOLD)
+    c.save("494.png")
+
+
+def text_buttons():
+    """The text panel's style and alignment buttons, 16 x 16: bold 501, underline 502, italic 503,
+    right 504, left 505, centre 506."""
+    right_half = lambda f, x0: lambda x, y: x >= x0 and f(x, y)
+    bold = union(rect(3.5, 2, 6.5, 14), rect(3.5, 2, 8, 4.5), rect(3.5, 6.8, 8.5, 9.2), rect(3.5, 11.5, 8.5, 14),
+                 right_half(ring(8, 5.1, 3.1, 2.4), 8), right_half(ring(8.5, 10.6, 3.4, 2.5), 8.5))
+    draw_icon("501.png", [(bold, DARK)], size=16)
+    cup = union(rect(3, 2, 5.2, 8.5), rect(10.8, 2, 13, 8.5),
+                lambda x, y: y >= 8.5 and ring(8, 8.5, 5, 2.2)(x, y))
+    draw_icon("502.png", [(cup, DARK), (rect(2.5, 14, 13.5, 15.3), DARK)], size=16)
+    draw_icon("503.png", [(union(thick_line(10, 2.5, 6, 13.5, 2.2), rect(7, 2, 13, 3.6), rect(3, 12.4, 9, 14)), DARK)],
+              size=16)
+    for name, starts in (("504.png", (2, 6, 2, 6)), ("505.png", (2, 2, 2, 2)), ("506.png", (2, 4, 2, 4))):
+        lines = []
+        for row, x0 in enumerate(starts):
+            width = 12 if row % 2 == 0 else 8
+            if name == "504.png":
+                x0 = 14 - width
+            elif name == "506.png":
+                x0 = 8 - width / 2
+            lines.append(rect(x0, 2.5 + row * 3.3, x0 + width, 4 + row * 3.3))
+        draw_icon(name, [(union(*lines), DARK)], size=16)
+
+
 def favorite_group():
     """The favourites pane's group: a folder holding a star, drawn at the trees' icon size."""
     draw_icon("316.png", folder(16, (235, 150, 40)) + [(star(9.5, 10.5, 4.5), WHITE), (star(9.5, 10.5, 3.2), GOLD)],
@@ -364,6 +406,8 @@ def main():
     draw_icon("481.png", [(circle(16, 16, 12), BLUE), (rect(14.5, 14, 17.5, 24), WHITE), (circle(16, 9.5, 2), WHITE)])
     draw_icon("508.png", picture(32))
     favorite_group()
+    effects_sample()
+    text_buttons()
     # The conflict dialog's middle picture: the incoming file (right) goes onto the existing one.
     draw_icon("355.png", big_arrow(False, (90, 150, 220)))
 

@@ -45,6 +45,7 @@
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/SingleInstance.h"
+#include "Quorbel/taskpane/CDlgText.h"
 #include "Quorbel/taskpane/CTaskPane.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "Quorbel/ui/CQBRibbonStatusBarElements.h"
@@ -1025,6 +1026,14 @@ QObject* CMainFrame::GetVisibleTaskPaneWindow() {
 void CMainFrame::ShowActiveTaskPanel() {
     if (m_pTaskPane)
         m_pTaskPane->ShowActivePanel();
+}
+
+QObject* CMainFrame::EmptyTextPanel() {
+    auto* text = m_pTaskPane ? qobject_cast<CDlgText*>(m_pTaskPane->GetPanel(TASK_PANEL_ADD_TEXT)) : nullptr;
+    if (!text || !text->IsInitialized())
+        return nullptr;
+    text->EmptyText();
+    return text;
 }
 
 bool CMainFrame::IsSizePanelActive() {

@@ -348,6 +348,8 @@ public:
     void UpdateHistogramPane(CItemFile* item) override;
     QObject* GetFilmStripWindow() override;
     QObject* GetVisibleTaskPaneWindow() override;
+    // The text panel's text emptied; the panel, or null before it was made.
+    QObject* EmptyTextPanel() override;
     void ShowActiveTaskPanel() override;
     bool IsSizePanelActive() override;
     // The film-strip item shown again in the active tab with the view or edit layout; nothing in
