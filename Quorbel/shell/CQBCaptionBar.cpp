@@ -1,12 +1,39 @@
 #include "Quorbel/shell/CQBCaptionBar.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QToolButton>
 
+#include "Quorbel/ui/CQBVisualManager.h"
+
 namespace {
-// The caption colours by index (0 none).
-const QColor kCaptionColors[] = {QColor(), QColor(0xD0, 0x3C, 0x3C), QColor(0x3C, 0x78, 0xD0),
-                                 QColor(0x3C, 0xA0, 0x50)};
+
+// A context caption filled in its colour set by the program's look while it is active or hovered.
+class ContextCaptionButton : public QToolButton {
+public:
+    ContextCaptionButton(int color, QWidget* parent) : QToolButton(parent), m_nColor(color) {
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        CQBVisualManager* manager = CQBVisualManager::GetInstance();
+        if (!manager || !manager->CanDrawImages()) {
+            QToolButton::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        const QColor text =
+            manager->OnFillContextCaption(painter, rect(), isChecked() ? m_nColor : 0, underMouse());
+        painter.setPen(text);
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextHideMnemonic, this->text());
+    }
+
+private:
+    int m_nColor;
+};
+
 } // namespace
 
 CQBCaptionBar::CQBCaptionBar(QWidget* parent) : QToolBar(parent) {
@@ -16,6 +43,8 @@ CQBCaptionBar::CQBCaptionBar(QWidget* parent) : QToolBar(parent) {
     m_quickBar = new QToolBar(this);
     m_quickBar->setIconSize(QSize(16, 16));
     m_quickBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // The quick access buttons sit on the caption strip without a panel of their own.
+    m_quickBar->setProperty("ribbonButtonsGroup", true);
     addWidget(m_quickBar);
     addSeparator();
 }
@@ -36,15 +65,11 @@ void CQBCaptionBar::SetQuickAccessCommands(const QList<QAction*>& commands) {
 }
 
 void CQBCaptionBar::AddContextCaption(int id, const QString& text, int color, bool flag) {
-    auto* caption = new QToolButton(this);
+    auto* caption = new ContextCaptionButton(color, this);
     caption->setText(text);
     caption->setCheckable(true);
     caption->setProperty("contextCaption", id);
     caption->setProperty("captionFlag", flag);
-    const QColor tint = color > 0 && color < 4 ? kCaptionColors[color] : QColor();
-    if (tint.isValid())
-        caption->setStyleSheet(
-            QStringLiteral("QToolButton:checked { border-bottom: 3px solid %1; }").arg(tint.name()));
     connect(caption, &QToolButton::clicked, this, [this, id] { SetActiveContextCaption(id); });
     addWidget(caption);
     m_captions.append(caption);
@@ -68,4 +93,24 @@ int CQBCaptionBar::ActiveContextCaption() const {
         if (caption->isChecked())
             return caption->property("contextCaption").toInt();
     return 0;
+}
+
+void CQBCaptionBar::paintEvent(QPaintEvent* event) {
+    CQBVisualManager* manager = CQBVisualManager::GetInstance();
+    if (!manager || !manager->CanDrawImages()) {
+        QToolBar::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QRect quick = m_quickBar->geometry();
+    const QRect text(quick.right() + 1 + manager->GetRibbonQuickAccessToolBarRightMargin(), 0, width(),
+                     height());
+    manager->OnDrawCaptionBarCaption(painter, this, rect(), text, quick);
+}
+
+void CQBCaptionBar::changeEvent(QEvent* event) {
+    QToolBar::changeEvent(event);
+    if (event->type() == QEvent::ThemeChange)
+        if (CQBVisualManager* manager = CQBVisualManager::GetInstance())
+            manager->OnUpdateSystemColors();
 }

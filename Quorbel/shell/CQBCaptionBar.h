@@ -22,6 +22,11 @@ public:
     void SetActiveContextCaption(int id);
     int ActiveContextCaption() const;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    // A desktop theme change reloads the program's look.
+    void changeEvent(QEvent* event) override;
+
 private:
     QToolBar* m_quickBar;
     QList<QAction*> m_quickAccess;

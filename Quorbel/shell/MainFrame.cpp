@@ -48,6 +48,7 @@
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "Quorbel/ui/CQBRibbonStatusBarElements.h"
 #include "Quorbel/ui/CQBTooltipCtrl.h"
+#include "Quorbel/ui/CQBVisualManager.h"
 #include "Quorbel/ui/ResourceManager.h"
 #include "platform/Controls.h"
 #include "platform/GlobalHotKey.h"
@@ -210,6 +211,8 @@ bool CMainFrame::LoadFrame() {
 }
 
 int CMainFrame::OnCreate() {
+    // The program's look comes before the bars that draw with it; the application owns it.
+    QApplication::setStyle(new CQBVisualManager);
     if (!CreateCaptionBar())
         return -1;
     m_pTabArea = new CMDITabArea(this);
@@ -842,9 +845,9 @@ void CMainFrame::SetAppLook(UINT lookId) {
     if (lookId >= 215 && lookId <= 218)
         lastOfficeLook = lookId;
     const UINT look = lookId >= 210 && lookId <= 218 ? lookId : lastOfficeLook;
-    QApplication::setStyle(
-        QStyleFactory::create(look == 210 ? QStringLiteral("Windows") : QStringLiteral("Fusion")));
-    QPalette palette = QApplication::style()->standardPalette();
+    // The program's look stays: only the style it draws over and the palette change.
+    QStyle* base = QStyleFactory::create(look == 210 ? QStringLiteral("Windows") : QStringLiteral("Fusion"));
+    QPalette palette = base->standardPalette();
     auto tint = [&palette](QColor window, QColor base, QColor text, QColor highlight) {
         palette.setColor(QPalette::Window, window);
         palette.setColor(QPalette::Button, window);
@@ -879,7 +882,15 @@ void CMainFrame::SetAppLook(UINT lookId) {
         tint(QColor(0xD4, 0xEE, 0xF0), Qt::white, Qt::black, QColor(0x21, 0x9E, 0xB0));
         break;
     }
-    QApplication::setPalette(palette);
+    CQBVisualManager* manager = CQBVisualManager::GetInstance();
+    if (!manager) {
+        manager = new CQBVisualManager(base);
+        manager->SetLookPalette(palette);
+        QApplication::setStyle(manager);
+    } else {
+        manager->SetLookPalette(palette);
+        manager->SetBaseLook(base);
+    }
     update();
     theSettings.m_nAppLook = int(lookId) - 215;
     theSettings.WriteSetting(QStringLiteral("ColorSchema"), QStringLiteral("AppLook"),
