@@ -785,6 +785,42 @@ def style_pictures():
         stacked(f"IDB_OFFICE2007_RIBBON_CONTEXT_{letter}_CATEGORY_CAPTION", 12, 26, [band])
 
 
+def caption_pictures():
+    """The caption bar's pictures: the category's strip 478 (New Tab, Open, Save, Save as), the
+    context captions' separators 460 and 514 and underline 461, and the main-menu arrow's two
+    pictures."""
+    strip = Canvas(64, 16)
+    body, outline = floppy(7, 7)
+    tab = union(rect(3, 9, 29, 27), polygon([(6, 9), (9, 4), (20, 4), (23, 9)]))
+    cells = [[(tab, (230, 236, 244)), (minus(tab, grow_rect(5.5, 11.5, 26.5, 24.5, 0)), DARK),
+              (plus_mark(16, 18, 6, 3), (40, 150, 60))],
+             folder(32, (235, 185, 70)),
+             [(body, (90, 130, 200)), (outline, DARK)],
+             [(body, (90, 130, 200)), (outline, DARK)] + [(f, c) for f, c in pencil(20, (240, 180, 60))]]
+    for i, shapes in enumerate(cells):
+        for f, color in scaled(shapes, 2.0):
+            strip.fill(f, color, 16 * i, 0)
+    strip.save("478.png")
+    for name, color in (("460", (255, 255, 255)), ("514", (168, 174, 182))):
+        c = Canvas(1, 35)
+        for y in range(35):
+            c.px[y][0] = color + (round(255 * math.sin(math.pi * (y + 0.5) / 35)),)
+        c.save(name + ".png")
+    line = Canvas(100, 2)
+    for x in range(77):
+        line.px[0][x] = (240, 150, 40, 255)
+        line.px[1][x] = (200, 110, 20, 255)
+    line.save("461.png")
+    down = Canvas(9, 9)
+    down.fill(union(rect(2, 1, 7, 2), polygon([(1.5, 4), (7.5, 4), (4.5, 7.5)])), (0, 0, 0))
+    down.save("caption-arrow-down.png")
+    more = Canvas(9, 9)
+    more.fill(union(polygon([(0.5, 0.5), (2.5, 0.5), (5, 3), (2.5, 5.5), (0.5, 5.5), (3, 3)]),
+                    polygon([(4, 0.5), (6, 0.5), (8.5, 3), (6, 5.5), (4, 5.5), (6.5, 3)]),
+                    polygon([(2, 6), (8, 6), (5, 9)])), (0, 0, 0))
+    more.save("caption-more-buttons.png")
+
+
 if __name__ == "__main__":
     main()
     cursors()
@@ -793,3 +829,4 @@ if __name__ == "__main__":
     check_images()
     command_pictures()
     style_pictures()
+    caption_pictures()

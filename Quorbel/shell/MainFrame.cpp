@@ -331,7 +331,7 @@ void CMainFrame::UpdateToolBars() {
         if (bar && bar->isVisible())
             m_pActions->Update(bar->actions());
     if (m_pCaptionBar)
-        m_pActions->Update(m_pCaptionBar->actions() + m_pCaptionBar->QuickAccessCommands());
+        m_pCaptionBar->UpdateCommands();
     // The window's own keys, whose menus and bars may be hidden: a disabled action takes no key.
     m_pActions->Update(actions());
     UpdateStatusSliders();
@@ -464,31 +464,32 @@ bool CMainFrame::CreateCaptionBar() {
         return false;
     m_pCaptionBar = new CQBCaptionBar(this);
     m_pCaptionBar->setObjectName(QStringLiteral("CaptionBar"));
-    m_pCaptionBar->setWindowTitle(QStringLiteral("Caption"));
+    if (!m_pCaptionBar->Create(this))
+        return false;
+    CQBRibbonCategory* category = m_pCaptionBar->AddCategory(16, 16, 32, 32);
     const struct {
         UINT id;
         const char* text;
         int image;
     } buttons[] = {{33607, "&New Tab", 0}, {57601, "&Open", 1}, {57603, "&Save", 2}, {57604, "&Save as", 3}};
-    QList<QAction*> panel;
-    for (const auto& button : buttons) {
-        // The caption bar's buttons are actions of their own, with the caption's texts.
-        auto* action =
-            new QAction(CommandIcon(button.id), RemoveAnd(QLatin1String(button.text)), m_pCaptionBar);
-        m_pActions->Bind(action, button.id);
-        panel.append(action);
-    }
-    m_pCaptionBar->AddPanel(QStringLiteral("Test Pane"), panel);
-    m_pCaptionBar->SetQuickAccessCommands({Action(33607), Action(57601), Action(57603)});
+    for (const auto& button : buttons)
+        category->AddElement(button.id, QLatin1String(button.text), button.image);
+    m_pCaptionBar->SetQuickAccessCommands({33607, 57601, 57603});
     m_pCaptionBar->AddContextCaption(
         1, GetLangText(QStringLiteral("ID_CAPTION_MANAGER"), QString(), QStringLiteral("Manager")), 2, true);
     m_pCaptionBar->AddContextCaption(
         2, GetLangText(QStringLiteral("ID_CAPTION_VIEW"), QString(), QStringLiteral("View")), 0, false);
     m_pCaptionBar->AddContextCaption(
         3, GetLangText(QStringLiteral("ID_CAPTION_EDIT"), QString(), QStringLiteral("Edit")), 0, false);
-    m_pCaptionBar->SetActiveContextCaption(m_nCaptionContext);
-    addToolBar(Qt::TopToolBarArea, m_pCaptionBar);
-    addToolBarBreak(Qt::TopToolBarArea);
+    m_pCaptionBar->SetActiveContextCaption(m_pCaptionBar->FindContextCaption(m_nCaptionContext));
+    return true;
+}
+
+bool CMainFrame::SwitchCaptionMode(int mode) {
+    CWorkView* view = GetActiveWorkView();
+    if (mode == m_nCaptionContext || !view || !view->SwitchCaptionMode(mode))
+        return false;
+    m_nCaptionContext = mode;
     return true;
 }
 

@@ -307,7 +307,7 @@ TEST_F(MainFrameTest, BarsCarryTheirIdsAndDropDowns) {
         EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
     }
     CQBCaptionBar* caption = frame->CaptionBar();
-    EXPECT_EQ(caption->QuickAccessCommands().size(), 3);
+    EXPECT_EQ(caption->QuickAccessToolBar().Buttons().size(), 4u);
     EXPECT_NE(caption->FindContextCaption(3), nullptr);
     EXPECT_EQ(caption->ActiveContextCaption(), 1);
     // The File group (111) comes before the zoom buttons (111) and holds the position box 32994.
