@@ -42,6 +42,12 @@ QMargins ParseMargins(const QString& text) {
     return QMargins(values[0], values[1], values[2], values[3]);
 }
 
+QColor Mix(const QColor& from, const QColor& to, double share) {
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * share,
+                            from.greenF() + (to.greenF() - from.greenF()) * share,
+                            from.blueF() + (to.blueF() - from.blueF()) * share);
+}
+
 } // namespace
 
 void DrawStackedImage(QPainter& painter, const QImage& picture, int index, int count, const QRect& rect,
@@ -258,6 +264,31 @@ QMargins CQBVisualManager::PictureMargins(const QString& entry) const {
     return ParseMargins(m_values.value(entry + QStringLiteral("/Margins")));
 }
 
+std::pair<QColor, QColor> CQBVisualManager::GradientColors(const QString& light, const QString& dark) const {
+    // An application look brings its own colours, light or dark: the gradients follow its window
+    // colour, so that its text stays readable on them.
+    if (m_lookPalette) {
+        const QColor window = m_lookPalette->color(QPalette::Window);
+        return {window.lighter(112), window.darker(106)};
+    }
+    return {Color(light), Color(dark)};
+}
+
+QColor CQBVisualManager::HighlightColor(bool pressed) const {
+    if (m_lookPalette)
+        return Mix(m_lookPalette->color(QPalette::Window), m_lookPalette->color(QPalette::Highlight),
+                   pressed ? 0.6 : 0.35);
+    const QColor color = Color(pressed ? QStringLiteral("MENU/PressedBackground")
+                                       : QStringLiteral("MENU/HighlightedBackground"));
+    return color.isValid() ? color
+                           : QApplication::palette().color(QPalette::Highlight).lighter(pressed ? 140 : 170);
+}
+
+QColor CQBVisualManager::ItemBorderColor() const {
+    const QColor border = Color(QStringLiteral("MENU/ItemBorder"));
+    return m_lookPalette || !border.isValid() ? QApplication::palette().color(QPalette::Highlight) : border;
+}
+
 bool CQBVisualManager::IsActive(const QWidget* widget) const {
     return widget && widget->isActiveWindow();
 }
@@ -327,8 +358,8 @@ void CQBVisualManager::OnDrawCaptionBarCaption(QPainter& painter, const QWidget*
     if (m_nType < 20) {
         const QString pair =
             active ? QStringLiteral("MAINWND/CAPTION/ACTIVE/") : QStringLiteral("MAINWND/CAPTION/INACTIVE/");
-        const QColor start = Color(pair + QStringLiteral("Start"));
-        const QColor finish = Color(pair + QStringLiteral("Finish"));
+        const auto [start, finish] =
+            GradientColors(pair + QStringLiteral("Start"), pair + QStringLiteral("Finish"));
         const QRect inside = caption.marginsRemoved(margins);
         // Start to finish over the upper half, back to start over the lower one.
         QLinearGradient gradient(inside.topLeft(), inside.bottomLeft());
@@ -358,10 +389,7 @@ bool CQBVisualManager::OnFillCustomButton(QPainter& painter, const QRect& rect,
     const bool pressed = button.IsPressed();
     if (!highlighted && !pressed)
         return true;
-    const QColor color = Color(pressed ? QStringLiteral("MENU/PressedBackground")
-                                       : QStringLiteral("MENU/HighlightedBackground"));
-    const QColor plain = QApplication::palette().color(QPalette::Highlight).lighter(pressed ? 140 : 170);
-    painter.fillRect(rect, color.isValid() ? color : plain);
+    painter.fillRect(rect, HighlightColor(pressed));
     return true;
 }
 
@@ -369,9 +397,8 @@ bool CQBVisualManager::OnDrawCustomButtonBorder(QPainter& painter, const QRect& 
                                                 const CustomButtonState& button) const {
     if (!button.IsHighlighted() && !button.IsPressed())
         return true;
-    const QColor border = Color(QStringLiteral("MENU/ItemBorder"));
     painter.save();
-    painter.setPen(border.isValid() ? border : QApplication::palette().color(QPalette::Highlight));
+    painter.setPen(ItemBorderColor());
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
     painter.restore();
@@ -398,19 +425,19 @@ void CQBVisualManager::DrawUsageBar(int percent, QPainter& painter, const QRect&
 // --- Qt's controls ----------------------------------------------------------------------------
 
 void CQBVisualManager::FillBarGradient(QPainter& painter, const QRect& rect, const QString& bar) const {
+    const auto [light, dark] =
+        GradientColors(bar + QStringLiteral("/GradientLight"), bar + QStringLiteral("/GradientDark"));
     QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
-    gradient.setColorAt(0, Color(bar + QStringLiteral("/GradientLight")));
-    gradient.setColorAt(1, Color(bar + QStringLiteral("/GradientDark")));
+    gradient.setColorAt(0, light);
+    gradient.setColorAt(1, dark);
     painter.fillRect(rect, gradient);
 }
 
 void CQBVisualManager::DrawToolButtonPanel(const QStyleOption* option, QPainter* painter) const {
     const bool pressed = option->state & (State_Sunken | State_On);
-    painter->fillRect(option->rect.adjusted(1, 1, -1, -1),
-                      Color(pressed ? QStringLiteral("MENU/PressedBackground")
-                                    : QStringLiteral("MENU/HighlightedBackground")));
+    painter->fillRect(option->rect.adjusted(1, 1, -1, -1), HighlightColor(pressed));
     painter->save();
-    painter->setPen(Color(QStringLiteral("MENU/ItemBorder")));
+    painter->setPen(ItemBorderColor());
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
     painter->restore();
@@ -436,6 +463,10 @@ void CQBVisualManager::drawPrimitive(PrimitiveElement element, const QStyleOptio
     if (CanDrawImages()) {
         switch (element) {
         case PE_PanelStatusBar:
+            if (m_lookPalette) {
+                FillBarGradient(*painter, option->rect, QStringLiteral("BARS/TOOLBAR"));
+                return;
+            }
             DrawStackedImage(*painter, Picture(QStringLiteral("IDB_OFFICE2007_STATUSBAR_BACK")),
                              IsActive(widget) ? 0 : 1, 2, option->rect,
                              PictureMargins(QStringLiteral("BARS/STATUSBAR/IMAGE")));

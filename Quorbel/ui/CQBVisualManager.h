@@ -15,6 +15,7 @@
 #include <QPalette>
 #include <QProxyStyle>
 #include <optional>
+#include <utility>
 
 class QPainter;
 
@@ -105,6 +106,11 @@ private:
     QMargins PictureMargins(const QString& entry) const;
     bool ReadStyle(const QString& path);
     bool IsActive(const QWidget* widget) const;
+    // The two colours of a gradient (the style's, or the application look's shades of its window).
+    std::pair<QColor, QColor> GradientColors(const QString& light, const QString& dark) const;
+    // The fill of a hovered (or pressed) button and its border.
+    QColor HighlightColor(bool pressed) const;
+    QColor ItemBorderColor() const;
     void FillBarGradient(QPainter& painter, const QRect& rect, const QString& bar) const;
     void DrawToolButtonPanel(const QStyleOption* option, QPainter* painter) const;
     void DrawMenuBarItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;

@@ -36,6 +36,8 @@ public:
         return 1;
     }
 
+    using CommandTarget::MapCommand;
+
     QList<int> asked;
     QList<UINT> commands;
     bool answer = true;
@@ -370,4 +372,28 @@ TEST_F(FrameCaptionModeTest, SwitchingNeedsATabAnotherModeAndAPicture) {
     EXPECT_TRUE(frame->SwitchCaptionMode(2));
     EXPECT_EQ(frame->CaptionMode(), 2);
     EXPECT_EQ(frame->GetActiveWorkView()->GetMode(), 2);
+    // Manager takes the picture's tab back to its folder.
+    EXPECT_TRUE(frame->SwitchCaptionMode(1));
+    EXPECT_EQ(frame->CaptionMode(), 1);
+    EXPECT_EQ(frame->GetActiveWorkView()->GetMode(), 1);
+}
+
+TEST_F(FrameCaptionModeTest, TheBarSeesAWholeTabWhileThereIsOne) {
+    CQBCaptionBar* bar = frame->CaptionBar();
+    EXPECT_FALSE(bar->IsMDIChildMaximized());
+    ASSERT_TRUE(frame->OpenFolderPath(MakeDir("one"), true, 0, 0));
+    EXPECT_TRUE(bar->IsMDIChildMaximized());
+}
+
+TEST_F(CaptionBarFrameTest, QuickAccessCopiesFollowTheStateOfTheirCommands) {
+    bar->Categories()[0]->AddElement(33779, "Probe", 0);
+    bar->SetQuickAccessCommands({33779});
+    bool state = false;
+    frame.MapCommand(
+        33779, [](UINT) {}, [&state](CommandUI& ui) { ui.Enable(state); });
+    for (bool enabled : {false, true, false}) {
+        state = enabled;
+        bar->UpdateCommands();
+        EXPECT_EQ(bar->QuickAccessToolBar().Buttons()[0]->IsEnabled(), enabled);
+    }
 }

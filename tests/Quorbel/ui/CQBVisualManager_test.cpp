@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
@@ -260,4 +261,32 @@ TEST(VisualManagerLook, AWindowIsGrabbedInTheGrayAndThePlainLook) {
     QApplication::setStyle(
         QStyleFactory::create(previousName.isEmpty() ? QStringLiteral("Fusion") : previousName));
     QApplication::setPalette(QPalette());
+}
+
+TEST_F(VisualManagerTest, ADarkApplicationLookKeepsItsBarsDarkUnderItsLightText) {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x3A, 0x3A, 0x3C));
+    dark.setColor(QPalette::Highlight, QColor(0xE0, 0x8A, 0x1E));
+    const struct {
+        bool look;
+        bool darkBars;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        manager.SetLookPalette(c.look ? std::optional<QPalette>(dark) : std::nullopt);
+        QImage image = WhiteImage(60, 24);
+        QPainter painter(&image);
+        QStyleOptionToolBar bar;
+        bar.rect = image.rect();
+        manager.drawControl(QStyle::CE_ToolBar, &bar, &painter);
+        QStyleOption status;
+        status.rect = QRect(0, 12, 60, 12);
+        manager.drawPrimitive(QStyle::PE_PanelStatusBar, &status, &painter);
+        FakeButton hovered;
+        hovered.highlighted = true;
+        manager.OnFillCustomButton(painter, QRect(40, 0, 20, 12), hovered);
+        painter.end();
+        EXPECT_EQ(image.pixelColor(10, 5).lightness() < 128, c.darkBars) << c.look;
+        EXPECT_EQ(image.pixelColor(10, 18).lightness() < 128, c.darkBars) << c.look;
+        EXPECT_EQ(image.pixelColor(50, 5).lightness() < 160, c.darkBars) << c.look;
+    }
 }
