@@ -791,6 +791,89 @@ def command_pictures():
     draw_command("capture-symbolic", [(union(*corners), SYM), (union(ring(16, 16, 7.5, 2.5), circle(16, 16, 3.5)), SYM)])
 
 
+def style_pictures():
+    """The gray look's pictures, "style/QBSTYLE_GRAY_<name>.png": images stacked from the top."""
+    def mix(a, b, t):
+        return tuple(round(a[i] + (b[i] - a[i]) * t) for i in range(len(a)))
+
+    def stacked(name, w, h, images):
+        c = Canvas(w, h * len(images))
+        for i, draw in enumerate(images):
+            for y in range(h):
+                for x in range(w):
+                    c.px[i * h + y][x] = draw(x, y, w, h)
+        c.save(os.path.join("style", "QBSTYLE_GRAY_" + name + ".png"))
+
+    def caption_frame(top, bottom):
+        # Only the edges are drawn: the caption's gradient shows through the middle.
+        return lambda x, y, w, h: top if y == 0 else bottom if y == h - 1 else (0, 0, 0, 0)
+    stacked("IDB_OFFICE2007_MAINBORDER_CAPTION", 12, 26,
+            [caption_frame((255, 255, 255, 220), (168, 174, 182, 255)),
+             caption_frame((255, 255, 255, 160), (190, 195, 201, 255))])
+
+    def pill(fill, edge):
+        def draw(x, y, w, h):
+            corner = 3
+            cx = min(max(x + 0.5, corner), w - corner)
+            cy = min(max(y + 0.5, corner), h - corner)
+            d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+            if d > corner:
+                return (0, 0, 0, 0)
+            return edge if d > corner - 1 or x in (0, w - 1) or y in (0, h - 1) else mix(fill, (225, 229, 234, fill[3]), y / h)
+        return draw
+    stacked("IDB_OFFICE2007_RIBBON_CAPTION_QA", 24, 22,
+            [pill((252, 252, 253, 230), (170, 177, 186, 255)), pill((248, 249, 250, 170), (195, 200, 206, 255))])
+
+    def gradient(top, bottom, line=None):
+        return lambda x, y, w, h: line if line and y == 0 else mix(top, bottom, y / (h - 1))
+    stacked("IDB_OFFICE2007_STATUSBAR_BACK", 8, 24,
+            [gradient((236, 238, 241, 255), (208, 212, 218, 255), (170, 176, 184, 255)),
+             gradient((238, 240, 242, 255), (222, 225, 229, 255), (190, 195, 201, 255))])
+    sets = {"R": (214, 72, 72), "O": (240, 150, 40), "Y": (236, 210, 60), "G": (80, 165, 80),
+            "B": (70, 130, 210), "I": (90, 80, 180), "V": (160, 80, 190)}
+    for letter, color in sets.items():
+        light = mix(color, (255, 255, 255), 0.55) + (255,)
+        full = color + (255,)
+        band = lambda x, y, w, h, light=light, full=full: full if y >= h - 3 else mix(light, full, y / (h - 4))
+        stacked(f"IDB_OFFICE2007_RIBBON_CONTEXT_{letter}_CATEGORY_CAPTION", 12, 26, [band])
+
+
+def caption_pictures():
+    """The caption bar's pictures: the category's strip 478 (New Tab, Open, Save, Save as), the
+    context captions' separators 460 and 514 and underline 461, and the main-menu arrow's two
+    pictures."""
+    strip = Canvas(64, 16)
+    body, outline = floppy(7, 7)
+    tab = union(rect(3, 9, 29, 27), polygon([(6, 9), (9, 4), (20, 4), (23, 9)]))
+    cells = [[(tab, (230, 236, 244)), (minus(tab, grow_rect(5.5, 11.5, 26.5, 24.5, 0)), DARK),
+              (plus_mark(16, 18, 6, 3), (40, 150, 60))],
+             folder(32, (235, 185, 70)),
+             [(body, (90, 130, 200)), (outline, DARK)],
+             [(body, (90, 130, 200)), (outline, DARK)] + [(f, c) for f, c in pencil(20, (240, 180, 60))]]
+    for i, shapes in enumerate(cells):
+        for f, color in scaled(shapes, 2.0):
+            strip.fill(f, color, 16 * i, 0)
+    strip.save("478.png")
+    for name, color in (("460", (255, 255, 255)), ("514", (168, 174, 182))):
+        c = Canvas(1, 35)
+        for y in range(35):
+            c.px[y][0] = color + (round(255 * math.sin(math.pi * (y + 0.5) / 35)),)
+        c.save(name + ".png")
+    line = Canvas(100, 2)
+    for x in range(77):
+        line.px[0][x] = (240, 150, 40, 255)
+        line.px[1][x] = (200, 110, 20, 255)
+    line.save("461.png")
+    down = Canvas(9, 9)
+    down.fill(union(rect(2, 1, 7, 2), polygon([(1.5, 4), (7.5, 4), (4.5, 7.5)])), (0, 0, 0))
+    down.save("caption-arrow-down.png")
+    more = Canvas(9, 9)
+    more.fill(union(polygon([(0.5, 0.5), (2.5, 0.5), (5, 3), (2.5, 5.5), (0.5, 5.5), (3, 3)]),
+                    polygon([(4, 0.5), (6, 0.5), (8.5, 3), (6, 5.5), (4, 5.5), (6.5, 3)]),
+                    polygon([(2, 6), (8, 6), (5, 9)])), (0, 0, 0))
+    more.save("caption-more-buttons.png")
+
+
 if __name__ == "__main__":
     main()
     cursors()
@@ -798,3 +881,5 @@ if __name__ == "__main__":
     about_banner()
     check_images()
     command_pictures()
+    style_pictures()
+    caption_pictures()

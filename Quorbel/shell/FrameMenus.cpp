@@ -880,6 +880,11 @@ void FillMenuBar(QMenuBar* bar, int menuId, const FrameActionFor& action) {
     }
 }
 
+void FillMainMenu(QMenu* menu, int menuId, const FrameActionFor& action) {
+    for (const MenuItem& popup : MainMenu(menuId))
+        FillMenu(menu->addMenu(QString::fromUtf8(popup.text)), popup.items, action);
+}
+
 QMenu* CreatePopupMenu(int menuId, int index, const FrameActionFor& action, QWidget* parent) {
     const std::vector<MenuItem>* items = nullptr;
     if (menuId == 322 && index == 0)

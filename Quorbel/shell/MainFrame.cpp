@@ -50,6 +50,7 @@
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "Quorbel/ui/CQBRibbonStatusBarElements.h"
 #include "Quorbel/ui/CQBTooltipCtrl.h"
+#include "Quorbel/ui/CQBVisualManager.h"
 #include "Quorbel/ui/ResourceManager.h"
 #include "platform/Controls.h"
 #include "platform/GlobalHotKey.h"
@@ -214,6 +215,8 @@ bool CMainFrame::LoadFrame() {
 }
 
 int CMainFrame::OnCreate() {
+    // The program's look comes before the bars that draw with it; the application owns it.
+    QApplication::setStyle(new CQBVisualManager);
     if (!CreateCaptionBar())
         return -1;
     m_pTabArea = new CMDITabArea(this);
@@ -333,7 +336,7 @@ void CMainFrame::UpdateToolBars() {
         if (bar && bar->isVisible())
             m_pActions->Update(bar->actions());
     if (m_pCaptionBar)
-        m_pActions->Update(m_pCaptionBar->actions() + m_pCaptionBar->QuickAccessCommands());
+        m_pCaptionBar->UpdateCommands();
     // The window's own keys, whose menus and bars may be hidden: a disabled action takes no key.
     m_pActions->Update(actions());
     UpdateStatusSliders();
@@ -468,31 +471,32 @@ bool CMainFrame::CreateCaptionBar() {
         return false;
     m_pCaptionBar = new CQBCaptionBar(this);
     m_pCaptionBar->setObjectName(QStringLiteral("CaptionBar"));
-    m_pCaptionBar->setWindowTitle(QStringLiteral("Caption"));
+    if (!m_pCaptionBar->Create(this))
+        return false;
+    CQBRibbonCategory* category = m_pCaptionBar->AddCategory(16, 16, 32, 32);
     const struct {
         UINT id;
         const char* text;
         int image;
     } buttons[] = {{33607, "&New Tab", 0}, {57601, "&Open", 1}, {57603, "&Save", 2}, {57604, "&Save as", 3}};
-    QList<QAction*> panel;
-    for (const auto& button : buttons) {
-        // The caption bar's buttons are actions of their own, with the caption's texts.
-        auto* action =
-            new QAction(CommandIcon(button.id), RemoveAnd(QLatin1String(button.text)), m_pCaptionBar);
-        m_pActions->Bind(action, button.id);
-        panel.append(action);
-    }
-    m_pCaptionBar->AddPanel(QStringLiteral("Test Pane"), panel);
-    m_pCaptionBar->SetQuickAccessCommands({Action(33607), Action(57601), Action(57603)});
+    for (const auto& button : buttons)
+        category->AddElement(button.id, QLatin1String(button.text), button.image);
+    m_pCaptionBar->SetQuickAccessCommands({33607, 57601, 57603});
     m_pCaptionBar->AddContextCaption(
         1, GetLangText(QStringLiteral("ID_CAPTION_MANAGER"), QString(), QStringLiteral("Manager")), 2, true);
     m_pCaptionBar->AddContextCaption(
         2, GetLangText(QStringLiteral("ID_CAPTION_VIEW"), QString(), QStringLiteral("View")), 0, false);
     m_pCaptionBar->AddContextCaption(
         3, GetLangText(QStringLiteral("ID_CAPTION_EDIT"), QString(), QStringLiteral("Edit")), 0, false);
-    m_pCaptionBar->SetActiveContextCaption(m_nCaptionContext);
-    addToolBar(Qt::TopToolBarArea, m_pCaptionBar);
-    addToolBarBreak(Qt::TopToolBarArea);
+    m_pCaptionBar->SetActiveContextCaption(m_pCaptionBar->FindContextCaption(m_nCaptionContext));
+    return true;
+}
+
+bool CMainFrame::SwitchCaptionMode(int mode) {
+    CWorkView* view = GetActiveWorkView();
+    if (mode == m_nCaptionContext || !view || !view->SwitchCaptionMode(mode))
+        return false;
+    m_nCaptionContext = mode;
     return true;
 }
 
@@ -849,9 +853,9 @@ void CMainFrame::SetAppLook(UINT lookId) {
     if (lookId >= 215 && lookId <= 218)
         lastOfficeLook = lookId;
     const UINT look = lookId >= 210 && lookId <= 218 ? lookId : lastOfficeLook;
-    QApplication::setStyle(
-        QStyleFactory::create(look == 210 ? QStringLiteral("Windows") : QStringLiteral("Fusion")));
-    QPalette palette = QApplication::style()->standardPalette();
+    // The program's look stays: only the style it draws over and the palette change.
+    QStyle* base = QStyleFactory::create(look == 210 ? QStringLiteral("Windows") : QStringLiteral("Fusion"));
+    QPalette palette = base->standardPalette();
     auto tint = [&palette](QColor window, QColor base, QColor text, QColor highlight) {
         palette.setColor(QPalette::Window, window);
         palette.setColor(QPalette::Button, window);
@@ -886,7 +890,15 @@ void CMainFrame::SetAppLook(UINT lookId) {
         tint(QColor(0xD4, 0xEE, 0xF0), Qt::white, Qt::black, QColor(0x21, 0x9E, 0xB0));
         break;
     }
-    QApplication::setPalette(palette);
+    CQBVisualManager* manager = CQBVisualManager::GetInstance();
+    if (!manager) {
+        manager = new CQBVisualManager(base);
+        manager->SetLookPalette(palette);
+        QApplication::setStyle(manager);
+    } else {
+        manager->SetLookPalette(palette);
+        manager->SetBaseLook(base);
+    }
     update();
     theSettings.m_nAppLook = int(lookId) - 215;
     theSettings.WriteSetting(QStringLiteral("ColorSchema"), QStringLiteral("AppLook"),

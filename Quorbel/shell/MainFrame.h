@@ -126,6 +126,11 @@ public:
     void OnActiveViewModeChanged(int mode);
     // The busy indicator: 0 to 100 shows it, above 100 hides it.
     void OnProgress(int percent);
+    // The caption bar's click on a context caption: the active tab's view goes to browsing (1),
+    // the picture view (2) or editing (3); false for the current mode, no tab or a refusal.
+    virtual bool SwitchCaptionMode(int mode);
+    // The caption mode (1 manager, 2 view, 3 edit), which chooses the caption bar's main menu.
+    int CaptionMode() const { return m_nCaptionContext; }
     // Application look 210 to 218; stores ColorSchema/AppLook = id - 215.
     void SetAppLook(UINT lookId);
     // The tabbed groups' settings from section TabsBar.
