@@ -19,7 +19,6 @@
 #include "QBUtils/ShellHelper.h"
 #include "Quorbel/browser/CCopyCutDataSource.h"
 #include "Quorbel/browser/CFileReplaceDlg.h"
-#include "Quorbel/browser/CFolderWatcher.h"
 #include "Quorbel/browser/CShellTreeCtrl.h"
 #include "Quorbel/browser/NewFolderName.h"
 #include "Quorbel/catalogue/AppServices.h"
