@@ -73,12 +73,6 @@ QClipboard* Clipboard() {
                                                                         : nullptr;
 }
 
-using OwnedList = std::unique_ptr<ITEMIDLIST, void (*)(void*)>;
-
-OwnedList Owned(LPITEMIDLIST list) {
-    return OwnedList(list, ShellFree);
-}
-
 // The file-system root, whose parent is the desktop, has no folder to be renamed in.
 bool CanRename(const ShellLocation* record) {
     const ShellFolder* parent = record->parentFolder.get();

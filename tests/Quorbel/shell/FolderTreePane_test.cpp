@@ -38,8 +38,9 @@ protected:
         frame->show();
         QApplication::setActiveWindow(frame.get());
         EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-        if (listSelection)
+        if (listSelection) {
             EXPECT_TRUE(List()->SelectItemByName("a.txt"));
+        }
         CShellTreeCtrl* tree = frame->GetShellTreeCtrl();
         EXPECT_NE(NodeOf("photos/albums"), nullptr);
         tree->setFocus();
