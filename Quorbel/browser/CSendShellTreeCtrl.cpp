@@ -151,6 +151,8 @@ CSendShellTreeItem* CSendShellTreeCtrl::FindNodeByPath(QTreeWidgetItem* node, co
 }
 
 void CSendShellTreeCtrl::SortChildren(QTreeWidgetItem* node) {
+    // Taking the children out moves the selection off them; it comes back to where it was.
+    QTreeWidgetItem* current = currentItem();
     // The folder lists its children by their names, compared exactly.
     QList<QTreeWidgetItem*> children = node->takeChildren();
     std::stable_sort(children.begin(), children.end(),
@@ -161,6 +163,8 @@ void CSendShellTreeCtrl::SortChildren(QTreeWidgetItem* node) {
     node->addChildren(children);
     for (int i = 0; i < children.size(); ++i)
         children[i]->setExpanded(open[i]);
+    if (current && current->treeWidget() == this && current != currentItem())
+        setCurrentItem(current);
 }
 
 bool CSendShellTreeCtrl::NewFolder() {

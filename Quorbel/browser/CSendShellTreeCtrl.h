@@ -39,6 +39,8 @@ public:
     // A new sub-folder of the selected node, in label editing; false when there is no selection,
     // the folder could not be made (after the message) or its node was not found.
     bool NewFolder();
+    // A label editor is open.
+    bool IsEditing() const { return state() == EditingState; }
     // The node NewFolder made last, until its naming ended; null otherwise.
     CSendShellTreeItem* NewNode() const { return m_pNewNode; }
     // The end of the new node's naming: text empty for a cancelled edit. False when the rename

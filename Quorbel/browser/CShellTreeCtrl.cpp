@@ -18,6 +18,17 @@ CShellTreeItem::CShellTreeItem(ShellLocation* record, const QString& name)
     : QTreeWidgetItem(UserType), m_pRecord(record), m_strName(name) {
     setText(0, name.isEmpty() ? QStringLiteral("???") : name);
     setChildIndicatorPolicy(DontShowIndicatorWhenChildless);
+    // Editable for the Rename command only: the tree opens no editor by itself.
+    setFlags(flags() | Qt::ItemIsEditable);
+}
+
+void CShellTreeItem::SetRecord(ShellLocation* record, const QString& name) {
+    ReleaseShellLocation(m_pRecord);
+    m_pRecord = record;
+    if (!name.isEmpty()) {
+        m_strName = name;
+        setText(0, name);
+    }
 }
 
 CShellTreeItem::~CShellTreeItem() {
@@ -87,6 +98,7 @@ void CShellTreeCtrl::OnCreate() {
     setUniformRowHeights(true);
     setSelectionMode(SingleSelection);
     setMouseTracking(true);
+    setEditTriggers(NoEditTriggers);
     viewport()->setCursor(Qt::ArrowCursor);
     // The delegate draws the labels and makes each row 2 pixels taller than the style's.
     setItemDelegate(new CShellTreeDelegate(this));

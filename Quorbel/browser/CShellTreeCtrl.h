@@ -17,11 +17,13 @@
 #include <memory>
 
 #include "Quorbel/browser/TreeDropTarget.h"
+#include "platform/Commands.h"
 #include "platform/Messages.h"
 #include "platform/shell/ItemIdList.h"
 
 class CFileReplaceDlg;
 class QDrag;
+class QContextMenuEvent;
 class QMimeData;
 class ShellFolder;
 class SpecialFolderIcons;
@@ -48,6 +50,9 @@ public:
     CShellTreeItem& operator=(const CShellTreeItem&) = delete;
 
     const ShellLocation* Record() const { return m_pRecord; }
+    // Takes over the record of the node's new place, releasing the old one; a non-empty name is
+    // also the node's new display name and label.
+    void SetRecord(ShellLocation* record, const QString& name = QString());
     // The display name: the folder's name in its parent, by which the tree looks nodes up.
     const QString& Name() const { return m_strName; }
 
@@ -134,6 +139,86 @@ public:
 
     LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override;
 
+    // --- Commands (CShellTreeCommands.cpp) ---
+    // Every command acts on the context node (context set: the node of the tree's own menu) or on
+    // the selected node (the Folders pane's form, for the main window's menus and keys); without
+    // such a node, or one without a record, nothing happens.
+    enum Command : UINT {
+        kSelectedFolders = 32797,
+        kDelete = 32807,
+        kRename = 32808,
+        kCopyNames = 32812,
+        kCopyPaths = 32813,
+        kRefresh = 32833,
+        kNewFolder = 32907,
+        kDeleteForGood = 33056,
+        kAddToFavorites = 33114,
+        kExplorer = 33119,
+        kShellProperties = 33137,
+        kOpenInNewTab = 33452,
+        kCopy = 57634,
+        kCut = 57635,
+        kPaste = 57637,
+    };
+    // What CopyToClipboard puts there.
+    enum ClipboardKind { kClipboardCut = 1, kClipboardCopy = 2 };
+
+    // A sub-folder under the first free new-folder name, its node in label editing; after the
+    // message when it cannot be made, false.
+    bool NewFolder(bool context);
+    // The file manager shows the folder (else the desktop opens it), or its properties.
+    void Explore(bool context);
+    void ShowShellProperties(bool context);
+    void AddToFavorites(bool context);
+    // Opens the node's folder in a new tab.
+    void OpenInNewTab(bool context);
+    // The node's folder to the clipboard for a move (cut) or a copy, as the file list puts files
+    // there; false when there is nothing to put.
+    bool CopyToClipboard(bool context, int kind);
+    // Cut and Copy with the cut look kept in step: only the node cut last, and only until a copy,
+    // is drawn faded.
+    bool CutFolder(bool context);
+    bool CopyFolder(bool context);
+    // The clipboard's files into the node's folder: moved when they were cut (the clipboard then
+    // emptied), else copied.
+    bool Paste(bool context);
+    // The folder to the trash (recycle) or for good, after the confirmation; the parent is then
+    // selected when the selection was inside it. False when the folder is still there.
+    bool DeleteFolder(bool recycle, bool context);
+    // The node's path (else its label), or its label, as text on the clipboard; an empty text is
+    // not put there.
+    void CopyPathToClipboard(bool context);
+    void CopyNameToClipboard(bool context);
+    // Starts the edit of the node's label; false when one is open already or the node refuses.
+    bool Rename(bool context);
+    // Reads the selected node's children again.
+    void Refresh();
+    // The command's state for the Folders pane, from the selected node.
+    void OnUpdateCommand(CommandUI& ui, UINT id);
+    // The command's state in the tree's own menu, from the context node.
+    bool IsMenuCommandEnabled(UINT id);
+    // Runs a command of the tree's own menu on the context node.
+    void OnCommand(UINT id);
+    // A label edit may start on the node: it has a parent folder, its folder exists and can be
+    // renamed.
+    bool OnBeginLabelEdit(const CShellTreeItem* node) const;
+    // The end of a label edit with its text: the folder renamed on disk (never onto another
+    // entry), its catalogue rows, the node and its loaded sub-folders moved along. False when the
+    // name was refused or the rename failed (after a message); true also when nothing changed.
+    bool OnEndLabelEdit(CShellTreeItem* node, const QString& text);
+    bool IsEditingLabel() const { return state() == EditingState; }
+    // The node drawn cut (null for none).
+    CShellTreeItem* CutItem() const { return m_pCutItem; }
+    // The trash's node takes no file commands.
+    bool IsSpecialNode(const CShellTreeItem* node) const;
+    // Tests stand in for the drive types: of the path as a drive root (asRoot; DRIVE_NO_ROOT_DIR
+    // unless it is a mount point) or of the file system holding it. Empty restores the real ones.
+    using DriveHook = std::function<int(const QString& path, bool asRoot)>;
+    static void SetDriveHook(DriveHook hook);
+    // Tests stand in for the own menu's tracking: given the filled popup, the chosen action.
+    using MenuHook = std::function<QAction*(QMenu* menu)>;
+    static void SetMenuHook(MenuHook hook);
+
     // --- Drag and drop (CShellTreeDrop.cpp) ---
     // The drop effect of a drag event over the tree (0 none, 1 copy, 2 move, 4 link); hovering
     // highlights the node, opens it after a second and scrolls at the first and last visible node.
@@ -168,6 +253,8 @@ public:
     QString NodeFolderPath(const CShellTreeItem* node) const;
 
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -237,6 +324,16 @@ private:
     // Opens the node's folder: in the active tab when it has a list (which is kept from syncing
     // back), else in a new tab when the tree is visible.
     void OpenNode(const CShellTreeItem* node);
+
+    // --- Commands (CShellTreeCommands.cpp) ---
+    CShellTreeItem* TargetNode(bool context) const;
+    // The node's folder on disk, its drive types and what it allows.
+    struct NodeFacts;
+    NodeFacts FactsOf(const CShellTreeItem* node) const;
+    void ShowOwnMenu(const QPoint& globalPos);
+    void ShowShellMenu(CShellTreeItem* node, const QPoint& globalPos);
+    // The node's loaded sub-folders bound again below its new place.
+    void RebindChildren(CShellTreeItem* node);
 
     // --- Drag and drop (CShellTreeDrop.cpp) ---
     // Drags the node's folder out, pressed at point of the viewport; nothing for the desktop.

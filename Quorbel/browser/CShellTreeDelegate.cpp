@@ -35,6 +35,11 @@ QWidget* CShellTreeDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     return editor;
 }
 
+void CShellTreeDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
+    if (auto* node = static_cast<CShellTreeItem*>(m_pTree->itemFromIndex(index)))
+        m_pTree->OnEndLabelEdit(node, editor->property("text").toString());
+}
+
 void UseApplicationColors(QWidget* editor) {
     if (!editor)
         return;
@@ -76,9 +81,15 @@ void CShellTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                                const QModelIndex& index) const {
     QStyleOptionViewItem item(option);
     initStyleOption(&item, index);
-    if (!item.icon.isNull())
-        item.icon.paint(painter, IconRect(item, index));
     const auto* node = static_cast<const CShellTreeItem*>(m_pTree->itemFromIndex(index));
+    if (!item.icon.isNull()) {
+        // The folder cut to the clipboard is drawn faded until it is pasted or another is taken.
+        painter->save();
+        if (node && node == m_pTree->CutItem())
+            painter->setOpacity(0.5);
+        item.icon.paint(painter, IconRect(item, index));
+        painter->restore();
+    }
     const quint32 style = m_pTree->TreeStyle();
     const bool drawnSelected = (node && node == m_pTree->DropHighlight()) ||
                                ((item.state & QStyle::State_Selected) &&

@@ -41,6 +41,8 @@ public:
     // The label editor, which keeps Enter, Escape and Delete from the window's shortcuts.
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
+    // The edited text goes to the tree, which renames the folder and sets the label itself.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
     // Where a node's icon and its label (the text part) lie within its row's cell.
     QRect IconRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;

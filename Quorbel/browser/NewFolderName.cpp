@@ -34,9 +34,13 @@ QString MakeNewFolder(const QString& folder, bool onDisk) {
     while (path.endsWith(QLatin1Char(' ')))
         path.chop(1);
     if (path.isEmpty() || !g_oShellHelper.CreatePath(path)) {
-        QString text = GetLangText(QStringLiteral("ID_INVALID_NEWFOLDER"), QStringLiteral("ERR"));
-        QBAfxMessageBox(text.replace(QLatin1String("%s"), path.isEmpty() ? folder : path));
+        ShowNewFolderError(path.isEmpty() ? folder : path);
         return QString();
     }
     return path;
+}
+
+void ShowNewFolderError(const QString& path) {
+    QString text = GetLangText(QStringLiteral("ID_INVALID_NEWFOLDER"), QStringLiteral("ERR"));
+    QBAfxMessageBox(text.replace(QLatin1String("%s"), path));
 }

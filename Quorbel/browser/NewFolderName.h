@@ -9,3 +9,5 @@ bool MakeNewFolderName(const QString& folder, QString& path);
 // Makes the new folder below folder (onDisk false: a folder that takes none) and answers its
 // path; when it cannot be made, says so ("ID_INVALID_NEWFOLDER" of "ERR") and answers "".
 QString MakeNewFolder(const QString& folder, bool onDisk = true);
+// The message that the folder at path could not be made.
+void ShowNewFolderError(const QString& path);

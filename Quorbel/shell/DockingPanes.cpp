@@ -16,7 +16,52 @@ CQBDockablePane::CQBDockablePane(UINT id, const QString& caption, QWidget* paren
 
 CFolderBar::CFolderBar(UINT id, const QString& caption, QWidget* parent)
     : CQBDockablePane(id, caption, parent), m_pTree(new CShellTreeCtrl(this)) {
+    SetDlgCtrlID(m_pTree, 1);
+    // The one-pixel frame around the tree, in the button shadow colour.
+    m_pTree->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_pTree->setLineWidth(1);
+    QPalette colors = m_pTree->palette();
+    colors.setColor(QPalette::WindowText, colors.color(QPalette::Dark));
+    m_pTree->setPalette(colors);
     setWidget(m_pTree);
+    setFocusProxy(m_pTree);
+    MapTreeCommands();
+}
+
+void CFolderBar::MapTreeCommands() {
+    using Tree = CShellTreeCtrl;
+    auto always = [](CommandUI& ui) { ui.Enable(true); };
+    auto fromTree = [this](CommandUI& ui) { m_pTree->OnUpdateCommand(ui, ui.id); };
+    MapCommand(
+        Tree::kOpenInNewTab, [this](UINT) { m_pTree->OpenInNewTab(false); }, always);
+    MapCommand(
+        Tree::kSelectedFolders, [this](UINT) { m_pTree->OpenInNewTab(false); }, always);
+    MapCommand(
+        Tree::kNewFolder, [this](UINT) { m_pTree->NewFolder(false); }, fromTree);
+    MapCommand(
+        Tree::kAddToFavorites, [this](UINT) { m_pTree->AddToFavorites(false); }, fromTree);
+    MapCommand(
+        Tree::kCut, [this](UINT) { m_pTree->CutFolder(false); }, fromTree);
+    MapCommand(
+        Tree::kCopy, [this](UINT) { m_pTree->CopyFolder(false); }, fromTree);
+    MapCommand(
+        Tree::kPaste, [this](UINT) { m_pTree->Paste(false); }, fromTree);
+    MapCommand(
+        Tree::kDelete, [this](UINT) { m_pTree->DeleteFolder(true, false); }, fromTree);
+    MapCommand(
+        Tree::kDeleteForGood, [this](UINT) { m_pTree->DeleteFolder(false, false); }, fromTree);
+    MapCommand(
+        Tree::kRename, [this](UINT) { m_pTree->Rename(false); }, fromTree);
+    MapCommand(
+        Tree::kExplorer, [this](UINT) { m_pTree->Explore(false); }, always);
+    MapCommand(
+        Tree::kShellProperties, [this](UINT) { m_pTree->ShowShellProperties(false); }, always);
+    MapCommand(
+        Tree::kRefresh, [this](UINT) { m_pTree->Refresh(); }, always);
+    MapCommand(
+        Tree::kCopyNames, [this](UINT) { m_pTree->CopyNameToClipboard(false); }, always);
+    MapCommand(
+        Tree::kCopyPaths, [this](UINT) { m_pTree->CopyPathToClipboard(false); }, always);
 }
 
 CCategoryBar::CCategoryBar(UINT id, const QString& caption, QWidget* parent)

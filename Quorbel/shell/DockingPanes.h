@@ -26,7 +26,8 @@ private:
 
 class CShellTreeCtrl;
 
-// The Folders pane: the folder tree.
+// The Folders pane: the folder tree (control 1), which takes the pane's focus. With the focus in
+// the pane, the file commands of the menus and keys act on the tree's selected node.
 class CFolderBar : public CQBDockablePane {
     Q_OBJECT
 public:
@@ -34,6 +35,8 @@ public:
     CShellTreeCtrl* GetTreeCtrl() const { return m_pTree; }
 
 private:
+    void MapTreeCommands();
+
     CShellTreeCtrl* m_pTree;
 };
 

@@ -834,6 +834,26 @@ std::vector<MenuItem> OrganizePopup() {
             Txt(33473, "Remove items")};
 }
 
+// The Folders pane's menu of a node.
+std::vector<MenuItem> TreePopup() {
+    return {Txt(33452, "Open in &New Tab"),
+            kSeparator,
+            Txt(32907, "New &Folder"),
+            Txt(33114, "Add to &Favorites..."),
+            kSeparator,
+            Txt(57635, "Cu&t"),
+            Txt(57634, "&Copy"),
+            Txt(57637, "&Paste"),
+            Txt(32807, "&Delete"),
+            Txt(32808, "Rena&me"),
+            kSeparator,
+            Txt(32812, "Copy &Names only"),
+            Txt(32813, "Copy Full &Pathnames"),
+            kSeparator,
+            Txt(33119, "&Explorer..."),
+            Txt(33137, "Shell Properties...")};
+}
+
 // The favourites pane's menu.
 std::vector<MenuItem> FavoritesPopup() {
     return {Txt(33452, "Open in &New Tab"),
@@ -936,6 +956,8 @@ QMenu* CreateListPopupMenu(int menuId, int index, const FrameEntryFor& entry, QW
         items = FilesPopup();
     else if (menuId == 314 && index == 3)
         items = FolderPopup();
+    else if (menuId == 314 && index == 5)
+        items = TreePopup();
     else if (menuId == 314 && index == 6)
         items = FavoritesPopup();
     else if (menuId == 314 && index == 7)
@@ -950,7 +972,7 @@ QMenu* CreateListPopupMenu(int menuId, int index, const FrameEntryFor& entry, QW
         items = OrganizePopup();
     if (items.empty())
         return nullptr;
-    static const char* const titles[] = {"List", "Images", "Files",     "Folder",   "",     "",
+    static const char* const titles[] = {"List", "Images", "Files",     "Folder",   "",     "Tree",
                                          "",     "Linker", "Histogram", "Category", "Tags", "Organize"};
     auto* menu = new QMenu(parent);
     menu->setTitle(QString::fromLatin1(menuId == 311 ? "HeaderCtrl" : titles[index]));

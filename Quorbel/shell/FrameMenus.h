@@ -28,9 +28,9 @@ QMenu* CreatePopupMenu(int menuId, int index, const FrameActionFor& action, QWid
 // Makes a menu entry of the command with the menu's own text (id 0: an entry without a command).
 using FrameEntryFor = std::function<QAction*(UINT id, const QString& text, QMenu* menu)>;
 // Popup `index` of the file list's menus 311 (the header's columns, popup 0) and 314 (item menus:
-// 0 the empty area, 1 pictures, 2 other files, 3 folders, 6 favourites, 7 a shortcut's target,
-// 8 the histogram pane's channels; the category pane's 9 a category, 10 a tag, 11 another node),
-// titled by its name in the menu ("HeaderCtrl", "List", "Images", ...); null for another menu or
+// 0 the empty area, 1 pictures, 2 other files, 3 folders, 5 the folder tree's nodes, 6 favourites, 7 a
+// shortcut's target, 8 the histogram pane's channels; the category pane's 9 a category, 10 a tag, 11 another
+// node), titled by its name in the menu ("HeaderCtrl", "List", "Images", ...); null for another menu or
 // index.
 QMenu* CreateListPopupMenu(int menuId, int index, const FrameEntryFor& entry, QWidget* parent);
 

@@ -49,9 +49,10 @@ void PanelHistory::Save(const QComboBox* combo, int maxEntries) const {
     }
 }
 
-void PanelHistory::MoveToHead(QComboBox* combo, const QString& text) {
+void PanelHistory::MoveToHead(QComboBox* combo, const QString& text, const SameEntry& same) {
     for (int index = 0; index < combo->count(); ++index) {
-        if (combo->itemText(index).compare(text, Qt::CaseInsensitive) == 0) {
+        const QString entry = combo->itemText(index);
+        if (same ? same(entry, text) : entry.compare(text, Qt::CaseInsensitive) == 0) {
             combo->removeItem(index);
             break;
         }

@@ -5,6 +5,7 @@
 // head. User-interface thread only.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QComboBox;
 
@@ -19,9 +20,10 @@ public:
     // Writes the first min(count, maxEntries + 1) entries from index 0, then deletes the values
     // after them up to the first that is not there (index 999 at most). Nothing without a section.
     void Save(const QComboBox* combo, int maxEntries) const;
-    // The text at the head: the first entry equal to it without regard to case goes, the text is
-    // inserted at index 0 and selected.
-    static void MoveToHead(QComboBox* combo, const QString& text);
+    // The text at the head: the first entry equal to it (by default without regard to case) goes,
+    // the text is inserted at index 0 and selected.
+    using SameEntry = std::function<bool(const QString& entry, const QString& text)>;
+    static void MoveToHead(QComboBox* combo, const QString& text, const SameEntry& same = {});
 
 private:
     QString ValueName(int index) const;

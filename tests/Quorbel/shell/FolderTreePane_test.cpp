@@ -1,8 +1,16 @@
-// The Folders pane's tree opens folders in the frame's tabs.
+// The Folders pane's tree opens folders in the frame's tabs, and the file commands of the frame's
+// keys act on it while it has the focus.
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
 #include "Quorbel/browser/CShellTreeCtrl.h"
 #include "Quorbel/catalogue/AppServices.h"
+#include "Quorbel/catalogue/ClipboardFiles.h"
 #include "Quorbel/catalogue/ItemOwner.h"
 #include "Quorbel/shell/DockingPanes.h"
+#include "platform/Controls.h"
+#include "platform/MessageBox.h"
 #include "platform/Messages.h"
 #include "tests/Quorbel/shell/TabFixture.h"
 
@@ -15,9 +23,54 @@ protected:
         SetAppServices(frame.get());
     }
     void TearDown() override {
+        SetMessageBoxHook({});
+        QApplication::clipboard()->clear();
         SetAppServices(nullptr);
         TabFixture::TearDown();
     }
+    // A shown frame with one tab on photos (a.txt selected in its list when asked) and the tree's
+    // focus on photos/albums.
+    CShellTreeCtrl* FocusedTreeOnAlbums(bool listSelection) {
+        MakeDir("photos/albums");
+        MakeFile("photos/a.txt");
+        const OwnedList photos = ListOf(Path("photos"));
+        EXPECT_TRUE(frame->OpenFolderInNewTab(photos.get(), 1, 0, 0));
+        frame->show();
+        QApplication::setActiveWindow(frame.get());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        if (listSelection) {
+            EXPECT_TRUE(List()->SelectItemByName("a.txt"));
+        }
+        CShellTreeCtrl* tree = frame->GetShellTreeCtrl();
+        EXPECT_NE(NodeOf("photos/albums"), nullptr);
+        tree->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frame->GetFocusPane(), frame->PaneById(133));
+        SetMessageBoxHook([](const MessageBoxRequest&) { return int(IDYES); });
+        return tree;
+    }
+    // Cut, Rename and Delete for good by their keys, with the focus in the tree.
+    void KeysActOnTheNode(bool listSelection) {
+        CShellTreeCtrl* tree = FocusedTreeOnAlbums(listSelection);
+        auto* albums = static_cast<CShellTreeItem*>(tree->currentItem());
+
+        QTest::keyClick(tree, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(tree->CutItem(), albums);
+        EXPECT_EQ(ClipboardFiles(), QStringList({Path("photos/albums")}));
+
+        QTest::keyClick(tree, Qt::Key_F2);
+        EXPECT_TRUE(tree->IsEditingLabel());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(tree->IsEditingLabel());
+        EXPECT_TRUE(QFileInfo::exists(Path("photos/albums")));
+
+        QTest::keyClick(tree, Qt::Key_Delete, Qt::ShiftModifier);
+        EXPECT_FALSE(QFileInfo::exists(Path("photos/albums")));
+        EXPECT_TRUE(QFileInfo::exists(Path("photos/a.txt")));
+    }
+    FakeShellList* List() const { return ViewOf(Tabs().first())->List(); }
+    static QStringList ClipboardFiles() { return ReadClipboardFiles(QApplication::clipboard()->mimeData()); }
     CShellTreeItem* NodeOf(const QString& relative) {
         const OwnedList list = ListOf(Path(relative));
         CShellTreeCtrl* tree = frame->GetShellTreeCtrl();
@@ -30,6 +83,30 @@ TEST_F(FolderTreePane, TheFoldersPaneHoldsTheTree) {
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->parentWidget(), frame->PaneById(133));
     EXPECT_EQ(tree->currentItem(), tree->RootItem());
+}
+
+TEST_F(FolderTreePane, ThePaneHandsItsFocusToTheTreeWithItsControlId) {
+    CShellTreeCtrl* tree = frame->GetShellTreeCtrl();
+    EXPECT_EQ(GetDlgCtrlID(tree), 1);
+    EXPECT_EQ(frame->PaneById(133)->focusProxy(), tree);
+}
+
+TEST_F(FolderTreePane, KeysInTheTreeActOnItsNode) {
+    KeysActOnTheNode(false);
+}
+
+TEST_F(FolderTreePane, KeysInTheTreeActOnItsNodeAlsoWithAListSelection) {
+    KeysActOnTheNode(true);
+}
+
+TEST_F(FolderTreePane, KeysInTheListActOnTheList) {
+    CShellTreeCtrl* tree = FocusedTreeOnAlbums(true);
+    List()->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame->GetFocusPane(), nullptr);
+    QTest::keyClick(List(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(tree->CutItem(), nullptr);
+    EXPECT_EQ(ClipboardFiles(), QStringList({Path("photos/a.txt")}));
 }
 
 TEST_F(FolderTreePane, ANodeChosenInTheTreeOpensInTheActiveTab) {

@@ -148,7 +148,8 @@ TEST_F(MainFrameTest, CommandsGoToTheFocusedPaneThenTheViewThenTheFrame) {
 }
 
 TEST_F(MainFrameTest, AKeyInAFocusedPaneRunsThePanesCommandWhateverTheListsSelection) {
-    CQBDockablePane* pane = frame->PaneById(133);
+    // The histogram pane, which has no Delete or Rename of its own.
+    CQBDockablePane* pane = frame->PaneById(136);
     ASSERT_NE(pane, nullptr);
     // A widget that takes the focus but leaves Delete and F2 to the window's keys.
     auto* inside = new QWidget(pane->widget());
