@@ -222,4 +222,21 @@ TEST_F(ShellWndStatusTest, TheCellSizeFollowsTheViewMode) {
     }
 }
 
+// Pseudo file systems report no size: no share to show, rather than "0/0, 0%".
+TEST_F(ShellWndStatusTest, AVolumeWithoutASizeHidesTheDiskPaneAndKeepsItsText) {
+    QString label;
+    quint64 total = 1;
+    quint64 free = 0;
+    ASSERT_TRUE(GetDriveVolumeInfo(QStringLiteral("/proc"), label, nullptr, &total, &free));
+    ASSERT_EQ(total, 0u) << "/proc reports a size here";
+    g_catalogue.folders.insert(QStringLiteral("/proc"), {});
+    ASSERT_TRUE(BrowseShell(QStringLiteral("/proc")));
+    pane->SetText(QStringLiteral("before"));
+    pane->show();
+    shell->UpdateStatusBar(&bar);
+    EXPECT_TRUE(pane->isHidden());
+    shell->UpdateStatusPanes(&bar, 0x20);
+    EXPECT_EQ(pane->GetText(), QStringLiteral("before"));
+}
+
 } // namespace
