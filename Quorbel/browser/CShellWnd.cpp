@@ -79,7 +79,7 @@ CShellWnd::CShellWnd(CShellListCtrl* list, QWidget* parent)
 void CShellWnd::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Layout();
-    if (m_pList->GetViewMode() != CShellListCtrl::kFilestrip && IsGridThumbnailView(m_pList->GetViewMode()))
+    if (IsGridThumbnailView(m_pList->GetViewMode()))
         UpdateScrollBars(width(), height());
 }
 
@@ -97,9 +97,14 @@ void CShellWnd::Layout() {
 }
 
 void CShellWnd::OnCellsLaidOut() {
-    const int mode = m_pList->GetViewMode();
-    if (mode == CShellListCtrl::kFilestrip)
+    if (m_pList->GetViewMode() == CShellListCtrl::kFilestrip)
         Layout();
+    UpdateHostedScrollBars();
+}
+
+void CShellWnd::UpdateHostedScrollBars() {
+    // List and the report views keep the bars the list gave them.
+    const int mode = m_pList->GetViewMode();
     if (mode == CShellListCtrl::kFilestrip || IsGridThumbnailView(mode))
         UpdateScrollBars(width(), height());
 }
@@ -112,7 +117,7 @@ void CShellWnd::ShowFilmstrip(bool show) {
     if (m_pStrip)
         m_pStrip->setVisible(show);
     Layout();
-    UpdateScrollBars(width(), height());
+    UpdateHostedScrollBars();
     if (g_pMainFrame) {
         if (show)
             g_pMainFrame->SuspendPreviewPane();

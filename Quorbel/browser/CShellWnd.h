@@ -62,6 +62,7 @@ protected:
 private:
     void Layout();
     void OnCellsLaidOut();
+    void UpdateHostedScrollBars();
     QString DiskRoot() const;
     void UpdateDiskPane(CQBRibbonStatusBar* bar);
     void UpdateItemPanes(CQBRibbonStatusBar* bar);

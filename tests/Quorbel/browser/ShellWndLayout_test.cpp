@@ -76,6 +76,12 @@ TEST_F(ShellWndLayoutTest, FilestripKeepsTheListOneCellAnd45PixelsHighWhateverTh
     EXPECT_EQ(List()->geometry(), QRect(0, 0, 800, 900));
     EXPECT_EQ(shell->GetStripWnd(), strip);
     EXPECT_TRUE(strip->isHidden());
+    // From Filestrip to List: List's own bars, as needed.
+    List()->SetViewMode(CShellListCtrl::kFilestrip);
+    List()->SetViewMode(CShellListCtrl::kList);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Horizontal(), Qt::ScrollBarAsNeeded);
+    EXPECT_EQ(Vertical(), Qt::ScrollBarAsNeeded);
 }
 
 TEST_F(ShellWndLayoutTest, ScrollBarsShowOnlyWhereTheCellsNeedThem) {
