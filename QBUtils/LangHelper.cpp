@@ -69,25 +69,20 @@ void TranslateControl(QWidget* control, const QString& section) {
         SetWindowText(control, text);
 }
 
-void TranslateActions(const QList<QAction*>& actions, const QString& section) {
+void TranslateActions(const QList<QAction*>& actions, const QString& section, bool wholeCommandTexts) {
     for (QAction* action : actions) {
         if (action->isSeparator())
             continue;
         if (QMenu* popup = action->menu()) {
-            const QString text = GetLangText(PopupKey(action->text()), "MENU");
+            const QString text = PopupLangText(action->text());
             if (!text.isEmpty())
                 action->setText(text);
-            TranslateActions(popup->actions(), section);
+            TranslateActions(popup->actions(), section, wholeCommandTexts);
             continue;
         }
         const UINT id = CommandActions::CommandIdOf(action);
-        if (id == 0)
-            continue;
-        QString text = GetLangText(id, section);
-        const qsizetype lineFeed = text.indexOf('\n');
-        if (lineFeed >= 0)
-            text = text.mid(lineFeed + 1);
-        if (!text.isEmpty())
+        const QString text = wholeCommandTexts ? GetLangText(id, section) : CommandLangText(id, section);
+        if (id != 0 && !text.isEmpty())
             action->setText(text);
     }
 }
@@ -143,6 +138,18 @@ QString GetLangText(UINT id, const QString& section, const QString& defaultText)
     return text.isEmpty() && !defaultText.isNull() ? defaultText : text;
 }
 
+QString CommandLangText(UINT id, const QString& section) {
+    if (id == 0 || id == UINT(-1))
+        return QString("");
+    const QString text = GetLangText(id, section);
+    const qsizetype lineFeed = text.indexOf('\n');
+    return lineFeed < 0 ? text : text.mid(lineFeed + 1);
+}
+
+QString PopupLangText(const QString& title) {
+    return GetLangText(PopupKey(title), "MENU");
+}
+
 void LoadLangText(QWidget* window, const QString& section) {
     if (!window)
         return;
@@ -151,12 +158,12 @@ void LoadLangText(QWidget* window, const QString& section) {
         TranslateControl(control, section);
 }
 
-void LoadLangText(QMenu* menu, const QString& section) {
+void LoadLangText(QMenu* menu, const QString& section, bool wholeCommandTexts) {
     if (menu)
-        TranslateActions(menu->actions(), section);
+        TranslateActions(menu->actions(), section, wholeCommandTexts);
 }
 
 void LoadLangText(QMenuBar* menuBar, const QString& section) {
     if (menuBar)
-        TranslateActions(menuBar->actions(), section);
+        TranslateActions(menuBar->actions(), section, false);
 }

@@ -68,8 +68,15 @@ QString GetLangText(UINT id, const QString& section = QString(), const QString& 
 // tries the identifier section next and is set even when the text stays empty. Nothing happens for
 // a null window.
 void LoadLangText(QWidget* window, const QString& section);
-// Translates a menu tree: a popup from "MENU" "ID_<TITLE>" (the title without "&", blanks as "_",
-// upper case), a command from the text of its "commandId" in section (the part after the first
-// line feed, when it holds one); empty texts leave the item as it is. Nothing happens for null.
-void LoadLangText(QMenu* menu, const QString& section);
+// The command rule: the text of command id in section, the part after the first line feed when it
+// holds one; "" for the ids 0 and -1 and for a command without a text.
+QString CommandLangText(UINT id, const QString& section = QString());
+// The popup rule: the text of a popup title in "MENU" under "ID_<TITLE>" (the title without "&",
+// blanks as "_", upper case: "Sort &By" is "ID_SORT_BY"); "" when it has none.
+QString PopupLangText(const QString& title);
+
+// Translates a menu tree: popups by the popup rule, commands (their "commandId") by the command
+// rule, or by their whole text in section with wholeCommandTexts (the toolbars' drop-downs);
+// empty texts leave the item as it is. Nothing happens for null.
+void LoadLangText(QMenu* menu, const QString& section, bool wholeCommandTexts = false);
 void LoadLangText(QMenuBar* menuBar, const QString& section);

@@ -97,7 +97,7 @@ bool CShellListCtrl::OnLButtonDown(Qt::MouseButtons buttons, Qt::KeyboardModifie
             GetAppServices()->UpdatePreviewPane(entry);
             GetAppServices()->UpdateHistogramPane(entry);
             if (m_nViewMode == kFilestrip)
-                emit stripShowItem(index);
+                emit stripShowItem(entry);
         }
         if (selected) {
             if (CWorkView* view = GetWorkView())

@@ -151,6 +151,10 @@ public:
     CThumbManager* GetThumbManager();
     // Stops the thumbnail pass, as the tab's close sequence asks before anything is taken apart.
     void StopThumbnails() { StopThumbnailJob(); }
+    // The cell size the status bar tells: the thumbnail size in the thumbnail views (1 to 4),
+    // 36 x 36 in Tiles, 24 x 24 in Icons, 16 x 16 in List and Details.
+    QSize GetStatusCellSize() const;
+    // The frame's Zoom pane gets "W x H" of that size, the Zoom Slider its width.
     void UpdateThumbSizeStatus();
     void StoreThumbnailSize();
     // The size of a cell of the thumbnail image list and the icon spacing in force.
@@ -171,6 +175,9 @@ public:
     bool GetItemRectFast(int index, int part, QRect& rect) const;
     // The first entry of the first row in view (0 without a layout).
     int GetFirstVisibleIndex();
+    // Turns the grid view's scroll bars on or off (its host decides them in the thumbnail views;
+    // List sets them back to as needed).
+    void SetGridScrollBars(bool horizontal, bool vertical);
     // The shown view's scroll origin in content coordinates.
     QPoint GetViewOrigin() const;
     // The cell of an item in content coordinates (the grid view's; report rows come from the tree).
@@ -830,8 +837,12 @@ signals:
     void locationLoaded();
     // The film strip of the tab's browser is to be shown (entering Filestrip) or hidden.
     void filmstripShown(bool show);
-    // In Filestrip, the film strip is to show the item at this position (focused or updated).
-    void stripShowItem(int position);
+    // In Filestrip, the strip is to show the item (focused or updated; null for none). The item
+    // is the source's: a receiver copies what it keeps before it returns.
+    void stripShowItem(CItemFile* item);
+    // The cells were measured anew with another first cell, row length or count
+    // (CalcItemLayout): the host's layout and scroll bars follow.
+    void cellsLaidOut();
     // The selection changed outside a click: the tab's status texts and task pane follow.
     void selectionTextsChanged();
 
@@ -1050,6 +1061,8 @@ private:
     QRect m_firstIcon;
     QRect m_firstLabel;
     int m_nItemsPerRow = 0;
+    // The count CalcItemLayout last measured.
+    int m_nMeasuredCount = 0;
     int m_nPitchX = 0;
     int m_nPitchY = 0;
     bool m_bLayoutMeasured = false;

@@ -7,8 +7,8 @@
 #include "Quorbel/catalogue/CItemFile.h"
 
 void CShellListCtrl::OnItemUpdated(int position) {
-    if (m_nViewMode == kFilestrip && GetItemAt(position))
-        emit stripShowItem(position);
+    if (CItemFile* item = GetItemAt(position); m_nViewMode == kFilestrip && item)
+        emit stripShowItem(item);
     RedrawPosition(position);
 }
 
@@ -39,7 +39,7 @@ void CShellListCtrl::OnFocusChanged(int position) {
     services->UpdatePreviewPane(item);
     services->UpdateHistogramPane(item);
     if (m_nViewMode == kFilestrip && item)
-        emit stripShowItem(position);
+        emit stripShowItem(item);
 }
 
 void CShellListCtrl::OnSelectionStateChanged() {

@@ -16,9 +16,6 @@
 
 namespace {
 
-// To the browser window: the film strip shows the item.
-constexpr UINT UM_STRIP_SHOW_ITEM = 0x18B5;
-
 // The item, or a stack's members in member order.
 void AppendExpanded(CItemFile* item, QList<CItemFile*>& items) {
     if (!item->IsStack()) {
@@ -178,7 +175,7 @@ void CShellListCtrl::UpdateViews(UINT mask, CItemFile* item) {
     if (mask & UPDATE_VIEWS_TITLE)
         UpdateWindowTitle();
     if (mask & UPDATE_VIEWS_FILM_STRIP)
-        PostMessage(parent(), UM_STRIP_SHOW_ITEM, 0, LPARAM(item));
+        emit stripShowItem(item);
 }
 
 CWorkView* CShellListCtrl::GetWorkView() const {

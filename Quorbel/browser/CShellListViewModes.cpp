@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <utility>
 
 #include "QBUtils/Settings.h"
 #include "QBUtils/ShellHelper.h"
@@ -178,8 +179,14 @@ QPoint CShellListCtrl::GetViewOrigin() const {
 
 void CShellListCtrl::CalcItemLayout() {
     const int count = GetItemCount();
-    if (count == 0)
+    if (count == 0) {
+        if (std::exchange(m_nMeasuredCount, 0) != 0)
+            emit cellsLaidOut();
         return;
+    }
+    const QRect oldBounds = m_firstBounds;
+    const int oldPerRow = m_nItemsPerRow;
+    const int oldCount = m_nMeasuredCount;
     // A gap that cannot be measured stays 0.
     ResetItemLayout();
     m_bMeasuringLayout = true;
@@ -205,6 +212,9 @@ void CShellListCtrl::CalcItemLayout() {
         m_nPitchY = cell(m_nItemsPerRow).top() - (m_firstBounds.top() + m_firstBounds.height());
     m_bMeasuringLayout = false;
     m_bLayoutMeasured = true;
+    m_nMeasuredCount = count;
+    if (m_firstBounds != oldBounds || m_nItemsPerRow != oldPerRow || count != oldCount)
+        emit cellsLaidOut();
 }
 
 bool CShellListCtrl::GetItemRectFast(int index, int part, QRect& rect) const {
@@ -251,11 +261,11 @@ void CShellListCtrl::ApplyViewOfMode() {
     }
     m_pViews->setCurrentWidget(report ? static_cast<QWidget*>(m_pReport) : m_pGrid);
     setFocusProxy(ActiveView());
-    m_pGrid->setHorizontalScrollBarPolicy(
-        m_nViewMode == kFilestrip || m_nViewMode == kList ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    // The strip is one row: a list lower than its cells scrolls sideways only.
-    m_pGrid->setVerticalScrollBarPolicy(m_nViewMode == kFilestrip ? Qt::ScrollBarAlwaysOff
-                                                                  : Qt::ScrollBarAsNeeded);
+    // The thumbnail views' bars are the host's (CShellWnd::UpdateScrollBars).
+    if (m_nViewMode == kList) {
+        m_pGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_pGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
     FitNameColumnToThumbnails();
     if (report)
         m_pReport->doItemsLayout();
@@ -338,9 +348,21 @@ void CShellListCtrl::StoreThumbnailSize() {
     theSettings.WriteSetting(QStringLiteral("Thumbnail"), QStringLiteral("Height"), m_thumbSize.height());
 }
 
+QSize CShellListCtrl::GetStatusCellSize() const {
+    if (m_nViewMode >= kThumbnails && m_nViewMode <= kFilestrip)
+        return m_thumbSize;
+    return m_nViewMode == kTiles ? QSize(36, 36) : m_nViewMode == kIcons ? QSize(24, 24) : QSize(16, 16);
+}
+
 void CShellListCtrl::UpdateThumbSizeStatus() {
-    GetAppServices()->SetThumbSizeStatus(
-        m_thumbSize.width(), QStringLiteral("%1 x %2").arg(m_thumbSize.width()).arg(m_thumbSize.height()));
+    const QSize cell = GetStatusCellSize();
+    GetAppServices()->SetThumbSizeStatus(cell.width(),
+                                         QStringLiteral("%1 x %2").arg(cell.width()).arg(cell.height()));
+}
+
+void CShellListCtrl::SetGridScrollBars(bool horizontal, bool vertical) {
+    m_pGrid->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_pGrid->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 void CShellListCtrl::FitThumbnailsToClient(bool on) {

@@ -24,6 +24,8 @@
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "Quorbel/ui/CQBMenuButton.h"
+#include "Quorbel/ui/CQBToolBar.h"
 #include "platform/Controls.h"
 #include "platform/shell/ShellIcons.h"
 
@@ -140,7 +142,7 @@ bool CChildFrame::OnCreate() {
     });
     if (s_strFailPart == QLatin1String("toolbar"))
         return false;
-    m_pFileListToolBar = new QToolBar(this);
+    m_pFileListToolBar = new CQBInnerToolBar(this);
     m_pFileListToolBar->setObjectName(QStringLiteral("FileListToolBar"));
     SetDlgCtrlID(m_pFileListToolBar, kFileListToolBarId);
     m_pFileListToolBar->setProperty("resourceId", 462);
@@ -189,19 +191,18 @@ void CChildFrame::OnToolbarReset() {
     for (const auto& button : buttons) {
         QAction* action = g_pMainFrame ? g_pMainFrame->Action(button.id) : new QAction(this);
         m_pFileListToolBar->addAction(action);
-        auto* tool = qobject_cast<QToolButton*>(m_pFileListToolBar->widgetForAction(action));
-        if (!tool || !g_pMainFrame)
+        if (!g_pMainFrame)
             continue;
-        QMenu* menu = g_pMainFrame->CreateFramePopup(button.menu, button.popup, m_pFileListToolBar);
-        if (!menu)
-            continue;
-        menu->setObjectName(QStringLiteral("DropDown%1").arg(button.id));
-        tool->setMenu(menu);
-        tool->setPopupMode(QToolButton::MenuButtonPopup);
-        tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        action->setText(
-            GetLangText(QLatin1String(button.key), QStringLiteral("MENU"), QLatin1String(button.english)));
+        const QString text =
+            GetLangText(QLatin1String(button.key), QStringLiteral("MENU"), QLatin1String(button.english));
+        if (CQBMenuButton* dropDown = g_pMainFrame->ReplaceByMenuButton(m_pFileListToolBar, button.id,
+                                                                        button.menu, button.popup, text))
+            if (auto* tool = qobject_cast<QToolButton*>(m_pFileListToolBar->widgetForAction(dropDown)))
+                tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
+    // The quick rotations sit at the far end of the bar.
+    if (g_pMainFrame)
+        m_pFileListToolBar->addActions({g_pMainFrame->Action(33711), g_pMainFrame->Action(33712)});
 }
 
 void CChildFrame::MapTabCommands() {

@@ -1,17 +1,101 @@
 #include "Quorbel/shell/DockingPanes.h"
 
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QMenu>
+#include <QPointer>
+#include <memory>
 
+#include "QBUtils/LangHelper.h"
 #include "Quorbel/browser/CCategoryTreeCtrl.h"
 #include "Quorbel/browser/CFavTreeCtrl.h"
 #include "Quorbel/browser/CShellTreeCtrl.h"
 #include "Quorbel/catalogue/AppServices.h"
+#include "Quorbel/shell/FrameMenus.h"
 #include "platform/Controls.h"
 
 CQBDockablePane::CQBDockablePane(UINT id, const QString& caption, QWidget* parent)
     : QDockWidget(QLatin1Char(' ') + caption + QLatin1Char(' '), parent), m_id(id) {
     SetDlgCtrlID(this, int(id));
     setWidget(new QWidget(this));
+}
+
+QMenu* CQBDockablePane::CreatePaneMenu(QWidget* parent) {
+    const bool canFloat = features().testFlag(DockWidgetFloatable);
+    const bool canDock = allowedAreas() != Qt::NoDockWidgetArea;
+    if (!canFloat && !canDock)
+        return nullptr;
+    QList<QAction*> entries;
+    QMenu* menu = CreatePopupMenu(
+        343, 1,
+        [&entries](UINT id) {
+            auto* entry = new QAction(FrameCommandText(id));
+            entry->setProperty("commandId", id);
+            entries.append(entry);
+            return entry;
+        },
+        parent);
+    for (QAction* entry : entries)
+        entry->setParent(menu);
+    LoadLangText(menu, QString());
+    auto state = [&](UINT id, bool enabled, bool checked) {
+        QAction* entry = entries[int(id - 33441)];
+        entry->setEnabled(enabled);
+        entry->setCheckable(true);
+        entry->setChecked(checked);
+    };
+    state(33441, canFloat, isFloating());
+    state(33442, canDock, !isFloating());
+    state(33443, false, false);
+    state(33444, false, false);
+    state(33445, features().testFlag(DockWidgetClosable), false);
+    return menu;
+}
+
+void CQBDockablePane::OnShowControlBarMenu(const QPoint& at) {
+    const std::unique_ptr<QMenu> menu(CreatePaneMenu(this));
+    if (!menu)
+        return;
+    QPointer<CQBDockablePane> alive(this);
+    QAction* chosen = menu->exec(at);
+    if (alive && chosen)
+        OnPaneCommand(CommandActions::CommandIdOf(chosen));
+}
+
+void CQBDockablePane::OnPaneCommand(UINT id) {
+    if (id == 33441 && features().testFlag(DockWidgetFloatable) && !isFloating()) {
+        setFloating(true);
+        if (m_lastFloatingRect.isValid())
+            setGeometry(m_lastFloatingRect);
+    } else if (id == 33442 && isFloating() && allowedAreas() != Qt::NoDockWidgetArea) {
+        setFloating(false);
+    } else if (id == 33445 && features().testFlag(DockWidgetClosable)) {
+        close();
+    }
+}
+
+void CQBDockablePane::contextMenuEvent(QContextMenuEvent* event) {
+    // The caption is the pane's own area outside its contents.
+    if (widget() && widget()->geometry().contains(event->pos())) {
+        event->ignore();
+        return;
+    }
+    OnShowControlBarMenu(event->globalPos());
+}
+
+void CQBDockablePane::moveEvent(QMoveEvent* event) {
+    QDockWidget::moveEvent(event);
+    KeepFloatingPlace();
+}
+
+void CQBDockablePane::resizeEvent(QResizeEvent* event) {
+    QDockWidget::resizeEvent(event);
+    KeepFloatingPlace();
+}
+
+void CQBDockablePane::KeepFloatingPlace() {
+    if (isFloating() && isVisible())
+        m_lastFloatingRect = geometry();
 }
 
 CFolderBar::CFolderBar(UINT id, const QString& caption, QWidget* parent)

@@ -6,9 +6,12 @@
 // (Quorbel/browser/CHistogramBar.h), the task pane CTaskPane
 // (Quorbel/taskpane/CTaskPane.h).
 #include <QDockWidget>
+#include <QRect>
 #include <QWidget>
 
 #include "platform/Commands.h"
+
+class QMenu;
 
 class CQBDockablePane : public QDockWidget, public CommandTarget {
     Q_OBJECT
@@ -20,8 +23,28 @@ public:
     using CommandTarget::MapCommand;
     using CommandTarget::MapUpdate;
 
+    // The pane menu of the caption or the tab (popup 1 of menu 343, translated), its entries in
+    // the states the pane allows: Floating off unless the pane can float, checked while it floats,
+    // else Docking checked; Docking off when no side of the frame takes it; Hide off unless it can
+    // be closed; Tabbed Document and Auto Hide always off (panes here become neither). Null when
+    // the pane can neither float nor dock. The caller owns the menu.
+    QMenu* CreatePaneMenu(QWidget* parent);
+    // Shows the pane menu at the screen point and carries out the entry chosen.
+    void OnShowControlBarMenu(const QPoint& at);
+    // An entry of the pane menu: 33441 floats the pane where it floated last, 33442 docks it back
+    // to its place, 33445 closes it as its close button does.
+    void OnPaneCommand(UINT id);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void KeepFloatingPlace();
+
     UINT m_id;
+    QRect m_lastFloatingRect;
 };
 
 class CShellTreeCtrl;

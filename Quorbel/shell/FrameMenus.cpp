@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <vector>
 
+#include "Quorbel/ui/CQBPopupMenu.h"
+
 namespace {
 
 // One menu item: a command (id and text, the text may be left to the command table), a
@@ -234,6 +236,11 @@ const QHash<UINT, const char*>& CommandTexts() {
         {33569, "&All"},
         {33570, "&All"},
         {33484, "&All"},
+        {33441, "&Floating"},
+        {33442, "&Docking"},
+        {33443, "Tabbed &Document"},
+        {33444, "&Auto Hide"},
+        {33445, "&Hide"},
         {33711, "Quick Rotate Left"},
         {33712, "Quick Rotate Right"},
         // The picture commands of the work view.
@@ -359,6 +366,12 @@ const std::vector<MenuItem>& BarsAndPanes() {
                                                 Cmd(33307), Cmd(33308), Cmd(33456), Cmd(137),   Cmd(135),
                                                 Cmd(136),   Cmd(33623), kSeparator, Cmd(33402), Cmd(33403),
                                                 kSeparator, Cmd(126)};
+    return items;
+}
+
+// A pane's caption and tab menu.
+const std::vector<MenuItem>& PanePopup() {
+    static const std::vector<MenuItem> items = {Cmd(33441), Cmd(33442), Cmd(33443), Cmd(33444), Cmd(33445)};
     return items;
 }
 
@@ -911,6 +924,8 @@ QMenu* CreatePopupMenu(int menuId, int index, const FrameActionFor& action, QWid
         items = &NewTabTargets();
     else if (menuId == 343 && index == 0)
         items = &BarsAndPanes();
+    else if (menuId == 343 && index == 1)
+        items = &PanePopup();
     else if (menuId == 398 && index == 0)
         items = &AppLooks();
     else if (menuId == 342 && index == 5)
@@ -937,7 +952,7 @@ QMenu* CreatePopupMenu(int menuId, int index, const FrameActionFor& action, QWid
         items = &ThumbnailSizes();
     if (!items)
         return nullptr;
-    auto* menu = new QMenu(parent);
+    auto* menu = new CQBPopupMenu(parent);
     if (menuId == 420)
         menu->setTitle(QStringLiteral("Tray"));
     FillMenu(menu, *items, action);

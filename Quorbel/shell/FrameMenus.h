@@ -20,9 +20,10 @@ using FrameActionFor = std::function<QAction*(UINT id)>;
 void FillMenuBar(QMenuBar* bar, int menuId, const FrameActionFor& action);
 // The same menus as popups of a menu (the caption bar's main menu).
 void FillMainMenu(QMenu* menu, int menuId, const FrameActionFor& action);
-// Popup `index` of menu 313 (tab bar), 322 (new tab), 323 (view modes), 342 (toolbar drop-downs), 343 (bar
-// and pane toggles), 398 (application look) or 420 (the notification-area icon, "Tray"); null for
-// another menu or index.
+// Popup `index` of menu 313 (tab bar), 322 (new tab), 323 (view modes), 342 (toolbar drop-downs), 343 (0
+// the bar and pane toggles, 1 a pane's caption menu "Pane"), 398 (application look) or 420 (the
+// notification-area icon, "Tray"); null for another menu or index. The menu is a CQBPopupMenu,
+// translated each time it opens.
 QMenu* CreatePopupMenu(int menuId, int index, const FrameActionFor& action, QWidget* parent);
 
 // Makes a menu entry of the command with the menu's own text (id 0: an entry without a command).

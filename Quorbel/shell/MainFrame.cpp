@@ -16,11 +16,13 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QSystemTrayIcon>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 
 #include "QBCommon/MessageBoxes.h"
@@ -47,8 +49,11 @@
 #include "Quorbel/shell/SingleInstance.h"
 #include "Quorbel/taskpane/CDlgText.h"
 #include "Quorbel/taskpane/CTaskPane.h"
+#include "Quorbel/ui/CQBMenuButton.h"
+#include "Quorbel/ui/CQBPopupMenu.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "Quorbel/ui/CQBRibbonStatusBarElements.h"
+#include "Quorbel/ui/CQBToolBar.h"
 #include "Quorbel/ui/CQBTooltipCtrl.h"
 #include "Quorbel/ui/CQBVisualManager.h"
 #include "Quorbel/ui/ResourceManager.h"
@@ -522,10 +527,11 @@ QAction* CMainFrame::MenuBarSlot(int menuId) {
     if (QAction* slot = m_menuBarSlots.value(menuId))
         return slot;
     auto* holder = findChild<QToolBar*>(QStringLiteral("MenuBarHolder"), Qt::FindDirectChildrenOnly);
-    auto* bar = new QMenuBar(holder);
+    auto* bar = new CQBMenuBar(holder);
     bar->setObjectName(QStringLiteral("MenuBar"));
-    FillMenuBar(bar, menuId, [this](UINT id) { return Action(id); });
-    LoadLangText(bar, QString());
+    bar->CreateFromMenu([this, menuId](QMenuBar* menus) {
+        FillMenuBar(menus, menuId, [this](UINT id) { return Action(id); });
+    });
     for (QMenu* menu : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
         WatchPopups(menu);
     QAction* slot = holder->addWidget(bar);
@@ -537,7 +543,7 @@ QToolBar* CMainFrame::CreateToolBar(const char* objectName, int controlId, int r
                                     const QList<UINT>& buttons, const QString& title) {
     if (Fails("toolbar"))
         return nullptr;
-    auto* bar = new QToolBar(title, this);
+    auto* bar = new CQBToolBar(title, this);
     bar->setObjectName(QLatin1String(objectName));
     SetDlgCtrlID(bar, controlId);
     bar->setProperty("resourceId", resourceId);
@@ -597,27 +603,48 @@ void CMainFrame::OnToolbarReset(QToolBar* toolBar, int resourceId) {
     } dropDowns[] = {{317, 32976, 322, 0, "ID_NEW_TAB", "New Tab"},
                      {317, 32977, 342, 0, "ID_EDIT_UNDOTABS", "Reopen Closed Tab"},
                      {337, 33101, 342, 5, "ID_TOOLS_WALLPAPER", "Wallpaper"}};
-    for (const auto& dropDown : dropDowns) {
-        if (dropDown.toolbar != resourceId)
-            continue;
-        QAction* action = Action(dropDown.id);
-        auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action));
-        QMenu* menu = CreatePopupMenu(
-            dropDown.menu, dropDown.popup, [this](UINT id) { return Action(id); }, toolBar);
-        if (!button || !menu)
-            continue;
-        menu->setObjectName(QStringLiteral("DropDown%1").arg(dropDown.id));
-        WatchPopups(menu);
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::MenuButtonPopup);
-        button->setText(GetLangText(QLatin1String(dropDown.key), QStringLiteral("MENU"),
-                                    QLatin1String(dropDown.english)));
+    for (const auto& dropDown : dropDowns)
+        if (dropDown.toolbar == resourceId)
+            ReplaceByMenuButton(toolBar, dropDown.id, dropDown.menu, dropDown.popup,
+                                GetLangText(QLatin1String(dropDown.key), QStringLiteral("MENU"),
+                                            QLatin1String(dropDown.english)));
+}
+
+CQBMenuButton* CMainFrame::ReplaceByMenuButton(QToolBar* toolBar, UINT id, int menuId, int popup,
+                                               const QString& text) {
+    QAction* action = Action(id);
+    if (!toolBar->actions().contains(action))
+        return nullptr;
+    // A reset puts the command's own action back: the button made before is used again.
+    CQBMenuButton* button = nullptr;
+    for (CQBMenuButton* made : toolBar->findChildren<CQBMenuButton*>(Qt::FindDirectChildrenOnly))
+        if (CommandActions::CommandIdOf(made) == id)
+            button = made;
+    if (!button) {
+        const std::unique_ptr<QMenu> source(CreatePopupMenu(
+            menuId, popup, [this](UINT command) { return Action(command); }, nullptr));
+        button = new CQBMenuButton(id, source.get(), action->icon(), text, m_pActions, toolBar);
+        button->setObjectName(QStringLiteral("DropDown%1").arg(id));
+        button->Popup()->setObjectName(QStringLiteral("DropDown%1").arg(id));
+        WatchPopups(button->Popup());
     }
+    toolBar->insertAction(action, button);
+    toolBar->removeAction(action);
+    return button;
 }
 
 void CMainFrame::contextMenuEvent(QContextMenuEvent* event) {
-    // On a bar: the bar and pane toggles, large icons, text labels and customise.
     QWidget* child = childAt(event->pos());
+    // The tab of a pane that shares its place with others: that pane's menu.
+    if (auto* tabs = qobject_cast<QTabBar*>(child); tabs && tabs->parentWidget() == this) {
+        const QString title = tabs->tabText(tabs->tabAt(tabs->mapFrom(this, event->pos())));
+        for (CQBDockablePane* pane : findChildren<CQBDockablePane*>(Qt::FindDirectChildrenOnly))
+            if (!title.isEmpty() && pane->windowTitle() == title) {
+                pane->OnShowControlBarMenu(event->globalPos());
+                return;
+            }
+    }
+    // On a bar: the bar and pane toggles, large icons, text labels and customise.
     bool onBar = false;
     for (QWidget* widget = child; widget && widget != this; widget = widget->parentWidget())
         onBar = onBar || qobject_cast<QToolBar*>(widget) || qobject_cast<QMenuBar*>(widget);
@@ -637,6 +664,8 @@ void CMainFrame::OnCustomizeToolbars() {
         LabelledToolBars(), [](QToolBar* bar) { return ToolBarButtons(bar->property("resourceId").toInt()); },
         [this](UINT id) { return Action(id); },
         [this](QToolBar* bar) { OnToolbarReset(bar, bar->property("resourceId").toInt()); }, this);
+    dialog->AddLocalizedMenu(128);
+    dialog->AddLocalizedMenu(130);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }

@@ -40,6 +40,7 @@ class CMDITabArea;
 class CPreviewBar;
 class CQBCaptionBar;
 class CQBDockablePane;
+class CQBMenuButton;
 class CQBRibbonStatusBar;
 class CShellListCtrl;
 class CShellTreeCtrl;
@@ -200,6 +201,11 @@ public:
     void ShowFileListToolBars(int layoutMode, bool show);
     // A popup of the frame's menus with its generated entries filled each time it opens.
     QMenu* CreateFramePopup(int menuId, int index, QWidget* parent);
+    // Puts a drop-down button in place of the command's button on the toolbar: its drop-down is a
+    // copy of popup `popup` of menuId (translated with whole command texts), its label text. The
+    // button made by an earlier reset is used again; null when the bar holds no such button.
+    CQBMenuButton* ReplaceByMenuButton(QToolBar* toolBar, UINT id, int menuId, int popup,
+                                       const QString& text);
     // The menu id the menu bar shows (128 browse, 130 image): the active tab's.
     int MenuBarId() const { return m_nMenuBarId; }
     int CurrentLayoutMode() const { return m_nLayoutMode; }

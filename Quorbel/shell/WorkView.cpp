@@ -103,15 +103,6 @@ bool CWorkView::CreateShellWnd(bool visible) {
     if (s_strFailChild == QLatin1String("ShellWnd"))
         return false;
     m_pShellWnd = new CShellWnd(m_pSpareList.release(), this);
-    // The list's Filestrip view has a strip of its own: the frame's preview pane makes way.
-    connect(m_pShellWnd->GetListCtrl(), &CShellListCtrl::filmstripShown, this, [](bool show) {
-        if (!g_pMainFrame)
-            return;
-        if (show)
-            g_pMainFrame->SuspendPreviewPane();
-        else
-            g_pMainFrame->RestorePreviewPane();
-    });
     CShellListCtrl* list = m_pShellWnd->GetListCtrl();
     // A selection change of the browsing list rewrites the status texts and tells the task pane.
     connect(list, &CShellListCtrl::selectionTextsChanged, this, [this, list] {
@@ -120,7 +111,6 @@ bool CWorkView::CreateShellWnd(bool visible) {
         UpdateStatusBar();
         list->NotifyTaskPane();
     });
-    connect(list, &CShellListCtrl::stripShowItem, m_pShellWnd, &CShellWnd::ShowStripItem);
     m_pShellWnd->setGeometry(rect());
     m_pShellWnd->setVisible(visible);
     return true;
@@ -714,8 +704,13 @@ void CWorkView::UpdateStatusBar() {
 }
 
 void CWorkView::UpdateStatusPanes(int mask) {
-    if (m_pImageWnd && m_pImageWnd->isVisible())
+    if (m_pImageWnd && m_pImageWnd->isVisible()) {
         m_pImageWnd->UpdateZoomControls(UINT(mask));
+    } else if (m_nMode == 1 && m_pShellWnd && g_pMainFrame) {
+        const CChildFrame* tab = TabOf(this);
+        if (!tab || tab == g_pMainFrame->GetActiveChildFrame())
+            m_pShellWnd->UpdateStatusPanes(g_pMainFrame->BrowserStatusBar(), mask);
+    }
 }
 
 void CWorkView::UpdateTitle() {

@@ -135,15 +135,14 @@ TEST_F(ShellListLayout, TheHotEntryIsTheOneWhoseIconOrLabelIsUnderTheMouse) {
     EXPECT_EQ(list->GetHotItem(), -1);
 }
 
-// The strip is one row running to the right: however low the list, it scrolls sideways only, and
-// the other modes get their vertical bar back.
-TEST_F(ShellListLayout, AFilestripLowerThanItsCellsShowsTheHorizontalBarOnly) {
-    ShowGrid(CShellListCtrl::kFilestrip, 30, QSize(800, 120));
-    ASSERT_LT(list->GridView()->viewport()->height(), list->GetFirstItemBounds().bottom());
-    EXPECT_FALSE(VerticalBar()->isVisible());
-    EXPECT_TRUE(list->GridView()->horizontalScrollBar()->isVisible());
-    list->SetViewMode(CShellListCtrl::kThumbnails);
-    EXPECT_TRUE(VerticalBar()->isVisible());
+// The thumbnail views' bars are the host's to set; List takes them back as needed.
+TEST_F(ShellListLayout, ListModeScrollsAsNeededWhateverTheHostSetBefore) {
+    ShowGrid(CShellListCtrl::kThumbnails, 30, QSize(800, 120));
+    list->SetGridScrollBars(false, false);
+    EXPECT_EQ(list->GridView()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    list->SetViewMode(CShellListCtrl::kList);
+    EXPECT_EQ(list->GridView()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_EQ(list->GridView()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 }
 
 } // namespace

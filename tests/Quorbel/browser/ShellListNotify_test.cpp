@@ -141,7 +141,10 @@ TEST_F(ShellListNotifyTest, KeyboardMovesInTheFilestripShowEachItemOnce) {
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QSignalSpy strip(list.get(), &CShellListCtrl::stripShowItem);
+    // The item is the source's: its name is read while the signal runs.
+    QStringList shown;
+    QObject::connect(list.get(), &CShellListCtrl::stripShowItem, list.get(),
+                     [&shown](CItemFile* item) { shown << item->GetFileName(); });
     CShellGridView* grid = list->GridView();
     // A move while another window has the keyboard clears the panes and remembers nothing.
     other->setFocus();
@@ -150,15 +153,12 @@ TEST_F(ShellListNotifyTest, KeyboardMovesInTheFilestripShowEachItemOnce) {
     grid->setFocus();
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(grid, Qt::Key_Right);
-    QStringList shown;
-    for (const QList<QVariant>& signal : strip)
-        shown << list->GetItemAt(signal.at(0).toInt())->GetFileName();
     EXPECT_EQ(shown, QStringList({"b.jpg", "c.jpg", "d.jpg"}));
     EXPECT_EQ(panes.previews, QStringList({"none", "b.jpg", "c.jpg", "d.jpg"}));
     // Away and back: the same item is not shown again.
     other->setFocus();
     grid->setFocus();
-    EXPECT_EQ(strip.count(), 3);
+    EXPECT_EQ(shown.size(), 3);
     EXPECT_EQ(panes.previews.size(), 4);
     list->setParent(nullptr);
 }

@@ -176,33 +176,21 @@ TEST_F(ShellListSelectionTest, AStripOfOnePictureHasNoNeighbour) {
     EXPECT_EQ(list->GetNeighbourPicture(), nullptr);
 }
 
-// The tab around the list: its work view records the status refresh, the browser window between
-// them the film strip's notice.
+// The tab around the list: its work view records the status refresh.
 class RecordingWorkView : public CWorkView {
 public:
     RecordingWorkView() : CWorkView(0) {}
     void UpdateStatusBar() override { g_listCalls << "status"; }
 };
 
-class StripReceiver : public QWidget, public MessageReceiver {
-public:
-    explicit StripReceiver(QWidget* parent) : QWidget(parent) {}
-    bool event(QEvent* event) override { return DispatchMessageEvent(event, this) || QWidget::event(event); }
-    LRESULT OnMessage(UINT code, WPARAM, LPARAM lParam) override {
-        if (code == 0x18B5)
-            g_listCalls << "strip " + StripServices::Name(reinterpret_cast<CItemFile*>(lParam));
-        return 0;
-    }
-};
-
 TEST_F(ShellListSelectionTest, TheMaskOfAnEditRunsItsStepsInBitOrder) {
     RecordingWorkView view;
-    auto* browser = new StripReceiver(&view);
-    list->setParent(browser);
+    list->setParent(&view);
+    QObject::connect(list.get(), &CShellListCtrl::stripShowItem, list.get(),
+                     [](CItemFile* shown) { g_listCalls << "strip " + StripServices::Name(shown); });
     CItemFile* item = list->GetItemAt(0);
     g_listCalls.clear();
     SendMessage(list.get(), UM_UPDATE_VIEWS, 0x94, LPARAM(item));
-    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(g_listCalls, (QStringList{"histogram a.jpg", "status", "strip a.jpg"}));
     list->setParent(nullptr);
 }

@@ -28,6 +28,7 @@
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
+#include "Quorbel/ui/CQBMenuButton.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "Quorbel/ui/CQBVisualManager.h"
 #include "platform/Controls.h"
@@ -301,7 +302,10 @@ TEST_F(MainFrameTest, BarsCarryTheirIdsAndDropDowns) {
                      {frame->StandardToolBar(), 32977, 1},
                      {frame->EditToolBar(), 33101, 4}};
     for (const auto& d : dropDowns) {
-        auto* button = qobject_cast<QToolButton*>(d.bar->widgetForAction(frame->Action(d.id)));
+        auto* dropDown = d.bar->findChild<CQBMenuButton*>(QStringLiteral("DropDown%1").arg(d.id));
+        ASSERT_NE(dropDown, nullptr) << d.id;
+        EXPECT_FALSE(d.bar->actions().contains(frame->Action(d.id)));
+        auto* button = qobject_cast<QToolButton*>(d.bar->widgetForAction(dropDown));
         ASSERT_NE(button, nullptr) << d.id;
         ASSERT_NE(button->menu(), nullptr) << d.id;
         EXPECT_EQ(button->menu()->actions().size(), d.items) << d.id;

@@ -1,7 +1,11 @@
 // What the work view does with its browsing list's signals: a selection change rewrites the
 // browser's status panes, an item for the strip goes to the browser container.
+#include <QTest>
+
 #include "Quorbel/browser/CDiskRibbonStatusBarPane.h"
+#include "Quorbel/browser/CPreviewBar.h"
 #include "Quorbel/browser/CShellWnd.h"
+#include "Quorbel/browser/CStripWnd.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "TabFixture.h"
@@ -52,11 +56,35 @@ TEST_F(WorkViewListSignalsTest, AnItemForTheStripReachesTheBrowserContainer) {
     CWorkView* view = ActiveView();
     CShellListCtrl* list = view->GetFileList();
     ASSERT_EQ(list->GetItemCount(), 2);
-    emit list->stripShowItem(1);
-    EXPECT_EQ(ShellOf(view)->GetStripItemPath(), list->GetItemAt(1)->GetPath());
-    // A position the folder no longer has asks for nothing.
-    emit list->stripShowItem(5);
-    EXPECT_EQ(ShellOf(view)->GetStripItemPath(), list->GetItemAt(1)->GetPath());
+    list->SetViewMode(CShellListCtrl::kFilestrip);
+    CStripWnd* strip = ShellOf(view)->GetStripWnd();
+    ASSERT_NE(strip, nullptr);
+    emit list->stripShowItem(list->GetItemAt(1));
+    ASSERT_NE(strip->GetShownItem(), nullptr);
+    EXPECT_NE(strip->GetShownItem(), list->GetItemAt(1));
+    EXPECT_EQ(strip->GetShownItem()->GetPath(), list->GetItemAt(1)->GetPath());
+    // None asked: nothing shown.
+    emit list->stripShowItem(nullptr);
+    EXPECT_EQ(strip->GetShownItem(), nullptr);
+}
+
+TEST_F(WorkViewListSignalsTest, TheStripHidesThePreviewPaneAndBringsBackOnlyWhatItHid) {
+    const QString photos = MakeDir("photos");
+    MakeFile("photos/a.txt");
+    ASSERT_TRUE(frame->OpenFolderPath(photos, true, 0, 0));
+    CShellListCtrl* list = ActiveView()->GetFileList();
+    auto* preview = frame->findChild<CPreviewBar*>();
+    ASSERT_NE(preview, nullptr);
+    // Only a pane that shows is suspended.
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    for (bool shownBefore : {true, false}) {
+        frame->ShowPreviewPane(shownBefore);
+        list->SetViewMode(CShellListCtrl::kFilestrip);
+        EXPECT_FALSE(preview->isVisible()) << shownBefore;
+        list->SetViewMode(CShellListCtrl::kThumbnails);
+        EXPECT_EQ(preview->isVisible(), shownBefore);
+    }
 }
 
 } // namespace
