@@ -1,50 +1,27 @@
 #include "QuorbelEye/MainFrame.h"
 
 #include <QAction>
-#include <QPainter>
 
-#include "QBUtils/Settings.h"
-#include "Quorbel/image/ImageFiles.h"
-#include "Quorbel/ui/SchemeColor.h"
+#include "Quorbel/image/ImageMemoryCache.h"
+#include "QuorbelEye/PhotoFolder.h"
 #include "QuorbelEye/PhotoItem.h"
 #include "QuorbelEye/PhotoViewerApp.h"
 #include "QuorbelEye/PhotoViewerDoc.h"
-#include "platform/image/CxImage.h"
+#include "QuorbelEye/PhotoWnd.h"
 
 namespace QuorbelEye {
 
-namespace {
-
-// The document's current picture fitted to the window over the viewer's background.
-class PictureView : public QWidget {
-public:
-    explicit PictureView(CPhotoViewerDoc* document) : m_document(document) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const COLORREF background = window()->isFullScreen() ? theSettings.m_crFullScreenBackgroundPhotoView
-                                                             : theSettings.m_crPhotoViewBackground;
-        painter.fillRect(rect(), SchemeColor(background));
-        if (PhotoItem* item = m_document->GetCurrentItem())
-            DrawImageFitted(&painter, item->GetWorkImage(), QBRect(0, 0, width(), height()));
-    }
-
-private:
-    CPhotoViewerDoc* m_document;
-};
-
-} // namespace
-
 CMainFrame::CMainFrame(CPhotoViewerApp& app, CPhotoViewerDoc* document)
     : m_app(app), m_document(document), m_actions(new CommandActions([this] { return this; }, this)),
-      m_view(new PictureView(document)) {
+      m_photoWnd(new CPhotoWnd(*this)) {
     setObjectName(QStringLiteral("PhotoViewerFrame"));
-    setCentralWidget(m_view);
+    setCentralWidget(m_photoWnd);
     resize(1024, 700);
     AddCommandKey(ID_FILE_OPEN, QKeySequence(Qt::CTRL | Qt::Key_O));
     AddCommandKey(ID_FILE_SAVE_AS, QKeySequence(Qt::CTRL | Qt::Key_S));
     MapCommand(ID_VIEW_SLIDESHOW, [this](UINT) { EnterFullScreen(); });
+    MapCommand(ID_VIEW_PREVIOUS, [this](UINT) { ShowNeighbour(-1); });
+    MapCommand(ID_VIEW_NEXT, [this](UINT) { ShowNeighbour(1); });
     UpdateTitle();
 }
 
@@ -62,13 +39,19 @@ CommandTarget* CMainFrame::NextCommandTarget() const {
 }
 
 void CMainFrame::OnDocumentOpened() {
-    const QString path = m_document->GetPathName();
-    if (m_document->UpdateFolder(path)) {
-        if (PhotoItem* item = m_document->GetCurrentItem(); item && !item->GetWorkImage())
-            item->DecodeWhole();
-    }
+    m_photoWnd->OpenPath(m_document->GetPathName(), true);
     UpdateTitle();
-    m_view->update();
+}
+
+void CMainFrame::ShowNeighbour(int step) {
+    PhotoItem* item = m_document->GetCurrentItem();
+    PhotoFolder* folder = m_document->GetFolder();
+    PhotoItem* next = item && folder ? folder->GetItemAt(item->GetPosition() + step) : nullptr;
+    if (!next)
+        return;
+    m_document->SetCurrentItem(next);
+    m_photoWnd->ShowItem(next);
+    UpdateTitle();
 }
 
 void CMainFrame::UpdateTitle() {
@@ -84,10 +67,18 @@ bool CMainFrame::event(QEvent* event) {
     return DispatchMessageEvent(event, this) || QMainWindow::event(event);
 }
 
-LRESULT CMainFrame::OnMessage(UINT code, WPARAM wParam, LPARAM) {
-    if (code != WM_COMMAND)
+LRESULT CMainFrame::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
+    if (code == WM_COMMAND)
+        return RouteCommand(UINT(wParam & 0xFFFF));
+    if (code != UM_IMAGE_MODE_CHANGED)
         return 0;
-    return RouteCommand(UINT(wParam & 0xFFFF));
+    // Only an item of the list still held reaches the cache: a posted one may have gone with its list.
+    PhotoFolder* folder = m_document->GetFolder();
+    for (int position = 0; folder && position < folder->GetCount(); ++position) {
+        if (WPARAM(folder->GetItemAt(position)) == wParam)
+            return ImageMemoryCache::GetInstance()->OnImageModeChanged(wParam, lParam);
+    }
+    return 0;
 }
 
 } // namespace QuorbelEye

@@ -1,12 +1,14 @@
 #pragma once
-// The viewer's main window: the document's picture over the window, its title "<file> - <viewer
-// name>", the commands of its keys, and full screen. It routes commands to itself, then the
-// document, then the application. The command bar, the film strip and the close button come with
-// the frame's own popups; until then this frame shows the picture fitted to the window.
+// The viewer's main window: the photo window over the whole client area, its title "<file> -
+// <viewer name>", the commands of its keys, and full screen. It routes commands to itself, then the
+// document, then the application, and hosts the photo window (as the view will: Previous, Next,
+// the decoded-picture cache). The command bar, the film strip and the close button come with the
+// frame's own popups.
 //
 // User-interface thread only.
 #include <QMainWindow>
 
+#include "QuorbelEye/PhotoWndHost.h"
 #include "platform/Commands.h"
 #include "platform/Messages.h"
 
@@ -16,23 +18,34 @@ namespace QuorbelEye {
 
 class CPhotoViewerApp;
 class CPhotoViewerDoc;
+class CPhotoWnd;
 
-class CMainFrame : public QMainWindow, public CommandTarget, public MessageReceiver {
+class CMainFrame : public QMainWindow, public CommandTarget, public MessageReceiver, public PhotoWndHost {
     Q_OBJECT
 public:
     CMainFrame(CPhotoViewerApp& app, CPhotoViewerDoc* document);
     ~CMainFrame() override;
 
     CPhotoViewerDoc* GetDocument() const { return m_document; }
-    // The document's path was opened: its folder list is brought up to date and its picture shown.
+    CPhotoWnd* GetPhotoWnd() const { return m_photoWnd; }
+    // The document's path was opened: the photo window shows it and the folder list follows.
     void OnDocumentOpened();
     // Full screen, from the start or by a command.
-    void EnterFullScreen();
+    void EnterFullScreen() override;
     // The title from the document: "<title> - <viewer name>".
     void UpdateTitle();
 
-    // WM_COMMAND routes the command; others are not the frame's.
+    // WM_COMMAND routes the command; UM_IMAGE_MODE_CHANGED goes to the decoded-picture cache.
     LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override;
+
+    // --- PhotoWndHost ---
+    QObject* View() override { return this; }
+    QObject* FilmStrip() override { return nullptr; }
+    QObject* CommandBar() override { return nullptr; }
+    CPhotoViewerDoc* Document() override { return m_document; }
+    QWidget* Frame() override { return this; }
+    bool IsFullScreen() override { return isFullScreen(); }
+    void ShowFitButton(bool) override {}
 
 protected:
     bool event(QEvent* event) override;
@@ -40,11 +53,13 @@ protected:
 
 private:
     void AddCommandKey(UINT id, const QKeySequence& key);
+    // Previous and Next: the neighbour in the folder list.
+    void ShowNeighbour(int step);
 
     CPhotoViewerApp& m_app;
     CPhotoViewerDoc* m_document;
     CommandActions* m_actions;
-    QWidget* m_view;
+    CPhotoWnd* m_photoWnd;
 };
 
 } // namespace QuorbelEye
