@@ -18,6 +18,7 @@
 #include "Quorbel/ui/CSimpleScrollWnd.h"
 
 class CxImage;
+class QMenu;
 
 namespace QuorbelEye {
 
@@ -54,6 +55,8 @@ public:
     void SetZoomFactor(double zoom);
     // Forgets the item without handing it to the cache (its list is about to free it).
     void DropItem();
+    // The context menu (333), its commands posted to the view; deleted when it closes.
+    QMenu* CreateContextMenu();
 
     PhotoItem* GetItem() const { return m_pItem; }
     CxImage* GetPicture() const { return m_pImage; }
@@ -80,6 +83,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void OnSizeSettled() override;
 
 private:

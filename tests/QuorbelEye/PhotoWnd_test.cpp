@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -287,6 +288,25 @@ TEST_F(PhotoWndTest, OpeningADamagedFileChangesNothing) {
     EXPECT_FALSE(window->OpenPath(Path("broken.png"), true));
     EXPECT_EQ(window->GetPicture(), shown);
     EXPECT_EQ(window->GetItem()->GetFileName(), "a.png");
+}
+
+TEST_F(PhotoWndTest, TheContextMenuPostsItsCommandsToTheView) {
+    std::unique_ptr<QMenu> menu(window->CreateContextMenu());
+    QList<UINT> ids;
+    QStringList popups;
+    for (QAction* action : menu->actions()) {
+        if (action->menu())
+            popups << action->text();
+        else if (!action->isSeparator())
+            ids << action->property("commandId").toUInt();
+    }
+    EXPECT_EQ(ids,
+              (QList<UINT>{32794, 32813, 57604, 57634, 57637, 32789, 57607, 32771, 32815, 32805, 32806}));
+    EXPECT_EQ(popups, (QStringList{"Viewer &Options", "&Wallpaper"}));
+    EXPECT_EQ(menu->actions().value(3)->text(), "Save &As...\tCtrl+S");
+    menu->actions().value(3)->trigger();
+    Deliver();
+    EXPECT_EQ(host.view.Commands(), QList<UINT>{57604});
 }
 
 } // namespace
