@@ -1,5 +1,6 @@
 #include "QBCommon/UserFolders.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include "QBCommon/Folders.h"
@@ -30,6 +31,14 @@ QBUserFolders QBGetUserFolders(const QString& programFolder, const QString& loca
     }
     const QString data = QBWithSlash(QBJoinPath({localDataRoot, owner, name, version}));
     return {data, data + QStringLiteral("Setting/")};
+}
+
+void QBCopyDefaultSettings(const QString& defaultFile, const QString& userFile) {
+    // QFile::copy never replaces an existing file.
+    if (QFile::exists(userFile) || !QFile::copy(defaultFile, userFile))
+        return;
+    QFile::setPermissions(userFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }
 
 bool QBCreateUserFolders(const QBUserFolders& folders) {

@@ -20,6 +20,10 @@ QBUserFolders QBGetUserFolders(const QString& programFolder, const QString& loca
 // Creates the data and settings folders with their missing parents; false when one cannot be made.
 bool QBCreateUserFolders(const QBUserFolders& folders);
 
+// Copies the installed default settings to the user's settings file unless that exists already
+// (so an edited copy stays), writable by the user even when the installed file is read-only.
+void QBCopyDefaultSettings(const QString& defaultFile, const QString& userFile);
+
 // Joins path parts with single "/" separators, keeping a leading "/" of the first.
 QString QBJoinPath(const QStringList& parts);
 // The folder with one trailing "/".

@@ -167,3 +167,25 @@ void LoadLangText(QMenuBar* menuBar, const QString& section) {
     if (menuBar)
         TranslateActions(menuBar->actions(), section, false);
 }
+
+QString LanguageFileOf(const QString& languageRoot, const QString& language) {
+    return languageRoot + language + QStringLiteral("/language.ini");
+}
+
+QString ChooseLanguage(const QString& languageRoot, const QString& userSettingsFile,
+                       const QString& defaultSettingsFile) {
+    // The values are read into buffers of 520 characters.
+    const QString section = QStringLiteral("Language");
+    const QString language = GetPrivateProfileString(section, section, QString(), userSettingsFile).left(519);
+    if (!language.isEmpty() && QFileInfo::exists(LanguageFileOf(languageRoot, language)))
+        return language;
+    return GetPrivateProfileString(section, section, QStringLiteral("English"), defaultSettingsFile)
+        .left(519);
+}
+
+bool InitProgramLanguage(const QString& languageRoot, const QString& userSettingsFile,
+                         const QString& defaultSettingsFile) {
+    const QString language = ChooseLanguage(languageRoot, userSettingsFile, defaultSettingsFile);
+    return g_oLangHelper.InitLanguage(LanguageFileOf(languageRoot, language), QStringLiteral("QUORBEL"),
+                                      QStringLiteral("IDSTR"));
+}

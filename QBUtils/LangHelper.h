@@ -55,6 +55,18 @@ private:
 
 extern CLangHelper g_oLangHelper;
 
+// The language a program of the suite starts in: "Language" of section "Language" in the user's
+// settings file; when that is empty, or languageRoot (ending with "/") holds no "language.ini" in
+// its folder, the same key of the installed default settings file ("English" when missing).
+QString ChooseLanguage(const QString& languageRoot, const QString& userSettingsFile,
+                       const QString& defaultSettingsFile);
+// The file of a language: languageRoot + language + "/language.ini".
+QString LanguageFileOf(const QString& languageRoot, const QString& language);
+// Opens the chosen language's file in g_oLangHelper with the main section "QUORBEL" and the
+// identifier section "IDSTR"; false when the file is missing (the built-in texts serve then).
+bool InitProgramLanguage(const QString& languageRoot, const QString& userSettingsFile,
+                         const QString& defaultSettingsFile);
+
 // The text of g_oLangHelper; when that is empty, defaultText (a null default gives "").
 QString GetLangText(const QString& key, const QString& section = QString(),
                     const QString& defaultText = QString());

@@ -1,16 +1,15 @@
 #include <QApplication>
-#include <QMainWindow>
 
+#include "QuorbelEye/PhotoViewerApp.h"
 #include "platform/Startup.h"
 
 int main(int argc, char* argv[]) {
     if (!EnsureDisplayAvailable("QuorbelEye"))
         return 1;
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
     QApplication::setApplicationName("QuorbelEye");
-    QMainWindow frame;
-    frame.setWindowTitle("QuorbelEye");
-    frame.resize(800, 600);
-    frame.show();
-    return app.exec();
+    QuorbelEye::CPhotoViewerApp viewer;
+    const int result = viewer.InitInstance(QApplication::arguments()) ? QApplication::exec() : 0;
+    viewer.ExitInstance();
+    return result;
 }

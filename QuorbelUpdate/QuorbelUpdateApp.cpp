@@ -77,8 +77,7 @@ bool CQuorbelUpdateApp::LoadAppConfig(const QString& programFile, const QString&
     // A folder that cannot be made shows later as settings that are not kept; the check still runs.
     QBCreateUserFolders(folders);
 
-    if (!_IsFileExist(m_strUserSettingsFile))
-        QFile::copy(m_strDefaultSettingsFile, m_strUserSettingsFile);
+    QBCopyDefaultSettings(m_strDefaultSettingsFile, m_strUserSettingsFile);
     theSettings.SetSettings(m_strUserSettingsFile, m_strDefaultSettingsFile);
     theSettings.Load();
 
@@ -87,15 +86,9 @@ bool CQuorbelUpdateApp::LoadAppConfig(const QString& programFile, const QString&
 }
 
 void CQuorbelUpdateApp::InitAppLanguage() {
-    const auto languageFile = [this](const QString& language) {
-        return m_strLanguageFolder + language + QStringLiteral("/language.ini");
-    };
-    QString language = GetPrivateProfileString("Language", "Language", "", m_strUserSettingsFile);
-    if (language.isEmpty() || !_IsFileExist(languageFile(language)))
-        language = GetPrivateProfileString("Language", "Language", "English", m_strDefaultSettingsFile);
-    m_strLanguage = language;
+    m_strLanguage = ChooseLanguage(m_strLanguageFolder, m_strUserSettingsFile, m_strDefaultSettingsFile);
     // Without the file the built-in texts are used.
-    g_oLangHelper.InitLanguage(languageFile(language), QStringLiteral("QUORBEL"), QStringLiteral("IDSTR"));
+    InitProgramLanguage(m_strLanguageFolder, m_strUserSettingsFile, m_strDefaultSettingsFile);
 }
 
 void CQuorbelUpdateApp::RunDialog(bool silent, const QString& newVersion, CUpdateChecker& checker) {

@@ -88,10 +88,11 @@ bool SaveReduced(CxImage* image, const QString& path, int formatId) {
 }
 
 // Writes pages 1.. of a multi-page TIFF beside target, as "<stem>-<page>.<extension>" (page 0 is
-// already written). A page that cannot be read or written does not stop the others; the answer is
-// then false and error tells which pages were written and why the others were not.
+// already written), with the options when given. A page that cannot be read or written does not stop
+// the others; the answer is then false and error tells which pages were written and why the others
+// were not.
 bool ConvertLaterPages(const QString& target, const QString& source, int targetId, int pages,
-                       const ImageSaveOptions& options, QString* error) {
+                       const ImageSaveOptions* options, QString* error) {
     const QString stem = StripExtension(target);
     const QString extension = QFileInfo(target).suffix();
     QStringList written{QStringLiteral("1")};
@@ -102,7 +103,8 @@ bool ConvertLaterPages(const QString& target, const QString& source, int targetI
         next.SetFrame(page);
         bool saved = next.Load(source, CXIMAGE_FORMAT_TIF) && next.IsValid();
         if (saved) {
-            ApplySaveOptions(&next, options);
+            if (options)
+                ApplySaveOptions(&next, *options);
             saved =
                 SaveReduced(&next, QStringLiteral("%1-%2.%3").arg(stem).arg(page).arg(extension), targetId);
         }
@@ -440,12 +442,12 @@ bool ReduceColorsForFormat(int formatId, CxImage* image) {
     }
 }
 
-bool ConvertImageFile(const QString& target, const QString& source) {
-    return ConvertImageFile(target, source, ImageSaveOptions::FromSettings());
-}
+namespace {
 
-bool ConvertImageFile(const QString& target, const QString& source, const ImageSaveOptions& options,
-                      QString* error) {
+// The conversion of ConvertImageFile and ConvertImageFileWithPicture: the given picture (else the
+// source decoded whole) is written, with the options when given.
+bool ConvertImage(const QString& target, const QString& source, CxImage* picture,
+                  const ImageSaveOptions* options, QString* error) {
     const int targetId = ImageTypeFromPath(target);
     const int sourceId = ImageTypeFromPath(source);
     if (targetId == CXIMAGE_FORMAT_UNKNOWN || sourceId == CXIMAGE_FORMAT_UNKNOWN)
@@ -461,21 +463,41 @@ bool ConvertImageFile(const QString& target, const QString& source, const ImageS
             }
             return WriteFileReplacing(target, in.readAll(), error);
         }
-        std::unique_ptr<CxImage> image = LoadImageFile(source);
-        if (!image)
+        std::unique_ptr<CxImage> decoded;
+        if (!picture) {
+            decoded = LoadImageFile(source);
+            picture = decoded.get();
+        }
+        if (!picture)
             return false;
-        ApplySaveOptions(image.get(), options);
-        if (!SaveReduced(image.get(), target, targetId)) {
+        if (options)
+            ApplySaveOptions(picture, *options);
+        if (!SaveReduced(picture, target, targetId)) {
             if (error)
-                *error = image->GetLastError();
+                *error = picture->GetLastError();
             return false;
         }
-        if (sourceId == CXIMAGE_FORMAT_TIF && image->GetNumFrames() > 1)
-            return ConvertLaterPages(target, source, targetId, image->GetNumFrames(), options, error);
+        if (sourceId == CXIMAGE_FORMAT_TIF && picture->GetNumFrames() > 1)
+            return ConvertLaterPages(target, source, targetId, picture->GetNumFrames(), options, error);
         return true;
     } catch (const std::exception&) {
         return false;
     }
+}
+
+} // namespace
+
+bool ConvertImageFile(const QString& target, const QString& source) {
+    return ConvertImageFile(target, source, ImageSaveOptions::FromSettings());
+}
+
+bool ConvertImageFile(const QString& target, const QString& source, const ImageSaveOptions& options,
+                      QString* error) {
+    return ConvertImage(target, source, nullptr, &options, error);
+}
+
+bool ConvertImageFileWithPicture(const QString& target, const QString& source, CxImage* picture) {
+    return ConvertImage(target, source, picture, nullptr, nullptr);
 }
 
 bool TransformImageFile(const QString& outPath, const QString& path, int code) {

@@ -105,6 +105,9 @@ bool ReduceColorsForFormat(int formatId, CxImage* image);
 bool ConvertImageFile(const QString& target, const QString& source);
 bool ConvertImageFile(const QString& target, const QString& source, const ImageSaveOptions& options,
                       QString* error = nullptr);
+// The same without options for the viewer's Save As: picture (the caller's, none: the source
+// decoded whole) is written, reduced in a copy where the format needs fewer colours.
+bool ConvertImageFileWithPicture(const QString& target, const QString& source, CxImage* picture);
 // Transform code 1..7 of the file at path, written to outPath (empty: the file itself).
 // JPEG is transformed losslessly.
 bool TransformImageFile(const QString& outPath, const QString& path, int code);

@@ -92,3 +92,36 @@ QString GetImageFileFilter(bool readable) {
     }
     return filter;
 }
+
+QStringList GetImageNameFilters(bool readable) {
+    const QStringList parts = GetImageFileFilter(readable).split(QChar(u'\0'), Qt::SkipEmptyParts);
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& pattern = parts[i + 1];
+        QString text = parts[i];
+        const QString shown = QStringLiteral(" (") + pattern + QLatin1Char(')');
+        if (text.endsWith(shown))
+            text.chop(shown.size());
+        filters << text + QStringLiteral(" (") +
+                       QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
+}
+
+int SaveFilterPositionOfFormat(int formatId) {
+    for (int position = 1; GetWritableFormatType(position) != -1; ++position)
+        if (GetWritableFormatType(position) == formatId)
+            return position;
+    return 0;
+}
+
+int FormatAtSaveFilterPosition(int position) {
+    const int formatId = position >= 1 ? GetWritableFormatType(position) : -1;
+    return formatId > 0 ? formatId : 0;
+}
+
+QString DefaultSaveExtension(int formatId) {
+    // The whole first extension: characters 3 to 5 of the pattern would cut "wbmp" to "wbm".
+    const QString first = GetFormatExtensions(formatId).section(QLatin1Char(';'), 0, 0);
+    return first.startsWith(QLatin1String("*.")) ? first.mid(2) : QString();
+}

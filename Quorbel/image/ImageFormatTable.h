@@ -4,6 +4,7 @@
 // no format: GetWritableFormatType counts it, so a 1-based save filter index n gives the n-th
 // listed writable format.
 #include <QString>
+#include <QStringList>
 
 struct ImageFormatRow {
     int id; // format id, -1 for the two group rows
@@ -31,3 +32,13 @@ bool IsWritableImageFormat(int formatId);
 // its key in language section "FORMATS", the built-in English one where the language has none.
 // On the user-interface thread, as the language texts are.
 QString GetImageFileFilter(bool readable);
+// The same as Qt's file-dialog name filters, "description (*.a *.b)", one per pair.
+QStringList GetImageNameFilters(bool readable);
+
+// Positions in the save filter are 1-based ranks among the writable formats (row 0 not listed).
+// The position of the format, 0 for one that is not written.
+int SaveFilterPositionOfFormat(int formatId);
+// The format at the position, 0 past either end.
+int FormatAtSaveFilterPosition(int position);
+// The whole extension of the format's first pattern ("jpg" of "*.jpg;*.jpeg", "wbmp").
+QString DefaultSaveExtension(int formatId);

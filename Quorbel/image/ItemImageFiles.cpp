@@ -365,7 +365,7 @@ bool CopyExifBlock(CItemFile* item, const QString& path) {
 bool LosslessTransformWithExif(CItemFile* item, int code) {
     if (!item)
         return false;
-    const ExifInfo* exif = item->ReadExif();
+    ExifInfo* exif = item->ReadExif();
     const bool oriented = exif && exif->orientation >= 2 && exif->orientation <= 8;
     if (code == 0 && !oriented)
         return false;
@@ -373,9 +373,27 @@ bool LosslessTransformWithExif(CItemFile* item, int code) {
     // code 0 undoes the orientation and resets it to normal.
     if (!CxImageJPG::LosslessTranforms(item->GetTargetPath(), code, QString()))
         return false;
-    if (code == 0)
+    if (code == 0) {
         item->SetMetadataFlags(item->GetMetadataFlags() & ~kOrientedFlag);
+        // The record read before the write would otherwise have the next call turn it again.
+        exif->orientation = 1;
+    }
     return true;
+}
+
+bool TransformFileWithExif(int code, CItemFile* item) {
+    if (!item)
+        return false;
+    const QString path = item->GetTargetPath();
+    const int format = ImageTypeFromPath(path);
+    if (format == CXIMAGE_FORMAT_UNKNOWN)
+        return false;
+    if (format != CXIMAGE_FORMAT_JPG)
+        return code == 0 || TransformImageFile(QString(), path, code);
+    const ExifInfo* exif = item->ReadExif();
+    if (exif && exif->orientation >= 2 && exif->orientation <= 8 && !LosslessTransformWithExif(item, 0))
+        return false;
+    return code == 0 || LosslessTransformWithExif(item, code);
 }
 
 double ComputeFitZoom(CItemFile* item, const QSize& client, bool fit, int mode, bool stretch, double zoom) {

@@ -66,6 +66,11 @@ bool CopyExifBlock(CItemFile* item, const QString& path);
 // Lossless JPEG transform of the item's file by code 1..7, keeping its EXIF block consistent; code
 // 0 turns it upright by its EXIF orientation (false when it has none to undo).
 bool LosslessTransformWithExif(CItemFile* item, int code);
+// Transform code 0..7 of the item's file in place: a JPEG is first turned upright by its EXIF
+// orientation (which becomes 1), then transformed losslessly, its EXIF block kept consistent; other
+// formats are decoded, transformed and saved over themselves. Code 0 only turns upright, and
+// succeeds writing nothing on a file that is upright already.
+bool TransformFileWithExif(int code, CItemFile* item);
 
 // The zoom at which a window shows the item: fitted (capped at 1, never enlarging), stretched (the
 // ratio of the areas, as the zoom text shows it), else the given zoom. A picture size of 0 gives

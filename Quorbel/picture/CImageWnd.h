@@ -34,6 +34,7 @@
 #include "Quorbel/catalogue/ItemOwner.h"
 #include "Quorbel/picture/CDrawRect.h"
 #include "Quorbel/picture/ImageWndHost.h"
+#include "Quorbel/picture/ReducedPictureCache.h"
 #include "Quorbel/ui/CSimpleScrollWnd.h"
 #include "platform/Rect.h"
 
@@ -405,15 +406,6 @@ private:
     // The selected part of the shown picture; null for none.
     std::unique_ptr<CxImage> CropSelectedPart() const;
 
-    // The reduced copy of the visible part of the shown picture and what it was made for.
-    struct ScaledCopy {
-        QImage image;
-        const void* source = nullptr;
-        qint64 sourceKey = 0;
-        QSize contentSize;
-        QRect area;
-    };
-
     bool m_bItemOwned = false;
     QString m_strPath;
     CItemFile* m_pItem = nullptr;
@@ -442,7 +434,8 @@ private:
     std::unique_ptr<CMouseGesture> m_pGesture;
     bool m_bContextMenuSuppressed = false;
     bool m_bDestroyed = false;
-    ScaledCopy m_scaled;
+    // The picture drawn at the content size, its reduced visible part kept.
+    ReducedPictureCache m_scaled;
     // A press of the hand that zoomed to actual size: its release does not toggle back.
     bool m_bZoomedOnPress = false;
     bool m_bSlideShow = false;

@@ -9,25 +9,13 @@
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/picture/ImageWndHost.h"
+#include "Quorbel/ui/MenuTable.h"
 
 namespace {
 
-// A command (id and text), a separator (neither) or a popup (text and entries).
-struct MenuEntry {
-    UINT id = 0;
-    const char* text = nullptr;
-    std::vector<MenuEntry> entries = {};
-};
-
-const MenuEntry kSeparator{};
-
-MenuEntry Popup(const char* text, std::vector<MenuEntry> entries) {
-    return MenuEntry{0, text, std::move(entries)};
-}
-
 const std::vector<MenuEntry>& SelectionMenu() {
     static const std::vector<MenuEntry> entries = {
-        {33627, "&Zoom To"}, {33628, "&Copy"}, kSeparator, {33629, "C&rop"}, {33630, "Open in &New Tab"}};
+        {33627, "&Zoom To"}, {33628, "&Copy"}, kMenuSeparator, {33629, "C&rop"}, {33630, "Open in &New Tab"}};
     return entries;
 }
 
@@ -37,86 +25,72 @@ const std::vector<MenuEntry>& PictureMenu() {
         {32937, "Previous\tPageUp"},
         {32938, "First\tHome"},
         {32939, "Last\tEnd"},
-        kSeparator,
+        kMenuSeparator,
         {32982, "&Edit"},
         {33706, "Restore to &Original"},
         {33707, "Commit Chan&ges"},
-        kSeparator,
+        kMenuSeparator,
         {33705, "&Slide Show..."},
-        kSeparator,
+        kMenuSeparator,
         {33458, "Ta&g\t\\"},
         Popup("Set Rati&ng", {{33460, "Rating &1\tCtrl+1"},
                               {33461, "Rating &2\tCtrl+2"},
                               {33462, "Rating &3\tCtrl+3"},
                               {33463, "Rating &4\tCtrl+4"},
                               {33464, "Rating &5\tCtrl+5"},
-                              kSeparator,
+                              kMenuSeparator,
                               {33465, "&Clear Rating\tCtrl+0"}}),
         Popup("Set &Color Label", {{33478, "&Red\tAlt + 1"},
                                    {33479, "&Green\tAlt + 2"},
                                    {33480, "&Blue\tAlt + 3"},
                                    {33481, "&Yellow\tAlt + 4"},
                                    {33482, "&Purple\tAlt + 5"},
-                                   kSeparator,
+                                   kMenuSeparator,
                                    {33483, "&Uncolored\tAlt + 0"}}),
-        kSeparator,
+        kMenuSeparator,
         {57635, "Cu&t\tCtrl+X"},
         {57634, "&Copy\tCtrl+C"},
         {32807, "&Delete\tDEL"},
         {32808, "Rena&me\tF2"},
-        kSeparator,
+        kMenuSeparator,
         {32809, "C&opy to Folder...\tAlt+C"},
         {32810, "Mo&ve to Folder...\tAlt+M"},
-        kSeparator,
+        kMenuSeparator,
         {57607, "&Print...\tCtrl+P"},
-        kSeparator,
-        Popup(
-            "&Rotate",
-            {{32871, "90 &Left"}, {32872, "90 &Right"}, {32873, "1&80"}, kSeparator, {32874, "&Custom..."}}),
+        kMenuSeparator,
+        Popup("&Rotate", {{32871, "90 &Left"},
+                          {32872, "90 &Right"},
+                          {32873, "1&80"},
+                          kMenuSeparator,
+                          {32874, "&Custom..."}}),
         Popup("&Flip", {{32869, "&Horizontal"}, {32870, "&Vertical"}}),
         Popup("JPEG Lossless &Transformations", {{33615, "Ratate 90 &Left"},
                                                  {33616, "Rotate 90 &Right"},
                                                  {33617, "Rotate 1&80"},
                                                  {33618, "Rotate based on &EXIF"},
-                                                 kSeparator,
+                                                 kMenuSeparator,
                                                  {33619, "Flip &Horizontal"},
                                                  {33620, "Flip &Vertical"}}),
-        kSeparator,
+        kMenuSeparator,
         {33299, "&Export..."},
         {32876, "R&esize Images..."},
         Popup("Set as Wallpaper",
               {{33099, "Centered"}, {33100, "Tiled"}, {33101, "Fit to Desktop"}, {33102, "Restore"}}),
-        kSeparator,
+        kMenuSeparator,
         Popup("View &Plugin", {{33450, "&Image View"},
                                {33314, "&Text View"},
                                {33312, "&Hex View"},
-                               kSeparator,
+                               kMenuSeparator,
                                {33449, "&IE ActiveX"},
                                {33448, "&Office ActiveX"},
-                               kSeparator,
+                               kMenuSeparator,
                                {33313, "&Default"},
                                {33447, "&None"}}),
-        kSeparator,
+        kMenuSeparator,
         {33119, "&Explorer..."},
         {33137, "Shell Properties..."},
         {32806, "P&roperties..."}};
     return entries;
-}
-
-void FillMenu(QMenu* menu, const std::vector<MenuEntry>& entries, CImageWnd* window) {
-    for (const MenuEntry& entry : entries) {
-        if (!entry.entries.empty()) {
-            FillMenu(menu->addMenu(QString::fromUtf8(entry.text)), entry.entries, window);
-        } else if (entry.id == 0) {
-            menu->addSeparator();
-        } else {
-            QAction* action =
-                menu->addAction(GetImageWndHost()->CommandIcon(entry.id), QString::fromUtf8(entry.text));
-            action->setProperty("commandId", entry.id);
-            QObject::connect(action, &QAction::triggered, window,
-                             [window, id = entry.id] { GetImageWndHost()->PostViewCommand(window, id); });
-        }
-    }
 }
 
 } // namespace
@@ -124,7 +98,10 @@ void FillMenu(QMenu* menu, const std::vector<MenuEntry>& entries, CImageWnd* win
 QMenu* CImageWnd::CreateContextMenu(bool onSelection) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QLatin1String(onSelection ? "Select" : "ImageView"));
-    FillMenu(menu, onSelection ? SelectionMenu() : PictureMenu(), this);
+    FillMenu(
+        menu, onSelection ? SelectionMenu() : PictureMenu(),
+        [](UINT id) { return GetImageWndHost()->CommandIcon(id); },
+        [this](UINT id) { GetImageWndHost()->PostViewCommand(this, id); });
     LoadLangText(menu, QString());
     return menu;
 }

@@ -3,8 +3,6 @@
 #include <QPainter>
 #include <QRegion>
 
-#include <cmath>
-
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/CItemFile.h"
@@ -23,22 +21,6 @@ constexpr int kNameMargin = 10;
 
 QColor ColorOf(COLORREF color) {
     return QColor(int(color & 0xFF), int(color >> 8 & 0xFF), int(color >> 16 & 0xFF));
-}
-
-// The pixels of area as an image over the picture's own memory (no copy) where the format allows.
-QImage PartOf(const QImage& picture, const QRect& area) {
-    if (picture.depth() != 32)
-        return picture.copy(area);
-    const uchar* bits = picture.constBits() + qsizetype(area.y()) * picture.bytesPerLine() + area.x() * 4;
-    return QImage(bits, area.width(), area.height(), picture.bytesPerLine(), picture.format());
-}
-
-// The format QPainter blits without converting.
-QImage Drawable(QImage image) {
-    if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied)
-        return image;
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                         : QImage::Format_RGB32);
 }
 
 } // namespace
@@ -70,46 +52,8 @@ void CImageWnd::OnDraw(QPainter* painter) {
 }
 
 void CImageWnd::DrawPicture(QPainter* painter) {
-    const QImage& pixels = m_pImage->GetQImage();
-    const QSize content = GetContentSize();
-    if (content.isEmpty())
-        return;
-    if (content == pixels.size()) {
-        painter->drawImage(0, 0, pixels);
-        return;
-    }
-    const QRect visible = QRect(GetScrollPosition(), size()) & QRect(QPoint(), content);
-    if (visible.isEmpty())
-        return;
-    // Picture pixels per content pixel on each axis.
-    const double sx = double(pixels.width()) / content.width();
-    const double sy = double(pixels.height()) / content.height();
-    const int x0 = int(std::floor(visible.left() * sx)), y0 = int(std::floor(visible.top() * sy));
-    const int x1 = qMin(pixels.width(), int(std::ceil((visible.left() + visible.width()) * sx)));
-    const int y1 = qMin(pixels.height(), int(std::ceil((visible.top() + visible.height()) * sy)));
-    const QRect source(x0, y0, qMax(x1 - x0, 1), qMax(y1 - y0, 1));
-    if (sx <= 1.0 && sy <= 1.0) {
-        // Enlarged: at a zoom above 1 each picture pixel is a block; a reduced stand-in shown
-        // below 1 (the thumbnail while loading) is smoothed instead.
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, m_dZoom < 1.0);
-        painter->drawImage(
-            QRectF(visible), pixels,
-            QRectF(visible.left() * sx, visible.top() * sy, visible.width() * sx, visible.height() * sy));
-        return;
-    }
-    // Reduced: averaging a large picture down on every paint would be far too slow, so the
-    // visible part is reduced once and kept while picture, scale and scroll stay.
-    const qint64 key = pixels.cacheKey();
-    if (m_scaled.source != m_pImage || m_scaled.sourceKey != key || m_scaled.contentSize != content ||
-        m_scaled.area != visible) {
-        m_scaled.image = Drawable(
-            PartOf(pixels, source).scaled(visible.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        m_scaled.source = m_pImage;
-        m_scaled.sourceKey = key;
-        m_scaled.contentSize = content;
-        m_scaled.area = visible;
-    }
-    painter->drawImage(visible.topLeft(), m_scaled.image);
+    m_scaled.Draw(painter, m_pImage, m_pImage->GetQImage(), GetContentSize(),
+                  QRect(GetScrollPosition(), size()), m_dZoom < 1.0);
 }
 
 void CImageWnd::DrawCropOverlay(QPainter* painter) {

@@ -181,7 +181,7 @@ void CImageWnd::ResetState() {
     m_bCentreOnSelection = false;
     m_bManualZoom = false;
     m_bKeepCentre = true;
-    m_scaled = ScaledCopy();
+    m_scaled.Clear();
 }
 
 bool CImageWnd::CloseImage(bool prompt) {

@@ -5,29 +5,12 @@
 #include <QGridLayout>
 #include <QPushButton>
 
-#include "QBUtils/LangHelper.h"
 #include "Quorbel/image/ImageFormatTable.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/ui/ModalDialog.h"
 #include "platform/Controls.h"
 
 namespace {
-
-// The writable format rows but the first ("All Supported Graphics"), in table order.
-QList<const ImageFormatRow*> WritableRows() {
-    QList<const ImageFormatRow*> rows;
-    for (int row = 1; row < kImageFormatRows; ++row)
-        if (ImageFormatTable[row].canWrite && ImageFormatTable[row].id > 0)
-            rows << &ImageFormatTable[row];
-    return rows;
-}
-
-QString FilterOf(const ImageFormatRow* row) {
-    const QString pattern = QString::fromLatin1(row->pattern);
-    return GetLangText(QLatin1String(row->key), QStringLiteral("FORMATS"), QLatin1String(row->description)) +
-           QStringLiteral(" (") + QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-           QLatin1Char(')');
-}
 
 // Options page of a filter position: GIF 12, JPG 10, PNG 13, TIF 11.
 int PageOfPosition(int position) {
@@ -55,9 +38,7 @@ CDlgOption::CDlgOption(const QString& path, int format, QWidget* parent)
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setWindowTitle(QStringLiteral("Save Image As"));
-    QStringList filters;
-    for (const ImageFormatRow* row : WritableRows())
-        filters << FilterOf(row);
+    const QStringList filters = GetImageNameFilters(false);
     setNameFilters(filters);
     const QFileInfo info(path);
     if (!path.isEmpty()) {
@@ -87,28 +68,13 @@ CDlgOption::CDlgOption(const QString& path, int format, QWidget* parent)
     LoadDialogTexts(this, QStringLiteral("DLG_OPTION"));
     connect(this, &QFileDialog::filterSelected, this,
             [this, filters](const QString& filter) { OnPositionChanged(int(filters.indexOf(filter)) + 1); });
-    const int position = PositionOfFormat(format ? format : 1);
+    const int position = SaveFilterPositionOfFormat(format ? format : 1);
     selectNameFilter(filters.value(qMax(position, 1) - 1));
     OnPositionChanged(qMax(position, 1));
 }
 
-int CDlgOption::PositionOfFormat(int format) {
-    const QList<const ImageFormatRow*> rows = WritableRows();
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        if (rows[i]->id == format)
-            return int(i) + 1;
-    return 0;
-}
-
-int CDlgOption::FormatAtPosition(int position) {
-    const QList<const ImageFormatRow*> rows = WritableRows();
-    return position >= 1 && position <= rows.size() ? rows[position - 1]->id : 0;
-}
-
-QString CDlgOption::DefaultExtension(int format) {
-    // The whole first extension: characters 3 to 5 of the pattern would cut "wbmp" to "wbm".
-    const QString first = GetFormatExtensions(format).section(QLatin1Char(';'), 0, 0);
-    return first.startsWith(QLatin1String("*.")) ? first.mid(2) : QString();
+int CDlgOption::SelectedFormat() const {
+    return FormatAtSaveFilterPosition(m_nPosition);
 }
 
 int CDlgOption::OptionsPage() const {
@@ -120,7 +86,7 @@ void CDlgOption::OnPositionChanged(int position) {
     m_pOptions->setEnabled(PageOfPosition(position) != 0);
     m_pMultiple->setVisible(position == 7);
     m_pMetadata->setVisible(position == 3);
-    setDefaultSuffix(DefaultExtension(FormatAtPosition(position)));
+    setDefaultSuffix(DefaultSaveExtension(FormatAtSaveFilterPosition(position)));
 }
 
 bool CQuorbelApp::DoSaveAsDialog(QString& path, int& format, QWidget* parent, const QString& title) {

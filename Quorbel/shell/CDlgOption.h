@@ -18,14 +18,8 @@ public:
     // The dialog on the format's filter position (the first entry for a format it cannot write).
     CDlgOption(const QString& path, int format, QWidget* parent = nullptr);
 
-    // Filter positions are 1-based ranks among the writable formats; 0 for none.
-    static int PositionOfFormat(int format);
-    static int FormatAtPosition(int position);
-    // The whole extension of the format's first pattern ("jpg" of "*.jpg;*.jpeg").
-    static QString DefaultExtension(int format);
-
     int Position() const { return m_nPosition; }
-    int SelectedFormat() const { return FormatAtPosition(m_nPosition); }
+    int SelectedFormat() const;
     // The options page of the position's format; 0 when it has none.
     int OptionsPage() const;
 

@@ -167,12 +167,7 @@ void CQuorbelApp::ReadBranding() {
 }
 
 void CQuorbelApp::CopyDefaultSettings() {
-    // QFile::copy never replaces an existing file, so the user's edited copy stays.
-    if (QFile::exists(m_strSettingsFile) || !QFile::copy(m_strDefaultSettingsFile, m_strSettingsFile))
-        return;
-    // An installed file may be read-only; the user's copy takes every option change.
-    QFile::setPermissions(m_strSettingsFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QBCopyDefaultSettings(m_strDefaultSettingsFile, m_strSettingsFile);
 }
 
 QString CQuorbelApp::GetConfigString(const QString& key, const QString& def) const {
@@ -198,14 +193,7 @@ bool CQuorbelApp::SetUpLanguage() {
     AddStringResources({{IDOK, QStringLiteral("OK")},
                         {IDCANCEL, QStringLiteral("Cancel")},
                         {114, QStringLiteral("Options")}});
-    QString language =
-        theSettings.GetSetting(QStringLiteral("Language"), QStringLiteral("Language"), QString());
-    const auto fileOf = [this](const QString& name) {
-        return m_strLanguageRoot + name + QStringLiteral("/language.ini");
-    };
-    if (language.isEmpty() || !QFile::exists(fileOf(language)))
-        language = GetDefaultLanguageName();
-    return g_oLangHelper.InitLanguage(fileOf(language), QStringLiteral("QUORBEL"), QStringLiteral("IDSTR"));
+    return InitProgramLanguage(m_strLanguageRoot, m_strSettingsFile, m_strDefaultSettingsFile);
 }
 
 void CQuorbelApp::LoadFormatLists() {

@@ -96,10 +96,7 @@ QSize OwnerThumbSize(CItemFile* item) {
 
 // Turns a JPEG upright by its EXIF orientation and then transforms it; transform 0 only turns it.
 bool TransformJpegFile(CItemFile* item, int transform) {
-    bool done = LosslessTransformWithExif(item, 0);
-    if (transform != 0)
-        done = LosslessTransformWithExif(item, transform);
-    return done;
+    return TransformFileWithExif(transform, item);
 }
 
 bool QuickRotateFile(CItemFile* item, const CmdQuickRotate* command, const QString& path) {

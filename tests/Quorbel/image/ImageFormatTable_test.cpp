@@ -97,3 +97,30 @@ TEST(ImageFiles, NamesOfPaths) {
     EXPECT_EQ(StripExtension("/x/a.b/c.d.jpg"), "/x/a.b/c.d");
     EXPECT_EQ(StripExtension("abc"), "abc");
 }
+
+TEST(ImageFormatTable, EveryWritableFormatTakesItsFirstWholeExtension) {
+    for (int position = 1; FormatAtSaveFilterPosition(position) != 0; ++position) {
+        const int format = FormatAtSaveFilterPosition(position);
+        const QString first = GetFormatExtensions(format).section(';', 0, 0).mid(2);
+        EXPECT_EQ(DefaultSaveExtension(format), first) << position;
+        EXPECT_EQ(SaveFilterPositionOfFormat(format), position);
+    }
+    EXPECT_EQ(DefaultSaveExtension(CXIMAGE_FORMAT_WBMP), "wbmp") << "not \"wbm\"";
+    EXPECT_EQ(DefaultSaveExtension(CXIMAGE_FORMAT_JPG), "jpg");
+    EXPECT_EQ(FormatAtSaveFilterPosition(17), CXIMAGE_FORMAT_SKA);
+    EXPECT_EQ(FormatAtSaveFilterPosition(18), 0);
+    EXPECT_EQ(FormatAtSaveFilterPosition(0), 0);
+    EXPECT_EQ(SaveFilterPositionOfFormat(CXIMAGE_FORMAT_WMF), 0) << "read only";
+}
+
+TEST(ImageFormatTable, NameFiltersListThePatternsAsTheFileDialogReadsThem) {
+    const QStringList open = GetImageNameFilters(true);
+    EXPECT_TRUE(open.first().startsWith("All Supported Graphics (*.bmp *.gif *.jpg"))
+        << qPrintable(open.first());
+    EXPECT_TRUE(open.contains("JPG - JPEG (*.jpg *.jpeg)"));
+    const QStringList save = GetImageNameFilters(false);
+    EXPECT_EQ(save.size(), 17);
+    EXPECT_EQ(save.value(SaveFilterPositionOfFormat(CXIMAGE_FORMAT_PNG) - 1),
+              "PNG - Portable Network Graphics (*.png)");
+    EXPECT_FALSE(save.join("").contains("WMF"));
+}

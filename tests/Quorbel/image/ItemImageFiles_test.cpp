@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -6,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "QBCommon/TempFiles.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/image/ItemImageFiles.h"
@@ -166,6 +168,49 @@ TEST_F(ItemImageFilesTest, OrientationSixWithCodeZeroComesOutUpright) {
     // Upright already: nothing to undo.
     CItemFile* plain = Written("plain.jpg", EncodeJpeg(stored));
     EXPECT_FALSE(LosslessTransformWithExif(plain, 0));
+}
+
+TEST_F(ItemImageFilesTest, TransformingAFileTurnsItUprightFirst) {
+    const QImage stored = Gradient(48, 32);
+    const QByteArray thumbnail = EncodeJpeg(Gradient(24, 16));
+    CItemFile* item =
+        Written("six.jpg", WithExif(EncodeJpeg(stored), ExifSegment(6, stored.size(), thumbnail)));
+    const auto facts = [this](QSize& size, QSize& thumbSize) {
+        const QByteArray written = ReadFile(Path("six.jpg"));
+        CxExifInfo exif;
+        EXPECT_TRUE(exif.DecodeExif(written));
+        CxImage picture, thumb;
+        EXPECT_TRUE(picture.Decode(written, CXIMAGE_FORMAT_JPG));
+        QByteArray bytes;
+        EXPECT_TRUE(JpegCodec::ReadExifThumbnail(written, bytes));
+        EXPECT_TRUE(thumb.Decode(bytes, CXIMAGE_FORMAT_JPG));
+        size = QSize(picture.GetWidth(), picture.GetHeight());
+        thumbSize = QSize(thumb.GetWidth(), thumb.GetHeight());
+        return exif.GetOrientation();
+    };
+    QSize size, thumbSize;
+    ASSERT_TRUE(TransformFileWithExif(0, item));
+    EXPECT_EQ(facts(size, thumbSize), 1);
+    EXPECT_EQ(size, QSize(32, 48)) << "upright";
+    EXPECT_EQ(thumbSize, QSize(16, 24));
+    // Upright already: code 0 succeeds and writes nothing.
+    const QByteArray upright = ReadFile(Path("six.jpg"));
+    ASSERT_TRUE(TransformFileWithExif(0, item));
+    EXPECT_EQ(ReadFile(Path("six.jpg")), upright);
+    // A rotation right turns the picture and its thumbnail, once.
+    ASSERT_TRUE(TransformFileWithExif(5, item));
+    EXPECT_EQ(facts(size, thumbSize), 1);
+    EXPECT_EQ(size, QSize(48, 32));
+    EXPECT_EQ(thumbSize, QSize(24, 16));
+    for (const QString& name : QDir(QBTempPath()).entryList({"thi.*", "tho.*"}))
+        ADD_FAILURE() << "a temporary thumbnail file " << qPrintable(name);
+
+    // Other formats are decoded, turned and saved; an unknown one is refused.
+    CItemFile* png = Png("wide.png", Gradient(40, 20));
+    ASSERT_TRUE(TransformFileWithExif(5, png));
+    EXPECT_EQ(QImage(Path("wide.png")).size(), QSize(20, 40));
+    EXPECT_TRUE(TransformFileWithExif(0, png));
+    EXPECT_FALSE(TransformFileWithExif(5, Written("notes.txt", "text")));
 }
 
 TEST_F(ItemImageFilesTest, CopyExifBlockKeepsTheDestinationPicture) {

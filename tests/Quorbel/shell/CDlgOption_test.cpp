@@ -87,19 +87,6 @@ TEST_F(SaveAsTest, ACheckBoxWritesItsChoiceOnTheClick) {
     EXPECT_FALSE(theApp.GetSaveMultiple());
 }
 
-TEST_F(SaveAsTest, EveryWritableFormatTakesItsFirstWholeExtension) {
-    for (int position = 1; CDlgOption::FormatAtPosition(position) != 0; ++position) {
-        const int format = CDlgOption::FormatAtPosition(position);
-        const QString first = GetFormatExtensions(format).section(';', 0, 0).mid(2);
-        EXPECT_EQ(CDlgOption::DefaultExtension(format), first) << position;
-        EXPECT_EQ(CDlgOption::PositionOfFormat(format), position);
-    }
-    EXPECT_EQ(CDlgOption::DefaultExtension(CXIMAGE_FORMAT_WBMP), "wbmp") << "not \"wbm\"";
-    EXPECT_EQ(CDlgOption::DefaultExtension(CXIMAGE_FORMAT_JPG), "jpg");
-    EXPECT_EQ(CDlgOption::FormatAtPosition(17), CXIMAGE_FORMAT_SKA);
-    EXPECT_EQ(CDlgOption::FormatAtPosition(18), 0);
-}
-
 TEST_F(SaveAsTest, TheDialogGivesBackThePathAndFormatOnSaveOnly) {
     QString path = dir.filePath("picture");
     int format = CXIMAGE_FORMAT_PNG;

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -49,6 +50,17 @@ TEST(QuorbelAppPaths, AFreshUserGetsTheFoldersAndOneCopyOfTheSettings) {
     EXPECT_EQ(app.ViewerProgram(), install.Program() + "QuorbelEye");
     EXPECT_EQ(app.TabLayoutRegistryPath(), "Software\\Halvenor\\Quorbel\\MDIState\\");
     EXPECT_EQ(app.ProfileSection(app.TabLayoutRegistryPath()), "MDIState");
+    TestInstallation::ResetSettings();
+}
+
+TEST(QuorbelAppPaths, TheViewerThatViewAndSlideShowStartIsBuiltBesideTheProgram) {
+    TestInstallation install("[General]\nStartMode=0\n");
+    CQuorbelApp app;
+    // The programs are built into "Quorbel/" beside this test's "tests/".
+    ASSERT_TRUE(app.InitPaths(QCoreApplication::applicationDirPath() + "/../Quorbel", install.LocalData()));
+    const QFileInfo viewer(app.ViewerProgram());
+    EXPECT_TRUE(viewer.isFile() && viewer.isExecutable()) << qPrintable(app.ViewerProgram());
+    EXPECT_EQ(viewer.fileName(), "QuorbelEye");
     TestInstallation::ResetSettings();
 }
 

@@ -1,0 +1,65 @@
+#pragma once
+// The viewer's main window: the photo window over the whole client area, its title "<file> -
+// <viewer name>", the commands of its keys, and full screen. It routes commands to itself, then the
+// document, then the application, and hosts the photo window (as the view will: Previous, Next,
+// the decoded-picture cache). The command bar, the film strip and the close button come with the
+// frame's own popups.
+//
+// User-interface thread only.
+#include <QMainWindow>
+
+#include "QuorbelEye/PhotoWndHost.h"
+#include "platform/Commands.h"
+#include "platform/Messages.h"
+
+class CommandActions;
+
+namespace QuorbelEye {
+
+class CPhotoViewerApp;
+class CPhotoViewerDoc;
+class CPhotoWnd;
+
+class CMainFrame : public QMainWindow, public CommandTarget, public MessageReceiver, public PhotoWndHost {
+    Q_OBJECT
+public:
+    CMainFrame(CPhotoViewerApp& app, CPhotoViewerDoc* document);
+    ~CMainFrame() override;
+
+    CPhotoViewerDoc* GetDocument() const { return m_document; }
+    CPhotoWnd* GetPhotoWnd() const { return m_photoWnd; }
+    // The document's path was opened: the photo window shows it and the folder list follows.
+    void OnDocumentOpened();
+    // Full screen, from the start or by a command.
+    void EnterFullScreen() override;
+    // The title from the document: "<title> - <viewer name>".
+    void UpdateTitle();
+
+    // WM_COMMAND routes the command; UM_IMAGE_MODE_CHANGED goes to the decoded-picture cache.
+    LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override;
+
+    // --- PhotoWndHost ---
+    QObject* View() override { return this; }
+    QObject* FilmStrip() override { return nullptr; }
+    QObject* CommandBar() override { return nullptr; }
+    CPhotoViewerDoc* Document() override { return m_document; }
+    QWidget* Frame() override { return this; }
+    bool IsFullScreen() override { return isFullScreen(); }
+    void ShowFitButton(bool) override {}
+
+protected:
+    bool event(QEvent* event) override;
+    CommandTarget* NextCommandTarget() const override;
+
+private:
+    void AddCommandKey(UINT id, const QKeySequence& key);
+    // Previous and Next: the neighbour in the folder list.
+    void ShowNeighbour(int step);
+
+    CPhotoViewerApp& m_app;
+    CPhotoViewerDoc* m_document;
+    CommandActions* m_actions;
+    CPhotoWnd* m_photoWnd;
+};
+
+} // namespace QuorbelEye

@@ -1,0 +1,465 @@
+#include "QuorbelEye/PhotoWnd.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <cmath>
+
+#include "QBCommon/Folders.h"
+#include "QBUtils/Settings.h"
+#include "Quorbel/image/ImageFiles.h"
+#include "Quorbel/image/ImageFormatTable.h"
+#include "Quorbel/ui/CursorTable.h"
+#include "Quorbel/ui/SchemeColor.h"
+#include "QuorbelEye/PhotoFolder.h"
+#include "QuorbelEye/PhotoItem.h"
+#include "QuorbelEye/PhotoViewerApp.h"
+#include "QuorbelEye/PhotoViewerDoc.h"
+#include "QuorbelEye/PhotoWndHost.h"
+#include "platform/Controls.h"
+#include "platform/image/CxImage.h"
+
+namespace QuorbelEye {
+
+namespace {
+
+constexpr int kAvailableInset = 80;
+constexpr int kBarMargin = 40;
+constexpr int kShadowWidth = 6;
+constexpr int kMaxZoomSteps = 20;
+constexpr int kZoomTimerMs = 10;
+constexpr int kFadeZone = 150;
+
+int Rounded(double value) {
+    return int(std::floor(value + 0.5));
+}
+
+} // namespace
+
+CPhotoWnd::CPhotoWnd(PhotoWndHost& host, QWidget* parent)
+    : CSimpleScrollWnd(parent), m_host(host), m_bZoomLock(theSettings.m_nPhotoViewLock != 0) {
+    setObjectName(QStringLiteral("PhotoWnd"));
+    SetDlgCtrlID(this, kControlId);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_bCenterSmall = m_bCenterLarge = m_bFreeX = m_bFreeY = true;
+    m_rcMargin = QBRect(0, 0, 0, kBarMargin);
+    m_zoomTimer.setInterval(kZoomTimerMs);
+    // The timer only repaints: each paint applies one step.
+    connect(&m_zoomTimer, &QTimer::timeout, this, [this] { update(); });
+}
+
+CPhotoWnd::~CPhotoWnd() = default;
+
+bool CPhotoWnd::event(QEvent* event) {
+    return DispatchMessageEvent(event, this) || CSimpleScrollWnd::event(event);
+}
+
+LRESULT CPhotoWnd::OnMessage(UINT, WPARAM, LPARAM) {
+    return 0;
+}
+
+QSize CPhotoWnd::AvailableSize() const {
+    return QSize(qMax(width() - kAvailableInset, 1), qMax(height() - kAvailableInset, 1));
+}
+
+QSize CPhotoWnd::FullSize() const {
+    if (m_pItem && m_pItem->GetWidth() > 0 && m_pItem->GetHeight() > 0)
+        return QSize(int(m_pItem->GetWidth()), int(m_pItem->GetHeight()));
+    return m_pImage ? QSize(m_pImage->GetWidth(), m_pImage->GetHeight()) : QSize();
+}
+
+bool CPhotoWnd::IsPictureGoodEnough(const CxImage* picture, int fullWidth, int fullHeight) const {
+    if (!picture || !picture->IsValid())
+        return false;
+    const int w = picture->GetWidth(), h = picture->GetHeight();
+    if (w == fullWidth && h == fullHeight)
+        return true;
+    if (m_nMode == kFit) {
+        const QSize available = AvailableSize();
+        return w >= available.width() || h >= available.height();
+    }
+    return m_dZoom < 1.0 && (w >= Rounded(m_dZoom * fullWidth) || h >= Rounded(m_dZoom * fullHeight));
+}
+
+std::unique_ptr<CxImage> CPhotoWnd::DecodeForDisplay(const QString& path, int* fullWidth,
+                                                     int* fullHeight) const {
+    if (m_nMode == kFit) {
+        const QSize available = AvailableSize();
+        return LoadImageFileFitted(path, available.width(), available.height(), fullWidth, fullHeight);
+    }
+    return LoadImageFileScaled(path, m_dZoom, fullWidth, fullHeight);
+}
+
+void CPhotoWnd::StoreInItem(std::unique_ptr<CxImage> picture, int fullWidth, int fullHeight) {
+    m_ownImage.reset();
+    m_pImage = picture.get();
+    m_pItem->SetWidth(quint32(fullWidth));
+    m_pItem->SetHeight(quint32(fullHeight));
+    m_pItem->SetBpp(quint16(picture->GetBpp()));
+    m_pItem->SetWorkImage(picture.release(), true);
+}
+
+void CPhotoWnd::TakeItemPicture(bool decodeWhole) {
+    CxImage* current = m_pItem->GetWorkImage();
+    const QSize full = FullSize();
+    if (!decodeWhole && IsPictureGoodEnough(current, full.width(), full.height())) {
+        m_pImage = current;
+        return;
+    }
+    int fullWidth = 0, fullHeight = 0;
+    std::unique_ptr<CxImage> decoded =
+        decodeWhole ? LoadImageFileScaled(m_pItem->GetTargetPath(), 1.0, &fullWidth, &fullHeight)
+                    : DecodeForDisplay(m_pItem->GetTargetPath(), &fullWidth, &fullHeight);
+    // A file gone since it was shown keeps the picture it had.
+    if (decoded)
+        StoreInItem(std::move(decoded), fullWidth, fullHeight);
+    else
+        m_pImage = current;
+}
+
+void CPhotoWnd::ShowItem(PhotoItem* item) {
+    PhotoItem* previous = m_pItem;
+    // The new item leaves the cache before the one it replaces goes in: with a full cache whose
+    // oldest entry is the new item, the other order would evict it and free the picture shown.
+    if (item && item->IsCached())
+        PostMessage(m_host.View(), UM_IMAGE_MODE_CHANGED, WPARAM(item), 0);
+    if (previous && previous != item)
+        PostMessage(m_host.View(), UM_IMAGE_MODE_CHANGED, WPARAM(previous), 1);
+    m_ownImage.reset();
+    m_pImage = nullptr;
+    m_pItem = item;
+    if (item) {
+        m_strPath = item->GetPath();
+        TakeItemPicture(false);
+    }
+    StartZoomIndicator();
+    UpdateLayout(true);
+    if (CPhotoViewerDoc* document = m_host.Document(); document && item) {
+        document->OnOpenDocument(item->GetPath());
+    }
+    if (item)
+        PostMessage(m_host.FilmStrip(), UM_PHOTOLIST_UPDATE, WPARAM(item->GetPosition()));
+    PostCommandEnable();
+}
+
+void CPhotoWnd::DropItem() {
+    m_pItem = nullptr;
+    m_pImage = m_ownImage.get();
+}
+
+bool CPhotoWnd::OpenPath(const QString& path, bool repaint) {
+    int fullWidth = 0, fullHeight = 0;
+    std::unique_ptr<CxImage> decoded = DecodeForDisplay(path, &fullWidth, &fullHeight);
+    if (!decoded) {
+        PostCommandEnable();
+        return false;
+    }
+    m_strPath = path;
+    CPhotoViewerDoc* document = m_host.Document();
+    // The list of another folder is freed by the folder step: the window lets go of its item first.
+    if (m_pItem && m_pItem->GetFolderPath() != QFileInfo(path).absolutePath())
+        DropItem();
+    m_ownImage = std::move(decoded);
+    m_pImage = m_ownImage.get();
+    StartZoomIndicator();
+    if (repaint)
+        UpdateLayout(true);
+    if (document && document->OnOpenDocument(path) && document->UpdateFolder(path) &&
+        document->GetCurrentItem()) {
+        PhotoItem* item = document->GetCurrentItem();
+        if (m_pItem && m_pItem != item)
+            PostMessage(m_host.View(), UM_IMAGE_MODE_CHANGED, WPARAM(m_pItem), 1);
+        if (item->IsCached())
+            PostMessage(m_host.View(), UM_IMAGE_MODE_CHANGED, WPARAM(item), 0);
+        m_pItem = item;
+        document->OnOpenDocument(item->GetPath());
+        StoreInItem(std::move(m_ownImage), fullWidth, fullHeight);
+        UpdateLayout(false);
+    }
+    PostCommandEnable();
+    return true;
+}
+
+void CPhotoWnd::PostCommandEnable() {
+    bool enable = true;
+    if (m_pItem)
+        enable = IsWritableImageFormat(m_pItem->GetFormat()) && _IsFileExist(m_pItem->GetTargetPath(), true);
+    PostMessage(m_host.CommandBar(), UM_PHOTOCMD_ENABLE, enable ? 1 : 0);
+}
+
+void CPhotoWnd::UpdateLayout(bool repaint) {
+    if (!m_pImage || !m_pImage->IsValid())
+        return;
+    const QSize full = FullSize();
+    QSize content = full;
+    if (m_nMode == kFit) {
+        const bool fullScreen = m_host.IsFullScreen();
+        m_rcMargin = QBRect(0, 0, 0, fullScreen ? 0 : kBarMargin);
+        const QSize available = AvailableSize();
+        m_dZoom = qMin(
+            1.0, qMin(double(available.width()) / full.width(), double(available.height()) / full.height()));
+        if (m_dZoom < 1.0)
+            content = QSize(Rounded(full.width() * m_dZoom), Rounded(full.height() * m_dZoom));
+    } else if (m_dZoom != 1.0) {
+        content = QSize(Rounded(full.width() * m_dZoom), Rounded(full.height() * m_dZoom));
+    }
+    SetScrollSizeKeepCenter(content.width(), content.height(), false);
+    if (repaint) {
+        update();
+    }
+}
+
+void CPhotoWnd::ZoomBy(double notches, bool anchored, QPoint point) {
+    if (!m_pItem || !m_pImage)
+        return;
+    const QSize full = FullSize();
+    m_bAnchored = anchored;
+    if (anchored) {
+        const QPoint scroll = GetScrollPosition();
+        if (IsPointInContent(point)) {
+            m_anchorPicture = QPointF(point + scroll) / m_dZoom;
+            m_anchorWindow = point;
+        } else {
+            const QSize content = GetContentSize();
+            m_anchorPicture = QPointF(full.width() / 2, full.height() / 2);
+            m_anchorWindow = QPoint(content.width() / 2 - scroll.x(), content.height() / 2 - scroll.y());
+        }
+    }
+    int e = qMax(1, notches > 0 ? int(m_dZoom * 20) : int(m_dZoom * 50 / 3));
+    const int p = int(m_dZoom * 100);
+    if (notches > 0 && 100 - p > 1 && p + e > 100)
+        e = 100 - p;
+    else if (notches < 0 && p - 100 > 1 && p - e < 100)
+        e = p - 100;
+    e = qMax(e, 1);
+    int steps = int(std::fabs(notches)) * e;
+    if (steps > kMaxZoomSteps) {
+        notches = notches * steps / kMaxZoomSteps;
+        steps = kMaxZoomSteps;
+    }
+    // Zooming into a reduced decode needs the whole picture first.
+    if (notches > 0 && (m_pImage->GetWidth() != full.width() || m_pImage->GetHeight() != full.height()))
+        TakeItemPicture(true);
+    m_nMode = kFreeZoom;
+    m_host.ShowFitButton(true);
+    if (m_dZoom > 100 && notches > 0)
+        return;
+    if (m_nZoomSteps == 0)
+        m_zoomTimer.start();
+    m_dZoomStep += notches / 100;
+    m_nZoomSteps = steps;
+}
+
+void CPhotoWnd::ApplyZoomStep() {
+    if (!m_zoomTimer.isActive() && m_nZoomSteps == 0)
+        return;
+    if (m_nZoomSteps > 0) {
+        --m_nZoomSteps;
+        m_dZoom = qMax(0.01, m_dZoom + m_dZoomStep);
+        StartZoomIndicator();
+        const QSize full = FullSize();
+        const int cx = Rounded(full.width() * m_dZoom), cy = Rounded(full.height() * m_dZoom);
+        if (m_bAnchored) {
+            const QPoint content(Rounded(m_anchorPicture.x() * m_dZoom),
+                                 Rounded(m_anchorPicture.y() * m_dZoom));
+            SetScrollSizeAtPoint(cx, cy, content, m_anchorWindow, true);
+        } else {
+            SetScrollSizeKeepCenter(cx, cy, true);
+        }
+    }
+    if (m_nZoomSteps == 0)
+        EndZoom();
+}
+
+void CPhotoWnd::EndZoom() {
+    m_dZoomStep = 0.0;
+    m_bAnchored = false;
+    m_zoomTimer.stop();
+}
+
+void CPhotoWnd::ToggleActualSize() {
+    if (!m_pImage)
+        return;
+    if (m_nMode == kFit) {
+        m_nMode = kFreeZoom;
+        m_dZoom = 1.0;
+    } else {
+        m_nMode = kFit;
+    }
+    m_host.ShowFitButton(m_nMode == kFreeZoom);
+    if (m_pItem)
+        TakeItemPicture(false);
+    StartZoomIndicator();
+    UpdateLayout(true);
+}
+
+void CPhotoWnd::SetZoomFactor(double zoom) {
+    m_nMode = kFreeZoom;
+    m_dZoom = zoom;
+    if (m_pItem)
+        TakeItemPicture(false);
+    UpdateLayout(true);
+}
+
+void CPhotoWnd::paintEvent(QPaintEvent* event) {
+    ApplyZoomStep();
+    CSimpleScrollWnd::paintEvent(event);
+}
+
+void CPhotoWnd::OnDraw(QPainter* painter) {
+    const bool fullScreen = m_host.IsFullScreen();
+    const QColor background = SchemeColor(fullScreen ? theSettings.m_crFullScreenBackgroundPhotoView
+                                                     : theSettings.m_crPhotoViewBackground);
+    const QRect view(GetScrollPosition(), size());
+    painter->fillRect(view, background);
+    if (m_pImage && m_pImage->IsValid()) {
+        const QRect content(QPoint(), GetContentSize());
+        if (!fullScreen)
+            DrawShadow(painter, content, background);
+        // The picture's alpha blends over the background.
+        m_scaled.Draw(painter, m_pImage, m_pImage->GetQImage(), content.size(), view, false);
+    }
+    DrawOverlays(painter);
+}
+
+void CPhotoWnd::DrawShadow(QPainter* painter, const QRect& content, const QColor& background) {
+    // An 18 x 18 pattern: a 6 x 6 centre of the background with six rings around it, darkened
+    // to 80 % next to the centre through 95 % at the outer ring.
+    constexpr int w = kShadowWidth, side = 3 * kShadowWidth;
+    if (m_shadow.isNull() || m_shadowColour != background) {
+        m_shadow = QImage(side, side, QImage::Format_RGB32);
+        m_shadow.fill(background);
+        for (int ring = 0; ring < w; ++ring) {
+            const int percent = 80 + 3 * ring;
+            const QColor dark(qMin(255, background.red() * percent / 100),
+                              qMin(255, background.green() * percent / 100),
+                              qMin(255, background.blue() * percent / 100));
+            const int outer = w - 1 - ring;
+            QPainter rings(&m_shadow);
+            rings.setPen(dark);
+            rings.drawRect(outer, outer, side - 1 - 2 * outer, side - 1 - 2 * outer);
+        }
+        QPainter centre(&m_shadow);
+        centre.fillRect(w, w, w, w, background);
+        m_shadowColour = background;
+    }
+    const int l = content.left() - w, t = content.top() - w, r = content.right() + 1,
+              b = content.bottom() + 1;
+    painter->drawImage(QPoint(l, t), m_shadow, QRect(0, 0, w, w));
+    painter->drawImage(QPoint(r, t), m_shadow, QRect(2 * w, 0, w, w));
+    painter->drawImage(QPoint(l, b), m_shadow, QRect(0, 2 * w, w, w));
+    painter->drawImage(QPoint(r, b), m_shadow, QRect(2 * w, 2 * w, w, w));
+    painter->drawImage(QRect(content.left(), t, content.width(), w), m_shadow, QRect(w, 0, w, w));
+    painter->drawImage(QRect(content.left(), b, content.width(), w), m_shadow, QRect(w, 2 * w, w, w));
+    painter->drawImage(QRect(l, content.top(), w, content.height()), m_shadow, QRect(0, w, w, w));
+    painter->drawImage(QRect(r, content.top(), w, content.height()), m_shadow, QRect(2 * w, w, w, w));
+}
+
+void CPhotoWnd::UpdatePointer(QPoint point, bool pressed) {
+    const bool left = point.x() < width() / 2;
+    SetAppCursor(this, left ? (pressed ? 8 : 7) : (pressed ? 6 : 5));
+}
+
+void CPhotoWnd::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return CSimpleScrollWnd::mousePressEvent(event);
+    const QPoint point = event->position().toPoint();
+    UpdatePointer(point, true);
+    m_bPressedInContent = IsPointInContent(point);
+    m_bPressedOutside = !m_bPressedInContent;
+    if (m_bPressedInContent)
+        return CSimpleScrollWnd::mousePressEvent(event);
+    QWidget* frame = m_host.Frame();
+    if (frame && !frame->isMaximized() && !m_host.IsFullScreen()) {
+        m_bFrameDrag = true;
+        m_bFrameMoved = false;
+        m_frameDragStart = event->globalPosition().toPoint();
+        m_frameStartPos = frame->pos();
+        grabMouse();
+    }
+}
+
+void CPhotoWnd::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    if (m_bFrameDrag) {
+        const QPoint offset = event->globalPosition().toPoint() - m_frameDragStart;
+        if (offset.isNull())
+            return;
+        QWidget* frame = m_host.Frame();
+        // Wayland lets no client place its window: the compositor moves it, once the pointer moved.
+        if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+            if (!m_bFrameMoved && frame->windowHandle())
+                frame->windowHandle()->startSystemMove();
+        } else {
+            frame->move(m_frameStartPos + offset);
+        }
+        m_bFrameMoved = true;
+        return;
+    }
+    if (!(event->buttons() & Qt::LeftButton)) {
+        UpdatePointer(point, false);
+        StartBarsFade(point);
+    }
+    CSimpleScrollWnd::mouseMoveEvent(event);
+}
+
+void CPhotoWnd::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return CSimpleScrollWnd::mouseReleaseEvent(event);
+    const QPoint point = event->position().toPoint();
+    UpdatePointer(point, false);
+    if (m_bFrameDrag) {
+        const QPoint offset = event->globalPosition().toPoint() - m_frameDragStart;
+        if (!offset.isNull() && QGuiApplication::platformName() != QLatin1String("wayland"))
+            m_host.Frame()->move(m_frameStartPos + offset);
+        else if (!m_bFrameMoved)
+            Click(point);
+        releaseMouse();
+        m_bFrameDrag = false;
+    } else if (m_bPressedInContent) {
+        CSimpleScrollWnd::mouseReleaseEvent(event);
+        if (!m_bDragMoved)
+            Click(point);
+    } else if (m_bPressedOutside) {
+        Click(point);
+    }
+    m_bPressedInContent = m_bPressedOutside = false;
+}
+
+void CPhotoWnd::Click(QPoint point) {
+    PostMessage(m_host.View(), WM_COMMAND, point.x() < width() / 2 ? ID_VIEW_PREVIOUS : ID_VIEW_NEXT);
+}
+
+void CPhotoWnd::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (!m_pItem)
+        PostMessage(m_host.View(), WM_COMMAND, ID_FILE_OPEN);
+    else if (!m_host.IsFullScreen())
+        m_host.EnterFullScreen();
+}
+
+void CPhotoWnd::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    if (m_bAnchored && m_nZoomSteps > 0)
+        return;
+    const int delta = event->angleDelta().y();
+    if (theSettings.m_nPhotoViewMouseWheelOpt == 1) {
+        PostMessage(m_host.View(), WM_COMMAND, delta >= 0 ? ID_VIEW_PREVIOUS : ID_VIEW_NEXT);
+        return;
+    }
+    ZoomBy(delta / 120.0, true, event->position().toPoint());
+}
+
+void CPhotoWnd::OnSizeSettled() {
+    if (m_pItem)
+        TakeItemPicture(false);
+    UpdateLayout(false);
+}
+
+} // namespace QuorbelEye

@@ -1,0 +1,134 @@
+#pragma once
+// The viewer's picture window ("PhotoWnd"): the current picture of the folder list fitted to the
+// window (never enlarged) or at a free zoom, with a soft shadow outside full screen. A wheel notch
+// zooms smoothly around the pointer, one step a paint; Zoom 100 % toggles with fit; a click on
+// the left or right half asks the view for the previous or next picture; a drag pans the picture,
+// or moves the frame when it starts beside the picture; a double click goes full screen.
+//
+// The picture shown is the current item's working picture (the item owns it); a picture opened
+// from a path is the window's own until the document's list takes its item. The window lets go of
+// its item before the list frees it. User-interface thread only.
+#include <QImage>
+#include <QPointF>
+#include <QTimer>
+
+#include <memory>
+
+#include "Quorbel/picture/ReducedPictureCache.h"
+#include "Quorbel/ui/CSimpleScrollWnd.h"
+
+class CxImage;
+class QMenu;
+
+namespace QuorbelEye {
+
+class PhotoItem;
+class PhotoWndHost;
+
+inline constexpr UINT ID_VIEW_PREVIOUS = 32775;
+inline constexpr UINT ID_VIEW_NEXT = 32774;
+inline constexpr UINT UM_PHOTOLIST_UPDATE = 0x17F1;
+inline constexpr UINT UM_PHOTOCMD_ENABLE = 0x191F;
+
+class CPhotoWnd : public CSimpleScrollWnd, public MessageReceiver {
+    Q_OBJECT
+public:
+    static constexpr int kControlId = 1;
+    // Fit (the display mode at creation) or free zoom.
+    enum Mode { kFreeZoom = 0, kFit = 1 };
+
+    CPhotoWnd(PhotoWndHost& host, QWidget* parent = nullptr);
+    ~CPhotoWnd() override;
+
+    // Shows a picture of the folder list, or nothing.
+    void ShowItem(PhotoItem* item);
+    // Shows the file and makes the document follow it; false when it cannot be decoded, with
+    // nothing changed.
+    bool OpenPath(const QString& path, bool repaint);
+    // The zoom and content size for the display mode; with repaint the window is drawn again.
+    void UpdateLayout(bool repaint);
+    // Starts a smooth zoom by wheel notches, anchored at the client point or keeping the centre.
+    void ZoomBy(double notches, bool anchored, QPoint point);
+    // Zoom 100 %: fit and free zoom at 1.0 in turn.
+    void ToggleActualSize();
+    // Free zoom at the factor, as the view's zoom commands set it.
+    void SetZoomFactor(double zoom);
+    // Forgets the item without handing it to the cache (its list is about to free it).
+    void DropItem();
+    // The context menu (333), its commands posted to the view; deleted when it closes.
+    QMenu* CreateContextMenu();
+
+    PhotoItem* GetItem() const { return m_pItem; }
+    CxImage* GetPicture() const { return m_pImage; }
+    Mode GetMode() const { return m_nMode; }
+    double GetZoom() const { return m_dZoom; }
+    int GetZoomStepsLeft() const { return m_nZoomSteps; }
+    bool IsZoomTimerActive() const { return m_zoomTimer.isActive(); }
+    // The area a fitted picture is decoded for: the client less 80 pixels each way.
+    QSize AvailableSize() const;
+    // The bottom margin that the last fit layout set (40 outside full screen, 0 in it).
+    int GetBottomMargin() const { return m_rcMargin.bottom; }
+
+    // Whether the picture serves for showing a file of the full size in the current mode and zoom.
+    bool IsPictureGoodEnough(const CxImage* picture, int fullWidth, int fullHeight) const;
+
+    LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override;
+    void OnDraw(QPainter* painter) override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void OnSizeSettled() override;
+
+private:
+    // A decode of the path for display in the current mode; full size filled in.
+    std::unique_ptr<CxImage> DecodeForDisplay(const QString& path, int* fullWidth, int* fullHeight) const;
+    // The item's picture, decoded again unless good enough.
+    void TakeItemPicture(bool decodeWhole);
+    // The decode as the item's picture, the old one freed, with the file's full facts.
+    void StoreInItem(std::unique_ptr<CxImage> picture, int fullWidth, int fullHeight);
+    QSize FullSize() const;
+    // One step of a running zoom, at the start of each paint.
+    void ApplyZoomStep();
+    void EndZoom();
+    void DrawShadow(QPainter* painter, const QRect& content, const QColor& background);
+    void PostCommandEnable();
+    void Click(QPoint point);
+    void UpdatePointer(QPoint point, bool pressed);
+    // The overlays' hooks: the zoom indicator, caption and end notice, and the bars' fade.
+    void StartZoomIndicator() {}
+    void DrawOverlays(QPainter*) {}
+    void StartBarsFade(QPoint) {}
+
+    PhotoWndHost& m_host;
+    CxImage* m_pImage = nullptr;
+    std::unique_ptr<CxImage> m_ownImage; // a picture opened from a path before an item holds it
+    PhotoItem* m_pItem = nullptr;
+    QString m_strPath;
+    Mode m_nMode = kFit;
+    double m_dZoom = 1.0;
+    double m_dZoomStep = 0.0;
+    int m_nZoomSteps = 0;
+    bool m_bZoomLock = false;
+    bool m_bAnchored = false;
+    QPointF m_anchorPicture;
+    QPoint m_anchorWindow;
+    QTimer m_zoomTimer;
+    bool m_bFrameDrag = false;
+    bool m_bFrameMoved = false;
+    QPoint m_frameDragStart;
+    QPoint m_frameStartPos;
+    bool m_bPressedOutside = false;
+    bool m_bPressedInContent = false;
+    QImage m_shadow;
+    QColor m_shadowColour;
+    ReducedPictureCache m_scaled;
+};
+
+} // namespace QuorbelEye
