@@ -188,8 +188,11 @@ QString CQuorbelApp::GetDefaultLanguageName() const {
 }
 
 bool CQuorbelApp::SetUpLanguage() {
-    // The panels' numbered OK and Cancel buttons take these where the language file names none.
-    AddStringResources({{IDOK, QStringLiteral("OK")}, {IDCANCEL, QStringLiteral("Cancel")}});
+    // The panels' numbered OK and Cancel buttons take these where the language file names none;
+    // 117 is the text preview's font.
+    AddStringResources({{IDOK, QStringLiteral("OK")},
+                        {IDCANCEL, QStringLiteral("Cancel")},
+                        {117, QStringLiteral("Courier New")}});
     QString language =
         theSettings.GetSetting(QStringLiteral("Language"), QStringLiteral("Language"), QString());
     const auto fileOf = [this](const QString& name) {
