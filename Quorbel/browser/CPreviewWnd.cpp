@@ -11,6 +11,7 @@
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
 #include "Quorbel/browser/CPrevHexWnd.h"
+#include "Quorbel/browser/CPrevIEWnd.h"
 #include "Quorbel/browser/CPrevImageWnd.h"
 #include "Quorbel/browser/CPrevRichEdit.h"
 #include "Quorbel/browser/CShellListCtrl.h"
@@ -160,6 +161,8 @@ QWidget* CPreviewWnd::MakeKindWindow(int kind) {
         return new CPrevImageWnd(this);
     case kPreviewText:
         return new CPrevRichEdit(this);
+    case kPreviewWeb:
+        return new CPrevIEWnd(this);
     case kPreviewHex:
         return new CPrevHexWnd(this);
     default:

@@ -1,0 +1,205 @@
+#include "Quorbel/browser/CPdfPageView.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <memory>
+#include <poppler-qt6.h>
+
+// The view's worker: it owns the document and renders on its thread.
+class PdfRenderWorker : public QObject {
+    Q_OBJECT
+public:
+    explicit PdfRenderWorker(const std::atomic<int>* render) : m_pRender(render) {}
+
+    void Open(const QString& path, int open) {
+        m_pDocument = Poppler::Document::load(path);
+        QList<QSizeF> sizes;
+        if (m_pDocument && !m_pDocument->isLocked()) {
+            m_pDocument->setRenderHint(Poppler::Document::Antialiasing);
+            m_pDocument->setRenderHint(Poppler::Document::TextAntialiasing);
+            for (int i = 0; i < m_pDocument->numPages(); ++i) {
+                std::unique_ptr<Poppler::Page> page(m_pDocument->page(i));
+                sizes << (page ? page->pageSizeF() : QSizeF());
+            }
+        } else {
+            m_pDocument.reset();
+        }
+        emit opened(open, sizes);
+    }
+
+    void Render(int page, int width, int render) {
+        if (!m_pDocument || render != m_pRender->load())
+            return;
+        std::unique_ptr<Poppler::Page> pdfPage(m_pDocument->page(page));
+        if (!pdfPage || pdfPage->pageSizeF().width() <= 0)
+            return;
+        m_nRendering = render;
+        const double resolution = width * 72.0 / pdfPage->pageSizeF().width();
+        QImage image = pdfPage->renderToImage(resolution, resolution, -1, -1, -1, -1, Poppler::Page::Rotate0,
+                                              nullptr, nullptr, &PdfRenderWorker::ShouldAbort,
+                                              QVariant::fromValue(static_cast<void*>(this)));
+        if (render == m_pRender->load() && !image.isNull())
+            emit rendered(render, page, image);
+    }
+
+    void Close() { m_pDocument.reset(); }
+
+signals:
+    void opened(int open, const QList<QSizeF>& pageSizes);
+    void rendered(int render, int page, const QImage& image);
+
+private:
+    static bool ShouldAbort(const QVariant& closure) {
+        auto* worker = static_cast<PdfRenderWorker*>(closure.value<void*>());
+        return worker->m_nRendering != worker->m_pRender->load();
+    }
+
+    const std::atomic<int>* m_pRender;
+    int m_nRendering = 0;
+    std::unique_ptr<Poppler::Document> m_pDocument;
+};
+
+CPdfPageView::CPdfPageView(QWidget* parent)
+    : QAbstractScrollArea(parent), m_pWorker(new PdfRenderWorker(&m_nRender)) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    m_pWorker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_pWorker, &QObject::deleteLater);
+    connect(m_pWorker, &PdfRenderWorker::opened, this, &CPdfPageView::OnOpened);
+    connect(m_pWorker, &PdfRenderWorker::rendered, this, &CPdfPageView::OnRendered);
+    m_thread.setObjectName(QStringLiteral("PdfPageView"));
+    m_thread.start();
+}
+
+CPdfPageView::~CPdfPageView() {
+    StopRendering();
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void CPdfPageView::StopRendering() {
+    ++m_nRender;
+    m_requested.clear();
+}
+
+void CPdfPageView::Load(const QString& path) {
+    Clear();
+    m_strPath = path;
+    const int open = m_nOpen;
+    QMetaObject::invokeMethod(m_pWorker, [worker = m_pWorker, path, open] { worker->Open(path, open); });
+}
+
+void CPdfPageView::Clear() {
+    ++m_nOpen;
+    StopRendering();
+    m_strPath.clear();
+    m_pageSizes.clear();
+    m_images.clear();
+    QMetaObject::invokeMethod(m_pWorker, [worker = m_pWorker] { worker->Close(); });
+    UpdateScrollBar();
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+void CPdfPageView::OnOpened(int open, const QList<QSizeF>& pageSizes) {
+    if (open != m_nOpen)
+        return;
+    m_pageSizes = pageSizes;
+    UpdateScrollBar();
+    viewport()->update();
+    emit loaded(!pageSizes.isEmpty());
+}
+
+void CPdfPageView::OnRendered(int render, int page, const QImage& image) {
+    if (render != m_nRender.load())
+        return;
+    m_images.insert(page, image);
+    viewport()->update();
+    emit pageRendered(page);
+}
+
+int CPdfPageView::PageWidth() const {
+    return qMax(16, viewport()->width() - 2 * kMargin);
+}
+
+QRect CPdfPageView::PageRect(int page) const {
+    const int width = PageWidth();
+    int y = kMargin;
+    for (int i = 0; i <= page && i < PageCount(); ++i) {
+        const QSizeF size = m_pageSizes[i];
+        const int height = size.width() > 0 ? int(width * size.height() / size.width() + 0.5) : width;
+        if (i == page)
+            return QRect(kMargin, y, width, height);
+        y += height + kMargin;
+    }
+    return QRect();
+}
+
+QImage CPdfPageView::PageImage(int page) const {
+    const QImage image = m_images.value(page);
+    return image.width() == PageWidth() ? image : QImage();
+}
+
+void CPdfPageView::UpdateScrollBar() {
+    const int content = PageCount() ? PageRect(PageCount() - 1).bottom() + 1 + kMargin : 0;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, qMax(0, content - viewport()->height()));
+    bar->setPageStep(viewport()->height());
+    bar->setSingleStep(qMax(1, viewport()->height() / 10));
+}
+
+void CPdfPageView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    if (PageWidth() != m_nRenderedWidth)
+        StopRendering(); // what was asked for at the old width is not needed any more
+    UpdateScrollBar();
+}
+
+void CPdfPageView::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+void CPdfPageView::RequestVisiblePages() {
+    const int width = PageWidth();
+    m_nRenderedWidth = width;
+    const int top = verticalScrollBar()->value();
+    const QRect sight(0, top, viewport()->width(), viewport()->height());
+    // Pages kept beyond sight, so that a short scroll back finds them.
+    const QRect kept = sight.adjusted(0, -2 * sight.height(), 0, 2 * sight.height());
+    const int render = m_nRender.load();
+    for (int page = 0; page < PageCount(); ++page) {
+        const QRect rect = PageRect(page);
+        if (!rect.intersects(kept)) {
+            m_images.remove(page);
+            m_requested.remove(page);
+            continue;
+        }
+        if (!rect.intersects(sight) || m_requested.contains(page) || !PageImage(page).isNull())
+            continue;
+        m_requested.insert(page);
+        QMetaObject::invokeMethod(
+            m_pWorker, [worker = m_pWorker, page, width, render] { worker->Render(page, width, render); });
+    }
+}
+
+void CPdfPageView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), palette().color(QPalette::Mid));
+    RequestVisiblePages();
+    const int top = verticalScrollBar()->value();
+    for (int page = 0; page < PageCount(); ++page) {
+        const QRect rect = PageRect(page).translated(0, -top);
+        if (!rect.intersects(event->rect()))
+            continue;
+        const QImage image = m_images.value(page);
+        if (image.isNull())
+            painter.fillRect(rect, Qt::white);
+        else
+            painter.drawImage(rect, image); // one of another width is drawn scaled until the new one is in
+    }
+}
+
+#include "CPdfPageView.moc"
