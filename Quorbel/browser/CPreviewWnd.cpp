@@ -13,6 +13,7 @@
 #include "Quorbel/browser/CPrevHexWnd.h"
 #include "Quorbel/browser/CPrevIEWnd.h"
 #include "Quorbel/browser/CPrevImageWnd.h"
+#include "Quorbel/browser/CPrevOfficeWnd.h"
 #include "Quorbel/browser/CPrevRichEdit.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
@@ -165,6 +166,8 @@ QWidget* CPreviewWnd::MakeKindWindow(int kind) {
         return new CPrevIEWnd(this);
     case kPreviewHex:
         return new CPrevHexWnd(this);
+    case kPreviewOffice:
+        return new CPrevOfficeWnd(this);
     default:
         return nullptr; // no window: the kind shows the background
     }

@@ -3,8 +3,9 @@
 // choice per extension in "PreviewType", else the program's own), keeps one window per kind made
 // on first use, and shows exactly one of them; without one it paints the scheme's background.
 //
-// The windows: CPrevImageWnd (picture), CPrevRichEdit (text), CPrevHexWnd (hex); audio and video
-// have none and show the background. User-interface thread only.
+// The windows: CPrevImageWnd (picture), CPrevRichEdit (text), CPrevIEWnd (web page and PDF),
+// CPrevHexWnd (hex), CPrevOfficeWnd (office document); audio and video have none and show the
+// background. User-interface thread only.
 #include <QWidget>
 
 #include <array>
