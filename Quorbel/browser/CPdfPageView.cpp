@@ -13,20 +13,25 @@ class PdfRenderWorker : public QObject {
 public:
     explicit PdfRenderWorker(const std::atomic<int>* render) : m_pRender(render) {}
 
-    void Open(const QString& path, int open) {
+    // Opens the document and, with a width, renders its first page at once: the view shows it
+    // before every page's size is known. Until then each page counts as large as the first.
+    void Open(const QString& path, int open, int firstWidth, int render) {
         m_pDocument = Poppler::Document::load(path);
-        QList<QSizeF> sizes;
-        if (m_pDocument && !m_pDocument->isLocked()) {
-            m_pDocument->setRenderHint(Poppler::Document::Antialiasing);
-            m_pDocument->setRenderHint(Poppler::Document::TextAntialiasing);
-            for (int i = 0; i < m_pDocument->numPages(); ++i) {
-                std::unique_ptr<Poppler::Page> page(m_pDocument->page(i));
-                sizes << (page ? page->pageSizeF() : QSizeF());
-            }
-        } else {
+        if (!m_pDocument || m_pDocument->isLocked() || m_pDocument->numPages() <= 0) {
             m_pDocument.reset();
+            emit opened(open, {});
+            return;
         }
-        emit opened(open, sizes);
+        m_pDocument->setRenderHint(Poppler::Document::Antialiasing);
+        m_pDocument->setRenderHint(Poppler::Document::TextAntialiasing);
+        const int count = m_pDocument->numPages();
+        emit opened(open, QList<QSizeF>(count, PageSize(0)));
+        if (firstWidth > 0)
+            Render(0, firstWidth, render);
+        QList<QSizeF> sizes;
+        for (int i = 0; i < count; ++i)
+            sizes << PageSize(i);
+        emit sized(open, sizes);
     }
 
     void Render(int page, int width, int render) {
@@ -48,9 +53,15 @@ public:
 
 signals:
     void opened(int open, const QList<QSizeF>& pageSizes);
+    void sized(int open, const QList<QSizeF>& pageSizes);
     void rendered(int render, int page, const QImage& image);
 
 private:
+    QSizeF PageSize(int index) const {
+        std::unique_ptr<Poppler::Page> page(m_pDocument->page(index));
+        return page ? page->pageSizeF() : QSizeF();
+    }
+
     static bool ShouldAbort(const QVariant& closure) {
         auto* worker = static_cast<PdfRenderWorker*>(closure.value<void*>());
         return worker->m_nRendering != worker->m_pRender->load();
@@ -69,6 +80,13 @@ CPdfPageView::CPdfPageView(QWidget* parent)
     m_pWorker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_pWorker, &QObject::deleteLater);
     connect(m_pWorker, &PdfRenderWorker::opened, this, &CPdfPageView::OnOpened);
+    connect(m_pWorker, &PdfRenderWorker::sized, this, [this](int open, const QList<QSizeF>& pageSizes) {
+        if (open != m_nOpen || pageSizes == m_pageSizes)
+            return;
+        m_pageSizes = pageSizes;
+        UpdateScrollBar();
+        viewport()->update();
+    });
     connect(m_pWorker, &PdfRenderWorker::rendered, this, &CPdfPageView::OnRendered);
     m_thread.setObjectName(QStringLiteral("PdfPageView"));
     m_thread.start();
@@ -89,7 +107,14 @@ void CPdfPageView::Load(const QString& path) {
     Clear();
     m_strPath = path;
     const int open = m_nOpen;
-    QMetaObject::invokeMethod(m_pWorker, [worker = m_pWorker, path, open] { worker->Open(path, open); });
+    // The first page is asked for with the opening, at the width the view has now.
+    const int width = PageWidth();
+    const int render = m_nRender.load();
+    m_nRenderedWidth = width;
+    m_requested.insert(0);
+    QMetaObject::invokeMethod(m_pWorker, [worker = m_pWorker, path, open, width, render] {
+        worker->Open(path, open, width, render);
+    });
 }
 
 void CPdfPageView::Clear() {
@@ -151,11 +176,11 @@ void CPdfPageView::UpdateScrollBar() {
     bar->setSingleStep(qMax(1, viewport()->height() / 10));
 }
 
-void CPdfPageView::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    if (PageWidth() != m_nRenderedWidth)
-        StopRendering(); // what was asked for at the old width is not needed any more
-    UpdateScrollBar();
+bool CPdfPageView::viewportEvent(QEvent* event) {
+    // The viewport's size changes with the view's and when the scroll bar comes or goes.
+    if (event->type() == QEvent::Resize)
+        UpdateScrollBar();
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void CPdfPageView::scrollContentsBy(int, int) {
@@ -164,7 +189,10 @@ void CPdfPageView::scrollContentsBy(int, int) {
 
 void CPdfPageView::RequestVisiblePages() {
     const int width = PageWidth();
-    m_nRenderedWidth = width;
+    if (width != m_nRenderedWidth) {
+        StopRendering(); // what was asked for at the old width is not needed any more
+        m_nRenderedWidth = width;
+    }
     const int top = verticalScrollBar()->value();
     const QRect sight(0, top, viewport()->width(), viewport()->height());
     // Pages kept beyond sight, so that a short scroll back finds them.

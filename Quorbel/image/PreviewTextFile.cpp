@@ -39,20 +39,12 @@ PreviewReadResult ReadPreviewBytes(const QString& path, qint64 limit, PreviewByt
     if (!file.open(QIODevice::ReadOnly))
         return PreviewReadResult::kCannotOpen;
     const qint64 size = file.size();
-    const qint64 wanted = qMin(size, limit);
-    out.bytes.resize(wanted);
-    qint64 done = 0;
-    while (done < wanted) {
-        const qint64 got = file.read(out.bytes.data() + done, wanted - done);
-        if (got < 0) {
-            out = PreviewBytes();
-            return PreviewReadResult::kReadError;
-        }
-        if (got == 0)
-            break; // the file shrank while it was read
-        done += got;
+    out.bytes = file.read(qMin(size, limit));
+    if (file.error() != QFileDevice::NoError) {
+        out = PreviewBytes();
+        return PreviewReadResult::kReadError;
     }
-    out.bytes.truncate(done);
+    const qint64 done = out.bytes.size(); // less when the file shrank while it was read
     out.notShown = size > done ? size - done : 0;
     return PreviewReadResult::kRead;
 }
