@@ -45,11 +45,14 @@ CPrevOfficeWnd::CPrevOfficeWnd(QWidget* parent, int timeLimitMs)
     column->addStretch();
     column->addWidget(m_pIcon, 0, Qt::AlignHCenter);
     column->addWidget(m_pBusy, 0, Qt::AlignHCenter);
-    column->addWidget(m_pText, 0, Qt::AlignHCenter);
+    // Across the whole width, so that the wrapped line gets the height it needs.
+    column->addWidget(m_pText);
     column->addStretch();
     m_pBusy->setRange(0, 0); // a bar that runs without a value
     m_pBusy->setTextVisible(false);
     m_pBusy->setMaximumWidth(160);
+    // The host paints nothing under a kind window, so the page covers what was shown before.
+    m_pStatus->setAutoFillBackground(true);
     m_pText->setWordWrap(true);
     m_pText->setAlignment(Qt::AlignCenter);
     m_pLayout->addWidget(m_pStatus);
