@@ -1,11 +1,14 @@
 #include "Quorbel/browser/CPdfPageView.h"
 
+#include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <memory>
 #include <poppler-qt6.h>
+
+#include "platform/image/PictureFile.h"
 
 // The view's worker: it owns the document and renders on its thread.
 class PdfRenderWorker : public QObject {
@@ -16,9 +19,17 @@ public:
     // Opens the document and, with a width, renders its first page at once: the view shows it
     // before every page's size is known. Until then each page counts as large as the first.
     void Open(const QString& path, int open, int firstWidth, int render) {
-        m_pDocument = Poppler::Document::load(path);
+        Close();
+        // Opened by the guard (a regular file, its name by its own bytes), read by Poppler
+        // through the device while the document lives.
+        auto file = std::make_unique<QFile>();
+        QString error;
+        if (OpenPictureFile(path, *file, error)) {
+            m_pDocument = Poppler::Document::load(file.get());
+            m_pFile = std::move(file);
+        }
         if (!m_pDocument || m_pDocument->isLocked() || m_pDocument->numPages() <= 0) {
-            m_pDocument.reset();
+            Close();
             emit opened(open, {});
             return;
         }
@@ -49,7 +60,10 @@ public:
             emit rendered(render, page, image);
     }
 
-    void Close() { m_pDocument.reset(); }
+    void Close() {
+        m_pDocument.reset();
+        m_pFile.reset();
+    }
 
 signals:
     void opened(int open, const QList<QSizeF>& pageSizes);
@@ -69,7 +83,8 @@ private:
 
     const std::atomic<int>* m_pRender;
     int m_nRendering = 0;
-    std::unique_ptr<Poppler::Document> m_pDocument;
+    std::unique_ptr<QFile> m_pFile;
+    std::unique_ptr<Poppler::Document> m_pDocument; // reads m_pFile
 };
 
 CPdfPageView::CPdfPageView(QWidget* parent)

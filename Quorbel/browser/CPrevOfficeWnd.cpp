@@ -1,7 +1,6 @@
 #include "Quorbel/browser/CPrevOfficeWnd.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStackedLayout>
@@ -12,16 +11,16 @@
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/browser/CPdfPageView.h"
 #include "Quorbel/catalogue/CItemFile.h"
+#include "platform/image/PictureFile.h"
 
 namespace {
 
 constexpr int kIconSize = 48;
 
-// Copies source into the file at target, which exists already (made exclusively, empty).
-bool CopyInto(const QString& source, const QString& target) {
-    QFile in(source);
+// Copies the open file into the file at target, which exists already (made exclusively, empty).
+bool CopyInto(QFile& in, const QString& target) {
     QFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     char buffer[64 * 1024];
     for (;;) {
@@ -81,11 +80,14 @@ void CPrevOfficeWnd::ShowItem(CItemFile* item) {
     Release();
     if (!item)
         return;
+    // A file gone since it was listed shows nothing and is not copied.
     const QString path = item->GetPath();
-    if (!QFileInfo(path).isFile())
+    QFile source;
+    QString error;
+    if (!OpenPictureFile(path, source, error))
         return;
     m_icon = item->GetShellIcon(true);
-    if (COfficeConversion::FindOfficeProgram().isEmpty() || !MakeCopy(path) ||
+    if (COfficeConversion::FindOfficeProgram().isEmpty() || !MakeCopy(source, path) ||
         !m_conversion.Start(m_strCopy)) {
         ShowNoOffice();
         return;
@@ -93,11 +95,11 @@ void CPrevOfficeWnd::ShowItem(CItemFile* item) {
     ShowStatus(m_icon, true, QString());
 }
 
-bool CPrevOfficeWnd::MakeCopy(const QString& path) {
+bool CPrevOfficeWnd::MakeCopy(QFile& source, const QString& path) {
     m_strCopy = QBTempFile(QStringLiteral("qb.") + _GetExtName(path).toLower());
     if (m_strCopy.isEmpty())
         return false;
-    if (CopyInto(path, m_strCopy))
+    if (CopyInto(source, m_strCopy))
         return true;
     QFile::remove(m_strCopy);
     m_strCopy.clear();

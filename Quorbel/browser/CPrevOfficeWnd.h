@@ -15,6 +15,7 @@
 #include "Quorbel/image/OfficeConversion.h"
 
 class CPdfPageView;
+class QFile;
 class QLabel;
 class QProgressBar;
 class QStackedLayout;
@@ -38,8 +39,8 @@ public:
     bool IsShowingIcon() const;
 
 private:
-    // The copy of the file; false (and nothing left behind) when it cannot be made.
-    bool MakeCopy(const QString& path);
+    // The copy of the open file at path; false (and nothing left behind) when it cannot be made.
+    bool MakeCopy(QFile& source, const QString& path);
     void ShowStatus(const QIcon& icon, bool busy, const QString& text);
     void OnConverted(const QString& pdf);
     void ShowNoOffice();

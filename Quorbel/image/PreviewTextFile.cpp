@@ -1,8 +1,9 @@
 #include "Quorbel/image/PreviewTextFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
+
+#include "platform/image/PictureFile.h"
 
 namespace {
 
@@ -32,11 +33,11 @@ QByteArray WithoutCutSequence(const QByteArray& bytes) {
 
 PreviewReadResult ReadPreviewBytes(const QString& path, qint64 limit, PreviewBytes& out) {
     out = PreviewBytes();
-    // Opening a FIFO for reading would wait for a writer; a device may never end.
-    if (!QFileInfo(path).isFile())
-        return PreviewReadResult::kCannotOpen;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opening a FIFO for reading would wait for a writer; a device or a file of /proc may never
+    // end. The guard also opens a name by its own bytes.
+    QFile file;
+    QString error;
+    if (!OpenPictureFile(path, file, error))
         return PreviewReadResult::kCannotOpen;
     const qint64 size = file.size();
     out.bytes = file.read(qMin(size, limit));

@@ -22,7 +22,8 @@ struct PreviewBytes {
     qint64 notShown = 0; // the bytes of the file past the limit
 };
 
-// Reads up to limit bytes of a regular file (links followed; a FIFO or device is never opened).
+// Reads up to limit bytes of a regular file on a real file system (links followed; a FIFO, a
+// device or a file of /proc is never opened).
 PreviewReadResult ReadPreviewBytes(const QString& path, qint64 limit, PreviewBytes& out);
 
 // The text of the bytes by their mark, else UTF-8 when valid, else Latin-1. An odd last byte of

@@ -2,10 +2,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Quorbel/image/PreviewTextFile.h"
+#include "platform/shell/PathEncoding.h"
 
 namespace {
 
@@ -73,6 +76,19 @@ TEST_F(ReadPreviewBytesTest, NoRegularFileIsNotOpened) {
     const QByteArray fifo = QFile::encodeName(dir.filePath("fifo"));
     ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
     EXPECT_EQ(ReadPreviewBytes(dir.filePath("fifo"), 4, out), PreviewReadResult::kCannotOpen);
+    EXPECT_EQ(ReadPreviewBytes(QStringLiteral("/proc/self/status"), 4, out), PreviewReadResult::kCannotOpen);
+}
+
+TEST_F(ReadPreviewBytesTest, ANameWithRawBytesReadsItsOwnFileNotItsLookAlike) {
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/bad\xFF.txt";
+    const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "raw", 3), 3);
+    ::close(fd);
+    Write(QStringLiteral("bad\uFFFD.txt"), "look-alike");
+    PreviewBytes out;
+    ASSERT_EQ(ReadPreviewBytes(DecodePath(raw), 100, out), PreviewReadResult::kRead);
+    EXPECT_EQ(out.bytes, QByteArray("raw"));
 }
 
 } // namespace
