@@ -45,8 +45,7 @@ void CPrevHexWnd::MapCommands() {
     MapCommand(
         kPreviewSelectAllCommand, [this](UINT) { m_pHex->SelectAll(); },
         [this](CommandUI& ui) { ui.Enable(!m_pHex->GetData().isEmpty()); });
-    // The control's grandparent, the host.
-    ForwardKindCommands([this] { return parent(); });
+    ForwardKindCommands(this);
 }
 
 void CPrevHexWnd::ShowMenu(QPoint globalPoint) {

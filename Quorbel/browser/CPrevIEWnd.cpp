@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QImageReader>
 #include <QStackedLayout>
 #include <QStringDecoder>
@@ -84,6 +83,8 @@ CPrevIEWnd::CPrevIEWnd(QWidget* parent)
     m_pBrowser->setProperty("controlId", 1);
     m_pLayout->addWidget(m_pBrowser);
     m_pLayout->addWidget(m_pPdf);
+    m_pText = new CPrevRichEdit;
+    m_pLayout->addWidget(m_pText);
 }
 
 CPrevIEWnd::~CPrevIEWnd() {
@@ -99,8 +100,8 @@ void CPrevIEWnd::Navigate(const QString& address) {
     m_pBrowser->ClearResources();
     m_pBrowser->document()->setBaseUrl(QUrl());
     m_pBrowser->clear();
-    m_pBrowser->document()->setDefaultFont(m_pBrowser->font());
     m_pPdf->Clear();
+    m_pText->Clear();
     m_pLayout->setCurrentWidget(m_pBrowser);
     m_strPath = address == kBlank ? QString() : address;
     if (m_strPath.isEmpty())
@@ -114,7 +115,8 @@ void CPrevIEWnd::Navigate(const QString& address) {
     } else if (extension == QLatin1String("mht") || extension == QLatin1String("mhtml")) {
         ShowHtml(m_strPath, true);
     } else {
-        ShowPlainText(m_strPath);
+        m_pLayout->setCurrentWidget(m_pText);
+        m_pText->ShowFile(m_strPath);
     }
 }
 
@@ -126,7 +128,8 @@ void CPrevIEWnd::ShowHtml(const QString& path, bool savedPage) {
     if (savedPage) {
         MhtDocument page;
         if (!ReadMhtDocument(file.bytes, page)) {
-            ShowPlainText(path);
+            m_pLayout->setCurrentWidget(m_pText);
+            m_pText->ShowFile(path);
             return;
         }
         m_pBrowser->SetParts(std::move(page.parts));
@@ -136,16 +139,4 @@ void CPrevIEWnd::ShowHtml(const QString& path, bool savedPage) {
     }
     m_pBrowser->document()->setBaseUrl(QUrl::fromLocalFile(path));
     m_pBrowser->setHtml(HtmlText(file.bytes, file.notShown > 0));
-}
-
-void CPrevIEWnd::ShowPlainText(const QString& path) {
-    WaitCursor wait;
-    PreviewBytes file;
-    if (ReadPreviewBytes(path, kPreviewTextLimit, file) != PreviewReadResult::kRead)
-        return;
-    QString text = DecodePreviewText(file.bytes, file.notShown > 0);
-    if (file.notShown > 0)
-        text += QLatin1Char('\n') + NotShownLine(file.notShown);
-    m_pBrowser->document()->setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_pBrowser->setPlainText(text);
 }

@@ -2,9 +2,9 @@
 // The web page window of the Preview pane, without a browser engine: HTML in a read-only text
 // browser (links are not followed; only local files are served to it, nothing is fetched), a
 // saved page in one file (".mht") by its root HTML part with the pictures of its own parts, a PDF
-// in a CPdfPageView, and XML or any other file as plain text, as the text preview decodes it and
-// up to its limit. "about:blank" empties the window; so do ShowItem with null and the destructor.
-// User-interface thread only; the PDF pages render on the page view's worker.
+// in a CPdfPageView, and XML or any other file in a text window of its own (CPrevRichEdit). "about:blank"
+// empties the window; so do ShowItem with null and the destructor. User-interface thread only; the PDF pages
+// render on the page view's worker.
 #include <QList>
 #include <QPair>
 #include <QTextBrowser>
@@ -17,6 +17,7 @@
 #include "Quorbel/image/MhtDocument.h"
 
 class CPdfPageView;
+class CPrevRichEdit;
 class QStackedLayout;
 
 // The text browser of the web page window: it serves a document only its own parts (a saved page)
@@ -57,14 +58,15 @@ public:
     QString GetPath() const { return m_strPath; }
     CWebTextBrowser* GetBrowser() const { return m_pBrowser; }
     CPdfPageView* GetPdfView() const { return m_pPdf; }
+    CPrevRichEdit* GetTextView() const { return m_pText; }
 
 private:
     void ShowHtml(const QString& path, bool savedPage);
-    void ShowPlainText(const QString& path);
 
     QStackedLayout* m_pLayout;
     CWebTextBrowser* m_pBrowser;
     CPdfPageView* m_pPdf;
+    CPrevRichEdit* m_pText;       // XML, a page that does not read and any other file
     CItemFile* m_pItem = nullptr; // not owned
     QString m_strPath;
 };

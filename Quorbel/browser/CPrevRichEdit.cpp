@@ -33,6 +33,22 @@ QString NotShownLine(qint64 bytes) {
         .arg(QLocale().toString(bytes));
 }
 
+QString WithLongLinesBroken(const QString& text) {
+    QString out;
+    out.reserve(text.size() + text.size() / kLongestPreviewLine);
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\n')) {
+            lineStart = i + 1;
+        } else if (i - lineStart == kLongestPreviewLine) {
+            out += QLatin1Char('\n');
+            lineStart = i;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 CPrevRichEdit::CPrevRichEdit(QWidget* parent) : QPlainTextEdit(parent), m_listingFont(ListingFont()) {
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -50,7 +66,11 @@ void CPrevRichEdit::ShowItem(CItemFile* item) {
         Clear();
         return;
     }
-    m_strPath = item->GetPath();
+    ShowFile(item->GetPath());
+}
+
+void CPrevRichEdit::ShowFile(const QString& path) {
+    m_strPath = path;
     WaitCursor wait;
     PreviewBytes file;
     const PreviewReadResult result = ReadPreviewBytes(m_strPath, kPreviewTextLimit, file);
@@ -59,7 +79,7 @@ void CPrevRichEdit::ShowItem(CItemFile* item) {
     Clear();
     if (result == PreviewReadResult::kReadError || file.bytes.isEmpty())
         return;
-    QString text = DecodePreviewText(file.bytes, file.notShown > 0);
+    QString text = WithLongLinesBroken(DecodePreviewText(file.bytes, file.notShown > 0));
     if (file.notShown > 0)
         text += QLatin1Char('\n') + NotShownLine(file.notShown);
     setPlainText(text);
@@ -81,7 +101,7 @@ void CPrevRichEdit::MapCommands() {
     MapCommand(
         kPreviewSelectAllCommand, [this](UINT) { selectAll(); },
         [this](CommandUI& ui) { ui.Enable(!document()->isEmpty()); });
-    ForwardKindCommands([this] { return parent(); });
+    ForwardKindCommands(this);
 }
 
 void CPrevRichEdit::contextMenuEvent(QContextMenuEvent* event) {

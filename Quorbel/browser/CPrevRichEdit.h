@@ -3,7 +3,8 @@
 // 10 pt, string 117, or a monospace substitute). UTF-16 files are known by their byte-order mark;
 // any other is UTF-8 when valid, else Latin-1. At most the first 16 MiB are shown, then a line says
 // how much is not. A file that cannot be opened keeps the text shown before; a read error empties
-// the window. User-interface thread only; the file is read while the wait cursor shows.
+// the window; a line longer than 4096 characters goes on in the next. User-interface thread only;
+// the file is read while the wait cursor shows.
 #include <QPlainTextEdit>
 
 #include "Quorbel/browser/IPreview.h"
@@ -12,6 +13,9 @@
 // The copy and select-all commands of the text and hex menus.
 inline constexpr UINT kPreviewCopyCommand = 57634;
 inline constexpr UINT kPreviewSelectAllCommand = 32819;
+// The longest line shown: a longer one goes on in the next, since the text window lays out a
+// line whole (a file of zeros, one line of 16 MiB, would hold it for seconds).
+inline constexpr int kLongestPreviewLine = 4096;
 // The font of the text preview, in the string table.
 inline constexpr UINT kPreviewFontString = 117;
 
@@ -21,6 +25,8 @@ public:
     explicit CPrevRichEdit(QWidget* parent = nullptr);
 
     void ShowItem(CItemFile* item) override;
+    // Shows the file at the path, as ShowItem does for an item's.
+    void ShowFile(const QString& path);
     // Empties the window and sets the listing font again.
     void Clear();
 
@@ -39,3 +45,5 @@ private:
 
 // The line that ends a text or hex preview cut at its limit, for that many bytes.
 QString NotShownLine(qint64 bytes);
+// The text with every line longer than kLongestPreviewLine broken into lines of that length.
+QString WithLongLinesBroken(const QString& text);

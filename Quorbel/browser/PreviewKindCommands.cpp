@@ -1,9 +1,22 @@
 #include "Quorbel/browser/PreviewKindCommands.h"
 
+#include "Quorbel/browser/CPreviewWnd.h"
 #include "Quorbel/browser/IPreview.h"
 #include "platform/Messages.h"
 
-void PreviewKindTarget::ForwardKindCommands(std::function<QObject*()> host) {
+namespace {
+
+CPreviewWnd* HostOf(QWidget* window) {
+    for (QWidget* widget = window->parentWidget(); widget; widget = widget->parentWidget())
+        if (auto* host = qobject_cast<CPreviewWnd*>(widget))
+            return host;
+    return nullptr;
+}
+
+} // namespace
+
+void PreviewKindTarget::ForwardKindCommands(QWidget* window) {
+    const auto host = [window] { return HostOf(window); };
     for (const PreviewKindCommand& command : kPreviewKindCommands) {
         const int kind = command.kind;
         MapCommand(

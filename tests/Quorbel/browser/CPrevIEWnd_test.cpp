@@ -14,6 +14,7 @@
 #include "QBUtils/Settings.h"
 #include "Quorbel/browser/CPdfPageView.h"
 #include "Quorbel/browser/CPrevIEWnd.h"
+#include "Quorbel/browser/CPrevRichEdit.h"
 #include "Quorbel/browser/CPreviewWnd.h"
 #include "support/ImageFixtures.h"
 
@@ -146,11 +147,15 @@ TEST_F(WebPreviewTest, ABrokenSavedPageAndXmlShowAsPlainText) {
     CPrevIEWnd web;
     PathItem broken(WriteFile(dir, "broken.mht", "Content-Type: multipart/related\r\n\r\n<b>no parts</b>"));
     web.ShowItem(&broken);
-    EXPECT_EQ(web.GetBrowser()->toPlainText(),
+    EXPECT_EQ(web.GetTextView()->toPlainText(),
               QStringLiteral("Content-Type: multipart/related\n\n<b>no parts</b>"));
     PathItem xml(WriteFile(dir, "a.xml", "<root><b>bold?</b></root>"));
     web.ShowItem(&xml);
-    EXPECT_EQ(web.GetBrowser()->toPlainText(), QStringLiteral("<root><b>bold?</b></root>"));
+    EXPECT_EQ(web.GetTextView()->toPlainText(), QStringLiteral("<root><b>bold?</b></root>"));
+    // A page after them leaves the text window empty.
+    PathItem page(WriteFile(dir, "a.html", "<p>page</p>"));
+    web.ShowItem(&page);
+    EXPECT_TRUE(web.GetTextView()->toPlainText().isEmpty());
 }
 
 TEST_F(WebPreviewTest, PdfPagesRenderAtThePanesWidth) {
@@ -216,6 +221,14 @@ TEST_F(WebPreviewTest, AnotherKindEmptiesTheWindow) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return web->GetPdfView()->PageCount() == 2; }, kWaitMs));
     host.OnKindCommand(kPreviewText);
     EXPECT_EQ(web->GetPdfView()->PageCount(), 0);
+
+    // The kind commands of the web window's own text window reach the host too.
+    host.ShowItem(new PathItem(WriteFile(dir, "c.xml", "<x/>")));
+    host.OnKindCommand(kPreviewWeb);
+    EXPECT_EQ(web->GetTextView()->toPlainText(), QStringLiteral("<x/>"));
+    ASSERT_TRUE(web->GetTextView()->RouteCommand(33312));
+    EXPECT_TRUE(web->isHidden());
+    EXPECT_FALSE(host.KindWindowIfMade(kPreviewHex)->isHidden());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QTest>
+#include <QTextBlock>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,17 @@ TEST_F(TextHexTest, ALargeFileEndsWithTheLineOfWhatIsNotShown) {
     const QString shown = text.toPlainText();
     EXPECT_TRUE(shown.endsWith(QLatin1Char('\n') + NotShownLine(size - kPreviewTextLimit)));
     EXPECT_EQ(shown.size(), kPreviewTextLimit + 1 + NotShownLine(size - kPreviewTextLimit).size());
+}
+
+TEST_F(TextHexTest, AVeryLongLineContinuesOnTheNextLines) {
+    // One line of 10000 characters, as a file of zeros is: laid out whole it would hold the window
+    // for seconds.
+    CPrevRichEdit text;
+    Show(&text, WriteFile(dir, "long.txt", QByteArray(10000, 'z') + "\nend"));
+    EXPECT_EQ(text.document()->blockCount(), 4);
+    EXPECT_EQ(text.document()->findBlockByNumber(0).length() - 1, kLongestPreviewLine);
+    EXPECT_EQ(text.toPlainText().remove(QLatin1Char('\n')),
+              QString(10000, QLatin1Char('z')) + QStringLiteral("end"));
 }
 
 TEST_F(TextHexTest, TheTextMenuHasCopyGreyedWithoutASelection) {
