@@ -11,7 +11,7 @@
 
 struct MhtDocument {
     QString html;     // the root text/html part, decoded by its charset
-    QString location; // the root part's Content-Location, the base of its relative links
+    QString location; // the Content-Location of the root page, the base of its relative links
     QHash<QString, QByteArray> parts;
 };
 
