@@ -14,12 +14,15 @@
 class PdfRenderWorker : public QObject {
     Q_OBJECT
 public:
-    explicit PdfRenderWorker(const std::atomic<int>* render) : m_pRender(render) {}
+    PdfRenderWorker(const std::atomic<int>* open, const std::atomic<int>* render)
+        : m_pOpen(open), m_pRender(render) {}
 
     // Opens the document and, with a width, renders its first page at once: the view shows it
-    // before every page's size is known. Until then each page counts as large as the first.
+    // before every page's size is known. Until then each page counts as large as the first. The
+    // document shown before goes only then, and reading the sizes stops once another is asked for.
     void Open(const QString& path, int open, int firstWidth, int render) {
-        Close();
+        std::unique_ptr<QFile> previousFile = std::move(m_pFile);
+        std::unique_ptr<Poppler::Document> previous = std::move(m_pDocument);
         // Opened by the guard (a regular file, its name by its own bytes), read by Poppler
         // through the device while the document lives.
         auto file = std::make_unique<QFile>();
@@ -39,9 +42,13 @@ public:
         emit opened(open, QList<QSizeF>(count, PageSize(0)));
         if (firstWidth > 0)
             Render(0, firstWidth, render);
+        previous.reset();
         QList<QSizeF> sizes;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
+            if (open != m_pOpen->load())
+                return;
             sizes << PageSize(i);
+        }
         emit sized(open, sizes);
     }
 
@@ -81,6 +88,7 @@ private:
         return worker->m_nRendering != worker->m_pRender->load();
     }
 
+    const std::atomic<int>* m_pOpen;
     const std::atomic<int>* m_pRender;
     int m_nRendering = 0;
     std::unique_ptr<QFile> m_pFile;
@@ -88,15 +96,17 @@ private:
 };
 
 CPdfPageView::CPdfPageView(QWidget* parent)
-    : QAbstractScrollArea(parent), m_pWorker(new PdfRenderWorker(&m_nRender)) {
+    : QAbstractScrollArea(parent), m_pWorker(new PdfRenderWorker(&m_nOpen, &m_nRender)) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Always there: a bar that came and went with each document would change the pages' width
+    // and drop the first page's render asked for with the opening.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     m_pWorker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_pWorker, &QObject::deleteLater);
     connect(m_pWorker, &PdfRenderWorker::opened, this, &CPdfPageView::OnOpened);
     connect(m_pWorker, &PdfRenderWorker::sized, this, [this](int open, const QList<QSizeF>& pageSizes) {
-        if (open != m_nOpen || pageSizes == m_pageSizes)
+        if (open != m_nOpen.load() || pageSizes == m_pageSizes)
             return;
         m_pageSizes = pageSizes;
         UpdateScrollBar();
@@ -119,9 +129,10 @@ void CPdfPageView::StopRendering() {
 }
 
 void CPdfPageView::Load(const QString& path) {
-    Clear();
+    // The worker lets the old document go itself, after the new one's first page.
+    Reset();
     m_strPath = path;
-    const int open = m_nOpen;
+    const int open = m_nOpen.load();
     // The first page is asked for with the opening, at the width the view has now.
     const int width = PageWidth();
     const int render = m_nRender.load();
@@ -133,19 +144,23 @@ void CPdfPageView::Load(const QString& path) {
 }
 
 void CPdfPageView::Clear() {
+    Reset();
+    QMetaObject::invokeMethod(m_pWorker, [worker = m_pWorker] { worker->Close(); });
+}
+
+void CPdfPageView::Reset() {
     ++m_nOpen;
     StopRendering();
     m_strPath.clear();
     m_pageSizes.clear();
     m_images.clear();
-    QMetaObject::invokeMethod(m_pWorker, [worker = m_pWorker] { worker->Close(); });
     UpdateScrollBar();
     verticalScrollBar()->setValue(0);
     viewport()->update();
 }
 
 void CPdfPageView::OnOpened(int open, const QList<QSizeF>& pageSizes) {
-    if (open != m_nOpen)
+    if (open != m_nOpen.load())
         return;
     m_pageSizes = pageSizes;
     UpdateScrollBar();

@@ -55,11 +55,14 @@ private:
     // Asks for the pages in sight and drops those far from it.
     void RequestVisiblePages();
     void StopRendering();
+    // Forgets the document on this side; the worker still holds it.
+    void Reset();
 
     QThread m_thread;
     PdfRenderWorker* m_pWorker; // lives on m_thread
-    // Raised on each new document and on Clear: an answer for an older one is dropped.
-    int m_nOpen = 0;
+    // Raised on each new document and on Clear: an answer for an older one is dropped, and the
+    // worker stops reading its page sizes.
+    std::atomic<int> m_nOpen{0};
     // Raised whenever the pages asked for are no longer wanted; the worker skips (or aborts) a
     // page asked for under an older value.
     std::atomic<int> m_nRender{0};
