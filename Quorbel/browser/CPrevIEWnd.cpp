@@ -1,7 +1,6 @@
 #include "Quorbel/browser/CPrevIEWnd.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QStackedLayout>
 #include <QStringDecoder>
@@ -12,6 +11,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/WaitCursor.h"
 #include "Quorbel/image/PreviewTextFile.h"
+#include "platform/shell/PathEncoding.h"
 
 namespace {
 
@@ -20,11 +20,11 @@ const QString kBlank = QStringLiteral("about:blank");
 constexpr qint64 kResourceLimit = qint64(64) << 20;
 
 QString HtmlText(const QByteArray& bytes, bool cut) {
-    // The page's own charset (its mark or meta tag) when Qt knows it.
-    if (const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForHtml(bytes)) {
-        QStringDecoder decoder(*encoding);
+    // The page's own charset (its mark or meta tag) when Qt knows it. Qt answers UTF-8 also for a
+    // page that names none, which may be Latin-1: that is told by the text preview's rule.
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+    if (decoder.isValid() && qstrcmp(decoder.name(), "UTF-8") != 0)
         return decoder.decode(bytes);
-    }
     return DecodePreviewText(bytes, cut);
 }
 
@@ -65,9 +65,9 @@ QVariant CWebTextBrowser::loadResource(int type, const QUrl& name) {
         const auto part = m_parts.constFind(url.toString());
         if (part != m_parts.cend())
             resource = ResourceOf(type, *part);
-    } else if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) {
+    } else if (url.isLocalFile()) {
         PreviewBytes file;
-        if (ReadPreviewBytes(url.toLocalFile(), kResourceLimit, file) == PreviewReadResult::kRead &&
+        if (ReadPreviewBytes(PathOfFileUrl(url), kResourceLimit, file) == PreviewReadResult::kRead &&
             file.notShown == 0)
             resource = ResourceOf(type, file.bytes);
     }
@@ -137,6 +137,6 @@ void CPrevIEWnd::ShowHtml(const QString& path, bool savedPage) {
         m_pBrowser->setHtml(page.html);
         return;
     }
-    m_pBrowser->document()->setBaseUrl(QUrl::fromLocalFile(path));
+    m_pBrowser->document()->setBaseUrl(FileUrl(path));
     m_pBrowser->setHtml(HtmlText(file.bytes, file.notShown > 0));
 }

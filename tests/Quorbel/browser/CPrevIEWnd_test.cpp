@@ -82,6 +82,24 @@ TEST_F(WebPreviewTest, AnHtmlPageGetsItsLocalPictureButNothingRemote) {
     EXPECT_TRUE(web.GetBrowser()->toPlainText().contains(QStringLiteral("Hello")));
 }
 
+TEST_F(WebPreviewTest, APageByItsCharsetElseUtf8WhenValidElseLatin1) {
+    struct Case {
+        const char* bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"<p>caf\xC3\xA9</p>", QStringLiteral("caf\u00E9")},
+        {"<p>caf\xE9</p>", QStringLiteral("caf\u00E9")},
+        {"<meta charset=\"iso-8859-15\"><p>\xA4</p>", QStringLiteral("\u20AC")},
+    };
+    CPrevIEWnd web;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        PathItem item(WriteFile(dir, QStringLiteral("p%1.html").arg(i), cases[i].bytes));
+        web.ShowItem(&item);
+        EXPECT_EQ(web.GetBrowser()->toPlainText(), cases[i].text) << i;
+    }
+}
+
 TEST_F(WebPreviewTest, AClickOnALinkChangesNothing) {
     const QString page = WriteFile(dir, "links.html", "<p><a href=\"other.html\">a link to follow</a></p>");
     WriteFile(dir, "other.html", "<p>the other page</p>");
