@@ -188,11 +188,8 @@ QString CQuorbelApp::GetDefaultLanguageName() const {
 }
 
 bool CQuorbelApp::SetUpLanguage() {
-    // The panels' numbered OK and Cancel buttons take these where the language file names none;
-    // 117 is the text preview's font.
-    AddStringResources({{IDOK, QStringLiteral("OK")},
-                        {IDCANCEL, QStringLiteral("Cancel")},
-                        {117, QStringLiteral("Courier New")}});
+    // The panels' numbered OK and Cancel buttons take these where the language file names none.
+    AddStringResources({{IDOK, QStringLiteral("OK")}, {IDCANCEL, QStringLiteral("Cancel")}});
     QString language =
         theSettings.GetSetting(QStringLiteral("Language"), QStringLiteral("Language"), QString());
     const auto fileOf = [this](const QString& name) {
@@ -200,6 +197,8 @@ bool CQuorbelApp::SetUpLanguage() {
     };
     if (language.isEmpty() || !QFile::exists(fileOf(language)))
         language = GetDefaultLanguageName();
+    // The text preview's font.
+    AddStringResources({{117, QStringLiteral("Courier New")}});
     return g_oLangHelper.InitLanguage(fileOf(language), QStringLiteral("QUORBEL"), QStringLiteral("IDSTR"));
 }
 
