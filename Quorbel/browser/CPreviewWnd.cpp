@@ -10,7 +10,11 @@
 #include "QBCommon/Paths.h"
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
+#include "Quorbel/browser/CPrevHexWnd.h"
+#include "Quorbel/browser/CPrevIEWnd.h"
 #include "Quorbel/browser/CPrevImageWnd.h"
+#include "Quorbel/browser/CPrevOfficeWnd.h"
+#include "Quorbel/browser/CPrevRichEdit.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/ItemImageFiles.h"
@@ -42,6 +46,8 @@ constexpr MenuEntry kZoomEntries[] = {
     {33008, "200%"},  {33007, "150%"}, {33001, "Zoom 100%"}, {33002, "70%"},  {33003, "50%"},
     {33004, "30%"},   {33005, "20%"},  {33006, "10%"},       {32930, "6%"},   {32932, "2%"},
 };
+// The text and hex menus' own entries; the tab shows the keys.
+constexpr MenuEntry kTextEntries[] = {{57634, "&Copy\tCtrl+C"}, {32819, "Select A&ll\tCtrl+A"}};
 constexpr MenuEntry kWallpaperEntries[] = {
     {33099, "Centered"}, {33100, "Tiled"}, {33101, "Fit to Desktop"}, {33102, "Restore"}};
 
@@ -150,16 +156,31 @@ QWidget* CPreviewWnd::KindWindowIfMade(int kind) const {
     return kind >= 0 && kind < kPreviewKindCount ? m_apKindWnd[size_t(kind)] : nullptr;
 }
 
+QWidget* CPreviewWnd::MakeKindWindow(int kind) {
+    switch (kind) {
+    case kPreviewImage:
+        return new CPrevImageWnd(this);
+    case kPreviewText:
+        return new CPrevRichEdit(this);
+    case kPreviewWeb:
+        return new CPrevIEWnd(this);
+    case kPreviewHex:
+        return new CPrevHexWnd(this);
+    case kPreviewOffice:
+        return new CPrevOfficeWnd(this);
+    default:
+        return nullptr; // no window: the kind shows the background
+    }
+}
+
 QWidget* CPreviewWnd::GetKindWindow(int kind) {
     if (kind < 0 || kind >= kPreviewKindCount)
         return nullptr;
     QWidget*& entry = m_apKindWnd[size_t(kind)];
     if (entry)
         return entry;
-    // The text, hex, web page and office windows are not there yet: their kinds show the
-    // background, as a window that could not be made does.
-    if (kind == kPreviewImage) {
-        auto* window = new CPrevImageWnd(this);
+    QWidget* window = MakeKindWindow(kind);
+    if (window) {
         window->setProperty("controlId", kind + 1);
         window->hide();
         window->setGeometry(rect());
@@ -271,6 +292,10 @@ void CPreviewWnd::contextMenuEvent(QContextMenuEvent* event) {
 
 QMenu* CreatePreviewMenu(int submenu, QWidget* parent) {
     auto* menu = new QMenu(parent);
+    if (submenu == 0 || submenu == 1) {
+        AddEntries(menu, kTextEntries, int(std::size(kTextEntries)), false);
+        menu->addSeparator();
+    }
     if (submenu == 2) {
         AddEntries(menu, kFitEntries, int(std::size(kFitEntries)), true);
         AddEntries(menu->addMenu(QStringLiteral("Zoom")), kZoomEntries, int(std::size(kZoomEntries)), true);

@@ -3,8 +3,9 @@
 // choice per extension in "PreviewType", else the program's own), keeps one window per kind made
 // on first use, and shows exactly one of them; without one it paints the scheme's background.
 //
-// The picture kind is CPrevImageWnd; the text, hex, web page and office kinds have no window yet,
-// so they show the background. User-interface thread only.
+// The windows: CPrevImageWnd (picture), CPrevRichEdit (text), CPrevIEWnd (web page and PDF),
+// CPrevHexWnd (hex), CPrevOfficeWnd (office document); audio and video have none and show the
+// background. User-interface thread only.
 #include <QWidget>
 
 #include <array>
@@ -59,6 +60,8 @@ protected:
 
 private:
     void MapKindCommands();
+    // A new window of the kind; null for kinds without one.
+    QWidget* MakeKindWindow(int kind);
     // Shows only the background.
     void ShowBackground();
 
@@ -67,8 +70,8 @@ private:
     bool m_bShowing = false;
 };
 
-// Menu 402 of the preview windows: submenu 2 ("Images") or 3 ("Viewer"), in English, texts
-// through the language file; its commands go to target.
+// Menu 402 of the preview windows: submenu 0 ("Text"), 1 ("Hex"), 2 ("Images") or 3 ("Viewer"),
+// in English, texts through the language file; its commands go to target.
 QMenu* CreatePreviewMenu(int submenu, QWidget* parent);
 // Shows the menu at the point with the window as its owner, the states taken from target, and
 // runs the chosen command there; the window takes the focus afterwards.

@@ -189,10 +189,11 @@ QString CQuorbelApp::GetDefaultLanguageName() const {
 
 bool CQuorbelApp::SetUpLanguage() {
     // The panels' numbered OK and Cancel buttons take these where the language file names none,
-    // and the options sheet its caption (114).
+    // the options sheet its caption (114) and the text preview its font (117).
     AddStringResources({{IDOK, QStringLiteral("OK")},
                         {IDCANCEL, QStringLiteral("Cancel")},
-                        {114, QStringLiteral("Options")}});
+                        {114, QStringLiteral("Options")},
+                        {117, QStringLiteral("Courier New")}});
     return InitProgramLanguage(m_strLanguageRoot, m_strSettingsFile, m_strDefaultSettingsFile);
 }
 

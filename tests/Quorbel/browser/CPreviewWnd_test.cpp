@@ -171,13 +171,15 @@ TEST_F(PreviewTest, NoneStoresZeroAndAudioOrVideoRequestsDoNothing) {
     EXPECT_TRUE(host.KindWindowIfMade(kPreviewImage)->isHidden());
 }
 
-TEST_F(PreviewTest, AKindWithoutAWindowShowsTheBackgroundAndStillStoresTheChoice) {
+TEST_F(PreviewTest, AKindMessageForcesASwitchedOffKindAndStoresTheChoice) {
     theSettings.m_nPreviewOffice = 0;
     CPreviewWnd host;
     host.ShowItem(new FakeItem("/docs/a.docx"));
-    SendMessage(&host, UM_PREVIEW_SET_KIND, WPARAM(kPreviewOffice));
     EXPECT_FALSE(host.IsShowing());
-    EXPECT_EQ(host.KindWindowIfMade(kPreviewOffice), nullptr);
+    SendMessage(&host, UM_PREVIEW_SET_KIND, WPARAM(kPreviewOffice));
+    EXPECT_TRUE(host.IsShowing());
+    ASSERT_NE(host.KindWindowIfMade(kPreviewOffice), nullptr);
+    EXPECT_FALSE(host.KindWindowIfMade(kPreviewOffice)->isHidden());
     EXPECT_EQ(Stored("DOCX"), 7);
 }
 
