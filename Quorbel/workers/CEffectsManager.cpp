@@ -7,11 +7,13 @@
 #include "Quorbel/catalogue/ItemPictureServices.h"
 #include "Quorbel/image/ImageCmdBuilders.h"
 #include "Quorbel/workers/EffectPreviewTarget.h"
+#include "platform/Messages.h"
 #include "platform/image/CxImage.h"
 
 namespace {
 
 constexpr int kPreviewSide = 32;
+constexpr int kGoingAwayPollMs = 10;
 
 struct PreviewEffect {
     UINT identifier;
@@ -154,7 +156,12 @@ CEffectsManager::CEffectsManager(const QList<EffectPreviewTarget*>* buttons)
 }
 
 CEffectsManager::~CEffectsManager() {
-    WaitIdle();
+    // The manager goes with its pane, inside the destruction of the windows: only the worker's
+    // waiting calls may run here, never another event of a window half gone.
+    m_thread->SetCancel(true);
+    if (m_thread->RunningWindow())
+        while (!m_thread->Ready().WaitFor(kGoingAwayPollMs))
+            ServeWaitingCalls();
     m_thread->Close();
     m_thread->ForgetButtons();
 }

@@ -5,6 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 #include <omp.h>
 
 #include "Quorbel/catalogue/CItemFile.h"
@@ -119,6 +122,26 @@ TEST_F(EffectPreviews, ANewRequestStopsTheOldJobAfterItsCurrentButton) {
     WaitForPreviews(manager);
     EXPECT_EQ(Previews(), 22);
     EXPECT_EQ(owned[2]->handed, 2);
+}
+
+TEST_F(EffectPreviews, GoingAwayDuringAJobRunsNoOtherEvent) {
+    std::atomic<bool> started{false};
+    pictures.cueAt = 1;
+    pictures.cue = [&started] {
+        started = true;
+        QThread::msleep(100);
+    };
+    auto manager = std::make_unique<CEffectsManager>(&buttons);
+    manager->RequestPreviews(Item(64, 64));
+    while (!started)
+        QThread::msleep(1);
+    QObject receiver;
+    int delivered = 0;
+    QTimer::singleShot(0, &receiver, [&delivered] { ++delivered; });
+    manager.reset();
+    EXPECT_EQ(delivered, 0);
+    DeliverPosted();
+    EXPECT_EQ(delivered, 1);
 }
 
 TEST_F(EffectPreviews, AnItemWithoutAPictureHasItsFileDecodedToFit) {
