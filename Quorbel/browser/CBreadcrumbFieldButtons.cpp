@@ -259,6 +259,11 @@ CBreadcrumbComboBoxButton::CBreadcrumbComboBoxButton(CBreadcrumbBar* bar)
 }
 
 void CBreadcrumbComboBoxButton::SetText(const QString& text) {
+    // The entry of that text becomes the current one: a field whose text names another entry than
+    // the current one goes there when it loses the focus, as it does to its own list opening.
+    const int entry = findText(text);
+    if (entry >= 0)
+        setCurrentIndex(entry);
     setEditText(text);
 }
 

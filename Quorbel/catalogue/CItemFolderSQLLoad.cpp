@@ -351,7 +351,10 @@ void CItemFolderSQL::MatchRows(RowPass& pass, const std::vector<FileRowValues>& 
                 pass.removed.append(row.fileId);
             continue;
         }
-        if (item->GetModifiedTime() != row.modified) {
+        // A change of the read-only or hidden mark (chmod, a renamed dot file) leaves the modified
+        // time as it was: the disk's marks count, and the row takes them.
+        const quint8 marks = CItemFile::kAttrReadOnly | CItemFile::kAttrHidden;
+        if (item->GetModifiedTime() != row.modified || ((item->GetAttributes() ^ row.attributes) & marks)) {
             item->RefreshFileStatus();
             ReadFileRowInto(item, row, true);
             pass.changed.append(item);

@@ -415,6 +415,8 @@ void CChildFrame::OnMDIActivate(bool startupFinished) {
     if (!m_pAddressBar)
         return;
     if (m_pView) {
+        // The active tab's view has the keyboard: its keys and the window's work from the start.
+        m_pView->setFocus(Qt::OtherFocusReason);
         if (startupFinished && m_pView->IsLoadPending()) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             m_pView->Refresh();

@@ -321,8 +321,17 @@ void CMainFrame::OpenHomeFolder() {
 
 void CMainFrame::RefreshPendingBrowseList() {
     m_bStartupFinished = true;
-    if (CChildFrame* tab = GetActiveChildFrame())
-        tab->OnMDIActivate(true);
+    CChildFrame* active = GetActiveChildFrame();
+    if (active)
+        active->OnMDIActivate(true);
+    // Each tab group shows its current tab: a restored location waiting there is loaded too, as no
+    // activation comes for it.
+    for (QTabWidget* group : m_pTabArea ? m_pTabArea->Groups() : QList<QTabWidget*>()) {
+        auto* tab = qobject_cast<CChildFrame*>(group->currentWidget());
+        CWorkView* view = tab && tab != active ? tab->GetActiveView() : nullptr;
+        if (view && view->IsLoadPending())
+            view->Refresh();
+    }
 }
 
 bool CMainFrame::CloseTab(CChildFrame* tab) {

@@ -120,7 +120,8 @@ bool CDlgCanvasSize::OnInitDialog() {
     }
     m_pColor->EnableAutomaticButton(
         GetLangText(QStringLiteral("ID_AUTOMATIC"), m_strLangSection, QStringLiteral("Automatic")));
-    m_pColor->SetAutomaticColor(CColorPickerButton::kNoColor);
+    // The automatic colour fills the new margins with white.
+    m_pColor->SetAutomaticColor(CColorPickerButton::kNoColor, RGB(0xFF, 0xFF, 0xFF));
     m_pColor->EnableOtherButton(
         GetLangText(QStringLiteral("ID_OTHER"), m_strLangSection, QStringLiteral("Other...")));
     m_pColor->SetColor(m_crBackground);

@@ -173,8 +173,9 @@ void CColorPickerButton::EnableAutomaticButton(const QString& text) {
     m_pAutomaticEntry->show();
 }
 
-void CColorPickerButton::SetAutomaticColor(COLORREF color) {
+void CColorPickerButton::SetAutomaticColor(COLORREF color, COLORREF shown) {
     m_automatic = color;
+    m_automaticShown = shown;
     ShowColor();
 }
 
@@ -184,10 +185,10 @@ void CColorPickerButton::EnableOtherButton(const QString& text) {
 }
 
 void CColorPickerButton::ShowColor() {
-    setIcon(Swatch(m_color, kButtonSwatch));
     const bool automatic = !m_pAutomaticEntry->isHidden() && m_color == m_automatic;
+    setIcon(Swatch(automatic ? m_automaticShown : m_color, kButtonSwatch));
     setToolTip(automatic ? m_pAutomaticEntry->text() : SchemeColor(m_color).name());
-    m_pAutomaticEntry->setIcon(Swatch(m_automatic, kCellSwatch));
+    m_pAutomaticEntry->setIcon(Swatch(m_automaticShown, kCellSwatch));
     m_pAutomaticEntry->setChecked(automatic);
     for (int index = 0; index < kCellCount; ++index)
         m_cells[index]->setChecked(!automatic && kCells[index].color == m_color);

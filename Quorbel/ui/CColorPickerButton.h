@@ -2,8 +2,8 @@
 // The colour button of the panels: a swatch of its colour with a drop-down of the usual colour
 // cells, an automatic entry and an entry for other colours that opens the colour dialog. The
 // automatic colour is the owner's (a colour of 0xFFFFFFFF is none at all, shown as a chequered
-// swatch). colorPicked follows every pick of the user, also of the colour already held; SetColor
-// tells nobody. User-interface thread only.
+// swatch, unless the owner names the colour its automatic colour gives). colorPicked follows every pick of
+// the user, also of the colour already held; SetColor tells nobody. User-interface thread only.
 #include <QString>
 #include <QToolButton>
 
@@ -26,7 +26,9 @@ public:
     COLORREF GetColor() const { return m_color; }
     // The entries beside the cells, with their texts; a button without them has only the cells.
     void EnableAutomaticButton(const QString& text);
-    void SetAutomaticColor(COLORREF color);
+    // shown: the colour the automatic colour gives in the owner's result, which its swatches show;
+    // kNoColor where it gives none (a transparent fill).
+    void SetAutomaticColor(COLORREF color, COLORREF shown = kNoColor);
     COLORREF GetAutomaticColor() const { return m_automatic; }
     void EnableOtherButton(const QString& text);
 
@@ -50,6 +52,7 @@ private:
 
     COLORREF m_color = kNoColor;
     COLORREF m_automatic = kNoColor;
+    COLORREF m_automaticShown = kNoColor;
     QMenu* m_pPopup = nullptr;
     QList<QAbstractButton*> m_cells;
     QAbstractButton* m_pAutomaticEntry = nullptr;

@@ -76,13 +76,16 @@ bool IsRepetition(CItemFile* item, const ImageCmd* command) {
 }
 
 // The full-resolution picture of the geometric procedures: a copy of the work picture when it has
-// the item's full size (W), else a new decode onto which the edits made so far are replayed.
+// the item's full size (W), else a new decode onto which the edits made so far are replayed. Also
+// after full-size edits: a decode of the file (a thumbnail, a display picture) records the file's
+// size on the item again, so the edited picture no longer counts as full size, and the file alone
+// would lose the edits.
 Picture FullResolutionPicture(CItemFile* item, const CancelQuery& cancelled, bool& workPicture) {
     workPicture = item->IsWorkImageFullSize();
     if (workPicture)
         return CopyOf(item->GetWorkImage());
     Picture picture(item->LoadImage());
-    if (picture && item->CanUndo() && !cancelled() && !item->IsFullSizeEdit())
+    if (picture && item->CanUndo() && !cancelled())
         item->RebaseEditHistory(picture.get(), 1);
     return picture;
 }

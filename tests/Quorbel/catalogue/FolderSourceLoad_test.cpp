@@ -63,6 +63,24 @@ TEST_F(FolderSourceLoad, ChangedFilesAndNullTimesAreUpdatedWithTheirMarksKept) {
     EXPECT_EQ(Count("qb_file"), 2);
 }
 
+// chmod leaves the modified time alone: the next load still takes the file's read-only mark from
+// the disk, not the row's, and stores it.
+TEST_F(FolderSourceLoad, AReadOnlyMarkChangedOnDiskIsTakenAtTheNextLoad) {
+    Picture("a.jpg");
+    const QString path = PathOf("a.jpg");
+    const QFile::Permissions writable = QFile::permissions(path);
+    const QFile::Permissions readOnly =
+        writable & ~(QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther | QFile::WriteUser);
+    for (bool markedReadOnly : {true, false}) {
+        SCOPED_TRACE(markedReadOnly);
+        ASSERT_TRUE(QFile::setPermissions(path, markedReadOnly ? readOnly : writable));
+        CItemFolderSQL* folder = Load();
+        ASSERT_EQ(folder->GetCount(), 1);
+        EXPECT_EQ(folder->GetItemAt(0)->IsReadOnly(), markedReadOnly);
+        EXPECT_EQ(RowValue("a.jpg", "file_is_readonly"), markedReadOnly ? "1" : "0");
+    }
+}
+
 TEST_F(FolderSourceLoad, AnUnchangedFolderLoadedInAnotherTimeZoneWritesNothing) {
     Picture("a.jpg");
     Picture("b.jpg");

@@ -14,12 +14,16 @@
 #include <unistd.h>
 
 #include "NewUserHome.h"
+#include "Quorbel/browser/CBreadcrumbBar.h"
+#include "Quorbel/browser/CBreadcrumbFieldButtons.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
+#include "Quorbel/browser/CShellTreeCtrl.h"
 #include "Quorbel/browser/ThumbCellDrawer.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/HostileFiles.h"
 #include "Quorbel/picture/CImageWnd.h"
+#include "Quorbel/shell/ChildFrame.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
@@ -264,6 +268,51 @@ TEST_F(FreshHome, EditHandOversOfAHugePictureGiveTheirMemoryBack) {
     const qint64 end = ResidentBytes();
     EXPECT_LE(end - start, kAllowed) << "from " << (start >> 20) << " MB to " << (end >> 20) << " MB, "
                                      << (highest >> 20) << " MB at most";
+}
+
+int TabCount() {
+    int count = 0;
+    for (QTabWidget* group : g_pMainFrame->TabArea()->Groups())
+        count += group->count();
+    return count;
+}
+
+bool ViewHasFocus() {
+    QWidget* focus = QApplication::focusWidget();
+    CWorkView* view = g_pMainFrame->GetActiveWorkView();
+    return focus && view && (focus == view || view->isAncestorOf(focus));
+}
+
+// Right after the start, before any click into the window, the active tab's view has the focus
+// and the window's keys work: F4 opens the address field with its history. A new tab's view takes
+// the focus, and so does the view of a tab activated again.
+TEST_F(FreshHome, TheWindowsKeysWorkRightAfterTheStart) {
+    ASSERT_TRUE(StartBrowsing());
+    QWidget* window = g_pMainFrame->FrameWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(ViewHasFocus()) << QApplication::focusWidget()->metaObject()->className();
+
+    CBreadcrumbBar* bar = g_pMainFrame->GetActiveChildFrame()->AddressBar();
+    ASSERT_TRUE(bar);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    EXPECT_TRUE(bar->IsEditMode());
+    EXPECT_TRUE(bar->GetAddressCombo()->view()->isVisible());
+    bar->GetAddressCombo()->hidePopup();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+    const int tabs = TabCount();
+    CChildFrame* first = g_pMainFrame->GetActiveChildFrame();
+    ASSERT_TRUE(g_pMainFrame->OnCommand(32976));
+    ASSERT_EQ(TabCount(), tabs + 1);
+    EXPECT_NE(g_pMainFrame->GetActiveChildFrame(), first);
+    EXPECT_TRUE(ViewHasFocus());
+    g_pMainFrame->GetShellTreeCtrl()->setFocus();
+    QTabWidget* group = g_pMainFrame->TabArea()->ActiveGroup();
+    group->setCurrentWidget(first);
+    EXPECT_EQ(g_pMainFrame->GetActiveChildFrame(), first);
+    EXPECT_TRUE(ViewHasFocus());
+    EXPECT_TRUE(g_pMainFrame->close());
 }
 
 // File > Exit closes the window as its close button does.

@@ -110,6 +110,29 @@ TEST_F(TabsTest, BrowseOpeningsRunInOrderAndNewTabsInheritTheViewMode) {
     EXPECT_EQ(ViewOf(restored)->GetFileList()->GetCurrentPath(), Path("photos"));
 }
 
+// Tabs restored into two groups: the current tab of each group is shown, and each loads its
+// location once the start is over, not only the active one.
+TEST_F(TabsTest, TheShownTabOfEveryGroupLoadsItsRestoredLocation) {
+    MakeDir("photos");
+    MakeDir("other");
+    const OwnedList photos = ListOf(Path("photos"));
+    const OwnedList other = ListOf(Path("other"));
+    CChildFrame* first = frame->RestoreFolderTab(photos.get(), -1, true, 0, 0);
+    CChildFrame* second = frame->RestoreFolderTab(other.get(), -1, true, 0, 0);
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(frame->TabArea()->MoveActiveTabToNewGroup(Qt::Vertical));
+    ASSERT_EQ(frame->TabArea()->Groups().size(), 2);
+    frame->TabArea()->SetActiveGroup(frame->TabArea()->Groups().first());
+    ASSERT_TRUE(ViewOf(first)->IsLoadPending());
+    ASSERT_TRUE(ViewOf(second)->IsLoadPending());
+
+    frame->RefreshPendingBrowseList();
+    for (CChildFrame* tab : {first, second})
+        EXPECT_FALSE(ViewOf(tab)->IsLoadPending());
+    EXPECT_EQ(ViewOf(first)->GetFileList()->GetCurrentPath(), Path("photos"));
+    EXPECT_EQ(ViewOf(second)->GetFileList()->GetCurrentPath(), Path("other"));
+}
+
 TEST_F(TabsTest, PictureOpeningsMakeImageTabsWithTheImageMenu) {
     MakeDir("photos");
     const QString picture = MakePicture("photos/a.jpg");

@@ -293,6 +293,9 @@ TEST_F(SizePanelTest, CanvasMarginsInPixels) {
     EXPECT_EQ(panel.OriginalSizeText()->text(), "100 x 50");
     EXPECT_EQ(panel.NewSizeText()->text(), "100 x 50");
     EXPECT_EQ(panel.GetBackgroundColor(), CColorPickerButton::kNoColor) << "automatic";
+    // The automatic colour fills the margins with white, as its swatch shows.
+    const QImage swatch = panel.ColorButton()->icon().pixmap(panel.ColorButton()->iconSize()).toImage();
+    EXPECT_EQ(swatch.pixelColor(2, 2), QColor(Qt::white));
     Type(panel.MarginEdit(CDlgCanvasSize::kLeft), "20");
     Type(panel.MarginEdit(CDlgCanvasSize::kTop), "10");
     Type(panel.MarginEdit(CDlgCanvasSize::kRight), "30");

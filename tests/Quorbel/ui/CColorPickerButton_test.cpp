@@ -1,7 +1,10 @@
 // The panels' colour button: the drop-down's cells, the automatic entry and the colour dialog.
 #include <QAbstractButton>
 #include <QColorDialog>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -55,6 +58,35 @@ TEST_F(ColorPickerTest, EveryPickTellsTheOwnerAndSettingTellsNobody) {
         EXPECT_TRUE(entry->isChecked()) << "the colour held is marked: " << pick.entry;
     }
     EXPECT_FALSE(button.AutomaticEntry()->isChecked());
+}
+
+// A pixel inside the swatch's frame, in the first square of a chequer.
+QColor SwatchPixel(const QAbstractButton* button) {
+    return button->icon().pixmap(button->iconSize()).toImage().pixelColor(2, 2);
+}
+
+// The automatic colour shows as what it gives in the owner's result: a chequer where it gives no
+// colour, the colour named where it gives one (white for the canvas margins).
+TEST_F(ColorPickerTest, TheAutomaticSwatchShowsWhatTheAutomaticColourGives) {
+    const struct {
+        COLORREF shown;
+        QColor pixel;
+    } cases[] = {
+        {CColorPickerButton::kNoColor, QColor(Qt::lightGray)},
+        {RGB(255, 255, 255), QColor(Qt::white)},
+        {RGB(0, 0, 255), QColor(Qt::blue)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        button.SetAutomaticColor(CColorPickerButton::kNoColor, c.shown);
+        button.SetColor(CColorPickerButton::kNoColor);
+        EXPECT_EQ(SwatchPixel(&button), c.pixel);
+        EXPECT_EQ(SwatchPixel(button.AutomaticEntry()), c.pixel);
+        EXPECT_EQ(button.GetColor(), CColorPickerButton::kNoColor) << "the colour held stays automatic";
+    }
+    // A colour of the cells shows as itself.
+    button.SetColor(RGB(255, 0, 0));
+    EXPECT_EQ(SwatchPixel(&button), QColor(Qt::red));
 }
 
 TEST_F(ColorPickerTest, TheCellsAreTheUsualFortyColours) {

@@ -187,6 +187,58 @@ TEST_F(ProcessWorker, ARotationSeriesStartsFromThePictureBeforeIt) {
     EXPECT_EQ(items[0]->GetWidth(), 300u);
 }
 
+// A decode of the file between two reshapes (the list's thumbnail, a display picture) records the
+// file's size on the item again; the second reshape still starts from the edited picture.
+TEST_F(ProcessWorker, ASecondReshapeAfterTheFileSizeWasRecordedAgainStartsFromTheEditedPicture) {
+    const struct {
+        const char* name;
+        UINT job;
+        std::function<ImageCmd*()> first;
+        QSize afterFirst;
+    } cases[] = {
+        {"resize", UM_PROCESS_RESHAPE,
+         [] { return BuildResampleCmd(CmdResample::SIZE_PERCENT, 50, 50, 0, true, 19).release(); },
+         QSize(160, 100)},
+        {"crop", UM_PROCESS_RESHAPE,
+         [] {
+             return BuildCropCmd(QBRect{200, 150, -1, -1}, 0).release();
+         },
+         QSize(200, 150)},
+        {"rotation", UM_PROCESS_ROTATE, [] { return BuildRotateCmd(90, -1).release(); }, QSize(200, 320)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingOwner window;
+        std::vector<ItemPtr> items;
+        items.push_back(ListedItem(320, 200, 6));
+        CItemFile* item = items[0].get();
+        item->SetOwner(&window);
+        item->SetImageMode(1);
+        item->SetWorkImage(Pattern(320, 200, 6), true);
+        Run(c.job, items, c.first());
+        ASSERT_NE(item->GetWorkImage(), nullptr);
+        ASSERT_EQ(item->GetWorkImage()->GetWidth(), c.afterFirst.width());
+        item->SetWidth(320);
+        item->SetHeight(200);
+
+        Run(UM_PROCESS_RESHAPE, items,
+            BuildResampleCmd(CmdResample::SIZE_PERCENT, 50, 50, 0, true, 19).release());
+        ASSERT_NE(item->GetWorkImage(), nullptr);
+        EXPECT_EQ(item->GetWorkImage()->GetWidth(), c.afterFirst.width() / 2);
+        EXPECT_EQ(item->GetWorkImage()->GetHeight(), c.afterFirst.height() / 2);
+        EXPECT_EQ(item->GetWidth(), quint32(c.afterFirst.width() / 2));
+        EXPECT_EQ(item->GetHistoryPosition(), 2);
+        // Each step is undone on its own: the first edit, then the picture as it came.
+        ASSERT_TRUE(item->Undo());
+        ASSERT_NE(item->GetCurrentImage(), nullptr);
+        EXPECT_EQ(item->GetCurrentImage()->GetWidth(), c.afterFirst.width());
+        ASSERT_TRUE(item->Undo());
+        EXPECT_EQ(item->GetCurrentImage()->GetWidth(), 320);
+        EXPECT_FALSE(item->CanUndo());
+        item->SetOwner(nullptr);
+    }
+}
+
 TEST_F(ProcessWorker, JobsWithoutTargetsOrWorkerAreFreedUnposted) {
     EXPECT_FALSE(manager.PostJob(UM_PROCESS_EFFECT, new ItemPtrArray, BuildPlainCmd(3).release()));
     EXPECT_FALSE(manager.PostJob(UM_PROCESS_EFFECT, nullptr, BuildPlainCmd(3).release()));
