@@ -21,6 +21,7 @@
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/browser/ListDisplayText.h"
+#include "Quorbel/browser/ShellListWalk.h"
 #include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
@@ -119,12 +120,11 @@ bool CShellListCtrl::CopyToClipboard(bool cut) {
 
 bool CShellListCtrl::CanTransferSelected(quint32 capability) const {
     const quint32 wanted = SFGAO_FILESYSTEM | capability;
-    QList<CItemFile*> items;
-    GetSelectedItems(items);
-    return std::any_of(items.begin(), items.end(), [wanted](CItemFile* item) {
+    // The first that can stops the walk: the window's command states ask this many times a second.
+    return WalkSelectedItems(*this, StackWalk::AsOne, [wanted](CItemFile* item) {
         const ShellLocation* location = item->CreatePidl();
-        return location && location->parentFolder &&
-               (location->parentFolder->GetAttributesOf(location->relative, wanted) & wanted) == wanted;
+        return !(location && location->parentFolder &&
+                 (location->parentFolder->GetAttributesOf(location->relative, wanted) & wanted) == wanted);
     });
 }
 

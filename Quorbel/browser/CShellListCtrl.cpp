@@ -198,14 +198,29 @@ void CShellListCtrl::SetItemCountFromSource() {
 
 // --- Selection ---
 
+QList<std::pair<int, int>> CShellListCtrl::GetSelectedRuns() const {
+    // The report view selects whole rows, so a row may stand in more than one range. The ranges
+    // are sorted and joined, never the rows themselves: the window's command states ask this
+    // several times a second, for a selection of every entry too.
+    QList<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange& range : m_pSelection->selection())
+        ranges.append({range.top(), range.bottom()});
+    std::sort(ranges.begin(), ranges.end());
+    QList<std::pair<int, int>> runs;
+    for (const auto& [top, bottom] : ranges) {
+        if (!runs.isEmpty() && top <= runs.last().second + 1)
+            runs.last().second = std::max(runs.last().second, bottom);
+        else
+            runs.append({top, bottom});
+    }
+    return runs;
+}
+
 QList<int> CShellListCtrl::GetSelectedPositions() const {
     QList<int> positions;
-    for (const QItemSelectionRange& range : m_pSelection->selection())
-        for (int row = range.top(); row <= range.bottom(); ++row)
+    for (const auto& [first, last] : GetSelectedRuns())
+        for (int row = first; row <= last; ++row)
             positions.append(row);
-    // The report view selects whole rows, so a row may stand in more than one range.
-    std::sort(positions.begin(), positions.end());
-    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     return positions;
 }
 

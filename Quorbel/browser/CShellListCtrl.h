@@ -302,6 +302,8 @@ public:
     // --- Selection ---
     QItemSelectionModel* GetSelectionModel() const { return m_pSelection; }
     QList<int> GetSelectedPositions() const;
+    // The selected rows as first and last row of each run, in list order, no row in two runs.
+    QList<std::pair<int, int>> GetSelectedRuns() const;
     // Whether the item at the position is selected (its first column: the grid selects no other).
     bool IsPositionSelected(int position) const;
     int GetFocusedPosition() const;

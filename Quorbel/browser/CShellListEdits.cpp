@@ -1,12 +1,11 @@
 // The file list's side of the edit history: which pictures carry unsaved edits, undo and redo of
 // the selection, and the commit that lets go of the backups of edited files.
-#include <algorithm>
-
 #include "QBCommon/Backups.h"
 #include "QBCommon/MessageBoxes.h"
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/browser/CMonitor.h"
 #include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/ShellListWalk.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "platform/MessageBox.h"
@@ -59,15 +58,11 @@ void CShellListCtrl::RedoSelected() {
 }
 
 bool CShellListCtrl::CanUndoSelected() const {
-    QList<CItemFile*> items;
-    GetSelectedItems(items);
-    return std::any_of(items.begin(), items.end(), [](CItemFile* item) { return item->CanUndo(); });
+    return WalkSelectedItems(*this, StackWalk::AsOne, [](CItemFile* item) { return !item->CanUndo(); });
 }
 
 bool CShellListCtrl::CanRedoSelected() const {
-    QList<CItemFile*> items;
-    GetSelectedItems(items);
-    return std::any_of(items.begin(), items.end(), [](CItemFile* item) { return item->CanRedo(); });
+    return WalkSelectedItems(*this, StackWalk::AsOne, [](CItemFile* item) { return !item->CanRedo(); });
 }
 
 bool CShellListCtrl::CommitSelectedChanges() {

@@ -30,9 +30,11 @@ template <typename Visit> bool VisitEntry(CItemFile* item, StackWalk stacks, Vis
 } // namespace shell_list_walk
 
 template <typename Visit> bool WalkSelectedItems(const CShellListCtrl& list, StackWalk stacks, Visit visit) {
-    for (int position : list.GetSelectedPositions())
-        if (shell_list_walk::VisitEntry(list.GetItemAt(position), stacks, visit))
-            return true;
+    // Run by run: a walk that stops early never lays out the rows of a large selection.
+    for (const auto& [first, last] : list.GetSelectedRuns())
+        for (int position = first; position <= last; ++position)
+            if (shell_list_walk::VisitEntry(list.GetItemAt(position), stacks, visit))
+                return true;
     return false;
 }
 

@@ -1,9 +1,9 @@
 // The work view's command map: the rules every handler shares, the shared update handlers and the
 // enable predicates. The themes' commands add their own entries to this map.
 #include <QFileInfo>
-#include <algorithm>
 
 #include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/browser/ShellListWalk.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/picture/CImageWnd.h"
@@ -13,12 +13,20 @@
 
 namespace {
 
-// The selected entries of the list as paths.
-QStringList SelectedPaths(const CShellListCtrl* list) {
+// Whether a selected entry's path passes the test. The walk stops at the first that does: the
+// window's command states ask this many times a second, for a selection of every entry too.
+template <typename Test> bool AnySelectedPath(const CShellListCtrl* list, Test test) {
+    return WalkSelectedItems(*list, StackWalk::AsOne,
+                             [&test](CItemFile* item) { return !test(item->GetPath()); });
+}
+
+// The paths of the first selected entries, at most `most` of them.
+QStringList FirstSelectedPaths(const CShellListCtrl* list, int most) {
     QStringList paths;
-    for (int position : list->GetSelectedPositions())
-        if (CItemFile* item = list->GetItemAt(position))
-            paths << item->GetPath();
+    WalkSelectedItems(*list, StackWalk::AsOne, [&](CItemFile* item) {
+        paths << item->GetPath();
+        return paths.size() < most;
+    });
     return paths;
 }
 
@@ -87,10 +95,8 @@ bool CWorkView::WindowHasImage() const {
 
 void CWorkView::EnableIfCanQuickRotate(CommandUI& ui) const {
     if (const CShellListCtrl* list = ListTarget()) {
-        const QStringList paths = SelectedPaths(list);
-        ui.Enable(std::any_of(paths.begin(), paths.end(), [](const QString& path) {
-            return IsPicture(path) && QFileInfo(path).isWritable();
-        }));
+        ui.Enable(AnySelectedPath(
+            list, [](const QString& path) { return IsPicture(path) && QFileInfo(path).isWritable(); }));
     } else if (const CImageWnd* window = ImageTarget()) {
         const QFileInfo file(window->GetImagePath());
         ui.Enable(WindowHasImage() && file.isFile() && file.isWritable());
@@ -102,10 +108,8 @@ void CWorkView::EnableIfCanQuickRotate(CommandUI& ui) const {
 void CWorkView::EnableIfCanLosslessTransform(CommandUI& ui) const {
     auto isJpeg = [](const QString& path) { return ImageTypeFromPath(path) == CXIMAGE_FORMAT_JPG; };
     if (const CShellListCtrl* list = ListTarget()) {
-        const QStringList paths = SelectedPaths(list);
-        ui.Enable(std::any_of(paths.begin(), paths.end(), [&isJpeg](const QString& path) {
-            return QFileInfo(path).isFile() && isJpeg(path);
-        }));
+        ui.Enable(AnySelectedPath(
+            list, [&isJpeg](const QString& path) { return QFileInfo(path).isFile() && isJpeg(path); }));
     } else if (const CImageWnd* window = ImageTarget()) {
         ui.Enable(window->GetShownImage() && window->GetShownImage()->IsValid() &&
                   isJpeg(window->GetImagePath()));
@@ -116,8 +120,7 @@ void CWorkView::EnableIfCanLosslessTransform(CommandUI& ui) const {
 
 void CWorkView::EnableIfHasImage(CommandUI& ui) const {
     if (const CShellListCtrl* list = ListTarget()) {
-        const QStringList paths = SelectedPaths(list);
-        ui.Enable(std::any_of(paths.begin(), paths.end(), IsPicture));
+        ui.Enable(AnySelectedPath(list, IsPicture));
     } else {
         ui.Enable(WindowHasImage());
     }
@@ -125,7 +128,7 @@ void CWorkView::EnableIfHasImage(CommandUI& ui) const {
 
 void CWorkView::EnableIfSingleImage(CommandUI& ui) const {
     if (const CShellListCtrl* list = ListTarget()) {
-        const QStringList paths = SelectedPaths(list);
+        const QStringList paths = FirstSelectedPaths(list, 2);
         ui.Enable(paths.size() == 1 && IsPicture(paths.first()));
     } else {
         ui.Enable(WindowHasImage());
@@ -134,22 +137,20 @@ void CWorkView::EnableIfSingleImage(CommandUI& ui) const {
 
 void CWorkView::EnableIfSingleLink(CommandUI& ui) const {
     const CShellListCtrl* list = ListTarget();
-    const QStringList paths = list ? SelectedPaths(list) : QStringList();
+    const QStringList paths = list ? FirstSelectedPaths(list, 2) : QStringList();
     ui.Enable(paths.size() == 1 && QFileInfo(paths.first()).isSymLink());
 }
 
 void CWorkView::EnableIfHasSelection(CommandUI& ui) const {
     if (const CShellListCtrl* list = ListTarget())
-        ui.Enable(!list->GetSelectedPositions().isEmpty());
+        ui.Enable(!list->GetSelectedRuns().isEmpty());
     else
         ui.Enable(ImageTarget() && ImageTarget()->GetCurrentItem());
 }
 
 void CWorkView::EnableIfHasFile(CommandUI& ui) const {
     if (const CShellListCtrl* list = ListTarget()) {
-        const QStringList paths = SelectedPaths(list);
-        ui.Enable(std::any_of(paths.begin(), paths.end(),
-                              [](const QString& path) { return QFileInfo(path).isFile(); }));
+        ui.Enable(AnySelectedPath(list, [](const QString& path) { return QFileInfo(path).isFile(); }));
     } else {
         ui.Enable(ImageTarget() && ImageTarget()->GetCurrentItem());
     }

@@ -43,9 +43,15 @@ public:
         SetFileSize(entry.size);
         SetCaption(entry.caption);
     }
-    QString GetPath() override { return m_path; }
+    QString GetPath() override {
+        ++pathsAsked;
+        return m_path;
+    }
     QString GetTargetPath() override { return m_path; }
     bool CanUndo() override { return m_edits; }
+
+    // How often any entry's path was asked.
+    static inline int pathsAsked = 0;
 
 private:
     QString m_path;

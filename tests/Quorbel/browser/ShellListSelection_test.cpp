@@ -108,6 +108,35 @@ TEST_F(ShellListSelectionTest, FileItemsLeaveTheFoldersOutInListOrder) {
     EXPECT_EQ(indexes, (QList<int>{0, 1, 4}));
 }
 
+TEST_F(ShellListSelectionTest, ThePositionsOfOverlappingRangesComeOnceInListOrder) {
+    struct Case {
+        const char* name;
+        QList<std::pair<int, int>> ranges; // first and last row, in the order selected
+        QList<int> positions;
+    };
+    const Case cases[] = {
+        {"one range", {{0, 4}}, {0, 1, 2, 3, 4}},
+        {"apart, selected backwards", {{3, 4}, {0, 1}}, {0, 1, 3, 4}},
+        {"overlapping", {{2, 4}, {0, 3}}, {0, 1, 2, 3, 4}},
+        {"one inside another", {{0, 4}, {1, 2}}, {0, 1, 2, 3, 4}},
+        {"single rows", {{4, 4}, {0, 0}, {2, 2}}, {0, 2, 4}},
+    };
+    QItemSelectionModel* selection = list->GetSelectionModel();
+    const QAbstractItemModel* model = selection->model();
+    const int lastColumn = model->columnCount() - 1;
+    for (const Case& c : cases) {
+        selection->clearSelection();
+        // Each range in a column of its own, as the report view's whole rows stand in several.
+        int column = 0;
+        for (const auto& [first, last] : c.ranges) {
+            selection->select(QItemSelection(model->index(first, column), model->index(last, column)),
+                              QItemSelectionModel::Select);
+            column = column < lastColumn ? column + 1 : 0;
+        }
+        EXPECT_EQ(list->GetSelectedPositions(), c.positions) << c.name;
+    }
+}
+
 TEST_F(ShellListSelectionTest, SelectItemMakesItTheOnlyFocusedSelectionInsideTheList) {
     SelectPositions({0, 1});
     EXPECT_FALSE(list->SelectItem(list->GetItemCount(), true));

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "../browser/ShellListSelectionFixture.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/shell/WorkView.h"
 
@@ -76,6 +77,65 @@ TEST_F(WorkViewCommandsTest, InBrowseModeThePredicatesAskTheSelection) {
         EXPECT_EQ(Enabled(c.predicate), c.link) << c.name << " link.jpg";
         Select(QString());
         EXPECT_EQ(Enabled(c.predicate), c.nothing) << c.name << " nothing";
+    }
+}
+
+// Every entry of a large folder selected, as Select All leaves it: the window asks its command
+// states several times a second, so a predicate stops at the first entry that answers it.
+class WorkViewWholeSelectionTest : public ::testing::Test {
+protected:
+    static constexpr int kCount = 300;
+
+    void SetUp() override {
+        ListSourceFactory::Install(&entries);
+        g_fakeEntries.clear();
+        for (int n = 0; n < kCount; ++n) {
+            const QString name = QStringLiteral("p%1.jpg").arg(n);
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x");
+            g_fakeEntries.append(FakeEntry{{name}});
+        }
+        CShellListCtrl* list = view.GetFileList();
+        ASSERT_TRUE(list->BrowsePath(dir.path()));
+        ASSERT_EQ(list->GetItemCount(), kCount);
+        QItemSelectionModel* selection = list->GetSelectionModel();
+        const QAbstractItemModel* model = selection->model();
+        selection->select(QItemSelection(model->index(0, 0), model->index(kCount - 1, 0)),
+                          QItemSelectionModel::Select);
+    }
+    void TearDown() override {
+        ListSourceFactory::Install(nullptr);
+        g_fakeEntries.clear();
+    }
+    bool Enabled(Predicate predicate) const {
+        CommandUI ui(1);
+        (view.*predicate)(ui);
+        return ui.enabled;
+    }
+
+    QTemporaryDir dir;
+    FakeEntryFactory entries;
+    CWorkView view{1};
+};
+
+TEST_F(WorkViewWholeSelectionTest, ThePredicatesAskNoMoreEntriesThanTheirAnswerNeeds) {
+    const struct {
+        const char* name;
+        Predicate predicate;
+        bool enabled;
+    } cases[] = {
+        {"quick rotate", &CWorkView::EnableIfCanQuickRotate, true},
+        {"lossless", &CWorkView::EnableIfCanLosslessTransform, true},
+        {"has image", &CWorkView::EnableIfHasImage, true},
+        {"single image", &CWorkView::EnableIfSingleImage, false},
+        {"has file", &CWorkView::EnableIfHasFile, true},
+        {"single link", &CWorkView::EnableIfSingleLink, false},
+    };
+    for (const auto& c : cases) {
+        FakeEntryItem::pathsAsked = 0;
+        EXPECT_EQ(Enabled(c.predicate), c.enabled) << c.name;
+        EXPECT_LE(FakeEntryItem::pathsAsked, 2) << c.name;
     }
 }
 
