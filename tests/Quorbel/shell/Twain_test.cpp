@@ -304,8 +304,8 @@ TEST_F(FrameTwainTest, ClosingTheFrameDuringASlowScanCancelsItAndReleasesSane) {
     CTwain* twain = frame->Twain();
     ASSERT_TRUE(twain->OpenSource());
     for (const auto& [name, value] :
-         {std::pair{"read-limit", "true"}, std::pair{"read-limit-size", "1"}, std::pair{"read-delay", "true"},
-          std::pair{"read-delay-duration", "20000"}})
+         {std::pair{"resolution", "300"}, std::pair{"br-x", "200"}, std::pair{"br-y", "200"},
+          std::pair{"read-limit", "true"}, std::pair{"read-limit-size", "1"}})
         ASSERT_TRUE(twain->SetSourceOption(name, value)) << name;
     frame->show();
     ASSERT_TRUE(frame->OnCommand(32805));
