@@ -123,6 +123,12 @@ public:
     }
 };
 
+// After a location is chosen the window takes the focus back, which returns the bar to its crumbs.
+void FocusTheWindow(QWidget* field) {
+    if (QWidget* frame = field->window(); frame && frame != field)
+        frame->setFocus(Qt::OtherFocusReason);
+}
+
 // The tab frame: the nearest parent that takes messages.
 QWidget* MessageFrameOf(QWidget* widget) {
     for (QWidget* at = widget ? widget->parentWidget() : nullptr; at; at = at->parentWidget())
@@ -179,6 +185,8 @@ bool CBreadcrumbComboBoxEdit::HandleKey(int key) {
     case Qt::Key_Enter:
         m_pList->hide();
         emit m_pButton->returnPressed();
+        m_pButton->hidePopup();
+        FocusTheWindow(m_pButton);
         return true;
     case Qt::Key_Down:
     case Qt::Key_Up:
@@ -354,8 +362,7 @@ void CBreadcrumbComboBoxButton::OnHistoryChosen(int index) {
     SendMessage(MessageFrameOf(m_pBar), UM_BREADCRUMB_NAVIGATE, 0, LPARAM(pidl));
     g_oShellHelper.FreeITEMID(pidl);
     hidePopup();
-    if (QWidget* frame = window(); frame && frame != this)
-        frame->setFocus(Qt::OtherFocusReason);
+    FocusTheWindow(this);
 }
 
 void CBreadcrumbComboBoxButton::keyPressEvent(QKeyEvent* event) {

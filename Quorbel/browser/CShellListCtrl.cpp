@@ -52,6 +52,8 @@ CShellListCtrl::CShellListCtrl(QWidget* parent)
     m_pViews->addWidget(m_pGrid);
     m_pViews->addWidget(m_pReport);
     AttachView(m_pGrid, true);
+    // The list's focus is its shown view's, which takes the keys.
+    setFocusProxy(m_pGrid);
     const bool fullRow =
         theSettings.GetSetting(QStringLiteral("ViewDetail"), QStringLiteral("FullRowSelect"), 1) != 0;
     m_pReport->setSelectionBehavior(fullRow ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);

@@ -250,6 +250,7 @@ void CShellListCtrl::ApplyViewOfMode() {
             ApplyColumnsToHeader();
     }
     m_pViews->setCurrentWidget(report ? static_cast<QWidget*>(m_pReport) : m_pGrid);
+    setFocusProxy(ActiveView());
     m_pGrid->setHorizontalScrollBarPolicy(
         m_nViewMode == kFilestrip || m_nViewMode == kList ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     // The strip is one row: a list lower than its cells scrolls sideways only.

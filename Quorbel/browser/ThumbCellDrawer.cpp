@@ -15,6 +15,7 @@
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/ui/CQBVisualManager.h"
 #include "Quorbel/ui/ResourceManager.h"
 #include "platform/image/CxImage.h"
 #include "platform/shell/ShellIcons.h"
@@ -523,14 +524,7 @@ void ThumbCellDrawer::DrawDriveUsageBar(QPainter& painter, const QRect& rect, in
         return;
     percent = qBound(0, percent, 100);
     const QRect filled(bar.left(), bar.top(), bar.width() * percent / 100, bar.height());
-    // Green up to 60 percent, yellow up to 90, red above.
-    if (!filled.isEmpty())
-        painter.fillRect(filled, percent <= 60   ? QColor(0, 255, 0)
-                                 : percent <= 90 ? QColor(255, 255, 0)
-                                                 : QColor(255, 0, 0));
-    painter.setPen(QColor(128, 128, 128));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(bar.adjusted(0, 0, -1, -1));
+    CQBVisualManager::DrawUsageBar(percent, painter, bar, filled);
 }
 
 void ThumbCellDrawer::DrawInfoLine(QPainter& painter, CItemFile* item, const QRect& line) {

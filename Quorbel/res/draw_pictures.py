@@ -322,6 +322,56 @@ def about_banner():
     c.save("417.png")
 
 
+def gesture_arrows():
+    """The mouse-gesture moves, 429: left, up, down and right arrows and a cross, 16 x 16 each."""
+    cross = union(thick_line(4, 4, 12, 12, 2.2), thick_line(12, 4, 4, 12, 2.2))
+    draw_strip("429.png", [[(arrow(14, 8, 2, 8, 2.2, 3.5), BLUE)], [(arrow(8, 14, 8, 2, 2.2, 3.5), BLUE)],
+                           [(arrow(8, 2, 8, 14, 2.2, 3.5), BLUE)], [(arrow(2, 8, 14, 8, 2.2, 3.5), BLUE)],
+                           [(cross, (200, 50, 40))]])
+
+
+def effects_sample():
+    """The Photo Effects page's sample picture, 494, previewed when nothing is selected: an opaque
+    scene of sky, sun, hills, water and a red flower, so that every effect shows on it."""
+    c = Canvas(32, 32)
+    for y in range(32):
+        for x in range(32):
+            c.px[y][x] = (round(90 + 3 * y), round(150 + 2.5 * y), 235, 255)
+    c.fill(circle(23, 8, 4.5), GOLD)
+    c.fill(polygon([(-1, 22), (9, 9), (17, 19), (22, 14), (33, 22)]), (120, 120, 140))
+    c.fill(polygon([(9, 9), (12, 12.5), (6, 12.5)]), WHITE)
+    c.fill(rect(0, 21, 32, 32), (60, 150, 70))
+    c.fill(polygon([(0, 27), (14, 25), (18, 32), (0, 32)]), (40, 90, 190))
+    c.fill(thick_line(25, 30, 25, 24, 1.2), (30, 110, 40))
+    c.fill(circle(25, 23, 2.5), (220, 40, 50))
+    c.fill(circle(25, 23, 1), GOLD)
+    c.save("494.png")
+
+
+def text_buttons():
+    """The text panel's style and alignment buttons, 16 x 16: bold 501, underline 502, italic 503,
+    right 504, left 505, centre 506."""
+    right_half = lambda f, x0: lambda x, y: x >= x0 and f(x, y)
+    bold = union(rect(3.5, 2, 6.5, 14), rect(3.5, 2, 8, 4.5), rect(3.5, 6.8, 8.5, 9.2), rect(3.5, 11.5, 8.5, 14),
+                 right_half(ring(8, 5.1, 3.1, 2.4), 8), right_half(ring(8.5, 10.6, 3.4, 2.5), 8.5))
+    draw_icon("501.png", [(bold, DARK)], size=16)
+    cup = union(rect(3, 2, 5.2, 8.5), rect(10.8, 2, 13, 8.5),
+                lambda x, y: y >= 8.5 and ring(8, 8.5, 5, 2.2)(x, y))
+    draw_icon("502.png", [(cup, DARK), (rect(2.5, 14, 13.5, 15.3), DARK)], size=16)
+    draw_icon("503.png", [(union(thick_line(10, 2.5, 6, 13.5, 2.2), rect(7, 2, 13, 3.6), rect(3, 12.4, 9, 14)), DARK)],
+              size=16)
+    for name, starts in (("504.png", (2, 6, 2, 6)), ("505.png", (2, 2, 2, 2)), ("506.png", (2, 4, 2, 4))):
+        lines = []
+        for row, x0 in enumerate(starts):
+            width = 12 if row % 2 == 0 else 8
+            if name == "504.png":
+                x0 = 14 - width
+            elif name == "506.png":
+                x0 = 8 - width / 2
+            lines.append(rect(x0, 2.5 + row * 3.3, x0 + width, 4 + row * 3.3))
+        draw_icon(name, [(union(*lines), DARK)], size=16)
+
+
 def favorite_group():
     """The favourites pane's group: a folder holding a star, drawn at the trees' icon size."""
     draw_icon("316.png", folder(16, (235, 150, 40)) + [(star(9.5, 10.5, 4.5), WHITE), (star(9.5, 10.5, 3.2), GOLD)],
@@ -356,6 +406,8 @@ def main():
     draw_icon("481.png", [(circle(16, 16, 12), BLUE), (rect(14.5, 14, 17.5, 24), WHITE), (circle(16, 9.5, 2), WHITE)])
     draw_icon("508.png", picture(32))
     favorite_group()
+    effects_sample()
+    text_buttons()
     # The conflict dialog's middle picture: the incoming file (right) goes onto the existing one.
     draw_icon("355.png", big_arrow(False, (90, 150, 220)))
 
@@ -366,6 +418,7 @@ def main():
     draw_strip("483.png", labels)
     # The tagged box: empty, ticked, partly ticked.
     draw_strip("484.png", [box(16, "empty"), box(16, "check"), box(16, "partial")])
+    gesture_arrows()
     # The stack navigator: a left and a right arrow.
     draw_strip("485.png", [[(polygon([(1, 8), (7, 3), (7, 13)]), DARK), (polygon([(15, 8), (9, 3), (9, 13)]), DARK)]])
     # The item facts: edited, has tags, categorised, several frames, GPS position.
@@ -738,6 +791,89 @@ def command_pictures():
     draw_command("capture-symbolic", [(union(*corners), SYM), (union(ring(16, 16, 7.5, 2.5), circle(16, 16, 3.5)), SYM)])
 
 
+def style_pictures():
+    """The gray look's pictures, "style/QBSTYLE_GRAY_<name>.png": images stacked from the top."""
+    def mix(a, b, t):
+        return tuple(round(a[i] + (b[i] - a[i]) * t) for i in range(len(a)))
+
+    def stacked(name, w, h, images):
+        c = Canvas(w, h * len(images))
+        for i, draw in enumerate(images):
+            for y in range(h):
+                for x in range(w):
+                    c.px[i * h + y][x] = draw(x, y, w, h)
+        c.save(os.path.join("style", "QBSTYLE_GRAY_" + name + ".png"))
+
+    def caption_frame(top, bottom):
+        # Only the edges are drawn: the caption's gradient shows through the middle.
+        return lambda x, y, w, h: top if y == 0 else bottom if y == h - 1 else (0, 0, 0, 0)
+    stacked("IDB_OFFICE2007_MAINBORDER_CAPTION", 12, 26,
+            [caption_frame((255, 255, 255, 220), (168, 174, 182, 255)),
+             caption_frame((255, 255, 255, 160), (190, 195, 201, 255))])
+
+    def pill(fill, edge):
+        def draw(x, y, w, h):
+            corner = 3
+            cx = min(max(x + 0.5, corner), w - corner)
+            cy = min(max(y + 0.5, corner), h - corner)
+            d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+            if d > corner:
+                return (0, 0, 0, 0)
+            return edge if d > corner - 1 or x in (0, w - 1) or y in (0, h - 1) else mix(fill, (225, 229, 234, fill[3]), y / h)
+        return draw
+    stacked("IDB_OFFICE2007_RIBBON_CAPTION_QA", 24, 22,
+            [pill((252, 252, 253, 230), (170, 177, 186, 255)), pill((248, 249, 250, 170), (195, 200, 206, 255))])
+
+    def gradient(top, bottom, line=None):
+        return lambda x, y, w, h: line if line and y == 0 else mix(top, bottom, y / (h - 1))
+    stacked("IDB_OFFICE2007_STATUSBAR_BACK", 8, 24,
+            [gradient((236, 238, 241, 255), (208, 212, 218, 255), (170, 176, 184, 255)),
+             gradient((238, 240, 242, 255), (222, 225, 229, 255), (190, 195, 201, 255))])
+    sets = {"R": (214, 72, 72), "O": (240, 150, 40), "Y": (236, 210, 60), "G": (80, 165, 80),
+            "B": (70, 130, 210), "I": (90, 80, 180), "V": (160, 80, 190)}
+    for letter, color in sets.items():
+        light = mix(color, (255, 255, 255), 0.55) + (255,)
+        full = color + (255,)
+        band = lambda x, y, w, h, light=light, full=full: full if y >= h - 3 else mix(light, full, y / (h - 4))
+        stacked(f"IDB_OFFICE2007_RIBBON_CONTEXT_{letter}_CATEGORY_CAPTION", 12, 26, [band])
+
+
+def caption_pictures():
+    """The caption bar's pictures: the category's strip 478 (New Tab, Open, Save, Save as), the
+    context captions' separators 460 and 514 and underline 461, and the main-menu arrow's two
+    pictures."""
+    strip = Canvas(64, 16)
+    body, outline = floppy(7, 7)
+    tab = union(rect(3, 9, 29, 27), polygon([(6, 9), (9, 4), (20, 4), (23, 9)]))
+    cells = [[(tab, (230, 236, 244)), (minus(tab, grow_rect(5.5, 11.5, 26.5, 24.5, 0)), DARK),
+              (plus_mark(16, 18, 6, 3), (40, 150, 60))],
+             folder(32, (235, 185, 70)),
+             [(body, (90, 130, 200)), (outline, DARK)],
+             [(body, (90, 130, 200)), (outline, DARK)] + [(f, c) for f, c in pencil(20, (240, 180, 60))]]
+    for i, shapes in enumerate(cells):
+        for f, color in scaled(shapes, 2.0):
+            strip.fill(f, color, 16 * i, 0)
+    strip.save("478.png")
+    for name, color in (("460", (255, 255, 255)), ("514", (168, 174, 182))):
+        c = Canvas(1, 35)
+        for y in range(35):
+            c.px[y][0] = color + (round(255 * math.sin(math.pi * (y + 0.5) / 35)),)
+        c.save(name + ".png")
+    line = Canvas(100, 2)
+    for x in range(77):
+        line.px[0][x] = (240, 150, 40, 255)
+        line.px[1][x] = (200, 110, 20, 255)
+    line.save("461.png")
+    down = Canvas(9, 9)
+    down.fill(union(rect(2, 1, 7, 2), polygon([(1.5, 4), (7.5, 4), (4.5, 7.5)])), (0, 0, 0))
+    down.save("caption-arrow-down.png")
+    more = Canvas(9, 9)
+    more.fill(union(polygon([(0.5, 0.5), (2.5, 0.5), (5, 3), (2.5, 5.5), (0.5, 5.5), (3, 3)]),
+                    polygon([(4, 0.5), (6, 0.5), (8.5, 3), (6, 5.5), (4, 5.5), (6.5, 3)]),
+                    polygon([(2, 6), (8, 6), (5, 9)])), (0, 0, 0))
+    more.save("caption-more-buttons.png")
+
+
 if __name__ == "__main__":
     main()
     cursors()
@@ -745,3 +881,5 @@ if __name__ == "__main__":
     about_banner()
     check_images()
     command_pictures()
+    style_pictures()
+    caption_pictures()

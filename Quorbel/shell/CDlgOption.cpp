@@ -91,6 +91,9 @@ void CDlgOption::OnPositionChanged(int position) {
 
 bool CQuorbelApp::DoSaveAsDialog(QString& path, int& format, QWidget* parent, const QString& title) {
     CDlgOption dialog(path, format, parent);
+    // The sheet runs over the dialog, which stays open beneath it.
+    QObject::connect(&dialog, &CDlgOption::optionsRequested, &dialog,
+                     [this](int page) { ShowOptions(page); });
     if (!title.isEmpty())
         dialog.setWindowTitle(title);
     if (RunModalDialog(&dialog) != QDialog::Accepted)

@@ -154,6 +154,8 @@ const QHash<UINT, const char*>& CommandTexts() {
         {33100, "&Tiled\tCtrl+Shift+W"},
         {33101, "&Fit to Desktop\tCtrl+Alt+W"},
         {33102, "&Restore\tAlt+W"},
+        // The options sheet's Filters page.
+        {32903, "Filter Config...\tCtrl+Alt+I"},
         // The desktop's verbs.
         {33119, "&Explorer...\tCtrl+Alt+E"},
         {33137, "Shell P&roperties...\tCtrl+Alt+Return"},
@@ -876,6 +878,11 @@ void FillMenuBar(QMenuBar* bar, int menuId, const FrameActionFor& action) {
         QMenu* menu = bar->addMenu(QString::fromUtf8(popup.text));
         FillMenu(menu, popup.items, action);
     }
+}
+
+void FillMainMenu(QMenu* menu, int menuId, const FrameActionFor& action) {
+    for (const MenuItem& popup : MainMenu(menuId))
+        FillMenu(menu->addMenu(QString::fromUtf8(popup.text)), popup.items, action);
 }
 
 QMenu* CreatePopupMenu(int menuId, int index, const FrameActionFor& action, QWidget* parent) {

@@ -18,6 +18,8 @@ using FrameActionFor = std::function<QAction*(UINT id)>;
 
 // The menu bar of menu 128 (browse tabs) or 130 (image tabs).
 void FillMenuBar(QMenuBar* bar, int menuId, const FrameActionFor& action);
+// The same menus as popups of a menu (the caption bar's main menu).
+void FillMainMenu(QMenu* menu, int menuId, const FrameActionFor& action);
 // Popup `index` of menu 313 (tab bar), 322 (new tab), 323 (view modes), 342 (toolbar drop-downs), 343 (bar
 // and pane toggles), 398 (application look) or 420 (the notification-area icon, "Tray"); null for
 // another menu or index.

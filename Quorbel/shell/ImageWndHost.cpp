@@ -19,6 +19,8 @@
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
 #include "Quorbel/taskpane/CDBSetWnd.h"
+#include "Quorbel/taskpane/CDlgCrop.h"
+#include "Quorbel/taskpane/CDlgText.h"
 #include "Quorbel/taskpane/CTaskPane.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "platform/image/CxImage.h"
@@ -227,6 +229,22 @@ public:
     bool ApplyCrop(QWidget* window, const QBRect& rect) override {
         CWorkView* view = AncestorOf<CWorkView>(window);
         return view && view->ApplyCrop(rect, 0);
+    }
+    void SetCropPanelSelection(QWidget*, const QBRect& rect, const QBRect& sizeBounds) override {
+        CTaskPane* pane = g_pMainFrame ? g_pMainFrame->GetTaskPane() : nullptr;
+        if (!pane || pane->GetActivePanelId() != TASK_PANEL_CROP)
+            return;
+        if (auto* crop = qobject_cast<CDlgCrop*>(pane->GetPanel(TASK_PANEL_CROP)))
+            crop->SetSelectionRect(rect.left, rect.top, rect.right, rect.bottom, sizeBounds.left,
+                                   sizeBounds.top, sizeBounds.right, sizeBounds.bottom);
+    }
+    bool GetTextPanelSettings(TextPanelSettings& settings) override {
+        CTaskPane* pane = g_pMainFrame ? g_pMainFrame->GetTaskPane() : nullptr;
+        auto* text = pane ? qobject_cast<CDlgText*>(pane->GetPanel(TASK_PANEL_ADD_TEXT)) : nullptr;
+        if (!text || !text->IsInitialized())
+            return false;
+        text->FillPanelSettings(settings);
+        return true;
     }
     bool OpenImageObject(std::unique_ptr<CxImage> picture) override {
         return g_pMainFrame && g_pMainFrame->OpenImageObject(std::move(picture));

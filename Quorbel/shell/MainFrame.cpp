@@ -36,6 +36,7 @@
 #include "Quorbel/shell/CFilmstripBar.h"
 #include "Quorbel/shell/CQBCaptionBar.h"
 #include "Quorbel/shell/CQBCustomizeDialog.h"
+#include "Quorbel/shell/CTwain.h"
 #include "Quorbel/shell/ChildFrame.h"
 #include "Quorbel/shell/CommandIcons.h"
 #include "Quorbel/shell/DockingPanes.h"
@@ -44,10 +45,12 @@
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/SingleInstance.h"
+#include "Quorbel/taskpane/CDlgText.h"
 #include "Quorbel/taskpane/CTaskPane.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
 #include "Quorbel/ui/CQBRibbonStatusBarElements.h"
 #include "Quorbel/ui/CQBTooltipCtrl.h"
+#include "Quorbel/ui/CQBVisualManager.h"
 #include "Quorbel/ui/ResourceManager.h"
 #include "platform/Controls.h"
 #include "platform/GlobalHotKey.h"
@@ -185,6 +188,8 @@ CMainFrame::~CMainFrame() {
     qApp->removeEventFilter(this);
     // The desktop's key is given back first: nothing may start a capture on a frame going away.
     m_pGlobalHotKey.reset();
+    if (m_pTwain)
+        m_pTwain->Release();
     // Every tab's workers stop before any window goes: their waits still deliver events.
     if (m_pTabArea)
         for (CChildFrame* tab : m_pTabArea->Tabs())
@@ -210,6 +215,8 @@ bool CMainFrame::LoadFrame() {
 }
 
 int CMainFrame::OnCreate() {
+    // The program's look comes before the bars that draw with it; the application owns it.
+    QApplication::setStyle(new CQBVisualManager);
     if (!CreateCaptionBar())
         return -1;
     m_pTabArea = new CMDITabArea(this);
@@ -239,6 +246,7 @@ int CMainFrame::OnCreate() {
     LoadClosedTabs();
     WatchMounts();
     RegisterCaptureHotKey();
+    StartTwain();
     m_timerToolBars.start();
     return 0;
 }
@@ -328,7 +336,7 @@ void CMainFrame::UpdateToolBars() {
         if (bar && bar->isVisible())
             m_pActions->Update(bar->actions());
     if (m_pCaptionBar)
-        m_pActions->Update(m_pCaptionBar->actions() + m_pCaptionBar->QuickAccessCommands());
+        m_pCaptionBar->UpdateCommands();
     // The window's own keys, whose menus and bars may be hidden: a disabled action takes no key.
     m_pActions->Update(actions());
     UpdateStatusSliders();
@@ -398,12 +406,14 @@ void CMainFrame::MapFrameCommands() {
     // keys belong to the window itself.
     for (UINT id : {32807u, 32808u, 33056u})
         addAction(Action(id));
-    // The desktop's verbs and the wallpaper have keys but no entry in the browser's menus.
-    for (UINT id : {33119u, 33137u, 33110u, 33111u, 33099u, 33100u, 33101u, 33102u})
+    // The desktop's verbs, the wallpaper and the filter options have keys but no entry in the
+    // browser's menus.
+    for (UINT id : {33119u, 33137u, 33110u, 33111u, 33099u, 33100u, 33101u, 33102u, 32903u})
         addAction(Action(id));
     MapTabBarCommands();
     MapNewTabCommands();
     MapLayoutCommands();
+    MapTwainCommands();
     MapPanelCommands();
     MapTrayCommands();
 }
@@ -461,31 +471,32 @@ bool CMainFrame::CreateCaptionBar() {
         return false;
     m_pCaptionBar = new CQBCaptionBar(this);
     m_pCaptionBar->setObjectName(QStringLiteral("CaptionBar"));
-    m_pCaptionBar->setWindowTitle(QStringLiteral("Caption"));
+    if (!m_pCaptionBar->Create(this))
+        return false;
+    CQBRibbonCategory* category = m_pCaptionBar->AddCategory(16, 16, 32, 32);
     const struct {
         UINT id;
         const char* text;
         int image;
     } buttons[] = {{33607, "&New Tab", 0}, {57601, "&Open", 1}, {57603, "&Save", 2}, {57604, "&Save as", 3}};
-    QList<QAction*> panel;
-    for (const auto& button : buttons) {
-        // The caption bar's buttons are actions of their own, with the caption's texts.
-        auto* action =
-            new QAction(CommandIcon(button.id), RemoveAnd(QLatin1String(button.text)), m_pCaptionBar);
-        m_pActions->Bind(action, button.id);
-        panel.append(action);
-    }
-    m_pCaptionBar->AddPanel(QStringLiteral("Test Pane"), panel);
-    m_pCaptionBar->SetQuickAccessCommands({Action(33607), Action(57601), Action(57603)});
+    for (const auto& button : buttons)
+        category->AddElement(button.id, QLatin1String(button.text), button.image);
+    m_pCaptionBar->SetQuickAccessCommands({33607, 57601, 57603});
     m_pCaptionBar->AddContextCaption(
         1, GetLangText(QStringLiteral("ID_CAPTION_MANAGER"), QString(), QStringLiteral("Manager")), 2, true);
     m_pCaptionBar->AddContextCaption(
         2, GetLangText(QStringLiteral("ID_CAPTION_VIEW"), QString(), QStringLiteral("View")), 0, false);
     m_pCaptionBar->AddContextCaption(
         3, GetLangText(QStringLiteral("ID_CAPTION_EDIT"), QString(), QStringLiteral("Edit")), 0, false);
-    m_pCaptionBar->SetActiveContextCaption(m_nCaptionContext);
-    addToolBar(Qt::TopToolBarArea, m_pCaptionBar);
-    addToolBarBreak(Qt::TopToolBarArea);
+    m_pCaptionBar->SetActiveContextCaption(m_pCaptionBar->FindContextCaption(m_nCaptionContext));
+    return true;
+}
+
+bool CMainFrame::SwitchCaptionMode(int mode) {
+    CWorkView* view = GetActiveWorkView();
+    if (mode == m_nCaptionContext || !view || !view->SwitchCaptionMode(mode))
+        return false;
+    m_nCaptionContext = mode;
     return true;
 }
 
@@ -842,9 +853,9 @@ void CMainFrame::SetAppLook(UINT lookId) {
     if (lookId >= 215 && lookId <= 218)
         lastOfficeLook = lookId;
     const UINT look = lookId >= 210 && lookId <= 218 ? lookId : lastOfficeLook;
-    QApplication::setStyle(
-        QStyleFactory::create(look == 210 ? QStringLiteral("Windows") : QStringLiteral("Fusion")));
-    QPalette palette = QApplication::style()->standardPalette();
+    // The program's look stays: only the style it draws over and the palette change.
+    QStyle* base = QStyleFactory::create(look == 210 ? QStringLiteral("Windows") : QStringLiteral("Fusion"));
+    QPalette palette = base->standardPalette();
     auto tint = [&palette](QColor window, QColor base, QColor text, QColor highlight) {
         palette.setColor(QPalette::Window, window);
         palette.setColor(QPalette::Button, window);
@@ -879,7 +890,15 @@ void CMainFrame::SetAppLook(UINT lookId) {
         tint(QColor(0xD4, 0xEE, 0xF0), Qt::white, Qt::black, QColor(0x21, 0x9E, 0xB0));
         break;
     }
-    QApplication::setPalette(palette);
+    CQBVisualManager* manager = CQBVisualManager::GetInstance();
+    if (!manager) {
+        manager = new CQBVisualManager(base);
+        manager->SetLookPalette(palette);
+        QApplication::setStyle(manager);
+    } else {
+        manager->SetLookPalette(palette);
+        manager->SetBaseLook(base);
+    }
     update();
     theSettings.m_nAppLook = int(lookId) - 215;
     theSettings.WriteSetting(QStringLiteral("ColorSchema"), QStringLiteral("AppLook"),
@@ -1019,6 +1038,14 @@ QObject* CMainFrame::GetVisibleTaskPaneWindow() {
 void CMainFrame::ShowActiveTaskPanel() {
     if (m_pTaskPane)
         m_pTaskPane->ShowActivePanel();
+}
+
+QObject* CMainFrame::EmptyTextPanel() {
+    auto* text = m_pTaskPane ? qobject_cast<CDlgText*>(m_pTaskPane->GetPanel(TASK_PANEL_ADD_TEXT)) : nullptr;
+    if (!text || !text->IsInitialized())
+        return nullptr;
+    text->EmptyText();
+    return text;
 }
 
 bool CMainFrame::IsSizePanelActive() {

@@ -44,6 +44,7 @@ class CQBRibbonStatusBar;
 class CShellListCtrl;
 class CShellTreeCtrl;
 class CTaskPane;
+class CTwain;
 class CWorkView;
 class CxImage;
 class GlobalHotKey;
@@ -125,6 +126,11 @@ public:
     void OnActiveViewModeChanged(int mode);
     // The busy indicator: 0 to 100 shows it, above 100 hides it.
     void OnProgress(int percent);
+    // The caption bar's click on a context caption: the active tab's view goes to browsing (1),
+    // the picture view (2) or editing (3); false for the current mode, no tab or a refusal.
+    virtual bool SwitchCaptionMode(int mode);
+    // The caption mode (1 manager, 2 view, 3 edit), which chooses the caption bar's main menu.
+    int CaptionMode() const { return m_nCaptionContext; }
     // Application look 210 to 218; stores ColorSchema/AppLook = id - 215.
     void SetAppLook(UINT lookId);
     // The tabbed groups' settings from section TabsBar.
@@ -174,6 +180,9 @@ public:
     CChildFrame* OpenImageObject(std::unique_ptr<CxImage> picture);
     // A scanned picture: opened as a decoded picture, its tab titled "Acquired n".
     CChildFrame* OnTwainReceive(std::unique_ptr<CxImage> picture);
+    // The scanners and cameras (MainFrameTwain.cpp): started at creation, released at the close
+    // and the destruction.
+    CTwain* Twain() const { return m_pTwain.get(); }
     // "&Image on Clipboard" and the image-mode paste: the clipboard's picture, decoded into a new
     // picture, in a new image tab; false (nothing opened) without a picture that decodes.
     bool OnImageFromClipboard() override;
@@ -344,6 +353,8 @@ public:
     void UpdateHistogramPane(CItemFile* item) override;
     QObject* GetFilmStripWindow() override;
     QObject* GetVisibleTaskPaneWindow() override;
+    // The text panel's text emptied; the panel, or null before it was made.
+    QObject* EmptyTextPanel() override;
     void ShowActiveTaskPanel() override;
     bool IsSizePanelActive() override;
     // The film-strip item shown again in the active tab with the view or edit layout; nothing in
@@ -399,6 +410,7 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     // With General/MinimizeTray a minimise sends the window to the tray.
     void changeEvent(QEvent* event) override;
     // Double clicks on the tab bars (an empty part opens a Computer tab, a tab closes) and Escape
@@ -427,6 +439,8 @@ private:
     void MapTabBarCommands();
     void MapNewTabCommands();
     void MapLayoutCommands();
+    void StartTwain();
+    void MapTwainCommands();
     void MapPanelCommands();
     void MapTrayCommands();
     // Builds the icon's menu once; the desktop shows it.
@@ -483,6 +497,7 @@ private:
     std::unique_ptr<QMenu> m_trayMenu;
     QShortcut* m_pCaptureShortcut = nullptr;
     std::unique_ptr<GlobalHotKey> m_pGlobalHotKey;
+    std::unique_ptr<CTwain> m_pTwain;
     int m_nCaptureType = 3;
     int m_nSaveType = 2;
     bool m_bCapturing = false;

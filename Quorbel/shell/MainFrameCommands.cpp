@@ -253,12 +253,8 @@ void CMainFrame::OpenClipboardPaths() {
 
 void CMainFrame::MapLayoutCommands() {
     auto always = [](CommandUI& ui) { ui.Enable(); };
-    // The scanner comes with its own part of the program; without it acquiring cannot start.
-    MapCommand(32804, [](UINT) {});
     MapCommand(
         33315, [this](UINT) { ResetLayout(); }, always);
-    MapCommand(32805,
-               [](UINT) { QBInfoMsgBox(GetLangText(QStringLiteral("ID_ACQUIRE"), QStringLiteral("ERR"))); });
     MapCommand(
         32915, [this](UINT) { ToggleFullScreen(); },
         [this](CommandUI& ui) {

@@ -99,8 +99,9 @@ void CMainFrame::LoadLayout(int layoutMode) {
         theApp.SetMenuBarVisibleFlag(theApp.GetMenuBarVisible(layoutMode));
     // The context caption of the caption bar follows the layout.
     m_nCaptionContext = layoutMode == kViewer ? 2 : (layoutMode == kEditMode ? 3 : 1);
-    if (m_pCaptionBar && m_pCaptionBar->FindContextCaption(m_nCaptionContext))
-        m_pCaptionBar->SetActiveContextCaption(m_nCaptionContext);
+    if (m_pCaptionBar)
+        if (CQBRibbonContextCaption* caption = m_pCaptionBar->FindContextCaption(m_nCaptionContext))
+            m_pCaptionBar->SetActiveContextCaption(caption);
 }
 
 void CMainFrame::SaveWindowPlacement() {

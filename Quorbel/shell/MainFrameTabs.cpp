@@ -20,6 +20,8 @@
 #include "Quorbel/shell/FrameMenus.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
+
+#include "Quorbel/shell/CQBCaptionBar.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "platform/image/CxImage.h"
 #include "platform/shell/ShellIcons.h"
@@ -354,6 +356,9 @@ void CMainFrame::ShowFileListToolBars(int layoutMode, bool show) {
 }
 
 void CMainFrame::OnTabActivated(CChildFrame* tab) {
+    // Tabs are always whole: the caption bar sees a maximised child while there is a tab.
+    if (m_pCaptionBar)
+        m_pCaptionBar->SetMDIChildMaximized(tab, tab != nullptr);
     if (!tab)
         return;
     SetMenuBarForMode(tab->GetMode());

@@ -10,6 +10,8 @@
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
 #include "Quorbel/shell/MainFrame.h"
+
+#include "Quorbel/shell/CQBCaptionBar.h"
 #include "Quorbel/shell/QuorbelApp.h"
 
 namespace {
@@ -105,6 +107,9 @@ void CMainFrame::StartInTray() {
 
 void CMainFrame::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && m_pCaptionBar &&
+        m_pCaptionBar->isVisible())
+        m_pCaptionBar->DeactivateElements();
     // Qt tells of a minimise once it has happened, so the command that follows hides the window
     // even though it is minimised now.
     if (event->type() == QEvent::WindowStateChange && isMinimized() && theSettings.m_nShowTray &&

@@ -14,6 +14,7 @@
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/CDlgExit.h"
+#include "Quorbel/shell/CTwain.h"
 #include "Quorbel/shell/ChildFrame.h"
 #include "Quorbel/shell/MDITabArea.h"
 #include "Quorbel/shell/MainFrame.h"
@@ -46,13 +47,22 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // The scanner's session comes with the scanning part of the program; the tray icon goes.
+    // A running scan is cancelled and the scanner closed before the window goes; the tray icon goes.
+    if (m_pTwain)
+        m_pTwain->Release();
     RemoveTrayIcon();
     // The tab layout comes back at the next start when General/StartMode asks for it.
     if (!theApp.ProfileFile().isEmpty())
         SaveMDIState(theApp.ProfileFile(), theApp.ProfileSection(theApp.TabLayoutRegistryPath()));
     SaveWindowPlacement();
     QMainWindow::closeEvent(event);
+}
+
+// The window's own focus (an address typed and gone to) passes on to the active tab's view.
+void CMainFrame::focusInEvent(QFocusEvent* event) {
+    QMainWindow::focusInEvent(event);
+    if (CWorkView* view = GetActiveWorkView())
+        view->setFocus(event->reason());
 }
 
 bool CMainFrame::QuerySaveAllTabs() {

@@ -176,6 +176,11 @@ QString CQuorbelApp::GetConfigString(const QString& key, const QString& def) con
         .left(519);
 }
 
+QString CQuorbelApp::GetSettingString(const QString& section, const QString& key, const QString& def) const {
+    return GetPrivateProfileString(section, key, def.isNull() ? QStringLiteral("") : def, m_strSettingsFile)
+        .left(520);
+}
+
 QString CQuorbelApp::GetDefaultLanguageName() const {
     return GetPrivateProfileString(QStringLiteral("Language"), QStringLiteral("Language"),
                                    QStringLiteral("English"), m_strDefaultSettingsFile)
@@ -183,8 +188,11 @@ QString CQuorbelApp::GetDefaultLanguageName() const {
 }
 
 bool CQuorbelApp::SetUpLanguage() {
-    // The panels' numbered OK and Cancel buttons take these where the language file names none.
-    AddStringResources({{IDOK, QStringLiteral("OK")}, {IDCANCEL, QStringLiteral("Cancel")}});
+    // The panels' numbered OK and Cancel buttons take these where the language file names none,
+    // and the options sheet its caption (114).
+    AddStringResources({{IDOK, QStringLiteral("OK")},
+                        {IDCANCEL, QStringLiteral("Cancel")},
+                        {114, QStringLiteral("Options")}});
     return InitProgramLanguage(m_strLanguageRoot, m_strSettingsFile, m_strDefaultSettingsFile);
 }
 

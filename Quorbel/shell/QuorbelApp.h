@@ -107,6 +107,9 @@ public:
     // The per-user settings folder, ending with "/".
     const QString& SettingsFolder() const { return m_strSettingsFolder; }
     const QString& SettingsFile() const { return m_strSettingsFile; }
+    // A text of the per-user settings file, at most 520 characters; a null default reads as "".
+    QString GetSettingString(const QString& section, const QString& key,
+                             const QString& def = QString()) const;
     const QString& OlderCataloguePath() const { return m_strOlderCataloguePath; }
     // The folder of "qb_main.db" and the thumbnail databases, without a trailing "/".
     const QString& DatabaseFolder() const { return m_strDatabaseFolder; }

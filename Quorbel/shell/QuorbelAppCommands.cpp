@@ -97,7 +97,7 @@ QWidget* CQuorbelApp::DialogParent() const {
 
 void CQuorbelApp::ShowOptions(int page) {
     CQBPropertySheet sheet(page, DialogParent());
-    sheet.exec();
+    RunModalDialog(&sheet);
 }
 
 QPrinter& CQuorbelApp::PrintSettings() {

@@ -215,6 +215,14 @@ public:
     // another is switched to it. Nothing without a frame or task pane.
     void ToggleTaskPanel(int panelId);
 
+    // --- Printing (WorkViewPrintCommands.cpp) ---
+    // One file, or several in one job, through the printing component on the application's
+    // printer; a format it cannot take is printed from a temporary PNG, deleted afterwards. A
+    // failure shows the one printing error; a file gone from disk prints nothing and shows nothing.
+    // A cancelled print dialog counts as done.
+    bool PrintImage(const QString& path);
+    bool PrintFiles(const QStringList& paths);
+
     // --- Saving and edit history (WorkViewSaveCommands.cpp) ---
     // The tab's save worker, made on first use; the worker if a command has made it, else null.
     CSaveManager* GetSaveManager();
@@ -359,6 +367,9 @@ private:
     // WorkViewImageCommands.cpp: the picture commands' entries of the map.
     void MapImageCommands();
     void MapPanelCommands();
+    // WorkViewPrintCommands.cpp: Print, the shown picture or the selected pictures.
+    void MapPrintCommands();
+    void PrintShownOrSelected();
     // WorkViewSaveCommands.cpp and WorkViewMarkCommands.cpp.
     void MapSaveCommands();
     void MapEditHistoryCommands();

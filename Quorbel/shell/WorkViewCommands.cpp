@@ -52,6 +52,7 @@ void CWorkView::MapViewCommands() {
         MapUpdate(id, [](CommandUI& ui) { ui.Enable(); });
     MapImageCommands();
     MapSaveCommands();
+    MapPrintCommands();
     MapEditHistoryCommands();
     MapMarkCommands();
     // The list's own refresh commands run on the list of a browsing tab (Refresh itself, which

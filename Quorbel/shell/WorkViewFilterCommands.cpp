@@ -3,6 +3,7 @@
 // force.
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFolder.h"
+#include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
 
 namespace {
@@ -11,6 +12,9 @@ constexpr UINT kShowAll = 32902;
 constexpr UINT kAllExtensions = 33613;
 constexpr UINT kExtensionFirst = 35101;
 constexpr UINT kExtensionLast = 35200;
+// "Filter Config...": the options sheet at its Filters page.
+constexpr UINT kFilterConfig = 32903;
+constexpr int kFiltersPage = 4;
 
 const struct {
     UINT id;
@@ -77,4 +81,7 @@ void CWorkView::MapFilterCommands() {
                 list->SetExtensionFilter(extensions.at(index));
         },
         [this](CommandUI& ui) { ui.Enable(GetFileList() != nullptr); });
+    MapCommand(
+        kFilterConfig, [](UINT) { theApp.ShowOptions(kFiltersPage); },
+        [this](CommandUI& ui) { ui.Enable(m_nMode == 1 && GetFileList() != nullptr); });
 }

@@ -65,10 +65,11 @@ CDlgCanvasSize::CDlgCanvasSize() : CTaskPanelDlg(365), m_crBackground(CColorPick
 
 void CDlgCanvasSize::BuildControls() {
     PanelColumn column(this);
-    m_pCaption = column.AddCaption(1040);
-    m_pHeaders[0] = column.AddHeader(1037, "Output Size");
-    m_pOriginalText = AddSizeRow(column, this, 1092, "Original size:");
-    m_pNewText = AddSizeRow(column, this, 1093, "New size:");
+    const OutputSizeRows head = AddOutputSizeRows(column, this);
+    m_pCaption = head.caption;
+    m_pHeaders[0] = head.header;
+    m_pOriginalText = head.originalText;
+    m_pNewText = head.newText;
     m_pHeaders[1] = column.AddHeader(1038, "Extend Canvas");
     const struct {
         UINT id;

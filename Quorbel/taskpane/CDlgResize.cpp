@@ -35,26 +35,8 @@ struct MethodEntry {
 constexpr MethodEntry kMethods[] = {{"Bicubic", 5}, {"Bilinear", 19}, {"Box", 7},       {"B-spline", 3},
                                     {"Hermite", 8}, {"Lanczos", 6},   {"Mitchell", 15}, {"NN", 1}};
 constexpr int kStartMethod = 5;
-constexpr const char* kResolutions[] = {"72", "96", "120", "300", "600"};
-constexpr int kStartResolution = 3;
-
-constexpr double kCentimetersPerInch = 2.54;
 constexpr int kListLeft = PanelColumn::kMargin + 100;
 constexpr int kListHeight = 24;
-
-// A value rounded to two decimals, as "%4.2f" writes it.
-double TwoDecimals(double value) {
-    return QString::asprintf("%4.2f", value).trimmed().toDouble();
-}
-
-// The leading whole number of a text; 0 for none.
-int LeadingInt(const QString& text) {
-    const QString trimmed = text.trimmed();
-    qsizetype end = 0;
-    while (end < trimmed.size() && trimmed[end].isDigit())
-        ++end;
-    return ClampToInt(trimmed.left(end).toDouble());
-}
 
 // The other side of a value by the aspect ratio (width / height): width to height when divide,
 // height to width otherwise; rounded; the value itself stays without a ratio.
@@ -76,10 +58,11 @@ CDlgResize::CDlgResize() : CTaskPanelDlg(364) {
 
 void CDlgResize::BuildControls() {
     PanelColumn column(this);
-    m_pCaption = column.AddCaption(1040);
-    m_pHeaders[0] = column.AddHeader(1037, "Output Size");
-    m_pOriginalText = AddSizeRow(column, this, 1092, "Original size:");
-    m_pNewText = AddSizeRow(column, this, 1093, "New size:");
+    const OutputSizeRows head = AddOutputSizeRows(column, this);
+    m_pCaption = head.caption;
+    m_pHeaders[0] = head.header;
+    m_pOriginalText = head.originalText;
+    m_pNewText = head.newText;
     m_pHeaders[1] = column.AddHeader(1038, "Adjust Size");
     for (int mode = 0; mode < kModeCount; ++mode) {
         m_pModes[mode] = new CQBRadioButton(QLatin1String(kModes[mode].text), this);
@@ -100,22 +83,11 @@ void CDlgResize::BuildControls() {
     m_pKeep->move(PanelColumn::kMargin + 8, column.Top());
     m_pKeep->resize(m_pKeep->sizeHint());
     column.Skip(24);
-    auto list = [this, &column](UINT id, const char* text) {
-        auto* label = new QLabel(QLatin1String(text), this);
-        label->move(PanelColumn::kMargin + 8, column.Top() + 4);
-        label->resize(label->sizeHint());
-        auto* combo = new QComboBox(this);
-        SetDlgCtrlID(combo, int(id));
-        combo->setGeometry(kListLeft, column.Top(), 120, kListHeight);
-        column.Skip(kListHeight + 3);
-        return combo;
-    };
-    m_pUnit = list(1024, "Unit:");
-    m_pUnit->addItems(
-        {QStringLiteral("inches"), QStringLiteral("centimeters"), QStringLiteral("millimeters")});
-    m_pResolution = list(1097, "Resolution:");
+    m_pUnit = AddListRow(column, this, 1024, "Unit:");
+    FillUnitList(m_pUnit);
+    m_pResolution = AddListRow(column, this, 1097, "Resolution:");
     m_pResolution->setEditable(true);
-    m_pPreset = list(1008, "Size:");
+    m_pPreset = AddListRow(column, this, 1008, "Size:");
     m_pHeaders[2] = column.AddHeader(1039, "Resample Method");
     m_pMethod = new QComboBox(this);
     SetDlgCtrlID(m_pMethod, 1004);
@@ -175,10 +147,7 @@ void CDlgResize::LoadLangTexts() {
 }
 
 void CDlgResize::FillLists() {
-    m_pResolution->clear();
-    for (const char* resolution : kResolutions)
-        m_pResolution->addItem(QLatin1String(resolution));
-    m_pResolution->setCurrentIndex(kStartResolution);
+    FillResolutionList(m_pResolution);
     m_pPreset->clear();
     for (int row = 0; row < kPresetRows; ++row) {
         const tagSizeType& size = g_sizeTypes[row];
@@ -261,35 +230,15 @@ void CDlgResize::ShowValues() {
 }
 
 int CDlgResize::Resolution() const {
-    return LeadingInt(m_pResolution->currentText());
+    return ResolutionOf(m_pResolution);
 }
 
 double CDlgResize::PrintPixels(double value) const {
-    const double d = Resolution();
-    switch (m_pUnit->currentIndex()) {
-    case kInches:
-        return value * d;
-    case kCentimeters:
-        return value * d / kCentimetersPerInch;
-    case kMillimeters:
-        return value * d / kCentimetersPerInch / 10;
-    default:
-        return 0.0;
-    }
+    return PrintSizePixels(value, m_pUnit->currentIndex(), Resolution());
 }
 
 double CDlgResize::PrintValue(int pixels) const {
-    const int d = Resolution();
-    if (d == 0)
-        return 0.0;
-    switch (m_pUnit->currentIndex()) {
-    case kCentimeters:
-        return TwoDecimals(pixels * kCentimetersPerInch / d);
-    case kMillimeters:
-        return TwoDecimals(pixels * 10 * kCentimetersPerInch / d);
-    default:
-        return TwoDecimals(double(pixels) / d);
-    }
+    return PrintSizeValue(pixels, m_pUnit->currentIndex(), Resolution());
 }
 
 const tagSizeType* CDlgResize::SelectedPreset() const {

@@ -19,6 +19,7 @@
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
 #include "Quorbel/browser/CShellListCtrl.h"
+#include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/WorkView.h"
@@ -26,6 +27,7 @@
 #include "Quorbel/taskpane/CDlgCanvasSize.h"
 #include "Quorbel/taskpane/CDlgCaption.h"
 #include "Quorbel/taskpane/CDlgCapture.h"
+#include "Quorbel/taskpane/CDlgCrop.h"
 #include "Quorbel/taskpane/CDlgDB.h"
 #include "Quorbel/taskpane/CDlgEdit.h"
 #include "Quorbel/taskpane/CDlgExport.h"
@@ -38,10 +40,12 @@
 #include "Quorbel/taskpane/CDlgRename.h"
 #include "Quorbel/taskpane/CDlgResize.h"
 #include "Quorbel/taskpane/CDlgStart.h"
+#include "Quorbel/taskpane/CDlgText.h"
 #include "Quorbel/taskpane/CFilePropertyPage.h"
 #include "Quorbel/taskpane/CQBPropertyGridCtrl.h"
 #include "Quorbel/taskpane/CSendToFolderDlg.h"
 #include "Quorbel/taskpane/CTaskPanelDlg.h"
+#include "Quorbel/workers/CEffectsManager.h"
 #include "platform/Controls.h"
 
 namespace {
@@ -113,13 +117,16 @@ CImageWnd* ActiveImageWindow() {
 CTaskPane::CTaskPane(UINT id, const QString& caption, QWidget* parent)
     : CQBDockablePane(id, caption, parent), m_pDlgStart(new CDlgStart), m_pDlgRename(new CDlgRename),
       m_pSendToFolderDlg(new CSendToFolderDlg), m_pDlgRF(new CDlgRF), m_pDlgResize(new CDlgResize),
-      m_pDlgCanvasSize(new CDlgCanvasSize), m_pDlgCrop(new CTaskPanelDlg(366)), m_pDlgBC(new CDlgBC),
+      m_pDlgCanvasSize(new CDlgCanvasSize), m_pDlgCrop(new CDlgCrop), m_pDlgBC(new CDlgBC),
       m_pDlgRGB(new CDlgRGB), m_pDlgHSL(new CDlgHSL), m_pDlgGamma(new CDlgGamma),
       m_pDlgRemoveRedEye(new CDlgRemoveRedEye), m_pDlgEdit(new CDlgEdit), m_pDlgExposure(new CDlgExposure),
       m_pDlgExport(new CDlgExport), m_pDlgCapture(new CDlgCapture), m_pDlgCaption(new CDlgCaption),
-      m_pDlgDB(new CDlgDB), m_pDlgText(new CTaskPanelDlg(377)) {}
+      m_pDlgDB(new CDlgDB), m_pDlgText(new CDlgText) {}
 
 CTaskPane::~CTaskPane() {
+    // The previews' worker reads the tool boxes' buttons, and a job may read the sample.
+    m_pEffectsManager.reset();
+    m_pSampleItem.reset();
     if (m_pFilePage)
         m_pFilePage->Worker().Stop();
     // The catalogue panel's tab goes with it, which would make the tabs announce another one.
@@ -302,6 +309,7 @@ void CTaskPane::HostWindow(QWidget* group, QWidget* window, int height) {
     window->setFixedHeight(height);
     group->layout()->addWidget(window);
     window->show();
+    m_groupWindows.append(window);
 }
 
 // --- Switching ---
@@ -425,10 +433,14 @@ void CTaskPane::ShowActivePanel() {
             return;
         QWidget* group = AddTaskGroup(m_nActivePage, QString());
         HostWindow(group, panel, id == TASK_PANEL_PHOTO_EFFECTS ? kCaptionStripHeight : panel->height());
+        if (id == TASK_PANEL_PHOTO_EFFECTS)
+            BuildToolBox();
     }
     panel->UpdateFromSelection();
     emit panelUpdated(id);
     SwitchOffImageTools(id, false);
+    if (id == TASK_PANEL_PHOTO_EFFECTS)
+        ShowToolBoxPreviews();
 }
 
 void CTaskPane::SwitchOffImageTools(int pageId, bool hiding) {
@@ -581,6 +593,10 @@ bool CTaskPane::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && m_pTabProperties && !isMinimized() &&
         watched == GetPageArea(PageOfPanel(TASK_PANEL_PROPERTIES))->viewport())
         m_pTabProperties->setFixedHeight(PropertiesTabHeight());
+    // The tool boxes' heights follow the width of their page, once its groups have the new width.
+    if (event->type() == QEvent::Resize &&
+        watched == GetPageArea(PageOfPanel(TASK_PANEL_PHOTO_EFFECTS))->widget())
+        QMetaObject::invokeMethod(this, &CTaskPane::AdjustLayout, Qt::QueuedConnection);
     return CQBDockablePane::eventFilter(watched, event);
 }
 

@@ -12,12 +12,19 @@
 //
 // User-interface thread only; workers post UM_ITEMS_CHANGED.
 #include <QList>
+#include <QPointer>
 #include <QString>
 
+#include <memory>
+
 #include "Quorbel/shell/DockingPanes.h"
+#include "Quorbel/taskpane/CToolBoxPage.h"
 #include "Quorbel/taskpane/TaskPanelId.h"
 #include "platform/Messages.h"
 
+class CEffectsManager;
+class CItemFile;
+class EffectPreviewTarget;
 class CFilePropertyPage;
 class CSendToFolderDlg;
 class CTaskPanelDlg;
@@ -82,6 +89,24 @@ public:
     QWidget* AddTaskGroup(int page, const QString& title);
     // The window in the group at that height, the group's full width.
     void HostWindow(QWidget* group, QWidget* window, int height);
+    // The index of the group hosting the window, groups counted in the order they were given
+    // their windows; -1 for none.
+    int FindGroupOfWindow(const QWidget* window) const;
+
+    // --- The Photo Effects page (CTaskPaneToolBox.cpp) ---
+    // A captioned group at the end of the page holding a tool box of the table's buttons, at the
+    // height they need; false, and no group, when the buttons cannot be made.
+    bool AddToolBoxGroup(int page, const QString& caption, const ToolBoxEntry* table, int count,
+                         ToolBoxButtonFactory factory = MakeToolBoxButton);
+    // A tool-box button was pressed: its command goes to the main frame (posted, when not 0),
+    // and the other groups lose their selected and hot buttons.
+    virtual void OnToolBoxCommand(int group, int button, UINT command);
+    // On the Photo Effects page: each tool box at the height its buttons need, laid out again.
+    void AdjustLayout();
+    const QList<CToolBoxPage*>& ToolBoxPages() const { return m_toolBoxPages; }
+    CEffectsManager* EffectsManager() const { return m_pEffectsManager.get(); }
+    // The item previewed when the tab offers no picture.
+    CItemFile* SampleItem() const { return m_pSampleItem.get(); }
 
     LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override;
 
@@ -117,6 +142,11 @@ private:
     // The picture window's crop, text and red-eye tools that are not the page's go off; with
     // clearFor, a tool that was on clears the selection unless the page is one of the three.
     void SwitchOffImageTools(int keepId, bool onlyKeep);
+    // The five groups, the effects manager over their buttons and the sample item.
+    void BuildToolBox();
+    // AdjustLayout, then the previews of the tab's first selected picture (image mode: the one
+    // shown), else of the sample.
+    void ShowToolBoxPreviews();
 
     QString m_strLangSection = QStringLiteral("TASKPANE");
     QString m_strMultiValues;
@@ -158,6 +188,13 @@ private:
     CTaskPanelDlg* m_pDlgCaption;
     CTaskPanelDlg* m_pDlgDB;
     CTaskPanelDlg* m_pDlgText;
+
+    QList<QPointer<QWidget>> m_groupWindows;
+    QList<CToolBoxPage*> m_toolBoxPages;
+    QList<EffectPreviewTarget*> m_toolBoxButtons;
+    // Stopped before the pages and their buttons go; the sample item after it.
+    std::unique_ptr<CEffectsManager> m_pEffectsManager;
+    std::unique_ptr<CItemFile> m_pSampleItem;
 };
 
 // Sent or posted to the task pane: ShowPanel (wParam a TaskPanelId, lParam the refresh flag).

@@ -1,5 +1,6 @@
 #include "Quorbel/taskpane/SizePanelParts.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/browser/CNumSpinCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
+#include "Quorbel/image/ResizeRules.h"
 #include "Quorbel/taskpane/PanelColumn.h"
 #include "platform/Controls.h"
 #include "platform/MessageBox.h"
@@ -19,6 +21,10 @@ constexpr int kIndent = 8;
 constexpr int kValueLeft = PanelColumn::kMargin + 100;
 constexpr int kRowHeight = 18;
 constexpr int kFieldHeight = 22;
+constexpr int kListHeight = 24;
+constexpr double kCentimetersPerInch = 2.54;
+constexpr const char* kResolutions[] = {"72", "96", "120", "300", "600"};
+constexpr int kStartResolution = 3;
 
 QLabel* AddLabel(QWidget* panel, const char* text, int left, int top) {
     auto* label = new QLabel(QLatin1String(text), panel);
@@ -63,6 +69,77 @@ QLabel* AddSizeRow(PanelColumn& column, QWidget* panel, UINT id, const char* tex
     value->setGeometry(kValueLeft, column.Top(), 120, kRowHeight);
     column.Skip(kRowHeight + 2);
     return value;
+}
+
+OutputSizeRows AddOutputSizeRows(PanelColumn& column, QWidget* panel) {
+    OutputSizeRows rows{};
+    rows.caption = column.AddCaption(1040);
+    rows.header = column.AddHeader(1037, "Output Size");
+    rows.originalText = AddSizeRow(column, panel, 1092, "Original size:");
+    rows.newText = AddSizeRow(column, panel, 1093, "New size:");
+    return rows;
+}
+
+QComboBox* AddListRow(PanelColumn& column, QWidget* panel, UINT id, const char* text) {
+    AddLabel(panel, text, PanelColumn::kMargin + kIndent, column.Top() + 4);
+    auto* list = new QComboBox(panel);
+    SetDlgCtrlID(list, int(id));
+    list->setGeometry(kValueLeft, column.Top(), 120, kListHeight);
+    column.Skip(kListHeight + 3);
+    return list;
+}
+
+void FillUnitList(QComboBox* list) {
+    list->clear();
+    list->addItems({QStringLiteral("inches"), QStringLiteral("centimeters"), QStringLiteral("millimeters")});
+    list->setCurrentIndex(kPrintInches);
+}
+
+void FillResolutionList(QComboBox* list) {
+    list->setEditable(true);
+    list->clear();
+    for (const char* resolution : kResolutions)
+        list->addItem(QLatin1String(resolution));
+    list->setCurrentIndex(kStartResolution);
+}
+
+int ResolutionOf(const QComboBox* list) {
+    const QString trimmed = list->currentText().trimmed();
+    qsizetype end = 0;
+    while (end < trimmed.size() && trimmed[end].isDigit())
+        ++end;
+    return ClampToInt(trimmed.left(end).toDouble());
+}
+
+double TwoDecimals(double value) {
+    return QString::asprintf("%4.2f", value).trimmed().toDouble();
+}
+
+double PrintSizePixels(double value, int unit, int resolution) {
+    const double d = resolution;
+    switch (unit) {
+    case kPrintInches:
+        return value * d;
+    case kPrintCentimeters:
+        return value * d / kCentimetersPerInch;
+    case kPrintMillimeters:
+        return value * d / kCentimetersPerInch / 10;
+    default:
+        return 0.0;
+    }
+}
+
+double PrintSizeValue(int pixels, int unit, int resolution) {
+    if (resolution == 0)
+        return 0.0;
+    switch (unit) {
+    case kPrintCentimeters:
+        return TwoDecimals(pixels * kCentimetersPerInch / resolution);
+    case kPrintMillimeters:
+        return TwoDecimals(pixels * 10 * kCentimetersPerInch / resolution);
+    default:
+        return TwoDecimals(double(pixels) / resolution);
+    }
 }
 
 CNumSpinCtrl* AddValueFieldAt(QWidget* panel, UINT id, const char* text, const QPoint& at, int fieldLeft,

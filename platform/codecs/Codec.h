@@ -47,7 +47,7 @@ struct CodecOptions {
     // 8 Deflate, 32773 PackBits. 3 and 4 are bilevel codecs: other pictures are reduced to 1 bit.
     int tiffCompression = 5;
     int quality = 90;          // TIFF's JPEG compression and JPEG 2000; 100 makes JPEG 2000 lossless
-    bool interlaced = false;   // GIF
+    bool interlaced = false;   // GIF, PNG
     int transparentIndex = -1; // GIF: palette index to mark transparent when the picture is indexed
     int dpiX = 0;              // TIFF; 0 writes no resolution
     int dpiY = 0;
@@ -99,6 +99,10 @@ bool CodecEncodeFile(int formatId, const QList<QImage>& pages, const QString& pa
 bool DecodeGif(const QByteArray& data, int frame, CodecPicture& out, QString* error);
 bool ReadGifHeader(const QByteArray& data, QSize& size, QString* error);
 bool EncodeGif(const QImage& image, const CodecOptions& options, QByteArray& out, QString* error);
+
+// PNG with libpng: Adam7-interlaced when options.interlaced, the resolution from dpiX and dpiY.
+// Qt writes the others; this covers what its writer cannot.
+bool EncodePng(const QImage& image, const CodecOptions& options, QByteArray& out, QString* error);
 
 // An animated GIF read one frame at a time, each frame as the animation shows it: the screen after
 // the frames before it and their disposals, with this frame painted over it (the pictures of Qt's

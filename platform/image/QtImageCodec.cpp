@@ -205,6 +205,14 @@ bool QtEncode(const QImage& image, const ImageCodecInfo& info, quint32 codecOpti
         pixels.setDotsPerMeterX(qRound(info.xDpi / 0.0254));
     if (info.yDpi > 0)
         pixels.setDotsPerMeterY(qRound(info.yDpi / 0.0254));
+    // Qt's writer knows no interlacing.
+    if (Id == CXIMAGE_FORMAT_PNG && codecOption == 1) {
+        CodecOptions options;
+        options.interlaced = true;
+        options.dpiX = info.xDpi;
+        options.dpiY = info.yDpi;
+        return EncodePng(pixels, options, out, &error);
+    }
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);

@@ -13,6 +13,11 @@ int main(int argc, char** argv) {
     QTemporaryDir temporary;
     if (temporary.isValid())
         qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    // No test reaches a real scanner: SANE reads a configuration that names no backend, unless a
+    // test names its own.
+    QFile noBackends(temporary.filePath(QStringLiteral("dll.conf")));
+    if (temporary.isValid() && noBackends.open(QIODevice::WriteOnly))
+        qputenv("SANE_CONFIG_DIR", QFile::encodeName(temporary.path()));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

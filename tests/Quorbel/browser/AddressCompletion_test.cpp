@@ -75,6 +75,25 @@ TEST_F(AddressCompletionTest, EnterWithTheListOpenClosesItAndGoesOnce) {
     EXPECT_EQ(bar->GetPath(), Path("pics/Alpha"));
 }
 
+TEST_F(AddressCompletionTest, EnterGivesTheFocusToTheWindowAndTheBarItsCrumbsBack) {
+    QWidget window;
+    auto* tabBar = new CBreadcrumbBar(&window);
+    tabBar->SetCommandSink([this](UINT id) {
+        commands << id;
+        return true;
+    });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    tabBar->SetEditMode(true);
+    ASSERT_TRUE(tabBar->GetAddressCombo()->hasFocus());
+    QTest::keyClicks(tabBar->GetAddressCombo(), Path("pics/Alps"));
+    QTest::keyClick(tabBar->GetAddressCombo(), Qt::Key_Return);
+    EXPECT_EQ(commands, QList<UINT>({CBreadcrumbBar::kComboCommand}));
+    EXPECT_TRUE(window.hasFocus());
+    EXPECT_FALSE(tabBar->IsEditMode());
+}
+
 TEST_F(AddressCompletionTest, AClickedRowGoesIntoTheField) {
     Type(Path("pics/b"));
     ASSERT_EQ(Shown(), QStringList({Path("pics/beta.png")}));

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
@@ -265,6 +266,22 @@ TEST_F(FrameCommandsTest, TheAddressBarNavigatesItsTab) {
     QTest::keyClick(tab->AddressBar()->GetAddressCombo(), Qt::Key_Return);
     EXPECT_EQ(g_tabCalls, QStringList({"OpenPath a", "EnterBrowseLayout", "SetMode 1", "BrowsePath a"}));
     EXPECT_EQ(ActiveView()->GetCurrentPath(), Path("a"));
+}
+
+TEST_F(FrameCommandsTest, EnterInTheAddressFieldHandsTheKeysToTheList) {
+    MakeDir("a");
+    MakeDir("b");
+    ASSERT_TRUE(frame->OpenFolderPath(Path("a"), true, 0, 0));
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    CBreadcrumbBar* bar = frame->GetActiveChildFrame()->AddressBar();
+    bar->SetEditMode(true);
+    bar->GetAddressCombo()->setEditText(Path("b"));
+    QTest::keyClick(bar->GetAddressCombo(), Qt::Key_Return);
+    EXPECT_EQ(ActiveView()->GetCurrentPath(), Path("b"));
+    EXPECT_FALSE(bar->IsEditMode());
+    EXPECT_EQ(QApplication::focusWidget(), ActiveView()->GetFileList()->ActiveView());
 }
 
 TEST_F(FrameCommandsTest, CrumbsAndTheirDropDownEntriesOpenTheirLocations) {

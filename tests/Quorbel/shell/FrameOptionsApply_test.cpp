@@ -10,8 +10,10 @@
 #include "Quorbel/browser/CBreadcrumbFieldButtons.h"
 #include "Quorbel/browser/CCategoryTreeCtrl.h"
 #include "Quorbel/browser/CShellTreeCtrl.h"
+#include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/DockingPanes.h"
 #include "Quorbel/taskpane/CTaskPane.h"
+#include "Quorbel/ui/CMouseGesture.h"
 #include "TabFixture.h"
 
 namespace {
@@ -114,6 +116,34 @@ TEST_F(FrameOptionsApplyTest, TheTabBarTakesTheTabsBarSettingsAgain) {
     for (QTabWidget* group : frame->TabArea()->Groups())
         EXPECT_EQ(group->tabPosition(), onTop ? QTabWidget::South : QTabWidget::North);
     theSettings.m_nTabOnTop = onTop;
+}
+
+TEST_F(FrameOptionsApplyTest, TheGestureSwitchesReachEveryListAndPictureWindow) {
+    OpenTwoGroups();
+    const int saved[] = {theSettings.m_nRMouseGesture[0], theSettings.m_nShowTrail[0],
+                         theSettings.m_nRMouseGesture[1], theSettings.m_nShowTrail[1]};
+    theSettings.m_nRMouseGesture[0] = 0;
+    theSettings.m_nShowTrail[0] = 1;
+    theSettings.m_nRMouseGesture[1] = 1;
+    theSettings.m_nShowTrail[1] = 0;
+    frame->ApplyViewColors();
+    int lists = 0;
+    for (CChildFrame* tab : Tabs()) {
+        for (CMouseGesture* tracker : ViewOf(tab)->GetFileList()->GestureTrackers()) {
+            EXPECT_FALSE(tracker->IsEnabled());
+            EXPECT_TRUE(tracker->IsShowTrail());
+            ++lists;
+        }
+        if (CImageWnd* picture = ViewOf(tab)->GetImageWnd()) {
+            EXPECT_TRUE(picture->GetMouseGesture()->IsEnabled());
+            EXPECT_FALSE(picture->GetMouseGesture()->IsShowTrail());
+        }
+    }
+    EXPECT_GE(lists, 3);
+    theSettings.m_nRMouseGesture[0] = saved[0];
+    theSettings.m_nShowTrail[0] = saved[1];
+    theSettings.m_nRMouseGesture[1] = saved[2];
+    theSettings.m_nShowTrail[1] = saved[3];
 }
 
 } // namespace

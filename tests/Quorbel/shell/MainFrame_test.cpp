@@ -29,6 +29,7 @@
 #include "Quorbel/shell/MainFrame.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/ui/CQBRibbonStatusBar.h"
+#include "Quorbel/ui/CQBVisualManager.h"
 #include "platform/Controls.h"
 #include "platform/shell/ItemIdList.h"
 
@@ -306,7 +307,7 @@ TEST_F(MainFrameTest, BarsCarryTheirIdsAndDropDowns) {
         EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
     }
     CQBCaptionBar* caption = frame->CaptionBar();
-    EXPECT_EQ(caption->QuickAccessCommands().size(), 3);
+    EXPECT_EQ(caption->QuickAccessToolBar().Buttons().size(), 4u);
     EXPECT_NE(caption->FindContextCaption(3), nullptr);
     EXPECT_EQ(caption->ActiveContextCaption(), 1);
     // The File group (111) comes before the zoom buttons (111) and holds the position box 32994.
@@ -396,23 +397,44 @@ TEST_F(MainFrameTest, AnswersItsMessagesAndServices) {
     EXPECT_EQ(frame->GetVisibleTaskPaneWindow(), nullptr);
 }
 
-TEST(MainFrame, AppLookIsStoredAsItsDistanceFrom215) {
+TEST(MainFrame, AppLookIsStoredAsItsDistanceFrom215AndKeepsTheProgramsLook) {
     QTemporaryDir dir;
     theSettings.SetSettings(dir.filePath("settings.ini"), QString());
-    const QString style = QApplication::style()->name();
-    const QPalette palette = QApplication::palette();
     CMainFrame frame;
     ASSERT_TRUE(frame.LoadFrame());
-    const int cases[][2] = {{217, 2}, {210, -5}, {216, 1}};
+    ASSERT_NE(CQBVisualManager::GetInstance(), nullptr);
+    const struct {
+        UINT look;
+        int stored;
+        const char* base;
+    } cases[] = {{217, 2, "fusion"}, {210, -5, "windows"}, {216, 1, "fusion"}};
     for (const auto& c : cases) {
-        frame.SetAppLook(UINT(c[0]));
-        EXPECT_EQ(theSettings.m_nAppLook, c[1]);
-        EXPECT_EQ(int(theSettings.GetSetting("ColorSchema", "AppLook", 99)), c[1]);
+        frame.SetAppLook(c.look);
+        EXPECT_EQ(theSettings.m_nAppLook, c.stored);
+        EXPECT_EQ(int(theSettings.GetSetting("ColorSchema", "AppLook", 99)), c.stored);
+        CQBVisualManager* manager = CQBVisualManager::GetInstance();
+        ASSERT_NE(manager, nullptr) << c.look;
+        EXPECT_EQ(manager->baseStyle()->name(), QLatin1String(c.base)) << c.look;
+        EXPECT_TRUE(manager->CanDrawImages()) << c.look;
     }
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 100); // 216: black
-    QApplication::setStyle(style);
-    QApplication::setPalette(palette);
+    EXPECT_LT(frame.palette().color(QPalette::Window).lightness(), 100);
     theSettings.SetSettings(QString(), QString());
+}
+
+TEST(MainFrame, ADesktopThemeChangeReloadsTheGrayPalette) {
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame());
+    const QColor gray(0xE3, 0xE6, 0xEA);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), gray);
+    EXPECT_EQ(frame.palette().color(QPalette::Window), gray);
+    QPalette other;
+    other.setColor(QPalette::Window, Qt::red);
+    QApplication::setPalette(other);
+    ASSERT_EQ(QApplication::palette().color(QPalette::Window), QColor(Qt::red));
+    QEvent change(QEvent::ThemeChange);
+    QCoreApplication::sendEvent(frame.CaptionBar(), &change);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), gray);
 }
 
 TEST(MainFrame, TabStyleSettingChoosesTheLook) {

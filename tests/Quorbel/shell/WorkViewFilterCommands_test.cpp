@@ -10,7 +10,10 @@
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
+#include "Quorbel/shell/CQBPropertySheet.h"
+#include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/ui/ModalDialog.h"
 
 namespace {
 
@@ -20,6 +23,7 @@ constexpr UINT kVideos = 33084;
 constexpr UINT kRating3 = 33489;
 constexpr UINT kAllExtensions = 33613;
 constexpr UINT kFirstExtension = 35101;
+constexpr UINT kFilterConfig = 32903;
 
 QStringList Names(const CShellListCtrl& list) {
     QStringList names;
@@ -208,6 +212,27 @@ TEST_F(FilterTest, TheCommandsSetTheFilterAndMarkTheOneInForce) {
     ASSERT_TRUE(view.RouteCommand(kAllExtensions));
     EXPECT_TRUE(list->GetExtensionFilterText().isEmpty());
     EXPECT_EQ(Names(*list).size(), 5);
+}
+
+TEST_F(FilterTest, FilterConfigOpensTheFiltersPageFromABrowseTab) {
+    CWorkView browse{1};
+    CommandUI ui(kFilterConfig);
+    browse.RouteUpdate(ui);
+    EXPECT_TRUE(ui.enabled);
+    int shown = -1;
+    SetDialogAnswerer([&shown](QDialog* dialog) {
+        if (auto* sheet = qobject_cast<CQBPropertySheet*>(dialog))
+            shown = sheet->ActivePage();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(browse.RouteCommand(kFilterConfig));
+    SetDialogAnswerer({});
+    EXPECT_EQ(shown, 4);
+
+    CWorkView image{2};
+    CommandUI disabled(kFilterConfig);
+    image.RouteUpdate(disabled);
+    EXPECT_FALSE(disabled.enabled);
 }
 
 } // namespace
