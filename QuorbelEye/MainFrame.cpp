@@ -1,10 +1,12 @@
 #include "QuorbelEye/MainFrame.h"
 
 #include <QAction>
+#include <QDockWidget>
 
 #include "Quorbel/image/ImageMemoryCache.h"
 #include "QuorbelEye/PhotoFolder.h"
 #include "QuorbelEye/PhotoItem.h"
+#include "QuorbelEye/PhotoListWnd.h"
 #include "QuorbelEye/PhotoViewerApp.h"
 #include "QuorbelEye/PhotoViewerDoc.h"
 #include "QuorbelEye/PhotoWnd.h"
@@ -13,9 +15,10 @@ namespace QuorbelEye {
 
 CMainFrame::CMainFrame(CPhotoViewerApp& app, CPhotoViewerDoc* document)
     : m_app(app), m_document(document), m_actions(new CommandActions([this] { return this; }, this)),
-      m_photoWnd(new CPhotoWnd(*this)) {
+      m_photoWnd(new CPhotoWnd(*this)), m_strip(new CPhotoListWnd(this)) {
     setObjectName(QStringLiteral("PhotoViewerFrame"));
     setCentralWidget(m_photoWnd);
+    DockFilmStrip();
     resize(1024, 700);
     AddCommandKey(ID_FILE_OPEN, QKeySequence(Qt::CTRL | Qt::Key_O));
     AddCommandKey(ID_FILE_SAVE_AS, QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -25,7 +28,40 @@ CMainFrame::CMainFrame(CPhotoViewerApp& app, CPhotoViewerDoc* document)
     UpdateTitle();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    // The strip's worker stops while the frame is whole (the wait runs events); the document,
+    // which may outlive the strip, no longer reaches it.
+    m_strip->SetFolder(nullptr, -1);
+    m_document->SetFilmStrip(nullptr, {}, {});
+}
+
+void CMainFrame::DockFilmStrip() {
+    auto* dock = new QDockWidget(this);
+    dock->setTitleBarWidget(new QWidget(dock));
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    dock->setWidget(m_strip);
+    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    m_document->SetFilmStrip(
+        m_strip, [this] { m_strip->StopWorker(); },
+        [this](PhotoFolder* folder, int position) { m_strip->SetFolder(folder, position); });
+}
+
+QObject* CMainFrame::FilmStrip() {
+    return m_strip;
+}
+
+void CMainFrame::ShowStripItem(LPARAM lParam) {
+    PhotoFolder* folder = m_document->GetFolder();
+    for (int position = 0; folder && position < folder->GetCount(); ++position) {
+        PhotoItem* item = folder->GetItemAt(position);
+        if (LPARAM(item) != lParam)
+            continue;
+        m_document->SetCurrentItem(item);
+        m_photoWnd->ShowItem(item);
+        UpdateTitle();
+        return;
+    }
+}
 
 void CMainFrame::AddCommandKey(UINT id, const QKeySequence& key) {
     auto* action = new QAction(this);
@@ -70,6 +106,10 @@ bool CMainFrame::event(QEvent* event) {
 LRESULT CMainFrame::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
     if (code == WM_COMMAND)
         return RouteCommand(UINT(wParam & 0xFFFF));
+    if (code == UM_STRIP_SHOW_ITEM) {
+        ShowStripItem(lParam);
+        return 1;
+    }
     if (code != UM_IMAGE_MODE_CHANGED)
         return 0;
     // Only an item of the list still held reaches the cache: a posted one may have gone with its list.

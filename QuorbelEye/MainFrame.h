@@ -18,6 +18,7 @@ namespace QuorbelEye {
 
 class CPhotoViewerApp;
 class CPhotoViewerDoc;
+class CPhotoListWnd;
 class CPhotoWnd;
 
 class CMainFrame : public QMainWindow, public CommandTarget, public MessageReceiver, public PhotoWndHost {
@@ -28,6 +29,7 @@ public:
 
     CPhotoViewerDoc* GetDocument() const { return m_document; }
     CPhotoWnd* GetPhotoWnd() const { return m_photoWnd; }
+    CPhotoListWnd* GetFilmStrip() const { return m_strip; }
     // The document's path was opened: the photo window shows it and the folder list follows.
     void OnDocumentOpened();
     // Full screen, from the start or by a command.
@@ -35,12 +37,13 @@ public:
     // The title from the document: "<title> - <viewer name>".
     void UpdateTitle();
 
-    // WM_COMMAND routes the command; UM_IMAGE_MODE_CHANGED goes to the decoded-picture cache.
+    // WM_COMMAND routes the command; UM_IMAGE_MODE_CHANGED goes to the decoded-picture cache;
+    // UM_STRIP_SHOW_ITEM shows the film strip's item.
     LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override;
 
     // --- PhotoWndHost ---
     QObject* View() override { return this; }
-    QObject* FilmStrip() override { return nullptr; }
+    QObject* FilmStrip() override;
     QObject* CommandBar() override { return nullptr; }
     CPhotoViewerDoc* Document() override { return m_document; }
     QWidget* Frame() override { return this; }
@@ -55,11 +58,16 @@ private:
     void AddCommandKey(UINT id, const QKeySequence& key);
     // Previous and Next: the neighbour in the folder list.
     void ShowNeighbour(int step);
+    // The film strip docked at the bottom and given to the document.
+    void DockFilmStrip();
+    // The item a strip click named, when the list still holds it.
+    void ShowStripItem(LPARAM lParam);
 
     CPhotoViewerApp& m_app;
     CPhotoViewerDoc* m_document;
     CommandActions* m_actions;
     CPhotoWnd* m_photoWnd;
+    CPhotoListWnd* m_strip;
 };
 
 } // namespace QuorbelEye

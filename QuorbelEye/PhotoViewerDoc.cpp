@@ -77,9 +77,10 @@ bool CPhotoViewerDoc::UpdateFolder(const QString& path) {
         return false;
     const QString folder = FolderOf(path);
     // Folders are compared exactly: "a" and "A" are two folders here.
+    // The worker reads the list: it stops before the list changes or goes.
+    StopThumbWorker();
     if (!m_folder || m_folder->GetFolderPath() != folder) {
         m_current = nullptr;
-        StopThumbWorker();
         // The cache forgets the old list's items; their pictures go with the items.
         for (int position = 0; m_folder && position < m_folder->GetCount(); ++position)
             ImageMemoryCache::GetInstance()->Remove(m_folder->GetItemAt(position));

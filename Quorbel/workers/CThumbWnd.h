@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "Quorbel/image/ImageThumbnails.h"
 #include "Quorbel/image/MutexWrapper.h"
 #include "Quorbel/image/WorkerRequests.h"
 #include "platform/Messages.h"
@@ -76,7 +77,7 @@ struct HistogramData {
     QObject* notifyWindow = nullptr; // gets the reply when no item is given
 };
 
-class CThumbWnd : public QObject, public MessageReceiver, public StopTest {
+class CThumbWnd : public QObject, public MessageReceiver, public ThumbnailWork {
 public:
     CThumbWnd(CThumbManager* manager, CThumbThread* thread);
     ~CThumbWnd() override;
@@ -84,8 +85,8 @@ public:
     bool event(QEvent* event) override;
     LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override;
 
-    void AddWorkImage(CxImage* picture);
-    void RemoveWorkImage(CxImage* picture);
+    void AddWorkImage(CxImage* picture) override;
+    void RemoveWorkImage(CxImage* picture) override;
     // Sets the escape flag of every picture in work, so a running decode or shrink returns early.
     void EscapeWorkImages();
 
@@ -104,12 +105,6 @@ public:
 
     // --- Generators (CThumbWndGenerators.cpp): a new picture for the caller, or null ---
     CxImage* MakeThumbnail(CItemFile* item);
-    CxImage* MakeImageThumbnail(CItemFile* item, int width, int height, bool shrink);
-    CxImage* MakeExifThumbnail(CItemFile* item, int width, int height);
-    CxImage* MakeJpegThumbnailFast(CItemFile* item, int width, int height);
-    CxImage* MakeJpegThumbnailScaled(CItemFile* item, int width, int height);
-    // Shrinks in place to fit width x height; never enlarges.
-    void ShrinkThumbnail(CxImage* picture, int width, int height);
     CxImage* MakeFolderThumbnail(CItemFile* folder);
     // The cached folder background of that size (the worker's, not a copy); null when cancelled.
     const CxImage* GetFolderBackground(QObject* window, int width, int height);
@@ -136,8 +131,6 @@ public:
     // The statements a pass compiles once on its connection.
     class PassStatements;
 
-    // Tests: the fast reduced JPEG decode fails, so the chain goes on to the next reader.
-    static void SetFastDecodeFailsForTest(bool fails);
     // Tests: the bytes of decoded thumbnails a list keeps, and of the team's decodes at once; 0
     // goes back to the setting.
     static void SetThumbnailBudgetForTest(qint64 bytes);

@@ -234,8 +234,9 @@ TEST_F(FolderStepTest, TheSameFolderKeepsItsItemsAndAnotherStopsTheWorkerFirst) 
     EXPECT_EQ(ImageMemoryCache::GetInstance()->GetCount(), 1);
 
     ASSERT_TRUE(doc->UpdateFolder(install.Path("two/c.png")));
-    EXPECT_EQ(events,
-              (QStringList{"stop, -1 items", "show 0 of 2", "show 1 of 2", "stop, 2 items", "show 0 of 1"}));
+    // Every step stops the worker first: a file opened by name may join the list it reads.
+    EXPECT_EQ(events, (QStringList{"stop, -1 items", "show 0 of 2", "stop, 2 items", "show 1 of 2",
+                                   "stop, 2 items", "show 0 of 1"}));
     EXPECT_EQ(ImageMemoryCache::GetInstance()->GetCount(), 0);
     EXPECT_EQ(ImageMemoryCache::GetInstance()->GetSize(), 0);
     EXPECT_EQ(doc->GetCurrentItem()->GetFileName(), "c.png");

@@ -15,6 +15,19 @@
 
 namespace fixtures {
 
+// One colour all over.
+inline QImage Solid(int w, int h, QRgb colour) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// Close to the colour in each channel (JPEG and shrinking blur a little).
+inline bool Near(QRgb a, QRgb b, int tolerance = 40) {
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
+           qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
 // Pixels that differ in both directions and between channels, so geometric mistakes show.
 inline QImage Gradient(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);

@@ -25,12 +25,6 @@ namespace {
 
 constexpr int kOrientedFlag = 64;
 
-QImage Solid(int w, int h, QRgb colour) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
-
 class ItemImageFilesTest : public ::testing::Test {
 protected:
     void TearDown() override { SetWriteFailureForTests(false); }

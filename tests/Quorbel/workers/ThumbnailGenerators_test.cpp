@@ -25,18 +25,6 @@ using namespace fixtures;
 
 namespace {
 
-QImage Solid(int w, int h, QRgb colour) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
-
-// Close to the colour in each channel (JPEG and shrinking blur a little).
-bool Near(QRgb a, QRgb b, int tolerance = 40) {
-    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
-           qAbs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
 class DriveItem : public CItemFile {
 public:
     bool IsDrive() override { return true; }
@@ -48,10 +36,10 @@ protected:
         ASSERT_TRUE(manager.HasWorker());
         worker = manager.GetThread()->GetWindow();
         worker->SetPassSize(QSize(160, 120));
-        CThumbWnd::SetFastDecodeFailsForTest(false);
+        ImageThumbnails::SetFastDecodeFailsForTest(false);
         environment.Set("XDG_CACHE_HOME", cache.path().toUtf8());
     }
-    void TearDown() override { CThumbWnd::SetFastDecodeFailsForTest(false); }
+    void TearDown() override { ImageThumbnails::SetFastDecodeFailsForTest(false); }
 
     QString Path(const QString& name) const { return dir.filePath(name); }
     CItemFile* Item(const QString& name) {
@@ -189,14 +177,14 @@ TEST_F(ThumbnailGenerators, AnExifThumbnailServesABoxItCovers) {
     const QByteArray file = WithExif(EncodeJpeg(Solid(4000, 3000, qRgb(0, 0, 255)), 0, 80),
                                      ExifSegment(1, QSize(4000, 3000), embedded));
     CItemFile* photo = File("photo.jpg", file);
-    std::unique_ptr<CxImage> exif(worker->MakeExifThumbnail(photo, 160, 120));
+    std::unique_ptr<CxImage> exif(ImageThumbnails::MakeExifThumbnail(photo, 160, 120, *worker));
     ASSERT_NE(exif, nullptr);
     EXPECT_EQ(QSize(exif->GetWidth(), exif->GetHeight()), QSize(160, 120));
     EXPECT_TRUE(Near(exif->GetQImage().pixel(80, 60), qRgb(255, 0, 0)));
     EXPECT_EQ(photo->GetWidth(), 4000u);
     EXPECT_TRUE(photo->GetMetadataFlags() & 32) << "embedded thumbnail flag";
 
-    EXPECT_EQ(worker->MakeExifThumbnail(photo, 250, 187), nullptr);
+    EXPECT_EQ(ImageThumbnails::MakeExifThumbnail(photo, 250, 187, *worker), nullptr);
     worker->SetPassSize(QSize(250, 187));
     std::unique_ptr<CxImage> decoded = Make(photo);
     ASSERT_NE(decoded, nullptr);
@@ -222,7 +210,7 @@ TEST_F(ThumbnailGenerators, AnExifThumbnailTakesTheFrameSize) {
         const QString name = QString("frame%1_%2.jpg").arg(orientation).arg(tagged.width());
         CItemFile* photo = File(name, WithExif(EncodeJpeg(Gradient(640, 480), 0, 80),
                                                ExifSegment(orientation, tagged, embedded)));
-        std::unique_ptr<CxImage> exif(worker->MakeExifThumbnail(photo, 120, 120));
+        std::unique_ptr<CxImage> exif(ImageThumbnails::MakeExifThumbnail(photo, 120, 120, *worker));
         ASSERT_NE(exif, nullptr) << "the EXIF thumbnail serves";
         EXPECT_EQ(QSize(int(photo->GetWidth()), int(photo->GetHeight())), shown);
         EXPECT_EQ(photo->GetDimensionTextShort(), QString("%1x%2x24").arg(shown.width()).arg(shown.height()));
@@ -230,14 +218,14 @@ TEST_F(ThumbnailGenerators, AnExifThumbnailTakesTheFrameSize) {
 }
 
 TEST_F(ThumbnailGenerators, WithoutTheFastDecodeTheKitReadsReducedOrWhole) {
-    CThumbWnd::SetFastDecodeFailsForTest(true);
+    ImageThumbnails::SetFastDecodeFailsForTest(true);
     const struct {
         QSize file, read;
     } cases[] = {{{4000, 3000}, {500, 375}}, {{300, 200}, {300, 200}}, {{1000, 700}, {250, 175}}};
     for (const auto& c : cases) {
         const QString name = QString("kit%1.jpg").arg(c.file.width());
         CItemFile* photo = File(name, EncodeJpeg(Gradient(c.file.width(), c.file.height()), 0, 80));
-        std::unique_ptr<CxImage> read(worker->MakeImageThumbnail(photo, 160, 120, false));
+        std::unique_ptr<CxImage> read(ImageThumbnails::MakeImageThumbnail(photo, 160, 120, false, *worker));
         ASSERT_NE(read, nullptr) << name.toStdString();
         EXPECT_EQ(QSize(read->GetWidth(), read->GetHeight()), c.read) << name.toStdString();
         EXPECT_EQ(QSize(int(photo->GetWidth()), int(photo->GetHeight())), c.file) << name.toStdString();
@@ -247,7 +235,7 @@ TEST_F(ThumbnailGenerators, WithoutTheFastDecodeTheKitReadsReducedOrWhole) {
 
 TEST_F(ThumbnailGenerators, OrientationSixSwapsTheSizes) {
     for (bool fastFails : {false, true}) {
-        CThumbWnd::SetFastDecodeFailsForTest(fastFails);
+        ImageThumbnails::SetFastDecodeFailsForTest(fastFails);
         const QString name = QString("turned%1.jpg").arg(fastFails);
         CItemFile* photo =
             File(name, WithExif(EncodeJpeg(Gradient(400, 300), 0, 80), ExifSegment(6, QSize(400, 300))));
@@ -263,7 +251,7 @@ TEST_F(ThumbnailGenerators, TruncatedJpegsNeverCrash) {
     const QByteArray whole = WithExif(EncodeJpeg(Gradient(640, 480), 0, 80),
                                       ExifSegment(1, QSize(640, 480), EncodeJpeg(Gradient(160, 120))));
     for (bool fastFails : {false, true}) {
-        CThumbWnd::SetFastDecodeFailsForTest(fastFails);
+        ImageThumbnails::SetFastDecodeFailsForTest(fastFails);
         for (int length :
              {0, 2, 20, 200, 1000, int(whole.size() / 3), int(whole.size() / 2), int(whole.size() - 2)}) {
             const QString name = QString("cut%1_%2.jpg").arg(length).arg(fastFails);
@@ -419,7 +407,7 @@ TEST(ReadTextPreview, ReadsWhatTheFileHolds) {
 TEST_F(ThumbnailGenerators, AJpeg2000ThumbnailDecodesAReducedResolution) {
     // 121 megapixels in three planes need more than any decode may take; five halvings fit.
     CItemFile* huge = File("huge.j2k", BlankJpeg2000(11000, 3, 6));
-    std::unique_ptr<CxImage> read(worker->MakeImageThumbnail(huge, 160, 120, false));
+    std::unique_ptr<CxImage> read(ImageThumbnails::MakeImageThumbnail(huge, 160, 120, false, *worker));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(QSize(read->GetWidth(), read->GetHeight()), QSize(344, 344));
     EXPECT_EQ(QSize(int(huge->GetWidth()), int(huge->GetHeight())), QSize(11000, 11000));
