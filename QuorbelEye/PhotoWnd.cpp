@@ -1,9 +1,11 @@
 #include "QuorbelEye/PhotoWnd.h"
 
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -15,6 +17,7 @@
 #include "Quorbel/image/ImageFormatTable.h"
 #include "Quorbel/ui/CursorTable.h"
 #include "Quorbel/ui/SchemeColor.h"
+#include "QuorbelEye/IPhotoWndDropTarget.h"
 #include "QuorbelEye/PhotoFolder.h"
 #include "QuorbelEye/PhotoItem.h"
 #include "QuorbelEye/PhotoViewerApp.h"
@@ -46,6 +49,8 @@ CPhotoWnd::CPhotoWnd(PhotoWndHost& host, QWidget* parent)
     SetDlgCtrlID(this, kControlId);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
+    m_pDropTarget = std::make_unique<IPhotoWndDropTarget>(*this);
     m_bCenterSmall = m_bCenterLarge = m_bFreeX = m_bFreeY = true;
     m_rcMargin = QBRect(0, 0, 0, kBarMargin);
     m_zoomTimer.setInterval(kZoomTimerMs);
@@ -316,9 +321,15 @@ void CPhotoWnd::OnDraw(QPainter* painter) {
     const QColor background = SchemeColor(fullScreen ? theSettings.m_crFullScreenBackgroundPhotoView
                                                      : theSettings.m_crPhotoViewBackground);
     const QRect view(GetScrollPosition(), size());
-    painter->fillRect(view, background);
-    if (m_pImage && m_pImage->IsValid()) {
-        const QRect content(QPoint(), GetContentSize());
+    const QRect content(QPoint(), GetContentSize());
+    const bool picture = m_pImage && m_pImage->IsValid();
+    // An opaque picture covers its rectangle: the background goes only around it.
+    QRegion uncovered(view);
+    if (picture && !m_pImage->GetQImage().hasAlphaChannel())
+        uncovered -= content;
+    for (const QRect& rect : uncovered)
+        painter->fillRect(rect, background);
+    if (picture) {
         if (!fullScreen)
             DrawShadow(painter, content, background);
         // The picture's alpha blends over the background.
@@ -460,6 +471,38 @@ void CPhotoWnd::OnSizeSettled() {
     if (m_pItem)
         TakeItemPicture(false);
     UpdateLayout(false);
+}
+
+// --- Drops ---------------------------------------------------------------------------------------
+
+void CPhotoWnd::OpenDroppedPicture(const QString& path) {
+    window()->raise();
+    window()->activateWindow();
+    setFocus();
+    OpenPath(path, true);
+}
+
+void CPhotoWnd::dragEnterEvent(QDragEnterEvent* event) {
+    m_pDropTarget->DragEnter(KeyStateOf(event->buttons(), event->modifiers()));
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void CPhotoWnd::dragMoveEvent(QDragMoveEvent* event) {
+    m_pDropTarget->DragOver();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void CPhotoWnd::dragLeaveEvent(QDragLeaveEvent* event) {
+    m_pDropTarget->DragLeave();
+    event->accept();
+}
+
+void CPhotoWnd::dropEvent(QDropEvent* event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    m_pDropTarget->Drop(event->mimeData());
 }
 
 } // namespace QuorbelEye

@@ -3,7 +3,8 @@
 // window (never enlarged) or at a free zoom, with a soft shadow outside full screen. A wheel notch
 // zooms smoothly around the pointer, one step a paint; Zoom 100 % toggles with fit; a click on
 // the left or right half asks the view for the previous or next picture; a drag pans the picture,
-// or moves the frame when it starts beside the picture; a double click goes full screen.
+// or moves the frame when it starts beside the picture; a double click goes full screen. A picture
+// file dropped on the window opens in it.
 //
 // The picture shown is the current item's working picture (the item owns it); a picture opened
 // from a path is the window's own until the document's list takes its item. The window lets go of
@@ -22,6 +23,7 @@ class QMenu;
 
 namespace QuorbelEye {
 
+class IPhotoWndDropTarget;
 class PhotoItem;
 class PhotoWndHost;
 
@@ -57,6 +59,8 @@ public:
     void DropItem();
     // The context menu (333), its commands posted to the view; deleted when it closes.
     QMenu* CreateContextMenu();
+    // A dropped picture: the frame comes to the front, the window takes the focus and shows it.
+    void OpenDroppedPicture(const QString& path);
 
     PhotoItem* GetItem() const { return m_pItem; }
     CxImage* GetPicture() const { return m_pImage; }
@@ -64,6 +68,7 @@ public:
     double GetZoom() const { return m_dZoom; }
     int GetZoomStepsLeft() const { return m_nZoomSteps; }
     bool IsZoomTimerActive() const { return m_zoomTimer.isActive(); }
+    IPhotoWndDropTarget* GetDropTarget() const { return m_pDropTarget.get(); }
     // The area a fitted picture is decoded for: the client less 80 pixels each way.
     QSize AvailableSize() const;
     // The bottom margin that the last fit layout set (40 outside full screen, 0 in it).
@@ -84,6 +89,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void OnSizeSettled() override;
 
 private:
@@ -129,6 +138,7 @@ private:
     QImage m_shadow;
     QColor m_shadowColour;
     ReducedPictureCache m_scaled;
+    std::unique_ptr<IPhotoWndDropTarget> m_pDropTarget;
 };
 
 } // namespace QuorbelEye

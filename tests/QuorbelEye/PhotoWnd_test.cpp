@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,6 +12,7 @@
 
 #include "QBUtils/Settings.h"
 #include "Quorbel/image/ImageMemoryCache.h"
+#include "QuorbelEye/IPhotoWndDropTarget.h"
 #include "QuorbelEye/PhotoFolder.h"
 #include "QuorbelEye/PhotoItem.h"
 #include "QuorbelEye/PhotoViewerApp.h"
@@ -185,6 +187,23 @@ TEST_F(PhotoWndTest, ASmallPictureIsCentredAtItsSizeAndALargeOneFitsTheAreaLess8
     EXPECT_EQ(window->GetBottomMargin(), 0) << "no bar in full screen";
 }
 
+TEST_F(PhotoWndTest, ATransparentPictureShowsTheBackgroundAndAnOpaqueOneCoversIt) {
+    QImage clear(200, 100, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    ASSERT_TRUE(clear.save(Path("clear.png")));
+    const struct {
+        const char* name;
+        bool showsBackground;
+    } cases[] = {{"clear.png", true}, {"opaque.png", false}};
+    Picture("opaque.png", 200, 100);
+    for (const auto& c : cases) {
+        window->ShowItem(folder->FindOrAdd(c.name));
+        const QImage grab = window->grab().toImage();
+        const QPoint middle = -window->GetScrollPosition() + QPoint(100, 50);
+        EXPECT_EQ(grab.pixelColor(middle) == grab.pixelColor(5, 5), c.showsBackground) << c.name;
+    }
+}
+
 TEST_F(PhotoWndTest, ClicksNavigateAndDragsDoNot) {
     window->ShowItem(Picture("small.png", 200, 100));
     Deliver();
@@ -307,6 +326,64 @@ TEST_F(PhotoWndTest, TheContextMenuPostsItsCommandsToTheView) {
     menu->actions().value(3)->trigger();
     Deliver();
     EXPECT_EQ(host.view.Commands(), QList<UINT>{57604});
+}
+
+// Drags the files onto the window and drops them there, as the file manager does.
+void DropFiles(CPhotoWnd* window, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const QPointF point(400, 300);
+    QDragEnterEvent enter(point.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::ControlModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDragMoveEvent move(point.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+    QDropEvent drop(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+}
+
+TEST_F(PhotoWndTest, ADropOpensItsFirstPictureOnly) {
+    ASSERT_TRUE(fixtures::WriteFile(Path("notes.txt"), "no picture"));
+    ASSERT_TRUE(fixtures::Gradient(120, 80).save(Path("first.jpg"), "JPG"));
+    ASSERT_TRUE(fixtures::Gradient(40, 30).save(Path("second.png")));
+    DropFiles(window, {Path("notes.txt"), Path("first.jpg"), Path("second.png")});
+    ASSERT_TRUE(window->GetPicture());
+    EXPECT_EQ(window->GetPicture()->GetWidth(), 120) << "the JPEG, not the text file or the PNG";
+    EXPECT_TRUE(window->GetDropTarget()->IsAccepted());
+    EXPECT_EQ(window->GetDropTarget()->KeyState(), UINT(MK_LBUTTON | MK_CONTROL)) << "the keys of the enter";
+    EXPECT_EQ(host.frame.focusWidget(), window) << "the window takes the focus";
+}
+
+TEST_F(PhotoWndTest, ADropWithoutAPictureFileChangesNothing) {
+    window->ShowItem(Picture("shown.png", 20, 10));
+    CxImage* shown = window->GetPicture();
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.jpg"));
+    ASSERT_TRUE(fixtures::WriteFile(Path("readme.txt"), "text"));
+    const struct {
+        const char* what;
+        QStringList paths;
+    } cases[] = {
+        {"a folder named like a picture", {Path("folder.jpg")}},
+        {"the root", {"/"}},
+        {"a text file", {Path("readme.txt")}},
+        {"a vanished picture", {Path("gone.jpg")}},
+        {"nothing", {}},
+    };
+    for (const auto& c : cases) {
+        DropFiles(window, c.paths);
+        EXPECT_EQ(window->GetPicture(), shown) << c.what;
+        EXPECT_EQ(window->GetItem()->GetFileName(), "shown.png") << c.what;
+    }
+    EXPECT_EQ(QuorbelEye::IPhotoWndDropTarget::FirstPicture({Path("folder.jpg"), Path("shown.png")}),
+              Path("shown.png"));
 }
 
 } // namespace
