@@ -36,6 +36,23 @@ constexpr int kShadowWidth = 6;
 constexpr int kMaxZoomSteps = 20;
 constexpr int kZoomTimerMs = 10;
 constexpr int kFadeZone = 150;
+constexpr int kZoomIndicatorPaints = 20;
+
+// The overlays' text: light yellow, centred, smoothed, on no box (its colour and rounding kept for
+// a box drawn with some opacity).
+CxImage::tagCxTextInfo OverlayText() {
+    CxImage::tagCxTextInfo text;
+    text.font = QGuiApplication::font();
+    text.font.setBold(true);
+    text.textColor = QColor(255, 255, 160);
+    text.alignment = Qt::AlignCenter;
+    text.smooth = true;
+    text.opaque = false;
+    text.backColor = QColor(0, 80, 160);
+    text.backOpacity = 0.0f;
+    text.backRound = 20;
+    return text;
+}
 
 int Rounded(double value) {
     return int(std::floor(value + 0.5));
@@ -53,9 +70,34 @@ CPhotoWnd::CPhotoWnd(PhotoWndHost& host, QWidget* parent)
     m_pDropTarget = std::make_unique<IPhotoWndDropTarget>(*this);
     m_bCenterSmall = m_bCenterLarge = m_bFreeX = m_bFreeY = true;
     m_rcMargin = QBRect(0, 0, 0, kBarMargin);
-    m_zoomTimer.setInterval(kZoomTimerMs);
-    // The timer only repaints: each paint applies one step.
-    connect(&m_zoomTimer, &QTimer::timeout, this, [this] { update(); });
+    if (CPhotoViewerApp* app = ThePhotoViewerApp())
+        m_strZoomPlate = app->ZoomImage();
+    for (const auto& [id, interval] :
+         {std::pair{kZoomTimer, kZoomTimerMs}, {kZoomIndicatorTimer, kZoomTimerMs}}) {
+        m_timers[id] = std::make_unique<QTimer>(this);
+        m_timers[id]->setInterval(interval);
+        connect(m_timers[id].get(), &QTimer::timeout, this, [this, id] { OnTimer(id); });
+    }
+}
+
+QTimer* CPhotoWnd::TimerById(int id) const {
+    return id >= 0 && id < int(std::size(m_timers)) ? m_timers[id].get() : nullptr;
+}
+
+void CPhotoWnd::OnTimer(int id) {
+    // The zoom's and the indicator's ticks only repaint: each paint steps them.
+    if (id == kZoomTimer || id == kZoomIndicatorTimer)
+        update();
+}
+
+void CPhotoWnd::StopTimer(int id) {
+    if (QTimer* timer = TimerById(id))
+        timer->stop();
+}
+
+bool CPhotoWnd::IsTimerActive(int id) const {
+    const QTimer* timer = TimerById(id);
+    return timer && timer->isActive();
 }
 
 CPhotoWnd::~CPhotoWnd() = default;
@@ -255,13 +297,13 @@ void CPhotoWnd::ZoomBy(double notches, bool anchored, QPoint point) {
     if (m_dZoom > 100 && notches > 0)
         return;
     if (m_nZoomSteps == 0)
-        m_zoomTimer.start();
+        m_timers[kZoomTimer]->start();
     m_dZoomStep += notches / 100;
     m_nZoomSteps = steps;
 }
 
 void CPhotoWnd::ApplyZoomStep() {
-    if (!m_zoomTimer.isActive() && m_nZoomSteps == 0)
+    if (!IsTimerActive(kZoomTimer) && m_nZoomSteps == 0)
         return;
     if (m_nZoomSteps > 0) {
         --m_nZoomSteps;
@@ -284,7 +326,7 @@ void CPhotoWnd::ApplyZoomStep() {
 void CPhotoWnd::EndZoom() {
     m_dZoomStep = 0.0;
     m_bAnchored = false;
-    m_zoomTimer.stop();
+    StopTimer(kZoomTimer);
 }
 
 void CPhotoWnd::ToggleActualSize() {
@@ -471,6 +513,54 @@ void CPhotoWnd::OnSizeSettled() {
     if (m_pItem)
         TakeItemPicture(false);
     UpdateLayout(false);
+}
+
+// --- Overlays --------------------------------------------------------------------------------------
+
+void CPhotoWnd::SetZoomPlatePath(const QString& path) {
+    m_strZoomPlate = path;
+    m_pZoomPlate.reset();
+    m_bZoomPlateTried = false;
+}
+
+int CPhotoWnd::GetZoomIndicatorAlpha() const {
+    return m_nZoomCountdown * 127 / kZoomIndicatorPaints;
+}
+
+void CPhotoWnd::StartZoomIndicator() {
+    if (!m_bZoomPlateTried) {
+        m_bZoomPlateTried = true;
+        m_pZoomPlate = LoadImageFile(m_strZoomPlate);
+    }
+    if (!m_pZoomPlate)
+        return;
+    if (m_nZoomCountdown == 0)
+        m_timers[kZoomIndicatorTimer]->start();
+    m_nZoomCountdown = kZoomIndicatorPaints;
+}
+
+void CPhotoWnd::DrawOverlays(QPainter* painter) {
+    DrawZoomIndicator(painter);
+}
+
+void CPhotoWnd::DrawZoomIndicator(QPainter* painter) {
+    if (m_nZoomCountdown <= 0 || !m_pZoomPlate)
+        return;
+    CxImage plate(*m_pZoomPlate);
+    CxImage::tagCxTextInfo text = OverlayText();
+    text.text = QString::asprintf("%d %%", int(m_dZoom * 100));
+    plate.DrawStringEx2(nullptr, 0, 0, text, plate.GetWidth(), plate.GetHeight());
+    const QRect area(GetScrollPosition() +
+                         QPoint((width() - plate.GetWidth()) / 2, (height() - plate.GetHeight()) / 2),
+                     QSize(plate.GetWidth(), plate.GetHeight()));
+    painter->save();
+    painter->setOpacity(GetZoomIndicatorAlpha() / 255.0);
+    painter->drawImage(area.topLeft(), plate.GetQImage());
+    painter->restore();
+    if (--m_nZoomCountdown == 0) {
+        StopTimer(kZoomIndicatorTimer);
+        update(area.translated(-GetScrollPosition()));
+    }
 }
 
 // --- Drops ---------------------------------------------------------------------------------------

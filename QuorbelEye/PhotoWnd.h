@@ -36,6 +36,10 @@ class CPhotoWnd : public CSimpleScrollWnd, public MessageReceiver {
     Q_OBJECT
 public:
     static constexpr int kControlId = 1;
+    // The window's timers by number: 4 steps a smooth zoom, 5 fades the zoom indicator; both
+    // only repaint, the work is in the paint.
+    static constexpr int kZoomTimer = 4;
+    static constexpr int kZoomIndicatorTimer = 5;
     // Fit (the display mode at creation) or free zoom.
     enum Mode { kFreeZoom = 0, kFit = 1 };
 
@@ -59,6 +63,15 @@ public:
     void DropItem();
     // The context menu (333), its commands posted to the view; deleted when it closes.
     QMenu* CreateContextMenu();
+    // Runs a tick of the timer with that number, as its timeout does.
+    void OnTimer(int id);
+    void StopTimer(int id);
+    bool IsTimerActive(int id) const;
+    // The plate the zoom indicator writes the zoom on ("zoom_bg.png" of the image folder); none
+    // when it cannot be decoded.
+    void SetZoomPlatePath(const QString& path);
+    // The constant alpha (0 to 127) the zoom indicator's next paint draws with; 0 while hidden.
+    int GetZoomIndicatorAlpha() const;
     // A dropped picture: the frame comes to the front, the window takes the focus and shows it.
     void OpenDroppedPicture(const QString& path);
 
@@ -67,7 +80,7 @@ public:
     Mode GetMode() const { return m_nMode; }
     double GetZoom() const { return m_dZoom; }
     int GetZoomStepsLeft() const { return m_nZoomSteps; }
-    bool IsZoomTimerActive() const { return m_zoomTimer.isActive(); }
+    bool IsZoomTimerActive() const { return IsTimerActive(kZoomTimer); }
     IPhotoWndDropTarget* GetDropTarget() const { return m_pDropTarget.get(); }
     // The area a fitted picture is decoded for: the client less 80 pixels each way.
     QSize AvailableSize() const;
@@ -110,9 +123,12 @@ private:
     void PostCommandEnable();
     void Click(QPoint point);
     void UpdatePointer(QPoint point, bool pressed);
-    // The overlays' hooks: the zoom indicator, caption and end notice, and the bars' fade.
-    void StartZoomIndicator() {}
-    void DrawOverlays(QPainter*) {}
+    QTimer* TimerById(int id) const;
+    // The zoom indicator: restarted by every zoom step, drawn fading over 20 paints.
+    void StartZoomIndicator();
+    void DrawZoomIndicator(QPainter* painter);
+    // The overlays' hooks still to come: the caption and end notice, and the bars' fade.
+    void DrawOverlays(QPainter* painter);
     void StartBarsFade(QPoint) {}
 
     PhotoWndHost& m_host;
@@ -128,7 +144,11 @@ private:
     bool m_bAnchored = false;
     QPointF m_anchorPicture;
     QPoint m_anchorWindow;
-    QTimer m_zoomTimer;
+    std::unique_ptr<QTimer> m_timers[12];
+    QString m_strZoomPlate;
+    std::unique_ptr<CxImage> m_pZoomPlate;
+    bool m_bZoomPlateTried = false;
+    int m_nZoomCountdown = 0;
     bool m_bFrameDrag = false;
     bool m_bFrameMoved = false;
     QPoint m_frameDragStart;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -326,6 +328,46 @@ TEST_F(PhotoWndTest, TheContextMenuPostsItsCommandsToTheView) {
     menu->actions().value(3)->trigger();
     Deliver();
     EXPECT_EQ(host.view.Commands(), QList<UINT>{57604});
+}
+
+TEST_F(PhotoWndTest, TheZoomPlateFadesOverTwentyPaintsThenItsTimerStops) {
+    QImage plate(120, 40, QImage::Format_ARGB32);
+    plate.fill(QColor(20, 20, 20, 230));
+    ASSERT_TRUE(plate.save(Path("zoom_bg.png")));
+    window->SetZoomPlatePath(Path("zoom_bg.png"));
+    window->ShowItem(Picture("tiny.png", 20, 10)); // the plate reaches past it
+    window->grab();
+    window->ToggleActualSize();
+    EXPECT_TRUE(window->IsTimerActive(CPhotoWnd::kZoomIndicatorTimer));
+    QList<int> alphas;
+    QImage first;
+    for (int paint = 0; paint < 20; ++paint) {
+        alphas << window->GetZoomIndicatorAlpha();
+        const QImage grab = window->grab().toImage();
+        if (paint == 0)
+            first = grab;
+    }
+    EXPECT_EQ(alphas.first(), 127);
+    EXPECT_EQ(alphas.value(10), 63);
+    EXPECT_EQ(alphas.last(), 6);
+    EXPECT_TRUE(std::is_sorted(alphas.rbegin(), alphas.rend()));
+    EXPECT_EQ(window->GetZoomIndicatorAlpha(), 0);
+    EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kZoomIndicatorTimer));
+    const QImage after = window->grab().toImage();
+    EXPECT_NE(first.pixelColor(400 - 55, 300), after.pixelColor(400 - 55, 300)) << "the plate in the middle";
+    EXPECT_EQ(after.pixelColor(400 - 55, 300), after.pixelColor(5, 5)) << "gone after the fade";
+    window->OnTimer(CPhotoWnd::kZoomIndicatorTimer);
+    EXPECT_EQ(window->GetZoomIndicatorAlpha(), 0) << "a late tick only repaints";
+}
+
+TEST_F(PhotoWndTest, WithoutAZoomPlateTheZoomShowsNoIndicator) {
+    window->SetZoomPlatePath(Path("missing.png"));
+    window->ShowItem(Picture("small.png", 200, 100));
+    window->ZoomBy(1, false, QPoint());
+    PaintZoom();
+    EXPECT_NEAR(window->GetZoom(), 1.2, 1e-9) << "the zoom itself runs";
+    EXPECT_EQ(window->GetZoomIndicatorAlpha(), 0);
+    EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kZoomIndicatorTimer));
 }
 
 // Drags the files onto the window and drops them there, as the file manager does.
