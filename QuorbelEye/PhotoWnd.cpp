@@ -37,13 +37,15 @@ constexpr int kMaxZoomSteps = 20;
 constexpr int kZoomTimerMs = 10;
 constexpr int kFadeZone = 150;
 constexpr int kZoomIndicatorPaints = 20;
+constexpr int kCaptionPaints = 50;
+constexpr int kCaptionTimerMs = 70;
+constexpr int kCaptionBand = 20;
 
 // The overlays' text: light yellow, centred, smoothed, on no box (its colour and rounding kept for
 // a box drawn with some opacity).
-CxImage::tagCxTextInfo OverlayText() {
+CxImage::tagCxTextInfo OverlayText(const QFont& font) {
     CxImage::tagCxTextInfo text;
-    text.font = QGuiApplication::font();
-    text.font.setBold(true);
+    text.font = font;
     text.textColor = QColor(255, 255, 160);
     text.alignment = Qt::AlignCenter;
     text.smooth = true;
@@ -72,8 +74,11 @@ CPhotoWnd::CPhotoWnd(PhotoWndHost& host, QWidget* parent)
     m_rcMargin = QBRect(0, 0, 0, kBarMargin);
     if (CPhotoViewerApp* app = ThePhotoViewerApp())
         m_strZoomPlate = app->ZoomImage();
-    for (const auto& [id, interval] :
-         {std::pair{kZoomTimer, kZoomTimerMs}, {kZoomIndicatorTimer, kZoomTimerMs}}) {
+    m_boldFont = QGuiApplication::font();
+    m_boldFont.setWeight(QFont::Bold);
+    for (const auto& [id, interval] : {std::pair{kZoomTimer, kZoomTimerMs},
+                                       {kZoomIndicatorTimer, kZoomTimerMs},
+                                       {kCaptionTimer, kCaptionTimerMs}}) {
         m_timers[id] = std::make_unique<QTimer>(this);
         m_timers[id]->setInterval(interval);
         connect(m_timers[id].get(), &QTimer::timeout, this, [this, id] { OnTimer(id); });
@@ -85,8 +90,8 @@ QTimer* CPhotoWnd::TimerById(int id) const {
 }
 
 void CPhotoWnd::OnTimer(int id) {
-    // The zoom's and the indicator's ticks only repaint: each paint steps them.
-    if (id == kZoomTimer || id == kZoomIndicatorTimer)
+    // The zoom's, the indicator's and the caption's ticks only repaint: each paint steps them.
+    if (id == kZoomTimer || id == kZoomIndicatorTimer || id == kCaptionTimer)
         update();
 }
 
@@ -184,7 +189,7 @@ void CPhotoWnd::ShowItem(PhotoItem* item) {
         m_strPath = item->GetPath();
         TakeItemPicture(false);
     }
-    StartZoomIndicator();
+    RestartOverlays();
     UpdateLayout(true);
     if (CPhotoViewerDoc* document = m_host.Document(); document && item) {
         document->OnOpenDocument(item->GetPath());
@@ -213,7 +218,6 @@ bool CPhotoWnd::OpenPath(const QString& path, bool repaint) {
         DropItem();
     m_ownImage = std::move(decoded);
     m_pImage = m_ownImage.get();
-    StartZoomIndicator();
     if (repaint)
         UpdateLayout(true);
     if (document && document->OnOpenDocument(path) && document->UpdateFolder(path) &&
@@ -228,6 +232,8 @@ bool CPhotoWnd::OpenPath(const QString& path, bool repaint) {
         StoreInItem(std::move(m_ownImage), fullWidth, fullHeight);
         UpdateLayout(false);
     }
+    // After the folder step, so that the caption counts for the item it names.
+    RestartOverlays();
     PostCommandEnable();
     return true;
 }
@@ -539,15 +545,54 @@ void CPhotoWnd::StartZoomIndicator() {
     m_nZoomCountdown = kZoomIndicatorPaints;
 }
 
+void CPhotoWnd::RestartOverlays() {
+    StopTimer(kZoomIndicatorTimer);
+    m_nZoomCountdown = 0;
+    StopTimer(kCaptionTimer);
+    m_nCaptionCountdown = 0;
+    // Without an item there is no caption to count down.
+    if (m_pItem) {
+        m_timers[kCaptionTimer]->start();
+        m_nCaptionCountdown = kCaptionPaints;
+    }
+}
+
 void CPhotoWnd::DrawOverlays(QPainter* painter) {
     DrawZoomIndicator(painter);
+    if (m_host.IsCommandBarVisible())
+        DrawCaption(painter);
+}
+
+QRect CPhotoWnd::CaptionBand() {
+    int over = m_host.IsFilmStripVisible() ? 70 : 20;
+    if (m_host.IsFullScreen() && m_host.IsCommandBarVisible())
+        over += 40;
+    return QRect(0, height() - m_rcMargin.bottom - over, width(), kCaptionBand);
+}
+
+void CPhotoWnd::DrawCaption(QPainter* painter) {
+    if (m_nCaptionCountdown <= 0 || !m_pItem)
+        return;
+    const int count = m_pItem->GetPhotoFolder() ? m_pItem->GetPhotoFolder()->GetCount() : 1;
+    const QString text = m_pItem->GetInfoText() + QLatin1Char(' ') +
+                         QString::asprintf("[ %d / %d ]", m_pItem->GetPosition() + 1, count);
+    painter->save();
+    painter->setFont(m_boldFont);
+    painter->setPen(Qt::white);
+    painter->drawText(CaptionBand().translated(GetScrollPosition()), Qt::AlignCenter | Qt::TextSingleLine,
+                      text);
+    painter->restore();
+    if (--m_nCaptionCountdown == 0) {
+        StopTimer(kCaptionTimer);
+        update();
+    }
 }
 
 void CPhotoWnd::DrawZoomIndicator(QPainter* painter) {
     if (m_nZoomCountdown <= 0 || !m_pZoomPlate)
         return;
     CxImage plate(*m_pZoomPlate);
-    CxImage::tagCxTextInfo text = OverlayText();
+    CxImage::tagCxTextInfo text = OverlayText(m_boldFont);
     text.text = QString::asprintf("%d %%", int(m_dZoom * 100));
     plate.DrawStringEx2(nullptr, 0, 0, text, plate.GetWidth(), plate.GetHeight());
     const QRect area(GetScrollPosition() +

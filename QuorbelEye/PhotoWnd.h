@@ -9,6 +9,7 @@
 // The picture shown is the current item's working picture (the item owns it); a picture opened
 // from a path is the window's own until the document's list takes its item. The window lets go of
 // its item before the list frees it. User-interface thread only.
+#include <QFont>
 #include <QImage>
 #include <QPointF>
 #include <QTimer>
@@ -36,10 +37,11 @@ class CPhotoWnd : public CSimpleScrollWnd, public MessageReceiver {
     Q_OBJECT
 public:
     static constexpr int kControlId = 1;
-    // The window's timers by number: 4 steps a smooth zoom, 5 fades the zoom indicator; both
-    // only repaint, the work is in the paint.
+    // The window's timers by number: 4 steps a smooth zoom, 5 fades the zoom indicator, 7 counts
+    // the caption down; they only repaint, the work is in the paint.
     static constexpr int kZoomTimer = 4;
     static constexpr int kZoomIndicatorTimer = 5;
+    static constexpr int kCaptionTimer = 7;
     // Fit (the display mode at creation) or free zoom.
     enum Mode { kFreeZoom = 0, kFit = 1 };
 
@@ -72,6 +74,11 @@ public:
     void SetZoomPlatePath(const QString& path);
     // The constant alpha (0 to 127) the zoom indicator's next paint draws with; 0 while hidden.
     int GetZoomIndicatorAlpha() const;
+    // The caption's paints left (50 when a picture is shown), and the 20-pixel band of the client
+    // it is written in, its top 20 pixels above the bottom margin, 70 over a visible film strip,
+    // 40 more in full screen over a visible command bar.
+    int GetCaptionCountdown() const { return m_nCaptionCountdown; }
+    QRect CaptionBand();
     // A dropped picture: the frame comes to the front, the window takes the focus and shows it.
     void OpenDroppedPicture(const QString& path);
 
@@ -127,7 +134,11 @@ private:
     // The zoom indicator: restarted by every zoom step, drawn fading over 20 paints.
     void StartZoomIndicator();
     void DrawZoomIndicator(QPainter* painter);
-    // The overlays' hooks still to come: the caption and end notice, and the bars' fade.
+    // A picture shown: the zoom indicator hidden, the caption started for an item.
+    void RestartOverlays();
+    // The item's facts and "[ position / count ]" in one white line, while the command bar shows.
+    void DrawCaption(QPainter* painter);
+    // The zoom indicator, then the caption; the end notice and the bars' fade are still to come.
     void DrawOverlays(QPainter* painter);
     void StartBarsFade(QPoint) {}
 
@@ -149,6 +160,8 @@ private:
     std::unique_ptr<CxImage> m_pZoomPlate;
     bool m_bZoomPlateTried = false;
     int m_nZoomCountdown = 0;
+    int m_nCaptionCountdown = 0;
+    QFont m_boldFont;
     bool m_bFrameDrag = false;
     bool m_bFrameMoved = false;
     QPoint m_frameDragStart;

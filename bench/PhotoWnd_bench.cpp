@@ -60,6 +60,8 @@ public:
     QuorbelEye::CPhotoViewerDoc* Document() override { return nullptr; }
     QWidget* Frame() override { return nullptr; }
     bool IsFullScreen() override { return false; }
+    bool IsFilmStripVisible() override { return false; }
+    bool IsCommandBarVisible() override { return true; }
     void EnterFullScreen() override {}
     void ShowFitButton(bool) override {}
 };

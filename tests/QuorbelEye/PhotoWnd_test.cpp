@@ -71,12 +71,16 @@ public:
     QuorbelEye::CPhotoViewerDoc* Document() override { return nullptr; }
     QWidget* Frame() override { return &frame; }
     bool IsFullScreen() override { return fullScreen; }
+    bool IsFilmStripVisible() override { return stripVisible; }
+    bool IsCommandBarVisible() override { return barVisible; }
     void EnterFullScreen() override { ++fullScreenEntered; }
     void ShowFitButton(bool fitForm) override { fitButtonFitForm = fitForm; }
 
     Recorder view, strip, bar;
     QMainWindow frame;
     bool fullScreen = false;
+    bool stripVisible = false;
+    bool barVisible = true;
     int fullScreenEntered = 0;
     bool fitButtonFitForm = false;
 };
@@ -368,6 +372,60 @@ TEST_F(PhotoWndTest, WithoutAZoomPlateTheZoomShowsNoIndicator) {
     EXPECT_NEAR(window->GetZoom(), 1.2, 1e-9) << "the zoom itself runs";
     EXPECT_EQ(window->GetZoomIndicatorAlpha(), 0);
     EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kZoomIndicatorTimer));
+}
+
+// Whether the band holds white pixels: the caption's letters.
+bool HasWhite(const QImage& grab, const QRect& band) {
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            if (grab.pixelColor(x, y) == Qt::white)
+                return true;
+    return false;
+}
+
+TEST_F(PhotoWndTest, TheCaptionSitsAboveTheBarsAndTheStrip) {
+    window->ShowItem(Picture("small.png", 200, 100));
+    const struct {
+        const char* where;
+        bool fullScreen, strip, bar;
+        int top;
+    } cases[] = {
+        {"window", false, false, true, 600 - 40 - 20},
+        {"window over the strip", false, true, true, 600 - 40 - 70},
+        {"full screen with the bar", true, false, true, 600 - 60},
+        {"full screen with the bar and the strip", true, true, true, 600 - 110},
+        {"full screen, bars hidden", true, false, false, 600 - 20},
+    };
+    for (const auto& c : cases) {
+        host.fullScreen = c.fullScreen;
+        host.stripVisible = c.strip;
+        host.barVisible = c.bar;
+        window->UpdateLayout(false);
+        EXPECT_EQ(window->CaptionBand(), QRect(0, c.top, 800, 20)) << c.where;
+    }
+}
+
+TEST_F(PhotoWndTest, TheCaptionShowsFiftyPaintsWhileTheCommandBarShows) {
+    Picture("first.png", 30, 20);
+    window->ShowItem(Picture("second.png", 200, 100));
+    EXPECT_EQ(window->GetCaptionCountdown(), 50);
+    EXPECT_TRUE(window->IsTimerActive(CPhotoWnd::kCaptionTimer));
+
+    host.barVisible = false;
+    EXPECT_FALSE(HasWhite(window->grab().toImage(), window->CaptionBand())) << "no bar, no caption";
+    EXPECT_EQ(window->GetCaptionCountdown(), 50) << "it waits for the bar";
+
+    host.barVisible = true;
+    EXPECT_TRUE(HasWhite(window->grab().toImage(), window->CaptionBand()));
+    for (int paint = 1; paint < 50; ++paint)
+        window->grab();
+    EXPECT_EQ(window->GetCaptionCountdown(), 0);
+    EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kCaptionTimer));
+    EXPECT_FALSE(HasWhite(window->grab().toImage(), window->CaptionBand())) << "gone after 50 paints";
+
+    window->ShowItem(nullptr);
+    EXPECT_EQ(window->GetCaptionCountdown(), 0) << "no item, no caption";
+    EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kCaptionTimer));
 }
 
 // Drags the files onto the window and drops them there, as the file manager does.
