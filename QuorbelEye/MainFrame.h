@@ -48,6 +48,9 @@ public:
     CPhotoViewerDoc* Document() override { return m_document; }
     QWidget* Frame() override { return this; }
     bool IsFullScreen() override { return isFullScreen(); }
+    // No strip yet; the command bar's place below the picture is kept outside full screen.
+    bool IsFilmStripVisible() override { return false; }
+    bool IsCommandBarVisible() override { return !isFullScreen(); }
     void ShowFitButton(bool) override {}
 
 protected:

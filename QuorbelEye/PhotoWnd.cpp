@@ -1,9 +1,11 @@
 #include "QuorbelEye/PhotoWnd.h"
 
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -15,6 +17,7 @@
 #include "Quorbel/image/ImageFormatTable.h"
 #include "Quorbel/ui/CursorTable.h"
 #include "Quorbel/ui/SchemeColor.h"
+#include "QuorbelEye/IPhotoWndDropTarget.h"
 #include "QuorbelEye/PhotoFolder.h"
 #include "QuorbelEye/PhotoItem.h"
 #include "QuorbelEye/PhotoViewerApp.h"
@@ -33,6 +36,25 @@ constexpr int kShadowWidth = 6;
 constexpr int kMaxZoomSteps = 20;
 constexpr int kZoomTimerMs = 10;
 constexpr int kFadeZone = 150;
+constexpr int kZoomIndicatorPaints = 20;
+constexpr int kCaptionPaints = 50;
+constexpr int kCaptionTimerMs = 70;
+constexpr int kCaptionBand = 20;
+
+// The overlays' text: light yellow, centred, smoothed, on no box (its colour and rounding kept for
+// a box drawn with some opacity).
+CxImage::tagCxTextInfo OverlayText(const QFont& font) {
+    CxImage::tagCxTextInfo text;
+    text.font = font;
+    text.textColor = QColor(255, 255, 160);
+    text.alignment = Qt::AlignCenter;
+    text.smooth = true;
+    text.opaque = false;
+    text.backColor = QColor(0, 80, 160);
+    text.backOpacity = 0.0f;
+    text.backRound = 20;
+    return text;
+}
 
 int Rounded(double value) {
     return int(std::floor(value + 0.5));
@@ -46,11 +68,41 @@ CPhotoWnd::CPhotoWnd(PhotoWndHost& host, QWidget* parent)
     SetDlgCtrlID(this, kControlId);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
+    m_pDropTarget = std::make_unique<IPhotoWndDropTarget>(*this);
     m_bCenterSmall = m_bCenterLarge = m_bFreeX = m_bFreeY = true;
     m_rcMargin = QBRect(0, 0, 0, kBarMargin);
-    m_zoomTimer.setInterval(kZoomTimerMs);
-    // The timer only repaints: each paint applies one step.
-    connect(&m_zoomTimer, &QTimer::timeout, this, [this] { update(); });
+    if (CPhotoViewerApp* app = ThePhotoViewerApp())
+        m_strZoomPlate = app->ZoomImage();
+    m_boldFont = QGuiApplication::font();
+    m_boldFont.setWeight(QFont::Bold);
+    for (const auto& [id, interval] : {std::pair{kZoomTimer, kZoomTimerMs},
+                                       {kZoomIndicatorTimer, kZoomTimerMs},
+                                       {kCaptionTimer, kCaptionTimerMs}}) {
+        m_timers[id] = std::make_unique<QTimer>(this);
+        m_timers[id]->setInterval(interval);
+        connect(m_timers[id].get(), &QTimer::timeout, this, [this, id] { OnTimer(id); });
+    }
+}
+
+QTimer* CPhotoWnd::TimerById(int id) const {
+    return id >= 0 && id < int(std::size(m_timers)) ? m_timers[id].get() : nullptr;
+}
+
+void CPhotoWnd::OnTimer(int id) {
+    // The zoom's, the indicator's and the caption's ticks only repaint: each paint steps them.
+    if (id == kZoomTimer || id == kZoomIndicatorTimer || id == kCaptionTimer)
+        update();
+}
+
+void CPhotoWnd::StopTimer(int id) {
+    if (QTimer* timer = TimerById(id))
+        timer->stop();
+}
+
+bool CPhotoWnd::IsTimerActive(int id) const {
+    const QTimer* timer = TimerById(id);
+    return timer && timer->isActive();
 }
 
 CPhotoWnd::~CPhotoWnd() = default;
@@ -137,7 +189,7 @@ void CPhotoWnd::ShowItem(PhotoItem* item) {
         m_strPath = item->GetPath();
         TakeItemPicture(false);
     }
-    StartZoomIndicator();
+    RestartOverlays();
     UpdateLayout(true);
     if (CPhotoViewerDoc* document = m_host.Document(); document && item) {
         document->OnOpenDocument(item->GetPath());
@@ -166,7 +218,6 @@ bool CPhotoWnd::OpenPath(const QString& path, bool repaint) {
         DropItem();
     m_ownImage = std::move(decoded);
     m_pImage = m_ownImage.get();
-    StartZoomIndicator();
     if (repaint)
         UpdateLayout(true);
     if (document && document->OnOpenDocument(path) && document->UpdateFolder(path) &&
@@ -181,6 +232,8 @@ bool CPhotoWnd::OpenPath(const QString& path, bool repaint) {
         StoreInItem(std::move(m_ownImage), fullWidth, fullHeight);
         UpdateLayout(false);
     }
+    // After the folder step, so that the caption counts for the item it names.
+    RestartOverlays();
     PostCommandEnable();
     return true;
 }
@@ -250,13 +303,13 @@ void CPhotoWnd::ZoomBy(double notches, bool anchored, QPoint point) {
     if (m_dZoom > 100 && notches > 0)
         return;
     if (m_nZoomSteps == 0)
-        m_zoomTimer.start();
+        m_timers[kZoomTimer]->start();
     m_dZoomStep += notches / 100;
     m_nZoomSteps = steps;
 }
 
 void CPhotoWnd::ApplyZoomStep() {
-    if (!m_zoomTimer.isActive() && m_nZoomSteps == 0)
+    if (!IsTimerActive(kZoomTimer) && m_nZoomSteps == 0)
         return;
     if (m_nZoomSteps > 0) {
         --m_nZoomSteps;
@@ -279,7 +332,7 @@ void CPhotoWnd::ApplyZoomStep() {
 void CPhotoWnd::EndZoom() {
     m_dZoomStep = 0.0;
     m_bAnchored = false;
-    m_zoomTimer.stop();
+    StopTimer(kZoomTimer);
 }
 
 void CPhotoWnd::ToggleActualSize() {
@@ -316,9 +369,15 @@ void CPhotoWnd::OnDraw(QPainter* painter) {
     const QColor background = SchemeColor(fullScreen ? theSettings.m_crFullScreenBackgroundPhotoView
                                                      : theSettings.m_crPhotoViewBackground);
     const QRect view(GetScrollPosition(), size());
-    painter->fillRect(view, background);
-    if (m_pImage && m_pImage->IsValid()) {
-        const QRect content(QPoint(), GetContentSize());
+    const QRect content(QPoint(), GetContentSize());
+    const bool picture = m_pImage && m_pImage->IsValid();
+    // An opaque picture covers its rectangle: the background goes only around it.
+    QRegion uncovered(view);
+    if (picture && !m_pImage->GetQImage().hasAlphaChannel())
+        uncovered -= content;
+    for (const QRect& rect : uncovered)
+        painter->fillRect(rect, background);
+    if (picture) {
         if (!fullScreen)
             DrawShadow(painter, content, background);
         // The picture's alpha blends over the background.
@@ -460,6 +519,125 @@ void CPhotoWnd::OnSizeSettled() {
     if (m_pItem)
         TakeItemPicture(false);
     UpdateLayout(false);
+}
+
+// --- Overlays --------------------------------------------------------------------------------------
+
+void CPhotoWnd::SetZoomPlatePath(const QString& path) {
+    m_strZoomPlate = path;
+    m_pZoomPlate.reset();
+    m_bZoomPlateTried = false;
+}
+
+int CPhotoWnd::GetZoomIndicatorAlpha() const {
+    return m_nZoomCountdown * 127 / kZoomIndicatorPaints;
+}
+
+void CPhotoWnd::StartZoomIndicator() {
+    if (!m_bZoomPlateTried) {
+        m_bZoomPlateTried = true;
+        m_pZoomPlate = LoadImageFile(m_strZoomPlate);
+    }
+    if (!m_pZoomPlate)
+        return;
+    if (m_nZoomCountdown == 0)
+        m_timers[kZoomIndicatorTimer]->start();
+    m_nZoomCountdown = kZoomIndicatorPaints;
+}
+
+void CPhotoWnd::RestartOverlays() {
+    StopTimer(kZoomIndicatorTimer);
+    m_nZoomCountdown = 0;
+    StopTimer(kCaptionTimer);
+    m_nCaptionCountdown = 0;
+    // Without an item there is no caption to count down.
+    if (m_pItem) {
+        m_timers[kCaptionTimer]->start();
+        m_nCaptionCountdown = kCaptionPaints;
+    }
+}
+
+void CPhotoWnd::DrawOverlays(QPainter* painter) {
+    DrawZoomIndicator(painter);
+    if (m_host.IsCommandBarVisible())
+        DrawCaption(painter);
+}
+
+QRect CPhotoWnd::CaptionBand() {
+    int over = m_host.IsFilmStripVisible() ? 70 : 20;
+    if (m_host.IsFullScreen() && m_host.IsCommandBarVisible())
+        over += 40;
+    return QRect(0, height() - m_rcMargin.bottom - over, width(), kCaptionBand);
+}
+
+void CPhotoWnd::DrawCaption(QPainter* painter) {
+    if (m_nCaptionCountdown <= 0 || !m_pItem)
+        return;
+    const int count = m_pItem->GetPhotoFolder() ? m_pItem->GetPhotoFolder()->GetCount() : 1;
+    const QString text = m_pItem->GetInfoText() + QLatin1Char(' ') +
+                         QString::asprintf("[ %d / %d ]", m_pItem->GetPosition() + 1, count);
+    painter->save();
+    painter->setFont(m_boldFont);
+    painter->setPen(Qt::white);
+    painter->drawText(CaptionBand().translated(GetScrollPosition()), Qt::AlignCenter | Qt::TextSingleLine,
+                      text);
+    painter->restore();
+    if (--m_nCaptionCountdown == 0) {
+        StopTimer(kCaptionTimer);
+        update();
+    }
+}
+
+void CPhotoWnd::DrawZoomIndicator(QPainter* painter) {
+    if (m_nZoomCountdown <= 0 || !m_pZoomPlate)
+        return;
+    CxImage plate(*m_pZoomPlate);
+    CxImage::tagCxTextInfo text = OverlayText(m_boldFont);
+    text.text = QString::asprintf("%d %%", int(m_dZoom * 100));
+    plate.DrawStringEx2(nullptr, 0, 0, text, plate.GetWidth(), plate.GetHeight());
+    const QRect area(GetScrollPosition() +
+                         QPoint((width() - plate.GetWidth()) / 2, (height() - plate.GetHeight()) / 2),
+                     QSize(plate.GetWidth(), plate.GetHeight()));
+    painter->save();
+    painter->setOpacity(GetZoomIndicatorAlpha() / 255.0);
+    painter->drawImage(area.topLeft(), plate.GetQImage());
+    painter->restore();
+    if (--m_nZoomCountdown == 0) {
+        StopTimer(kZoomIndicatorTimer);
+        update(area.translated(-GetScrollPosition()));
+    }
+}
+
+// --- Drops ---------------------------------------------------------------------------------------
+
+void CPhotoWnd::OpenDroppedPicture(const QString& path) {
+    window()->raise();
+    window()->activateWindow();
+    setFocus();
+    OpenPath(path, true);
+}
+
+void CPhotoWnd::dragEnterEvent(QDragEnterEvent* event) {
+    m_pDropTarget->DragEnter(KeyStateOf(event->buttons(), event->modifiers()));
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void CPhotoWnd::dragMoveEvent(QDragMoveEvent* event) {
+    m_pDropTarget->DragOver();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void CPhotoWnd::dragLeaveEvent(QDragLeaveEvent* event) {
+    m_pDropTarget->DragLeave();
+    event->accept();
+}
+
+void CPhotoWnd::dropEvent(QDropEvent* event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    m_pDropTarget->Drop(event->mimeData());
 }
 
 } // namespace QuorbelEye

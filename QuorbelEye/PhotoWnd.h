@@ -3,11 +3,13 @@
 // window (never enlarged) or at a free zoom, with a soft shadow outside full screen. A wheel notch
 // zooms smoothly around the pointer, one step a paint; Zoom 100 % toggles with fit; a click on
 // the left or right half asks the view for the previous or next picture; a drag pans the picture,
-// or moves the frame when it starts beside the picture; a double click goes full screen.
+// or moves the frame when it starts beside the picture; a double click goes full screen. A picture
+// file dropped on the window opens in it.
 //
 // The picture shown is the current item's working picture (the item owns it); a picture opened
 // from a path is the window's own until the document's list takes its item. The window lets go of
 // its item before the list frees it. User-interface thread only.
+#include <QFont>
 #include <QImage>
 #include <QPointF>
 #include <QTimer>
@@ -22,6 +24,7 @@ class QMenu;
 
 namespace QuorbelEye {
 
+class IPhotoWndDropTarget;
 class PhotoItem;
 class PhotoWndHost;
 
@@ -34,6 +37,11 @@ class CPhotoWnd : public CSimpleScrollWnd, public MessageReceiver {
     Q_OBJECT
 public:
     static constexpr int kControlId = 1;
+    // The window's timers by number: 4 steps a smooth zoom, 5 fades the zoom indicator, 7 counts
+    // the caption down; they only repaint, the work is in the paint.
+    static constexpr int kZoomTimer = 4;
+    static constexpr int kZoomIndicatorTimer = 5;
+    static constexpr int kCaptionTimer = 7;
     // Fit (the display mode at creation) or free zoom.
     enum Mode { kFreeZoom = 0, kFit = 1 };
 
@@ -57,13 +65,30 @@ public:
     void DropItem();
     // The context menu (333), its commands posted to the view; deleted when it closes.
     QMenu* CreateContextMenu();
+    // Runs a tick of the timer with that number, as its timeout does.
+    void OnTimer(int id);
+    void StopTimer(int id);
+    bool IsTimerActive(int id) const;
+    // The plate the zoom indicator writes the zoom on ("zoom_bg.png" of the image folder); none
+    // when it cannot be decoded.
+    void SetZoomPlatePath(const QString& path);
+    // The constant alpha (0 to 127) the zoom indicator's next paint draws with; 0 while hidden.
+    int GetZoomIndicatorAlpha() const;
+    // The caption's paints left (50 when a picture is shown), and the 20-pixel band of the client
+    // it is written in, its top 20 pixels above the bottom margin, 70 over a visible film strip,
+    // 40 more in full screen over a visible command bar.
+    int GetCaptionCountdown() const { return m_nCaptionCountdown; }
+    QRect CaptionBand();
+    // A dropped picture: the frame comes to the front, the window takes the focus and shows it.
+    void OpenDroppedPicture(const QString& path);
 
     PhotoItem* GetItem() const { return m_pItem; }
     CxImage* GetPicture() const { return m_pImage; }
     Mode GetMode() const { return m_nMode; }
     double GetZoom() const { return m_dZoom; }
     int GetZoomStepsLeft() const { return m_nZoomSteps; }
-    bool IsZoomTimerActive() const { return m_zoomTimer.isActive(); }
+    bool IsZoomTimerActive() const { return IsTimerActive(kZoomTimer); }
+    IPhotoWndDropTarget* GetDropTarget() const { return m_pDropTarget.get(); }
     // The area a fitted picture is decoded for: the client less 80 pixels each way.
     QSize AvailableSize() const;
     // The bottom margin that the last fit layout set (40 outside full screen, 0 in it).
@@ -84,6 +109,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void OnSizeSettled() override;
 
 private:
@@ -101,9 +130,16 @@ private:
     void PostCommandEnable();
     void Click(QPoint point);
     void UpdatePointer(QPoint point, bool pressed);
-    // The overlays' hooks: the zoom indicator, caption and end notice, and the bars' fade.
-    void StartZoomIndicator() {}
-    void DrawOverlays(QPainter*) {}
+    QTimer* TimerById(int id) const;
+    // The zoom indicator: restarted by every zoom step, drawn fading over 20 paints.
+    void StartZoomIndicator();
+    void DrawZoomIndicator(QPainter* painter);
+    // A picture shown: the zoom indicator hidden, the caption started for an item.
+    void RestartOverlays();
+    // The item's facts and "[ position / count ]" in one white line, while the command bar shows.
+    void DrawCaption(QPainter* painter);
+    // The zoom indicator, then the caption; the end notice and the bars' fade are still to come.
+    void DrawOverlays(QPainter* painter);
     void StartBarsFade(QPoint) {}
 
     PhotoWndHost& m_host;
@@ -119,7 +155,13 @@ private:
     bool m_bAnchored = false;
     QPointF m_anchorPicture;
     QPoint m_anchorWindow;
-    QTimer m_zoomTimer;
+    std::unique_ptr<QTimer> m_timers[12];
+    QString m_strZoomPlate;
+    std::unique_ptr<CxImage> m_pZoomPlate;
+    bool m_bZoomPlateTried = false;
+    int m_nZoomCountdown = 0;
+    int m_nCaptionCountdown = 0;
+    QFont m_boldFont;
     bool m_bFrameDrag = false;
     bool m_bFrameMoved = false;
     QPoint m_frameDragStart;
@@ -129,6 +171,7 @@ private:
     QImage m_shadow;
     QColor m_shadowColour;
     ReducedPictureCache m_scaled;
+    std::unique_ptr<IPhotoWndDropTarget> m_pDropTarget;
 };
 
 } // namespace QuorbelEye

@@ -22,6 +22,9 @@ public:
     // The main frame, which a drag of the background moves.
     virtual QWidget* Frame() = 0;
     virtual bool IsFullScreen() = 0;
+    // Whether the film strip and the command bar show (the caption's place and visibility).
+    virtual bool IsFilmStripVisible() = 0;
+    virtual bool IsCommandBarVisible() = 0;
     virtual void EnterFullScreen() = 0;
     // The command bar's fit button shows its "fit" form (the window zooms freely) or its "100 %"
     // form (the window fits).

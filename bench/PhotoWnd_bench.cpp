@@ -4,7 +4,13 @@
 // smallest still covering the area less 80), a smooth scale to the fitted size and one draw into
 // a window-sized picture. "Next" opens 20 such files one after the other, none of them decoded
 // before, against twenty yardsticks. Goal: within 1.3x.
+//
+// On the whole decode of such a photo: each paint of a zoom-out step (one notch out, one paint a
+// step) against a bare smooth scale of the same visible part of the picture and its draw; and a
+// repaint at rest, once the zoom has ended, against a bare draw of a window-sized picture. Goal:
+// within 1.3x each.
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -12,12 +18,15 @@
 #include <turbojpeg.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 #include "BenchApplication.h"
 #include "BenchPhotos.h"
+#include "QuorbelEye/PhotoFolder.h"
 #include "QuorbelEye/PhotoWnd.h"
 #include "QuorbelEye/PhotoWndHost.h"
+#include "platform/image/CxImage.h"
 #include "tests/support/ImageFixtures.h"
 
 namespace {
@@ -51,6 +60,8 @@ public:
     QuorbelEye::CPhotoViewerDoc* Document() override { return nullptr; }
     QWidget* Frame() override { return nullptr; }
     bool IsFullScreen() override { return false; }
+    bool IsFilmStripVisible() override { return false; }
+    bool IsCommandBarVisible() override { return true; }
     void EnterFullScreen() override {}
     void ShowFitButton(bool) override {}
 };
@@ -111,5 +122,78 @@ void BM_PhotoWndNextUncached(benchmark::State& state) {
     Measure(state, kFiles);
 }
 BENCHMARK(BM_PhotoWndNextUncached)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The bare work of a paint that reduces the picture: the part of the pixels under the visible part
+// of the content, smoothly scaled to it and drawn.
+void BareReducedPaint(const QImage& pixels, QSize content, QPoint scroll, QImage& screen) {
+    const QRect visible = QRect(scroll, screen.size()) & QRect(QPoint(), content);
+    const double sx = double(pixels.width()) / content.width();
+    const double sy = double(pixels.height()) / content.height();
+    const int x0 = int(std::floor(visible.left() * sx)), y0 = int(std::floor(visible.top() * sy));
+    const int x1 = qMin(pixels.width(), int(std::ceil((visible.left() + visible.width()) * sx)));
+    const int y1 = qMin(pixels.height(), int(std::ceil((visible.top() + visible.height()) * sy)));
+    const QImage part(pixels.constBits() + qsizetype(y0) * pixels.bytesPerLine() + x0 * 4, x1 - x0, y1 - y0,
+                      pixels.bytesPerLine(), pixels.format());
+    const QImage reduced = part.scaled(visible.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&screen);
+    painter.drawImage(visible.topLeft() - scroll, reduced);
+}
+
+// Zooms out by one notch from the start factor on the whole decode, timing each paint and the bare
+// reduced paint of the same visible part; then times repaints at rest against bare draws of a
+// window-sized picture.
+void BM_PhotoWndZoomOutAndRest(benchmark::State& state) {
+    BenchApplication();
+    const Photos& photos = CameraPhotos();
+    const double start = double(state.range(0)) / 100;
+    BenchHost host;
+    QuorbelEye::PhotoFolder folder(photos.dir.path(), nullptr);
+    QuorbelEye::CPhotoWnd window(host);
+    window.resize(kWindow);
+    window.SetZoomFactor(1.0);
+    window.ShowItem(folder.FindOrAdd(QFileInfo(photos.paths[0]).fileName()));
+    const QImage& pixels = window.GetPicture()->GetQImage();
+    if (pixels.width() != 6000 || pixels.depth() != 32)
+        state.SkipWithError("no whole 32-bit decode");
+    QImage screen(kWindow, QImage::Format_RGB32);
+    const QImage windowSized = CameraPhoto(kWindow.width(), kWindow.height(), 1);
+    constexpr int kRestPaints = 20;
+    double stepSeconds = 0, bareScaleSeconds = 0, restSeconds = 0, bareDrawSeconds = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        window.SetZoomFactor(start);
+        window.render(&screen);
+        window.ZoomBy(-1, false, QPoint());
+        while (window.GetZoomStepsLeft() > 0) {
+            auto started = std::chrono::steady_clock::now();
+            window.render(&screen);
+            stepSeconds += Seconds(std::chrono::steady_clock::now() - started);
+            started = std::chrono::steady_clock::now();
+            BareReducedPaint(pixels, window.GetContentSize(), window.GetScrollPosition(), screen);
+            bareScaleSeconds += Seconds(std::chrono::steady_clock::now() - started);
+            ++steps;
+        }
+        window.render(&screen);
+        for (int i = 0; i < kRestPaints; ++i) {
+            auto started = std::chrono::steady_clock::now();
+            window.render(&screen);
+            restSeconds += Seconds(std::chrono::steady_clock::now() - started);
+            started = std::chrono::steady_clock::now();
+            QPainter painter(&screen);
+            painter.drawImage(0, 0, windowSized);
+            painter.end();
+            bareDrawSeconds += Seconds(std::chrono::steady_clock::now() - started);
+        }
+    }
+    const double rests = double(state.iterations()) * kRestPaints;
+    state.counters["step_ms"] = 1000 * stepSeconds / steps;
+    state.counters["bare_scale_ms"] = 1000 * bareScaleSeconds / steps;
+    state.counters["x_bare_scale"] = stepSeconds / bareScaleSeconds;
+    state.counters["rest_ms"] = 1000 * restSeconds / rests;
+    state.counters["bare_draw_ms"] = 1000 * bareDrawSeconds / rests;
+    state.counters["x_bare_draw"] = restSeconds / bareDrawSeconds;
+    window.DropItem();
+}
+BENCHMARK(BM_PhotoWndZoomOutAndRest)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -302,6 +302,16 @@ def loading_plate():
     c.save(os.path.join("..", "..", "Resources", "Images", "hit_bg2.png"))
 
 
+def viewer_plates():
+    """The viewer's dark rounded plates its light overlay texts are written on: the zoom factor
+    ("zoom_bg.png") and the first and last picture notices ("hit_bg.png"), in Resources/Images/."""
+    for name, w, h in (("zoom_bg.png", 140, 48), ("hit_bg.png", 220, 56)):
+        c = Canvas(w, h)
+        c.fill(rounded(0, 0, w, h, 14), (40, 40, 40, 200))
+        c.fill(rounded(1.5, 1.5, w - 1.5, h - 1.5, 12.5), (16, 16, 16, 220))
+        c.save(os.path.join("..", "..", "Resources", "Images", name))
+
+
 def about_banner():
     """The About box's banner, 417: a blue band with the program's sign on the left; the
     description is written on it from x 139 to the right edge, 23 pixels above the bottom."""
@@ -878,6 +888,7 @@ if __name__ == "__main__":
     main()
     cursors()
     loading_plate()
+    viewer_plates()
     about_banner()
     check_images()
     command_pictures()

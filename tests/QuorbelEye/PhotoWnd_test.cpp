@@ -1,8 +1,11 @@
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,6 +14,7 @@
 
 #include "QBUtils/Settings.h"
 #include "Quorbel/image/ImageMemoryCache.h"
+#include "QuorbelEye/IPhotoWndDropTarget.h"
 #include "QuorbelEye/PhotoFolder.h"
 #include "QuorbelEye/PhotoItem.h"
 #include "QuorbelEye/PhotoViewerApp.h"
@@ -67,12 +71,16 @@ public:
     QuorbelEye::CPhotoViewerDoc* Document() override { return nullptr; }
     QWidget* Frame() override { return &frame; }
     bool IsFullScreen() override { return fullScreen; }
+    bool IsFilmStripVisible() override { return stripVisible; }
+    bool IsCommandBarVisible() override { return barVisible; }
     void EnterFullScreen() override { ++fullScreenEntered; }
     void ShowFitButton(bool fitForm) override { fitButtonFitForm = fitForm; }
 
     Recorder view, strip, bar;
     QMainWindow frame;
     bool fullScreen = false;
+    bool stripVisible = false;
+    bool barVisible = true;
     int fullScreenEntered = 0;
     bool fitButtonFitForm = false;
 };
@@ -183,6 +191,23 @@ TEST_F(PhotoWndTest, ASmallPictureIsCentredAtItsSizeAndALargeOneFitsTheAreaLess8
     host.fullScreen = true;
     window->UpdateLayout(true);
     EXPECT_EQ(window->GetBottomMargin(), 0) << "no bar in full screen";
+}
+
+TEST_F(PhotoWndTest, ATransparentPictureShowsTheBackgroundAndAnOpaqueOneCoversIt) {
+    QImage clear(200, 100, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    ASSERT_TRUE(clear.save(Path("clear.png")));
+    const struct {
+        const char* name;
+        bool showsBackground;
+    } cases[] = {{"clear.png", true}, {"opaque.png", false}};
+    Picture("opaque.png", 200, 100);
+    for (const auto& c : cases) {
+        window->ShowItem(folder->FindOrAdd(c.name));
+        const QImage grab = window->grab().toImage();
+        const QPoint middle = -window->GetScrollPosition() + QPoint(100, 50);
+        EXPECT_EQ(grab.pixelColor(middle) == grab.pixelColor(5, 5), c.showsBackground) << c.name;
+    }
 }
 
 TEST_F(PhotoWndTest, ClicksNavigateAndDragsDoNot) {
@@ -307,6 +332,158 @@ TEST_F(PhotoWndTest, TheContextMenuPostsItsCommandsToTheView) {
     menu->actions().value(3)->trigger();
     Deliver();
     EXPECT_EQ(host.view.Commands(), QList<UINT>{57604});
+}
+
+TEST_F(PhotoWndTest, TheZoomPlateFadesOverTwentyPaintsThenItsTimerStops) {
+    QImage plate(120, 40, QImage::Format_ARGB32);
+    plate.fill(QColor(20, 20, 20, 230));
+    ASSERT_TRUE(plate.save(Path("zoom_bg.png")));
+    window->SetZoomPlatePath(Path("zoom_bg.png"));
+    window->ShowItem(Picture("tiny.png", 20, 10)); // the plate reaches past it
+    window->grab();
+    window->ToggleActualSize();
+    EXPECT_TRUE(window->IsTimerActive(CPhotoWnd::kZoomIndicatorTimer));
+    QList<int> alphas;
+    QImage first;
+    for (int paint = 0; paint < 20; ++paint) {
+        alphas << window->GetZoomIndicatorAlpha();
+        const QImage grab = window->grab().toImage();
+        if (paint == 0)
+            first = grab;
+    }
+    EXPECT_EQ(alphas.first(), 127);
+    EXPECT_EQ(alphas.value(10), 63);
+    EXPECT_EQ(alphas.last(), 6);
+    EXPECT_TRUE(std::is_sorted(alphas.rbegin(), alphas.rend()));
+    EXPECT_EQ(window->GetZoomIndicatorAlpha(), 0);
+    EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kZoomIndicatorTimer));
+    const QImage after = window->grab().toImage();
+    EXPECT_NE(first.pixelColor(400 - 55, 300), after.pixelColor(400 - 55, 300)) << "the plate in the middle";
+    EXPECT_EQ(after.pixelColor(400 - 55, 300), after.pixelColor(5, 5)) << "gone after the fade";
+    window->OnTimer(CPhotoWnd::kZoomIndicatorTimer);
+    EXPECT_EQ(window->GetZoomIndicatorAlpha(), 0) << "a late tick only repaints";
+}
+
+TEST_F(PhotoWndTest, WithoutAZoomPlateTheZoomShowsNoIndicator) {
+    window->SetZoomPlatePath(Path("missing.png"));
+    window->ShowItem(Picture("small.png", 200, 100));
+    window->ZoomBy(1, false, QPoint());
+    PaintZoom();
+    EXPECT_NEAR(window->GetZoom(), 1.2, 1e-9) << "the zoom itself runs";
+    EXPECT_EQ(window->GetZoomIndicatorAlpha(), 0);
+    EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kZoomIndicatorTimer));
+}
+
+// Whether the band holds white pixels: the caption's letters.
+bool HasWhite(const QImage& grab, const QRect& band) {
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            if (grab.pixelColor(x, y) == Qt::white)
+                return true;
+    return false;
+}
+
+TEST_F(PhotoWndTest, TheCaptionSitsAboveTheBarsAndTheStrip) {
+    window->ShowItem(Picture("small.png", 200, 100));
+    const struct {
+        const char* where;
+        bool fullScreen, strip, bar;
+        int top;
+    } cases[] = {
+        {"window", false, false, true, 600 - 40 - 20},
+        {"window over the strip", false, true, true, 600 - 40 - 70},
+        {"full screen with the bar", true, false, true, 600 - 60},
+        {"full screen with the bar and the strip", true, true, true, 600 - 110},
+        {"full screen, bars hidden", true, false, false, 600 - 20},
+    };
+    for (const auto& c : cases) {
+        host.fullScreen = c.fullScreen;
+        host.stripVisible = c.strip;
+        host.barVisible = c.bar;
+        window->UpdateLayout(false);
+        EXPECT_EQ(window->CaptionBand(), QRect(0, c.top, 800, 20)) << c.where;
+    }
+}
+
+TEST_F(PhotoWndTest, TheCaptionShowsFiftyPaintsWhileTheCommandBarShows) {
+    Picture("first.png", 30, 20);
+    window->ShowItem(Picture("second.png", 200, 100));
+    EXPECT_EQ(window->GetCaptionCountdown(), 50);
+    EXPECT_TRUE(window->IsTimerActive(CPhotoWnd::kCaptionTimer));
+
+    host.barVisible = false;
+    EXPECT_FALSE(HasWhite(window->grab().toImage(), window->CaptionBand())) << "no bar, no caption";
+    EXPECT_EQ(window->GetCaptionCountdown(), 50) << "it waits for the bar";
+
+    host.barVisible = true;
+    EXPECT_TRUE(HasWhite(window->grab().toImage(), window->CaptionBand()));
+    for (int paint = 1; paint < 50; ++paint)
+        window->grab();
+    EXPECT_EQ(window->GetCaptionCountdown(), 0);
+    EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kCaptionTimer));
+    EXPECT_FALSE(HasWhite(window->grab().toImage(), window->CaptionBand())) << "gone after 50 paints";
+
+    window->ShowItem(nullptr);
+    EXPECT_EQ(window->GetCaptionCountdown(), 0) << "no item, no caption";
+    EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kCaptionTimer));
+}
+
+// Drags the files onto the window and drops them there, as the file manager does.
+void DropFiles(CPhotoWnd* window, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const QPointF point(400, 300);
+    QDragEnterEvent enter(point.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::ControlModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDragMoveEvent move(point.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+    QDropEvent drop(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+}
+
+TEST_F(PhotoWndTest, ADropOpensItsFirstPictureOnly) {
+    ASSERT_TRUE(fixtures::WriteFile(Path("notes.txt"), "no picture"));
+    ASSERT_TRUE(fixtures::Gradient(120, 80).save(Path("first.jpg"), "JPG"));
+    ASSERT_TRUE(fixtures::Gradient(40, 30).save(Path("second.png")));
+    DropFiles(window, {Path("notes.txt"), Path("first.jpg"), Path("second.png")});
+    ASSERT_TRUE(window->GetPicture());
+    EXPECT_EQ(window->GetPicture()->GetWidth(), 120) << "the JPEG, not the text file or the PNG";
+    EXPECT_TRUE(window->GetDropTarget()->IsAccepted());
+    EXPECT_EQ(window->GetDropTarget()->KeyState(), UINT(MK_LBUTTON | MK_CONTROL)) << "the keys of the enter";
+    EXPECT_EQ(host.frame.focusWidget(), window) << "the window takes the focus";
+}
+
+TEST_F(PhotoWndTest, ADropWithoutAPictureFileChangesNothing) {
+    window->ShowItem(Picture("shown.png", 20, 10));
+    CxImage* shown = window->GetPicture();
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.jpg"));
+    ASSERT_TRUE(fixtures::WriteFile(Path("readme.txt"), "text"));
+    const struct {
+        const char* what;
+        QStringList paths;
+    } cases[] = {
+        {"a folder named like a picture", {Path("folder.jpg")}},
+        {"the root", {"/"}},
+        {"a text file", {Path("readme.txt")}},
+        {"a vanished picture", {Path("gone.jpg")}},
+        {"nothing", {}},
+    };
+    for (const auto& c : cases) {
+        DropFiles(window, c.paths);
+        EXPECT_EQ(window->GetPicture(), shown) << c.what;
+        EXPECT_EQ(window->GetItem()->GetFileName(), "shown.png") << c.what;
+    }
+    EXPECT_EQ(QuorbelEye::IPhotoWndDropTarget::FirstPicture({Path("folder.jpg"), Path("shown.png")}),
+              Path("shown.png"));
 }
 
 } // namespace
