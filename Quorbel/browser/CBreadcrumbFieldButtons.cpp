@@ -375,6 +375,7 @@ void CBreadcrumbComboBoxButton::keyPressEvent(QKeyEvent* event) {
         return;
     // Escape gives up the typing and returns the bar to its crumbs.
     if (event->key() == Qt::Key_Escape && !view()->isVisible()) {
+        FocusTheWindow(this);
         m_pBar->SetEditMode(false);
         return;
     }

@@ -92,6 +92,12 @@ TEST_F(AddressCompletionTest, EnterGivesTheFocusToTheWindowAndTheBarItsCrumbsBac
     EXPECT_EQ(commands, QList<UINT>({CBreadcrumbBar::kComboCommand}));
     EXPECT_TRUE(window.hasFocus());
     EXPECT_FALSE(tabBar->IsEditMode());
+    // Escape gives the typing up the same way.
+    tabBar->SetEditMode(true);
+    QTest::keyClick(tabBar->GetAddressCombo(), Qt::Key_Escape);
+    EXPECT_TRUE(window.hasFocus());
+    EXPECT_FALSE(tabBar->IsEditMode());
+    EXPECT_EQ(commands.size(), 1);
 }
 
 TEST_F(AddressCompletionTest, AClickedRowGoesIntoTheField) {
