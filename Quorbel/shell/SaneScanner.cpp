@@ -1,8 +1,10 @@
 #include "Quorbel/shell/SaneScanner.h"
 
 #include <QMutexLocker>
+#include <QThread>
 #include <algorithm>
 #include <climits>
+#include <execinfo.h>
 #include <cstring>
 #include <sane/sane.h>
 #include <utility>
@@ -14,6 +16,7 @@ namespace {
 
 // A frame larger than this is refused: no picture of the program grows past it.
 constexpr qsizetype kMaxFrameBytes = qsizetype(1) << 30;
+constexpr unsigned long kReaderStartMs = 100;
 
 struct Frame {
     SANE_Parameters params{};
@@ -141,8 +144,18 @@ SaneScanner::SaneScanner(QObject* receiver, QObject* progress)
 
 SaneScanner::~SaneScanner() = default;
 
+// Backends stop their reader threads with an asynchronous cancel. The first cancel in a process
+// makes the C library load its unwinder inside the cancelled thread, under the loader's locks; a
+// reader killed there leaves them held and the next dlclose (sane_exit) waits forever. A backtrace
+// loads the unwinder the same way, here, before any reader runs.
+static void LoadThreadUnwinder() {
+    void* frames[1];
+    backtrace(frames, 1);
+}
+
 bool SaneScanner::Init() {
     if (!m_bInitialised) {
+        LoadThreadUnwinder();
         SANE_Int version = 0;
         // No authorisation callback: a backend that wants a login reports its error instead.
         m_bInitialised = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
@@ -228,10 +241,11 @@ void SaneScanner::PostAcquire(bool allPages) {
     PostMessage(this, UM_TWAIN_ACQUIRE, allPages ? 1 : 0);
 }
 
+// Only raises the flag: the scanning thread stops after the read under way, once the frame has
+// given data, and makes the one sane_cancel itself. Backends that stop a reader thread of their
+// own are not safe to cancel while the same handle starts or reads on another thread.
 void SaneScanner::Cancel() {
     m_bCancel = true;
-    if (SANE_Handle handle = HandleOf(m_handle))
-        sane_cancel(handle);
 }
 
 QList<QImage> SaneScanner::TakePages() {
@@ -317,17 +331,24 @@ int SaneScanner::ReadPage(QImage& page, bool& started) {
     return page.isNull() ? SANE_STATUS_INVAL : SANE_STATUS_GOOD;
 }
 
+// The sane_cancel that ends a frame stops the backend's reader thread asynchronously; one caught
+// while it still sets up (allocating, loading) can leave a lock of the process held for good. So a
+// cancel waits for the frame's first data, which shows the reader running, and a read that fails
+// before any data gives the reader a moment first.
 int SaneScanner::ReadFrame(QByteArray& data) {
     SANE_Handle handle = HandleOf(m_handle);
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     for (;;) {
-        if (m_bCancel)
+        if (m_bCancel && !data.isEmpty())
             return SANE_STATUS_CANCELLED;
         SANE_Int length = 0;
         const SANE_Status status =
             sane_read(handle, reinterpret_cast<SANE_Byte*>(buffer.data()), SANE_Int(buffer.size()), &length);
-        if (status != SANE_STATUS_GOOD)
+        if (status != SANE_STATUS_GOOD) {
+            if (status != SANE_STATUS_EOF && data.isEmpty())
+                QThread::msleep(kReaderStartMs);
             return status;
+        }
         if (data.size() + length > kMaxFrameBytes)
             return SANE_STATUS_NO_MEM;
         data.append(buffer.constData(), length);

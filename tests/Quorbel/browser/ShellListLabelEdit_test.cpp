@@ -190,7 +190,7 @@ TEST_F(ShellListLabelClick, AClickOnTheSelectedLabelOpensTheBoxOnceNoSecondClick
     Click("photo.2024.jpg", 2);
     EXPECT_TRUE(list->IsLabelClickPending());
     EXPECT_FALSE(list->IsEditingLabel()) << "a second click may still come";
-    QTRY_VERIFY(list->IsEditingLabel());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->IsEditingLabel(); }));
     CPvEdit* edit = list->GetLabelEdit();
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(edit->isVisible());

@@ -317,8 +317,8 @@ TEST_F(FrameTwainTest, ClosingTheFrameDuringASlowScanCancelsItAndReleasesSane) {
     QTest::qWait(50);
     EXPECT_EQ(edit.text(), "abc");
     EXPECT_TRUE(twain->IsScanning());
-    // The status bar shows the frame busy.
-    EXPECT_EQ(frame->ProgressPosition(), 0);
+    // The status bar shows the frame busy once the scanning thread has begun.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return frame->ProgressPosition() == 0; }, 10000));
     CommandUI ui(32805);
     frame->RouteUpdate(ui);
     EXPECT_FALSE(ui.enabled);
