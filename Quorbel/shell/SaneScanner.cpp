@@ -4,8 +4,8 @@
 #include <QThread>
 #include <algorithm>
 #include <climits>
-#include <execinfo.h>
 #include <cstring>
+#include <execinfo.h>
 #include <sane/sane.h>
 #include <utility>
 #include <vector>
