@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "QBCommon/Folders.h"
+#include "QBUtils/LangHelper.h"
 #include "QBUtils/Settings.h"
 #include "Quorbel/image/ImageFiles.h"
 #include "Quorbel/image/ImageFormatTable.h"
@@ -40,6 +41,9 @@ constexpr int kZoomIndicatorPaints = 20;
 constexpr int kCaptionPaints = 50;
 constexpr int kCaptionTimerMs = 70;
 constexpr int kCaptionBand = 20;
+constexpr int kNoticeHoldMs = 1500;
+constexpr int kNoticeFadeMs = 50;
+constexpr int kNoticePaints = 50;
 
 // The overlays' text: light yellow, centred, smoothed, on no box (its colour and rounding kept for
 // a box drawn with some opacity).
@@ -72,13 +76,18 @@ CPhotoWnd::CPhotoWnd(PhotoWndHost& host, QWidget* parent)
     m_pDropTarget = std::make_unique<IPhotoWndDropTarget>(*this);
     m_bCenterSmall = m_bCenterLarge = m_bFreeX = m_bFreeY = true;
     m_rcMargin = QBRect(0, 0, 0, kBarMargin);
-    if (CPhotoViewerApp* app = ThePhotoViewerApp())
+    if (CPhotoViewerApp* app = ThePhotoViewerApp()) {
         m_strZoomPlate = app->ZoomImage();
-    m_boldFont = QGuiApplication::font();
+        m_strNoticePlate = app->HitImage();
+    }
+    m_font = QGuiApplication::font();
+    m_boldFont = m_font;
     m_boldFont.setWeight(QFont::Bold);
     for (const auto& [id, interval] : {std::pair{kZoomTimer, kZoomTimerMs},
                                        {kZoomIndicatorTimer, kZoomTimerMs},
-                                       {kCaptionTimer, kCaptionTimerMs}}) {
+                                       {kCaptionTimer, kCaptionTimerMs},
+                                       {kEndNoticeHoldTimer, kNoticeHoldMs},
+                                       {kEndNoticeFadeTimer, kNoticeFadeMs}}) {
         m_timers[id] = std::make_unique<QTimer>(this);
         m_timers[id]->setInterval(interval);
         connect(m_timers[id].get(), &QTimer::timeout, this, [this, id] { OnTimer(id); });
@@ -90,9 +99,20 @@ QTimer* CPhotoWnd::TimerById(int id) const {
 }
 
 void CPhotoWnd::OnTimer(int id) {
-    // The zoom's, the indicator's and the caption's ticks only repaint: each paint steps them.
-    if (id == kZoomTimer || id == kZoomIndicatorTimer || id == kCaptionTimer)
+    switch (id) {
+    case kEndNoticeHoldTimer:
+        FadeEndNotice();
+        break;
+    case kZoomTimer:
+    case kZoomIndicatorTimer:
+    case kCaptionTimer:
+    case kEndNoticeFadeTimer:
+        // These ticks only repaint: each paint steps them.
         update();
+        break;
+    default:
+        break;
+    }
 }
 
 void CPhotoWnd::StopTimer(int id) {
@@ -546,6 +566,7 @@ void CPhotoWnd::StartZoomIndicator() {
 }
 
 void CPhotoWnd::RestartOverlays() {
+    ResetEndNotice();
     StopTimer(kZoomIndicatorTimer);
     m_nZoomCountdown = 0;
     StopTimer(kCaptionTimer);
@@ -561,6 +582,7 @@ void CPhotoWnd::DrawOverlays(QPainter* painter) {
     DrawZoomIndicator(painter);
     if (m_host.IsCommandBarVisible())
         DrawCaption(painter);
+    DrawEndNotice(painter);
 }
 
 QRect CPhotoWnd::CaptionBand() {
@@ -604,6 +626,90 @@ void CPhotoWnd::DrawZoomIndicator(QPainter* painter) {
     painter->restore();
     if (--m_nZoomCountdown == 0) {
         StopTimer(kZoomIndicatorTimer);
+        update(area.translated(-GetScrollPosition()));
+    }
+}
+
+void CPhotoWnd::SetNoticePlatePath(const QString& path) {
+    m_strNoticePlate = path;
+    for (auto& notice : m_pNotices)
+        notice.reset();
+    m_bNoticesTried = false;
+}
+
+bool CPhotoWnd::MakeEndNotices() {
+    if (!m_bNoticesTried) {
+        m_bNoticesTried = true;
+        const QString texts[] = {GetLangText(QStringLiteral("ID_FIRST_IMAGE"), QStringLiteral("QUORBEL"),
+                                             QStringLiteral("First Image")),
+                                 GetLangText(QStringLiteral("ID_LAST_IMAGE"), QStringLiteral("QUORBEL"),
+                                             QStringLiteral("Last Image"))};
+        for (int which = 0; which < 2; ++which) {
+            m_pNotices[which] = LoadImageFile(m_strNoticePlate);
+            if (!m_pNotices[which])
+                continue;
+            CxImage& plate = *m_pNotices[which];
+            CxImage::tagCxTextInfo text = OverlayText(m_font);
+            text.text = texts[which];
+            plate.DrawStringEx2(nullptr, 0, 0, text, plate.GetWidth(), plate.GetHeight());
+        }
+    }
+    return m_pNotices[0] && m_pNotices[1];
+}
+
+void CPhotoWnd::ShowEndNotice(bool last) {
+    if (!MakeEndNotices())
+        return;
+    m_bNoticeHold = true;
+    m_nNoticeCountdown = kNoticePaints;
+    m_nNotice = last ? 1 : 0;
+    m_bNoticeShown = true;
+    StopTimer(kEndNoticeFadeTimer);
+    update();
+    repaint();
+    m_timers[kEndNoticeHoldTimer]->start();
+}
+
+void CPhotoWnd::FadeEndNotice() {
+    StopTimer(kEndNoticeHoldTimer);
+    if (m_nNoticeCountdown <= 0)
+        return;
+    m_timers[kEndNoticeFadeTimer]->start();
+    m_nNoticeCountdown = kNoticePaints;
+    m_bNoticeHold = false;
+}
+
+void CPhotoWnd::ResetEndNotice() {
+    StopTimer(kEndNoticeHoldTimer);
+    StopTimer(kEndNoticeFadeTimer);
+    m_nNoticeCountdown = 0;
+    m_bNoticeHold = false;
+}
+
+void CPhotoWnd::StopEndNotice() {
+    ResetEndNotice();
+    m_bNoticeShown = false;
+}
+
+int CPhotoWnd::GetEndNoticeAlpha() const {
+    return m_nNoticeCountdown * 255 / kNoticePaints;
+}
+
+void CPhotoWnd::DrawEndNotice(QPainter* painter) {
+    if (m_nNoticeCountdown <= 0 || !m_pNotices[m_nNotice])
+        return;
+    const QImage& plate = m_pNotices[m_nNotice]->GetQImage();
+    const QRect area(GetScrollPosition() +
+                         QPoint((width() - plate.width()) / 2, (height() - plate.height()) / 2),
+                     plate.size());
+    painter->save();
+    painter->setOpacity(GetEndNoticeAlpha() / 255.0);
+    painter->drawImage(area.topLeft(), plate);
+    painter->restore();
+    if (m_bNoticeHold)
+        return;
+    if (--m_nNoticeCountdown == 0) {
+        StopTimer(kEndNoticeFadeTimer);
         update(area.translated(-GetScrollPosition()));
     }
 }

@@ -38,10 +38,13 @@ class CPhotoWnd : public CSimpleScrollWnd, public MessageReceiver {
 public:
     static constexpr int kControlId = 1;
     // The window's timers by number: 4 steps a smooth zoom, 5 fades the zoom indicator, 7 counts
-    // the caption down; they only repaint, the work is in the paint.
+    // the caption down, 11 fades the end notice (they only repaint, the work is in the paint); 10
+    // ends the end notice's hold.
     static constexpr int kZoomTimer = 4;
     static constexpr int kZoomIndicatorTimer = 5;
     static constexpr int kCaptionTimer = 7;
+    static constexpr int kEndNoticeHoldTimer = 10;
+    static constexpr int kEndNoticeFadeTimer = 11;
     // Fit (the display mode at creation) or free zoom.
     enum Mode { kFreeZoom = 0, kFit = 1 };
 
@@ -79,6 +82,17 @@ public:
     // 40 more in full screen over a visible command bar.
     int GetCaptionCountdown() const { return m_nCaptionCountdown; }
     QRect CaptionBand();
+    // The "First Image" or "Last Image" notice at the ends of the folder: held 1.5 s, then faded
+    // over 50 paints. Nothing without the plate ("hit_bg.png" of the image folder). The shown flag
+    // stays set after the fade, until StopEndNotice: the view's next press then wraps around.
+    void ShowEndNotice(bool last);
+    void StopEndNotice();
+    bool IsEndNoticeShown() const { return m_bNoticeShown; }
+    // Which notice shows (0 first, 1 last), and the constant alpha its next paint draws with; 0
+    // while hidden.
+    int GetEndNotice() const { return m_nNotice; }
+    int GetEndNoticeAlpha() const;
+    void SetNoticePlatePath(const QString& path);
     // A dropped picture: the frame comes to the front, the window takes the focus and shows it.
     void OpenDroppedPicture(const QString& path);
 
@@ -138,7 +152,14 @@ private:
     void RestartOverlays();
     // The item's facts and "[ position / count ]" in one white line, while the command bar shows.
     void DrawCaption(QPainter* painter);
-    // The zoom indicator, then the caption; the end notice and the bars' fade are still to come.
+    // The end notice's pictures, each the plate with its text; false when the plate is missing.
+    bool MakeEndNotices();
+    void DrawEndNotice(QPainter* painter);
+    // The hold ended: the fade starts.
+    void FadeEndNotice();
+    // The notice's fade ended early: a new picture shows (its shown flag stays for the view).
+    void ResetEndNotice();
+    // The zoom indicator, then the caption, then the end notice.
     void DrawOverlays(QPainter* painter);
     void StartBarsFade(QPoint) {}
 
@@ -161,6 +182,14 @@ private:
     bool m_bZoomPlateTried = false;
     int m_nZoomCountdown = 0;
     int m_nCaptionCountdown = 0;
+    QString m_strNoticePlate;
+    std::unique_ptr<CxImage> m_pNotices[2]; // first, last
+    bool m_bNoticesTried = false;
+    int m_nNotice = 0;
+    int m_nNoticeCountdown = 0;
+    bool m_bNoticeHold = false;
+    bool m_bNoticeShown = false;
+    QFont m_font;
     QFont m_boldFont;
     bool m_bFrameDrag = false;
     bool m_bFrameMoved = false;

@@ -85,6 +85,14 @@ public:
     bool fitButtonFitForm = false;
 };
 
+// A dark plate as "zoom_bg.png" and "hit_bg.png" are, written into the folder.
+QString WritePlate(const QString& path, QSize size) {
+    QImage plate(size, QImage::Format_ARGB32);
+    plate.fill(QColor(20, 20, 20, 230));
+    EXPECT_TRUE(plate.save(path));
+    return path;
+}
+
 class PhotoWndTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -335,10 +343,7 @@ TEST_F(PhotoWndTest, TheContextMenuPostsItsCommandsToTheView) {
 }
 
 TEST_F(PhotoWndTest, TheZoomPlateFadesOverTwentyPaintsThenItsTimerStops) {
-    QImage plate(120, 40, QImage::Format_ARGB32);
-    plate.fill(QColor(20, 20, 20, 230));
-    ASSERT_TRUE(plate.save(Path("zoom_bg.png")));
-    window->SetZoomPlatePath(Path("zoom_bg.png"));
+    window->SetZoomPlatePath(WritePlate(Path("zoom_bg.png"), QSize(120, 40)));
     window->ShowItem(Picture("tiny.png", 20, 10)); // the plate reaches past it
     window->grab();
     window->ToggleActualSize();
@@ -426,6 +431,117 @@ TEST_F(PhotoWndTest, TheCaptionShowsFiftyPaintsWhileTheCommandBarShows) {
     window->ShowItem(nullptr);
     EXPECT_EQ(window->GetCaptionCountdown(), 0) << "no item, no caption";
     EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kCaptionTimer));
+}
+
+// The viewer's Next and Previous at the ends of the folder: the notice first, the wrap on the
+// press after it.
+void Navigate(CPhotoWnd* window, PhotoFolder& folder, int step) {
+    const int position = window->GetItem()->GetPosition();
+    const int last = folder.GetCount() - 1;
+    const int target = position + step;
+    if (target >= 0 && target <= last) {
+        window->StopEndNotice();
+        window->ShowItem(folder.GetItemAt(target));
+    } else if (window->IsEndNoticeShown()) {
+        window->StopEndNotice();
+        window->ShowItem(folder.GetItemAt(step > 0 ? 0 : last));
+    } else {
+        window->ShowEndNotice(step > 0);
+    }
+}
+
+TEST_F(PhotoWndTest, TheEndNoticeHoldsThenFadesOverFiftyPaints) {
+    window->SetNoticePlatePath(WritePlate(Path("hit_bg.png"), QSize(220, 56)));
+    window->ShowItem(Picture("tiny.png", 20, 10));
+    const QColor background = window->grab().toImage().pixelColor(5, 5);
+    const QPoint plate(400 - 100, 300);
+    window->ShowEndNotice(true);
+    EXPECT_EQ(window->GetEndNotice(), 1);
+    EXPECT_TRUE(window->IsTimerActive(CPhotoWnd::kEndNoticeHoldTimer));
+    for (int paint = 0; paint < 5; ++paint)
+        EXPECT_NE(window->grab().toImage().pixelColor(plate), background) << "held";
+    EXPECT_EQ(window->GetEndNoticeAlpha(), 255) << "the hold counts no paint";
+
+    window->OnTimer(CPhotoWnd::kEndNoticeHoldTimer);
+    EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kEndNoticeHoldTimer));
+    EXPECT_TRUE(window->IsTimerActive(CPhotoWnd::kEndNoticeFadeTimer));
+    QList<int> alphas;
+    for (int paint = 0; paint < 50; ++paint) {
+        alphas << window->GetEndNoticeAlpha();
+        window->grab();
+    }
+    EXPECT_EQ(alphas.first(), 255);
+    EXPECT_EQ(alphas.value(25), 127);
+    EXPECT_EQ(alphas.last(), 5);
+    EXPECT_EQ(window->GetEndNoticeAlpha(), 0);
+    EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kEndNoticeFadeTimer));
+    EXPECT_EQ(window->grab().toImage().pixelColor(plate), background) << "gone after the fade";
+    EXPECT_TRUE(window->IsEndNoticeShown()) << "the flag outlives the fade";
+    window->StopEndNotice();
+    EXPECT_FALSE(window->IsEndNoticeShown());
+}
+
+TEST_F(PhotoWndTest, TheFirstAndLastNoticesCarryTheirOwnTexts) {
+    window->SetNoticePlatePath(WritePlate(Path("hit_bg.png"), QSize(220, 56)));
+    window->ShowItem(Picture("tiny.png", 20, 10));
+    const QRect plate(400 - 110, 300 - 28, 220, 56);
+    QImage grabs[2];
+    for (int which : {0, 1}) {
+        window->ShowEndNotice(which == 1);
+        grabs[which] = window->grab().toImage().copy(plate);
+        EXPECT_NE(grabs[which].pixelColor(110, 28), grabs[which].pixelColor(2, 2)) << "letters in the middle";
+    }
+    EXPECT_NE(grabs[0], grabs[1]);
+}
+
+TEST_F(PhotoWndTest, NextOnTheLastPictureShowsTheNoticeAndThePressAfterItWraps) {
+    window->SetNoticePlatePath(WritePlate(Path("hit_bg.png"), QSize(220, 56)));
+    PhotoItem* a = Picture("a.png", 30, 20);
+    Picture("b.png", 30, 20);
+    PhotoItem* c = Picture("c.png", 30, 20);
+    window->ShowItem(c);
+    Navigate(window, *folder, +1);
+    EXPECT_EQ(window->GetItem(), c);
+    EXPECT_TRUE(window->IsEndNoticeShown());
+    EXPECT_EQ(window->GetEndNotice(), 1) << "Last Image";
+    Navigate(window, *folder, +1);
+    EXPECT_EQ(window->GetItem(), a) << "the second press wraps";
+    EXPECT_FALSE(window->IsEndNoticeShown());
+    EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kEndNoticeHoldTimer));
+
+    Navigate(window, *folder, -1);
+    EXPECT_EQ(window->GetEndNotice(), 0) << "First Image";
+    // The notice fades out whole; the next press still wraps.
+    window->OnTimer(CPhotoWnd::kEndNoticeHoldTimer);
+    for (int paint = 0; paint < 60; ++paint)
+        window->grab();
+    EXPECT_EQ(window->GetEndNoticeAlpha(), 0);
+    Navigate(window, *folder, -1);
+    EXPECT_EQ(window->GetItem(), c);
+}
+
+TEST_F(PhotoWndTest, WithoutTheNoticePlateNextOnTheLastPictureDoesNothing) {
+    window->SetNoticePlatePath(Path("missing.png"));
+    Picture("a.png", 30, 20);
+    PhotoItem* b = Picture("b.png", 30, 20);
+    window->ShowItem(b);
+    for (int press = 0; press < 2; ++press) {
+        Navigate(window, *folder, +1);
+        EXPECT_EQ(window->GetItem(), b) << press;
+        EXPECT_FALSE(window->IsEndNoticeShown()) << press;
+        EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kEndNoticeHoldTimer)) << press;
+    }
+}
+
+TEST_F(PhotoWndTest, ANewPictureEndsTheNoticesFadeButKeepsItsFlag) {
+    window->SetNoticePlatePath(WritePlate(Path("hit_bg.png"), QSize(220, 56)));
+    PhotoItem* a = Picture("a.png", 30, 20);
+    window->ShowItem(a);
+    window->ShowEndNotice(false);
+    window->ShowItem(Picture("b.png", 30, 20));
+    EXPECT_EQ(window->GetEndNoticeAlpha(), 0);
+    EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kEndNoticeHoldTimer));
+    EXPECT_TRUE(window->IsEndNoticeShown());
 }
 
 // Drags the files onto the window and drops them there, as the file manager does.
