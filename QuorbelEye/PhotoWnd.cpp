@@ -25,7 +25,9 @@
 #include "QuorbelEye/PhotoViewerDoc.h"
 #include "QuorbelEye/PhotoWndHost.h"
 #include "platform/Controls.h"
+#include "platform/image/AnimationReader.h"
 #include "platform/image/CxImage.h"
+#include "platform/image/ImageFormats.h"
 
 namespace QuorbelEye {
 
@@ -41,6 +43,7 @@ constexpr int kZoomIndicatorPaints = 20;
 constexpr int kCaptionPaints = 50;
 constexpr int kCaptionTimerMs = 70;
 constexpr int kCaptionBand = 20;
+constexpr int kFirstFrameMs = 200;
 constexpr int kNoticeHoldMs = 1500;
 constexpr int kNoticeFadeMs = 50;
 constexpr int kNoticePaints = 50;
@@ -83,7 +86,8 @@ CPhotoWnd::CPhotoWnd(PhotoWndHost& host, QWidget* parent)
     m_font = QGuiApplication::font();
     m_boldFont = m_font;
     m_boldFont.setWeight(QFont::Bold);
-    for (const auto& [id, interval] : {std::pair{kZoomTimer, kZoomTimerMs},
+    for (const auto& [id, interval] : {std::pair{kAnimationTimer, kFirstFrameMs},
+                                       {kZoomTimer, kZoomTimerMs},
                                        {kZoomIndicatorTimer, kZoomTimerMs},
                                        {kCaptionTimer, kCaptionTimerMs},
                                        {kEndNoticeHoldTimer, kNoticeHoldMs},
@@ -100,6 +104,9 @@ QTimer* CPhotoWnd::TimerById(int id) const {
 
 void CPhotoWnd::OnTimer(int id) {
     switch (id) {
+    case kAnimationTimer:
+        ShowNextFrame();
+        break;
     case kEndNoticeHoldTimer:
         FadeEndNotice();
         break;
@@ -123,6 +130,11 @@ void CPhotoWnd::StopTimer(int id) {
 bool CPhotoWnd::IsTimerActive(int id) const {
     const QTimer* timer = TimerById(id);
     return timer && timer->isActive();
+}
+
+int CPhotoWnd::GetTimerInterval(int id) const {
+    const QTimer* timer = TimerById(id);
+    return timer ? timer->interval() : 0;
 }
 
 CPhotoWnd::~CPhotoWnd() = default;
@@ -177,6 +189,11 @@ void CPhotoWnd::StoreInItem(std::unique_ptr<CxImage> picture, int fullWidth, int
 }
 
 void CPhotoWnd::TakeItemPicture(bool decodeWhole) {
+    // A playing animation keeps its frame: a GIF is always decoded whole.
+    if (m_pAnimation && m_pAnimation->GetCurrent()) {
+        m_pImage = m_pAnimation->GetCurrent();
+        return;
+    }
     CxImage* current = m_pItem->GetWorkImage();
     const QSize full = FullSize();
     if (!decodeWhole && IsPictureGoodEnough(current, full.width(), full.height())) {
@@ -202,6 +219,7 @@ void CPhotoWnd::ShowItem(PhotoItem* item) {
         PostMessage(m_host.View(), UM_IMAGE_MODE_CHANGED, WPARAM(item), 0);
     if (previous && previous != item)
         PostMessage(m_host.View(), UM_IMAGE_MODE_CHANGED, WPARAM(previous), 1);
+    StopAnimation();
     m_ownImage.reset();
     m_pImage = nullptr;
     m_pItem = item;
@@ -210,6 +228,7 @@ void CPhotoWnd::ShowItem(PhotoItem* item) {
         TakeItemPicture(false);
     }
     RestartOverlays();
+    StartAnimation();
     UpdateLayout(true);
     if (CPhotoViewerDoc* document = m_host.Document(); document && item) {
         document->OnOpenDocument(item->GetPath());
@@ -220,6 +239,7 @@ void CPhotoWnd::ShowItem(PhotoItem* item) {
 }
 
 void CPhotoWnd::DropItem() {
+    StopAnimation();
     m_pItem = nullptr;
     m_pImage = m_ownImage.get();
 }
@@ -231,6 +251,7 @@ bool CPhotoWnd::OpenPath(const QString& path, bool repaint) {
         PostCommandEnable();
         return false;
     }
+    StopAnimation();
     m_strPath = path;
     CPhotoViewerDoc* document = m_host.Document();
     // The list of another folder is freed by the folder step: the window lets go of its item first.
@@ -254,6 +275,7 @@ bool CPhotoWnd::OpenPath(const QString& path, bool repaint) {
     }
     // After the folder step, so that the caption counts for the item it names.
     RestartOverlays();
+    StartAnimation();
     PostCommandEnable();
     return true;
 }
@@ -539,6 +561,50 @@ void CPhotoWnd::OnSizeSettled() {
     if (m_pItem)
         TakeItemPicture(false);
     UpdateLayout(false);
+}
+
+// --- Animation -----------------------------------------------------------------------------------
+
+void CPhotoWnd::StartAnimation() {
+    StopAnimation();
+    if (!m_pImage || !m_pImage->IsValid() || m_pImage->GetNumFrames() <= 1 ||
+        m_pImage->GetType() != CXIMAGE_FORMAT_GIF || m_strPath.isEmpty())
+        return;
+    m_pAnimation = AnimationReader::Open(m_strPath, CXIMAGE_FORMAT_GIF);
+    if (!m_pAnimation)
+        return;
+    // The first tick shows frame 0.
+    m_nAnimationFrame = m_pImage->GetNumFrames() - 1;
+    m_timers[kAnimationTimer]->start(kFirstFrameMs);
+}
+
+void CPhotoWnd::StopAnimation() {
+    StopTimer(kAnimationTimer);
+    if (!m_pAnimation)
+        return;
+    // The frames go: the item's picture (or the window's own) shows again.
+    if (m_pImage && m_pImage == m_pAnimation->GetCurrent())
+        m_pImage = m_ownImage ? m_ownImage.get() : m_pItem ? m_pItem->GetWorkImage() : nullptr;
+    m_pAnimation.reset();
+    m_nAnimationFrame = -1;
+}
+
+void CPhotoWnd::ShowNextFrame() {
+    if (!m_pAnimation)
+        return;
+    CxImage* frame = m_pAnimation->Next();
+    if (!frame) {
+        // A damaged frame ends the animation on the picture as it was decoded.
+        StopAnimation();
+        UpdateLayout(true);
+        return;
+    }
+    m_nAnimationFrame = m_pAnimation->GetIndex();
+    m_pImage = frame;
+    // Each frame stays for its own delay, in milliseconds; the reader gives a tenth of a second
+    // for a delay below 20 ms, as both programs' windows play it.
+    m_timers[kAnimationTimer]->start(frame->GetFrameDelay());
+    UpdateLayout(true);
 }
 
 // --- Overlays --------------------------------------------------------------------------------------

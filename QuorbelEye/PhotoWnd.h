@@ -6,8 +6,9 @@
 // or moves the frame when it starts beside the picture; a double click goes full screen. A picture
 // file dropped on the window opens in it.
 //
-// The picture shown is the current item's working picture (the item owns it); a picture opened
-// from a path is the window's own until the document's list takes its item. The window lets go of
+// The picture shown is the current item's working picture (the item owns it), or the frame of an
+// animation on show (the window's); a picture opened from a path is the window's own until the
+// document's list takes its item. The window lets go of
 // its item before the list frees it. User-interface thread only.
 #include <QFont>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include "Quorbel/picture/ReducedPictureCache.h"
 #include "Quorbel/ui/CSimpleScrollWnd.h"
 
+class AnimationReader;
 class CxImage;
 class QMenu;
 
@@ -37,9 +39,10 @@ class CPhotoWnd : public CSimpleScrollWnd, public MessageReceiver {
     Q_OBJECT
 public:
     static constexpr int kControlId = 1;
-    // The window's timers by number: 4 steps a smooth zoom, 5 fades the zoom indicator, 7 counts
-    // the caption down, 11 fades the end notice (they only repaint, the work is in the paint); 10
-    // ends the end notice's hold.
+    // The window's timers by number: 2 shows the next frame of an animation, 4 steps a smooth zoom, 5 fades
+    // the zoom indicator, 7 counts the caption down, 11 fades the end notice (they only repaint, the work is
+    // in the paint); 10 ends the end notice's hold.
+    static constexpr int kAnimationTimer = 2;
     static constexpr int kZoomTimer = 4;
     static constexpr int kZoomIndicatorTimer = 5;
     static constexpr int kCaptionTimer = 7;
@@ -72,6 +75,13 @@ public:
     void OnTimer(int id);
     void StopTimer(int id);
     bool IsTimerActive(int id) const;
+    int GetTimerInterval(int id) const;
+    // Plays a GIF of several frames that shows: its frames are read from the file as they come to be
+    // shown, into a picture of the window's own, so the item's picture is never written. The first
+    // frame comes after 200 ms, each frame stays for its own delay.
+    void StartAnimation();
+    // The frame on show, -1 while none plays.
+    int GetAnimationFrame() const { return m_nAnimationFrame; }
     // The plate the zoom indicator writes the zoom on ("zoom_bg.png" of the image folder); none
     // when it cannot be decoded.
     void SetZoomPlatePath(const QString& path);
@@ -145,6 +155,8 @@ private:
     void Click(QPoint point);
     void UpdatePointer(QPoint point, bool pressed);
     QTimer* TimerById(int id) const;
+    void StopAnimation();
+    void ShowNextFrame();
     // The zoom indicator: restarted by every zoom step, drawn fading over 20 paints.
     void StartZoomIndicator();
     void DrawZoomIndicator(QPainter* painter);
@@ -177,6 +189,8 @@ private:
     QPointF m_anchorPicture;
     QPoint m_anchorWindow;
     std::unique_ptr<QTimer> m_timers[12];
+    std::unique_ptr<AnimationReader> m_pAnimation;
+    int m_nAnimationFrame = -1;
     QString m_strZoomPlate;
     std::unique_ptr<CxImage> m_pZoomPlate;
     bool m_bZoomPlateTried = false;

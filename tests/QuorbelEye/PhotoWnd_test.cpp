@@ -544,6 +544,87 @@ TEST_F(PhotoWndTest, ANewPictureEndsTheNoticesFadeButKeepsItsFlag) {
     EXPECT_TRUE(window->IsEndNoticeShown());
 }
 
+constexpr QRgb kRed = qRgb(255, 0, 0);
+constexpr QRgb kBlue = qRgb(0, 0, 255);
+
+QRgb Pixel(const CxImage* picture, int x, int y) {
+    return picture->GetQImage().pixel(x, y) | 0xFF000000;
+}
+
+TEST_F(PhotoWndTest, AGifPlaysEachFrameForItsOwnDelayAndTheItemsPictureStaysAsItWas) {
+    // 2 x 2 frames: all red, all blue, red over blue; shown 0, 50 and 100 ms. A delay below 20 ms
+    // shows for a tenth of a second, as browsers and the main program's window play it.
+    ASSERT_TRUE(fixtures::WriteFile(
+        Path("moving.gif"),
+        fixtures::AnimatedGif(2, 2, {{0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 1, 1}}, kRed, kBlue, {0, 5, 10})));
+    folder = std::make_unique<PhotoFolder>(dir.path(), nullptr);
+    PhotoItem* item = folder->FindOrAdd("moving.gif");
+    window->ShowItem(item);
+    CxImage* itemPicture = item->GetWorkImage();
+    ASSERT_TRUE(itemPicture);
+    const QImage before = itemPicture->GetQImage().copy();
+    EXPECT_TRUE(window->IsTimerActive(CPhotoWnd::kAnimationTimer));
+    EXPECT_EQ(window->GetTimerInterval(CPhotoWnd::kAnimationTimer), 200) << "before the first frame";
+    EXPECT_EQ(window->GetAnimationFrame(), 2) << "the last frame selected";
+
+    const struct {
+        int frame;
+        int interval;
+        QRgb top, bottom;
+    } ticks[] = {{0, 100, kRed, kRed}, {1, 50, kBlue, kBlue}, {2, 100, kRed, kBlue}, {0, 100, kRed, kRed}};
+    for (const auto& tick : ticks) {
+        window->OnTimer(CPhotoWnd::kAnimationTimer);
+        EXPECT_EQ(window->GetAnimationFrame(), tick.frame);
+        EXPECT_EQ(window->GetTimerInterval(CPhotoWnd::kAnimationTimer), tick.interval) << tick.frame;
+        EXPECT_EQ(Pixel(window->GetPicture(), 0, 0), tick.top) << tick.frame;
+        EXPECT_EQ(Pixel(window->GetPicture(), 1, 1), tick.bottom) << tick.frame;
+        window->grab();
+    }
+    EXPECT_NE(window->GetPicture(), itemPicture);
+    EXPECT_EQ(item->GetWorkImage(), itemPicture);
+    EXPECT_EQ(itemPicture->GetQImage(), before) << "the item's picture is never written";
+
+    window->ToggleActualSize();
+    EXPECT_EQ(window->GetAnimationFrame(), 0) << "a zoom keeps the frame on show";
+    EXPECT_NE(window->GetPicture(), itemPicture);
+
+    window->ShowItem(Picture("still.png", 20, 10));
+    EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kAnimationTimer));
+    EXPECT_EQ(window->GetAnimationFrame(), -1);
+    EXPECT_EQ(window->GetPicture(), folder->FindOrAdd("still.png")->GetWorkImage());
+}
+
+TEST_F(PhotoWndTest, AOneFrameGifStartsNoAnimation) {
+    ASSERT_TRUE(fixtures::WriteFile(Path("still.gif"),
+                                    fixtures::AnimatedGif(2, 2, {{0, 1, 1, 0}}, kRed, kBlue, {5})));
+    folder = std::make_unique<PhotoFolder>(dir.path(), nullptr);
+    window->ShowItem(folder->FindOrAdd("still.gif"));
+    ASSERT_TRUE(window->GetPicture());
+    EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kAnimationTimer));
+    EXPECT_EQ(window->GetAnimationFrame(), -1);
+}
+
+TEST_F(PhotoWndTest, AGifOpenedByPathPlaysAndADamagedFrameEndsItOnTheDecodedPicture) {
+    // The second frame's data ends after two of its four pixels.
+    const QRect screen(0, 0, 2, 2);
+    ASSERT_TRUE(fixtures::WriteFile(
+        Path("damaged.gif"),
+        fixtures::GifAnimation(
+            screen.size(), {kRed, kBlue}, 0,
+            {{screen, {0, 0, 0, 0}, 10}, {screen, {1, 1}, 10}, {screen, {1, 1, 1, 1}, 10}})));
+    ASSERT_TRUE(window->OpenPath(Path("damaged.gif"), true));
+    CxImage* decoded = window->GetPicture();
+    EXPECT_TRUE(window->IsTimerActive(CPhotoWnd::kAnimationTimer));
+    window->OnTimer(CPhotoWnd::kAnimationTimer);
+    EXPECT_EQ(window->GetAnimationFrame(), 0);
+    EXPECT_NE(window->GetPicture(), decoded);
+    window->OnTimer(CPhotoWnd::kAnimationTimer);
+    EXPECT_EQ(window->GetAnimationFrame(), -1);
+    EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kAnimationTimer));
+    EXPECT_EQ(window->GetPicture(), decoded);
+    window->grab();
+}
+
 // Drags the files onto the window and drops them there, as the file manager does.
 void DropFiles(CPhotoWnd* window, const QStringList& paths) {
     QMimeData data;
