@@ -52,6 +52,7 @@ public:
     bool IsFilmStripVisible() override { return false; }
     bool IsCommandBarVisible() override { return !isFullScreen(); }
     void ShowFitButton(bool) override {}
+    void ShowPopup(Popup, bool) override {}
 
 protected:
     bool event(QEvent* event) override;

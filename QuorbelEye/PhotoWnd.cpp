@@ -44,6 +44,12 @@ constexpr int kCaptionPaints = 50;
 constexpr int kCaptionTimerMs = 70;
 constexpr int kCaptionBand = 20;
 constexpr int kFirstFrameMs = 200;
+constexpr int kSlideTickMs = 20;
+constexpr int kSlidePaints = 100;
+constexpr int kSlideFadePaints = 50;
+constexpr int kPointerStillMs = 2000;
+// The cursor table's default pointer, which a slide show shows.
+constexpr int kDefaultPointer = 1;
 constexpr int kNoticeHoldMs = 1500;
 constexpr int kNoticeFadeMs = 50;
 constexpr int kNoticePaints = 50;
@@ -87,9 +93,11 @@ CPhotoWnd::CPhotoWnd(PhotoWndHost& host, QWidget* parent)
     m_boldFont = m_font;
     m_boldFont.setWeight(QFont::Bold);
     for (const auto& [id, interval] : {std::pair{kAnimationTimer, kFirstFrameMs},
+                                       {kSlideShowTimer, kSlideTickMs},
                                        {kZoomTimer, kZoomTimerMs},
                                        {kZoomIndicatorTimer, kZoomTimerMs},
                                        {kCaptionTimer, kCaptionTimerMs},
+                                       {kPointerTimer, kPointerStillMs},
                                        {kEndNoticeHoldTimer, kNoticeHoldMs},
                                        {kEndNoticeFadeTimer, kNoticeFadeMs}}) {
         m_timers[id] = std::make_unique<QTimer>(this);
@@ -107,9 +115,13 @@ void CPhotoWnd::OnTimer(int id) {
     case kAnimationTimer:
         ShowNextFrame();
         break;
+    case kPointerTimer:
+        HidePointer();
+        break;
     case kEndNoticeHoldTimer:
         FadeEndNotice();
         break;
+    case kSlideShowTimer:
     case kZoomTimer:
     case kZoomIndicatorTimer:
     case kCaptionTimer:
@@ -378,7 +390,7 @@ void CPhotoWnd::EndZoom() {
 }
 
 void CPhotoWnd::ToggleActualSize() {
-    if (!m_pImage)
+    if (!m_pImage && !m_pItem)
         return;
     if (m_nMode == kFit) {
         m_nMode = kFreeZoom;
@@ -387,6 +399,9 @@ void CPhotoWnd::ToggleActualSize() {
         m_nMode = kFit;
     }
     m_host.ShowFitButton(m_nMode == kFreeZoom);
+    // The show draws its slides; the picture shown after it takes the mode.
+    if (m_bSlideShow)
+        return;
     if (m_pItem)
         TakeItemPicture(false);
     StartZoomIndicator();
@@ -406,10 +421,16 @@ void CPhotoWnd::paintEvent(QPaintEvent* event) {
     CSimpleScrollWnd::paintEvent(event);
 }
 
+QColor CPhotoWnd::BackgroundColour() {
+    return SchemeColor(m_host.IsFullScreen() ? theSettings.m_crFullScreenBackgroundPhotoView
+                                             : theSettings.m_crPhotoViewBackground);
+}
+
 void CPhotoWnd::OnDraw(QPainter* painter) {
+    if (m_bSlideShow)
+        return DrawSlideShow(painter);
     const bool fullScreen = m_host.IsFullScreen();
-    const QColor background = SchemeColor(fullScreen ? theSettings.m_crFullScreenBackgroundPhotoView
-                                                     : theSettings.m_crPhotoViewBackground);
+    const QColor background = BackgroundColour();
     const QRect view(GetScrollPosition(), size());
     const QRect content(QPoint(), GetContentSize());
     const bool picture = m_pImage && m_pImage->IsValid();
@@ -467,6 +488,8 @@ void CPhotoWnd::UpdatePointer(QPoint point, bool pressed) {
 }
 
 void CPhotoWnd::mousePressEvent(QMouseEvent* event) {
+    if (m_bSlideShow)
+        return;
     if (event->button() != Qt::LeftButton)
         return CSimpleScrollWnd::mousePressEvent(event);
     const QPoint point = event->position().toPoint();
@@ -487,6 +510,8 @@ void CPhotoWnd::mousePressEvent(QMouseEvent* event) {
 
 void CPhotoWnd::mouseMoveEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
+    if (m_bSlideShow)
+        return SlideShowPointerMoved(point);
     if (m_bFrameDrag) {
         const QPoint offset = event->globalPosition().toPoint() - m_frameDragStart;
         if (offset.isNull())
@@ -510,6 +535,8 @@ void CPhotoWnd::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CPhotoWnd::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_bSlideShow)
+        return;
     if (event->button() != Qt::LeftButton)
         return CSimpleScrollWnd::mouseReleaseEvent(event);
     const QPoint point = event->position().toPoint();
@@ -537,7 +564,7 @@ void CPhotoWnd::Click(QPoint point) {
 }
 
 void CPhotoWnd::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
+    if (m_bSlideShow || event->button() != Qt::LeftButton)
         return;
     if (!m_pItem)
         PostMessage(m_host.View(), WM_COMMAND, ID_FILE_OPEN);
@@ -547,7 +574,7 @@ void CPhotoWnd::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CPhotoWnd::wheelEvent(QWheelEvent* event) {
     event->accept();
-    if (m_bAnchored && m_nZoomSteps > 0)
+    if (m_bSlideShow || (m_bAnchored && m_nZoomSteps > 0))
         return;
     const int delta = event->angleDelta().y();
     if (theSettings.m_nPhotoViewMouseWheelOpt == 1) {
@@ -558,6 +585,8 @@ void CPhotoWnd::wheelEvent(QWheelEvent* event) {
 }
 
 void CPhotoWnd::OnSizeSettled() {
+    if (m_bSlideShow)
+        return MakeSlides();
     if (m_pItem)
         TakeItemPicture(false);
     UpdateLayout(false);
@@ -607,6 +636,147 @@ void CPhotoWnd::ShowNextFrame() {
     UpdateLayout(true);
 }
 
+// --- Slide show ----------------------------------------------------------------------------------
+
+PhotoItem* CPhotoWnd::FollowingItem(PhotoItem* item) {
+    const PhotoFolder* folder = item ? item->GetPhotoFolder() : nullptr;
+    if (!folder)
+        return item;
+    PhotoItem* next = folder->GetItemAt(item->GetPosition() + 1);
+    return next ? next : folder->GetItemAt(0);
+}
+
+void CPhotoWnd::StartSlideShow() {
+    if (!m_pItem)
+        return;
+    StopAnimation();
+    // The show draws nothing else: a running zoom and the overlays end.
+    m_nZoomSteps = 0;
+    EndZoom();
+    ResetOverlays();
+    m_bSlideShow = true;
+    SetAppCursor(this, kDefaultPointer);
+    m_bPointerShown = true;
+    m_timers[kSlideShowTimer]->start();
+    m_nSlideCountdown = kSlidePaints;
+    m_pSlideNext = FollowingItem(m_pItem);
+    MakeSlides();
+    m_timers[kPointerTimer]->start();
+}
+
+void CPhotoWnd::MakeSlides() {
+    SetScrollSizeKeepCenter(width(), height(), false);
+    m_slides[0] = MakeSlide(m_pItem);
+    m_slides[1] = MakeSlide(m_pSlideNext);
+    update();
+}
+
+void CPhotoWnd::ReleaseItemPicture(PhotoItem* item) {
+    // The window never keeps a picture its item freed.
+    if (m_pImage && m_pImage == item->GetWorkImage())
+        m_pImage = nullptr;
+    item->SetWorkImage(nullptr, true);
+}
+
+QImage CPhotoWnd::MakeSlide(PhotoItem* item) {
+    QImage slide(size(), QImage::Format_RGB32);
+    slide.fill(BackgroundColour());
+    if (!item)
+        return slide;
+    // The item's picture serves when it is whole or covers the client one way.
+    const CxImage* held = item->GetWorkImage();
+    std::unique_ptr<CxImage> decoded;
+    QSize full(int(item->GetWidth()), int(item->GetHeight()));
+    const bool whole =
+        held && held->IsValid() && held->GetWidth() == full.width() && held->GetHeight() == full.height();
+    if (!whole &&
+        !(held && held->IsValid() && (held->GetWidth() >= width() || held->GetHeight() >= height()))) {
+        int fullWidth = 0, fullHeight = 0;
+        decoded = LoadImageFileFitted(item->GetTargetPath(), width(), height(), &fullWidth, &fullHeight);
+        held = decoded.get();
+        full = QSize(fullWidth, fullHeight);
+    }
+    if (held && held->IsValid()) {
+        if (full.isEmpty())
+            full = QSize(held->GetWidth(), held->GetHeight());
+        const QSize fitted = full.width() > width() || full.height() > height()
+                                 ? full.scaled(size(), Qt::KeepAspectRatio)
+                                 : full;
+        const QRect rect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        QPainter painter(&slide);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect, held->GetQImage());
+    }
+    ReleaseItemPicture(item);
+    return slide;
+}
+
+void CPhotoWnd::AdvanceSlide() {
+    std::swap(m_slides[0], m_slides[1]);
+    m_pItem = m_pSlideNext;
+    m_strPath = m_pItem ? m_pItem->GetPath() : QString();
+    if (CPhotoViewerDoc* document = m_host.Document(); document && m_pItem) {
+        document->SetCurrentItem(m_pItem);
+        document->OnOpenDocument(m_pItem->GetPath());
+    }
+    m_pSlideNext = FollowingItem(m_pItem);
+    m_slides[1] = MakeSlide(m_pSlideNext);
+    m_nSlideCountdown = kSlidePaints;
+}
+
+void CPhotoWnd::DrawSlideShow(QPainter* painter) {
+    if (m_nSlideCountdown <= 0)
+        AdvanceSlide();
+    const QPoint origin = GetScrollPosition();
+    painter->drawImage(origin, m_slides[0]);
+    if (m_nSlideCountdown < kSlideFadePaints) {
+        const double t = double(m_nSlideCountdown) / kSlideFadePaints;
+        painter->setOpacity(1.0 - t);
+        painter->drawImage(origin, m_slides[1]);
+        painter->setOpacity(1.0);
+    }
+    --m_nSlideCountdown;
+}
+
+void CPhotoWnd::SlideShowPointerMoved(QPoint point) {
+    if (point == m_lastPointer)
+        return;
+    m_lastPointer = point;
+    if (!m_bPointerShown) {
+        SetAppCursor(this, kDefaultPointer);
+        m_host.ShowPopup(PhotoWndHost::Popup::CloseButton, true);
+        m_bPointerShown = true;
+    }
+    // Shown again, the pointer hides after 2 s still, as at the start of the show.
+    m_timers[kPointerTimer]->start();
+}
+
+void CPhotoWnd::HidePointer() {
+    StopTimer(kPointerTimer);
+    if (!m_bSlideShow)
+        return;
+    setCursor(Qt::BlankCursor);
+    m_host.ShowPopup(PhotoWndHost::Popup::CloseButton, false);
+    m_bPointerShown = false;
+}
+
+void CPhotoWnd::StopSlideShow() {
+    if (!m_bSlideShow)
+        return;
+    StopTimer(kSlideShowTimer);
+    if (!m_bPointerShown)
+        SetAppCursor(this, kDefaultPointer);
+    m_bPointerShown = true;
+    StopTimer(kPointerTimer);
+    m_bSlideShow = false;
+    PhotoItem* next = m_pSlideNext ? m_pSlideNext : m_pItem;
+    m_pSlideNext = nullptr;
+    m_slides[0] = m_slides[1] = QImage();
+    if (CPhotoViewerDoc* document = m_host.Document(); document && next)
+        document->SetCurrentItem(next);
+    ShowItem(next);
+}
+
 // --- Overlays --------------------------------------------------------------------------------------
 
 void CPhotoWnd::SetZoomPlatePath(const QString& path) {
@@ -631,12 +801,16 @@ void CPhotoWnd::StartZoomIndicator() {
     m_nZoomCountdown = kZoomIndicatorPaints;
 }
 
-void CPhotoWnd::RestartOverlays() {
+void CPhotoWnd::ResetOverlays() {
     ResetEndNotice();
     StopTimer(kZoomIndicatorTimer);
     m_nZoomCountdown = 0;
     StopTimer(kCaptionTimer);
     m_nCaptionCountdown = 0;
+}
+
+void CPhotoWnd::RestartOverlays() {
+    ResetOverlays();
     // Without an item there is no caption to count down.
     if (m_pItem) {
         m_timers[kCaptionTimer]->start();

@@ -39,13 +39,16 @@ class CPhotoWnd : public CSimpleScrollWnd, public MessageReceiver {
     Q_OBJECT
 public:
     static constexpr int kControlId = 1;
-    // The window's timers by number: 2 shows the next frame of an animation, 4 steps a smooth zoom, 5 fades
+    // The window's timers by number: 2 shows the next frame of an animation, 3 steps the slide
+    // show, 9 hides the pointer during it, 4 steps a smooth zoom, 5 fades
     // the zoom indicator, 7 counts the caption down, 11 fades the end notice (they only repaint, the work is
     // in the paint); 10 ends the end notice's hold.
     static constexpr int kAnimationTimer = 2;
+    static constexpr int kSlideShowTimer = 3;
     static constexpr int kZoomTimer = 4;
     static constexpr int kZoomIndicatorTimer = 5;
     static constexpr int kCaptionTimer = 7;
+    static constexpr int kPointerTimer = 9;
     static constexpr int kEndNoticeHoldTimer = 10;
     static constexpr int kEndNoticeFadeTimer = 11;
     // Fit (the display mode at creation) or free zoom.
@@ -103,6 +106,18 @@ public:
     int GetEndNotice() const { return m_nNotice; }
     int GetEndNoticeAlpha() const;
     void SetNoticePlatePath(const QString& path);
+    // The slide show over the folder, in the window as it is (the view goes full screen and hides
+    // the popups first): each picture stands alone for 50 paints, then cross-fades into the next
+    // over 50 more; after the last comes the first. The pointer hides, with the close button,
+    // after 2 s without a move, and a move shows both again. Clicks, the wheel and the context
+    // menu do nothing meanwhile. Nothing without an item.
+    void StartSlideShow();
+    // Ends the show on the picture that would have come next.
+    void StopSlideShow();
+    bool IsSlideShow() const { return m_bSlideShow; }
+    // Paints left for the current slide (100 when it came), and the item that comes next.
+    int GetSlideCountdown() const { return m_nSlideCountdown; }
+    PhotoItem* GetNextSlideItem() const { return m_pSlideNext; }
     // A dropped picture: the frame comes to the front, the window takes the focus and shows it.
     void OpenDroppedPicture(const QString& path);
 
@@ -160,6 +175,8 @@ private:
     // The zoom indicator: restarted by every zoom step, drawn fading over 20 paints.
     void StartZoomIndicator();
     void DrawZoomIndicator(QPainter* painter);
+    // The zoom indicator, the caption and the end notice hidden, their timers stopped.
+    void ResetOverlays();
     // A picture shown: the zoom indicator hidden, the caption started for an item.
     void RestartOverlays();
     // The item's facts and "[ position / count ]" in one white line, while the command bar shows.
@@ -171,6 +188,18 @@ private:
     void FadeEndNotice();
     // The notice's fade ended early: a new picture shows (its shown flag stays for the view).
     void ResetEndNotice();
+    // The item after this one in its folder, the first after the last.
+    static PhotoItem* FollowingItem(PhotoItem* item);
+    // A client-sized picture of the background with the item drawn fitted in its middle; the
+    // item's picture is freed after (the window lets go of it first).
+    QImage MakeSlide(PhotoItem* item);
+    void ReleaseItemPicture(PhotoItem* item);
+    void MakeSlides();
+    void DrawSlideShow(QPainter* painter);
+    void AdvanceSlide();
+    void SlideShowPointerMoved(QPoint point);
+    void HidePointer();
+    QColor BackgroundColour();
     // The zoom indicator, then the caption, then the end notice.
     void DrawOverlays(QPainter* painter);
     void StartBarsFade(QPoint) {}
@@ -204,6 +233,12 @@ private:
     bool m_bNoticeHold = false;
     bool m_bNoticeShown = false;
     QFont m_font;
+    bool m_bSlideShow = false;
+    QImage m_slides[2]; // current, next
+    PhotoItem* m_pSlideNext = nullptr;
+    int m_nSlideCountdown = 0;
+    bool m_bPointerShown = true;
+    QPoint m_lastPointer;
     QFont m_boldFont;
     bool m_bFrameDrag = false;
     bool m_bFrameMoved = false;

@@ -29,6 +29,9 @@ public:
     // The command bar's fit button shows its "fit" form (the window zooms freely) or its "100 %"
     // form (the window fits).
     virtual void ShowFitButton(bool fitForm) = 0;
+    // The frame's floating popups, shown or hidden without activation.
+    enum class Popup { FilmStrip, CommandBar, CloseButton };
+    virtual void ShowPopup(Popup popup, bool show) = 0;
 };
 
 } // namespace QuorbelEye

@@ -50,6 +50,8 @@ QMenu* CPhotoWnd::CreateContextMenu() {
 }
 
 void CPhotoWnd::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_bSlideShow)
+        return;
     CreateContextMenu()->popup(event->globalPos());
 }
 

@@ -64,6 +64,7 @@ public:
     bool IsCommandBarVisible() override { return true; }
     void EnterFullScreen() override {}
     void ShowFitButton(bool) override {}
+    void ShowPopup(Popup, bool) override {}
 };
 
 double Seconds(std::chrono::steady_clock::duration duration) {

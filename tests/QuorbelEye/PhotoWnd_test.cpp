@@ -75,6 +75,8 @@ public:
     bool IsCommandBarVisible() override { return barVisible; }
     void EnterFullScreen() override { ++fullScreenEntered; }
     void ShowFitButton(bool fitForm) override { fitButtonFitForm = fitForm; }
+    void ShowPopup(Popup popup, bool show) override { shown[int(popup)] = show; }
+    bool IsShown(Popup popup) const { return shown[int(popup)]; }
 
     Recorder view, strip, bar;
     QMainWindow frame;
@@ -83,6 +85,7 @@ public:
     bool barVisible = true;
     int fullScreenEntered = 0;
     bool fitButtonFitForm = false;
+    bool shown[3] = {false, true, false}; // strip, command bar, close button
 };
 
 // A dark plate as "zoom_bg.png" and "hit_bg.png" are, written into the folder.
@@ -623,6 +626,155 @@ TEST_F(PhotoWndTest, AGifOpenedByPathPlaysAndADamagedFrameEndsItOnTheDecodedPict
     EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kAnimationTimer));
     EXPECT_EQ(window->GetPicture(), decoded);
     window->grab();
+}
+
+// Three pictures of one colour each in the folder: red, green, blue.
+QList<PhotoItem*> ColourPictures(const QTemporaryDir& dir, std::unique_ptr<PhotoFolder>& folder,
+                                 int count = 3) {
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+    QList<PhotoItem*> items;
+    folder = std::make_unique<PhotoFolder>(dir.path(), nullptr);
+    for (int i = 0; i < count; ++i) {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(colours[i]);
+        const QString name = QString::asprintf("slide%d.png", i);
+        EXPECT_TRUE(image.save(dir.filePath(name)));
+        items << folder->FindOrAdd(name);
+    }
+    return items;
+}
+
+TEST_F(PhotoWndTest, EachSlideStandsAloneThenCrossFadesIntoTheNextAndTheShowLoops) {
+    const QList<PhotoItem*> items = ColourPictures(dir, folder);
+    window->ShowItem(items[0]);
+    window->StartSlideShow();
+    EXPECT_TRUE(window->IsSlideShow());
+    EXPECT_TRUE(window->IsTimerActive(CPhotoWnd::kSlideShowTimer));
+    EXPECT_TRUE(window->IsTimerActive(CPhotoWnd::kPointerTimer));
+    EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kCaptionTimer));
+    EXPECT_EQ(window->GetContentSize(), window->size());
+    EXPECT_EQ(window->GetNextSlideItem(), items[1]);
+    for (PhotoItem* item : items.mid(0, 2))
+        EXPECT_FALSE(item->GetWorkImage()) << "drawn into its slide, the picture is freed";
+    EXPECT_FALSE(window->GetPicture()) << "the window let go of it too";
+
+    const QPoint middle(400, 300);
+    const QColor red(Qt::red), green(Qt::green), blue(Qt::blue);
+    // Paint by paint: the current picture alone while 50 or more paints are left, then the next
+    // blended over it more and more; the next picture comes with the paint after the hundredth.
+    int alone = 0, blended = 0;
+    for (int paint = 0; paint < 100; ++paint) {
+        const int left = window->GetSlideCountdown();
+        const QImage grab = window->grab().toImage();
+        const QColor c = grab.pixelColor(middle);
+        if (c == red)
+            ++alone;
+        else if (c.green() > 0 && c.blue() == 0)
+            ++blended;
+        if (left == 25) {
+            EXPECT_NEAR(c.red(), 128, 3);
+            EXPECT_NEAR(c.green(), 127, 3);
+            EXPECT_TRUE(grab.save(QDir::temp().filePath("photo-window-slide-fade.png")));
+        }
+        EXPECT_EQ(window->GetItem(), items[0]) << paint;
+    }
+    EXPECT_EQ(alone, 51) << "the paint with 50 left blends at alpha 0";
+    EXPECT_EQ(blended, 49);
+    EXPECT_EQ(window->grab().toImage().pixelColor(middle), green);
+    EXPECT_EQ(window->GetItem(), items[1]);
+    EXPECT_EQ(window->GetSlideCountdown(), 99);
+    EXPECT_EQ(window->GetNextSlideItem(), items[2]);
+    for (int paint = 0; paint < 100; ++paint)
+        window->grab();
+    EXPECT_EQ(window->grab().toImage().pixelColor(middle), blue);
+    EXPECT_EQ(window->GetNextSlideItem(), items[0]) << "after the last comes the first";
+    for (int paint = 0; paint < 100; ++paint)
+        window->grab();
+    EXPECT_EQ(window->grab().toImage().pixelColor(middle), red);
+    EXPECT_EQ(window->GetItem(), items[0]);
+    EXPECT_EQ(window->grab().toImage().pixelColor(5, 5), window->grab().toImage().pixelColor(795, 595))
+        << "the background around the picture";
+    window->StopSlideShow();
+}
+
+TEST_F(PhotoWndTest, ASlideShowOfOnePictureFadesIntoItself) {
+    const QList<PhotoItem*> items = ColourPictures(dir, folder, 1);
+    window->ShowItem(items[0]);
+    window->StartSlideShow();
+    EXPECT_EQ(window->GetNextSlideItem(), items[0]);
+    for (int paint = 0; paint < 250; ++paint) {
+        EXPECT_EQ(window->grab().toImage().pixelColor(400, 300), QColor(Qt::red)) << paint;
+        EXPECT_EQ(window->GetItem(), items[0]);
+    }
+    EXPECT_LT(window->GetSlideCountdown(), 100);
+    window->StopSlideShow();
+    EXPECT_EQ(window->GetItem(), items[0]);
+    ASSERT_TRUE(window->GetPicture());
+    EXPECT_EQ(window->GetPicture(), items[0]->GetWorkImage()) << "decoded again";
+}
+
+TEST_F(PhotoWndTest, StoppingTheSlideShowShowsTheNextPictureAndLeavesOnlyTheCaptionsTimer) {
+    const QList<PhotoItem*> items = ColourPictures(dir, folder);
+    window->ShowItem(items[2]);
+    window->StartSlideShow();
+    EXPECT_EQ(window->GetNextSlideItem(), items[0]);
+    window->grab();
+    window->StopSlideShow();
+    EXPECT_FALSE(window->IsSlideShow());
+    EXPECT_EQ(window->GetItem(), items[0]);
+    ASSERT_TRUE(window->GetPicture());
+    EXPECT_EQ(window->GetPicture()->GetWidth(), 200);
+    EXPECT_EQ(window->GetContentSize(), QSize(200, 100)) << "laid out as any picture";
+    for (int id : {2, 3, 4, 5, 8, 9, 10, 11})
+        EXPECT_FALSE(window->IsTimerActive(id)) << id;
+    EXPECT_TRUE(window->IsTimerActive(CPhotoWnd::kCaptionTimer));
+    EXPECT_EQ(window->grab().toImage().pixelColor(400, 280), QColor(Qt::red));
+}
+
+TEST_F(PhotoWndTest, TheSlideShowHidesAStillPointerAndAMoveShowsItAgain) {
+    const QList<PhotoItem*> items = ColourPictures(dir, folder);
+    window->ShowItem(items[0]);
+    window->StartSlideShow();
+    EXPECT_NE(window->cursor().shape(), Qt::BlankCursor);
+    window->OnTimer(CPhotoWnd::kPointerTimer);
+    EXPECT_EQ(window->cursor().shape(), Qt::BlankCursor);
+    EXPECT_FALSE(host.IsShown(QuorbelEye::PhotoWndHost::Popup::CloseButton));
+    EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kPointerTimer));
+
+    QTest::mouseMove(window, QPoint(300, 200));
+    EXPECT_NE(window->cursor().shape(), Qt::BlankCursor);
+    EXPECT_TRUE(host.IsShown(QuorbelEye::PhotoWndHost::Popup::CloseButton));
+    EXPECT_TRUE(window->IsTimerActive(CPhotoWnd::kPointerTimer)) << "still again, it hides again";
+    window->OnTimer(CPhotoWnd::kPointerTimer);
+    EXPECT_EQ(window->cursor().shape(), Qt::BlankCursor);
+
+    window->StopSlideShow();
+    EXPECT_NE(window->cursor().shape(), Qt::BlankCursor) << "the pointer comes back with the show's end";
+}
+
+TEST_F(PhotoWndTest, DuringTheSlideShowClicksTheWheelAndZoom100TouchNothing) {
+    const QList<PhotoItem*> items = ColourPictures(dir, folder);
+    window->ShowItem(items[0]);
+    Deliver();
+    window->StartSlideShow();
+    host.view.posted.clear();
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(100, 300));
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(700, 300));
+    QWheelEvent wheel(QPointF(400, 300), window->mapToGlobal(QPointF(400, 300)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &wheel);
+    Deliver();
+    EXPECT_EQ(host.view.Commands(), QList<UINT>());
+    EXPECT_EQ(window->GetZoomStepsLeft(), 0);
+    // Zoom 100 % ("/") while the slides hold the pictures: the freed picture is never read.
+    window->ToggleActualSize();
+    for (int paint = 0; paint < 3; ++paint)
+        window->grab();
+    EXPECT_FALSE(window->GetPicture());
+    EXPECT_EQ(window->GetMode(), CPhotoWnd::kFreeZoom);
+    window->StopSlideShow();
+    ASSERT_TRUE(window->GetPicture());
+    EXPECT_EQ(window->GetZoom(), 1.0) << "the picture after the show takes the mode";
 }
 
 // Drags the files onto the window and drops them there, as the file manager does.
