@@ -53,6 +53,8 @@ public:
     bool IsCommandBarVisible() override { return !isFullScreen(); }
     void ShowFitButton(bool) override {}
     void ShowPopup(Popup, bool) override {}
+    int GetPopupAlpha(Popup) override { return 255; }
+    void SetPopupAlpha(Popup, int) override {}
 
 protected:
     bool event(QEvent* event) override;

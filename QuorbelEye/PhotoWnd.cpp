@@ -44,6 +44,15 @@ constexpr int kCaptionPaints = 50;
 constexpr int kCaptionTimerMs = 70;
 constexpr int kCaptionBand = 20;
 constexpr int kFirstFrameMs = 200;
+constexpr int kFadeInMs = 10;
+constexpr int kFadeOutMs = 20;
+constexpr int kFadeInStep = 6;
+constexpr int kFadeOutStep = -3;
+constexpr int kFadeInTicks = 20;
+constexpr int kFadeOutTicks = 40;
+// A fade out ends with this many of its ticks left: after 30.
+constexpr int kFadeOutTicksLeft = 10;
+constexpr int kFinishedFadeAlpha = 120;
 constexpr int kSlideTickMs = 20;
 constexpr int kSlidePaints = 100;
 constexpr int kSlideFadePaints = 50;
@@ -97,6 +106,7 @@ CPhotoWnd::CPhotoWnd(PhotoWndHost& host, QWidget* parent)
                                        {kZoomTimer, kZoomTimerMs},
                                        {kZoomIndicatorTimer, kZoomTimerMs},
                                        {kCaptionTimer, kCaptionTimerMs},
+                                       {kFadeTimer, kFadeInMs},
                                        {kPointerTimer, kPointerStillMs},
                                        {kEndNoticeHoldTimer, kNoticeHoldMs},
                                        {kEndNoticeFadeTimer, kNoticeFadeMs}}) {
@@ -114,6 +124,9 @@ void CPhotoWnd::OnTimer(int id) {
     switch (id) {
     case kAnimationTimer:
         ShowNextFrame();
+        break;
+    case kFadeTimer:
+        FadeTick();
         break;
     case kPointerTimer:
         HidePointer();
@@ -634,6 +647,66 @@ void CPhotoWnd::ShowNextFrame() {
     // for a delay below 20 ms, as both programs' windows play it.
     m_timers[kAnimationTimer]->start(frame->GetFrameDelay());
     UpdateLayout(true);
+}
+
+// --- The bars' fade -------------------------------------------------------------------------------
+
+void CPhotoWnd::StartBarsFade(QPoint point) {
+    const bool low = point.y() > height() - kFadeZone;
+    const bool stripVisible = m_host.IsFilmStripVisible();
+    if ((!stripVisible && low && m_pItem) || (stripVisible && !low))
+        FadeBars();
+}
+
+void CPhotoWnd::FadeBars() {
+    const bool out = m_host.IsFilmStripVisible();
+    m_nFadeStep = out ? kFadeOutStep : kFadeInStep;
+    m_nFadeSteps = out ? kFadeOutTicks : kFadeInTicks;
+    m_bFadeCommandBar = m_host.IsFullScreen();
+    if (!IsTimerActive(kFadeTimer))
+        m_timers[kFadeTimer]->start(out ? kFadeOutMs : kFadeInMs);
+}
+
+void CPhotoWnd::FadeTick() {
+    using Popup = PhotoWndHost::Popup;
+    if (m_nFadeSteps <= 0)
+        return StopTimer(kFadeTimer);
+    const bool in = m_nFadeStep > 0;
+    if (in && !m_host.IsFilmStripVisible())
+        m_host.ShowPopup(Popup::FilmStrip, true);
+    if (in && m_bFadeCommandBar && !m_host.IsCommandBarVisible())
+        m_host.ShowPopup(Popup::CommandBar, true);
+    const int alpha = m_host.GetPopupAlpha(Popup::FilmStrip) + m_nFadeStep;
+    if (in ? alpha <= 255 : alpha > 0) {
+        m_host.SetPopupAlpha(Popup::FilmStrip, alpha);
+        if (m_bFadeCommandBar)
+            m_host.SetPopupAlpha(Popup::CommandBar, alpha);
+    }
+    --m_nFadeSteps;
+    if (in && m_nFadeSteps == 0) {
+        StopTimer(kFadeTimer);
+    } else if (!in && m_nFadeSteps == kFadeOutTicksLeft) {
+        StopTimer(kFadeTimer);
+        m_nFadeSteps = 0;
+        m_host.ShowPopup(Popup::FilmStrip, false);
+        if (m_bFadeCommandBar)
+            m_host.ShowPopup(Popup::CommandBar, false);
+    }
+}
+
+void CPhotoWnd::FinishFade() {
+    if (m_nFadeSteps <= 0)
+        return;
+    const bool in = m_nFadeStep > 0;
+    for (const PhotoWndHost::Popup popup :
+         {PhotoWndHost::Popup::FilmStrip, PhotoWndHost::Popup::CommandBar}) {
+        if (popup == PhotoWndHost::Popup::CommandBar && !m_bFadeCommandBar)
+            continue;
+        m_host.ShowPopup(popup, in);
+        m_host.SetPopupAlpha(popup, in ? kFinishedFadeAlpha : 0);
+    }
+    StopTimer(kFadeTimer);
+    m_nFadeSteps = 0;
 }
 
 // --- Slide show ----------------------------------------------------------------------------------

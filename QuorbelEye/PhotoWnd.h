@@ -40,7 +40,7 @@ class CPhotoWnd : public CSimpleScrollWnd, public MessageReceiver {
 public:
     static constexpr int kControlId = 1;
     // The window's timers by number: 2 shows the next frame of an animation, 3 steps the slide
-    // show, 9 hides the pointer during it, 4 steps a smooth zoom, 5 fades
+    // show, 9 hides the pointer during it, 8 steps the bars' fade, 4 steps a smooth zoom, 5 fades
     // the zoom indicator, 7 counts the caption down, 11 fades the end notice (they only repaint, the work is
     // in the paint); 10 ends the end notice's hold.
     static constexpr int kAnimationTimer = 2;
@@ -48,6 +48,7 @@ public:
     static constexpr int kZoomTimer = 4;
     static constexpr int kZoomIndicatorTimer = 5;
     static constexpr int kCaptionTimer = 7;
+    static constexpr int kFadeTimer = 8;
     static constexpr int kPointerTimer = 9;
     static constexpr int kEndNoticeHoldTimer = 10;
     static constexpr int kEndNoticeFadeTimer = 11;
@@ -106,6 +107,13 @@ public:
     int GetEndNotice() const { return m_nNotice; }
     int GetEndNoticeAlpha() const;
     void SetNoticePlatePath(const QString& path);
+    // Fades the film strip (and, in full screen, the command bar) in when the strip is hidden,
+    // else out: in by 6 a tick for 20 ticks of 10 ms, out by 3 a tick until 30 ticks of 20 ms have
+    // passed, then hidden. A new fade replaces the direction and the ticks left of a running one.
+    void FadeBars();
+    // Ends a running fade at once: faded in with alpha 120, or hidden with alpha 0.
+    void FinishFade();
+    bool IsFading() const { return m_nFadeSteps > 0; }
     // The slide show over the folder, in the window as it is (the view goes full screen and hides
     // the popups first): each picture stands alone for 50 paints, then cross-fades into the next
     // over 50 more; after the last comes the first. The pointer hides, with the close button,
@@ -202,7 +210,9 @@ private:
     QColor BackgroundColour();
     // The zoom indicator, then the caption, then the end notice.
     void DrawOverlays(QPainter* painter);
-    void StartBarsFade(QPoint) {}
+    // A move without a button: the pointer nearing the bottom fades the bars in, leaving it out.
+    void StartBarsFade(QPoint point);
+    void FadeTick();
 
     PhotoWndHost& m_host;
     CxImage* m_pImage = nullptr;
@@ -233,6 +243,9 @@ private:
     bool m_bNoticeHold = false;
     bool m_bNoticeShown = false;
     QFont m_font;
+    int m_nFadeSteps = 0;
+    int m_nFadeStep = 0;
+    bool m_bFadeCommandBar = false;
     bool m_bSlideShow = false;
     QImage m_slides[2]; // current, next
     PhotoItem* m_pSlideNext = nullptr;

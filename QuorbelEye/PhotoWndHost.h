@@ -32,6 +32,9 @@ public:
     // The frame's floating popups, shown or hidden without activation.
     enum class Popup { FilmStrip, CommandBar, CloseButton };
     virtual void ShowPopup(Popup popup, bool show) = 0;
+    // The constant alpha (0 to 255) a popup is drawn with.
+    virtual int GetPopupAlpha(Popup popup) = 0;
+    virtual void SetPopupAlpha(Popup popup, int alpha) = 0;
 };
 
 } // namespace QuorbelEye

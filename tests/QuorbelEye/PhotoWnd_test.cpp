@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,8 +76,13 @@ public:
     bool IsCommandBarVisible() override { return barVisible; }
     void EnterFullScreen() override { ++fullScreenEntered; }
     void ShowFitButton(bool fitForm) override { fitButtonFitForm = fitForm; }
-    void ShowPopup(Popup popup, bool show) override { shown[int(popup)] = show; }
-    bool IsShown(Popup popup) const { return shown[int(popup)]; }
+    void ShowPopup(Popup popup, bool show) override {
+        (popup == Popup::FilmStrip    ? stripVisible
+         : popup == Popup::CommandBar ? barVisible
+                                      : closeShown) = show;
+    }
+    int GetPopupAlpha(Popup popup) override { return alpha[int(popup)]; }
+    void SetPopupAlpha(Popup popup, int value) override { alpha[int(popup)] = value; }
 
     Recorder view, strip, bar;
     QMainWindow frame;
@@ -85,7 +91,8 @@ public:
     bool barVisible = true;
     int fullScreenEntered = 0;
     bool fitButtonFitForm = false;
-    bool shown[3] = {false, true, false}; // strip, command bar, close button
+    bool closeShown = false;
+    int alpha[3] = {0, 120, 127}; // strip, command bar, close button
 };
 
 // A dark plate as "zoom_bg.png" and "hit_bg.png" are, written into the folder.
@@ -628,6 +635,13 @@ TEST_F(PhotoWndTest, AGifOpenedByPathPlaysAndADamagedFrameEndsItOnTheDecodedPict
     window->grab();
 }
 
+// A move of the pointer with no button down.
+void MovePointer(QWidget* window, QPoint point) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(point), window->mapToGlobal(QPointF(point)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+}
+
 // Three pictures of one colour each in the folder: red, green, blue.
 QList<PhotoItem*> ColourPictures(const QTemporaryDir& dir, std::unique_ptr<PhotoFolder>& folder,
                                  int count = 3) {
@@ -642,6 +656,115 @@ QList<PhotoItem*> ColourPictures(const QTemporaryDir& dir, std::unique_ptr<Photo
         items << folder->FindOrAdd(name);
     }
     return items;
+}
+
+using Popup = QuorbelEye::PhotoWndHost::Popup;
+
+TEST_F(PhotoWndTest, AFadeInRaisesTheStripsAlphaBy120AndLeavesNoTimer) {
+    const struct {
+        const char* where;
+        bool fullScreen;
+        int barAlphaAfter;
+    } cases[] = {{"window: the strip alone", false, 120}, {"full screen: the command bar too", true, 150}};
+    for (const auto& c : cases) {
+        host.fullScreen = c.fullScreen;
+        host.stripVisible = false;
+        host.barVisible = !c.fullScreen;
+        host.alpha[int(Popup::FilmStrip)] = 30;
+        host.alpha[int(Popup::CommandBar)] = 120;
+        window->FadeBars();
+        EXPECT_TRUE(window->IsTimerActive(CPhotoWnd::kFadeTimer)) << c.where;
+        EXPECT_EQ(window->GetTimerInterval(CPhotoWnd::kFadeTimer), 10) << c.where;
+        window->OnTimer(CPhotoWnd::kFadeTimer);
+        EXPECT_TRUE(host.stripVisible) << c.where << ": shown at the first tick";
+        EXPECT_TRUE(host.barVisible) << c.where;
+        for (int tick = 1; tick < 20; ++tick)
+            window->OnTimer(CPhotoWnd::kFadeTimer);
+        EXPECT_EQ(host.alpha[int(Popup::FilmStrip)], 150) << c.where;
+        EXPECT_EQ(host.alpha[int(Popup::CommandBar)], c.barAlphaAfter) << c.where;
+        EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kFadeTimer)) << c.where;
+        EXPECT_FALSE(window->IsFading()) << c.where;
+    }
+}
+
+TEST_F(PhotoWndTest, AFadeInStopsShortOfFullAlpha) {
+    host.alpha[int(Popup::FilmStrip)] = 250;
+    window->FadeBars();
+    for (int tick = 0; tick < 20; ++tick)
+        window->OnTimer(CPhotoWnd::kFadeTimer);
+    EXPECT_EQ(host.alpha[int(Popup::FilmStrip)], 250) << "256 would be past opaque";
+}
+
+TEST_F(PhotoWndTest, AFadeOutHidesTheBarsAfterThirtyTicks) {
+    host.fullScreen = true;
+    host.stripVisible = host.barVisible = true;
+    host.alpha[int(Popup::FilmStrip)] = host.alpha[int(Popup::CommandBar)] = 120;
+    window->FadeBars();
+    EXPECT_EQ(window->GetTimerInterval(CPhotoWnd::kFadeTimer), 20);
+    for (int tick = 0; tick < 29; ++tick)
+        window->OnTimer(CPhotoWnd::kFadeTimer);
+    EXPECT_TRUE(host.stripVisible);
+    EXPECT_EQ(host.alpha[int(Popup::FilmStrip)], 120 - 29 * 3);
+    window->OnTimer(CPhotoWnd::kFadeTimer);
+    EXPECT_FALSE(host.stripVisible);
+    EXPECT_FALSE(host.barVisible);
+    EXPECT_EQ(host.alpha[int(Popup::CommandBar)], 30);
+    EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kFadeTimer));
+    EXPECT_FALSE(window->IsFading());
+}
+
+TEST_F(PhotoWndTest, FinishingAFadeShowsTheBarsAt120OrHidesThemAt0) {
+    const struct {
+        bool stripVisible;
+        bool shownAfter;
+        int alphaAfter;
+    } cases[] = {{false, true, 120}, {true, false, 0}};
+    host.fullScreen = true;
+    for (const auto& c : cases) {
+        host.stripVisible = host.barVisible = c.stripVisible;
+        host.alpha[int(Popup::FilmStrip)] = host.alpha[int(Popup::CommandBar)] = 60;
+        window->FadeBars();
+        for (int tick = 0; tick < 3; ++tick)
+            window->OnTimer(CPhotoWnd::kFadeTimer);
+        window->FinishFade();
+        EXPECT_EQ(host.stripVisible, c.shownAfter);
+        EXPECT_EQ(host.barVisible, c.shownAfter);
+        EXPECT_EQ(host.alpha[int(Popup::FilmStrip)], c.alphaAfter);
+        EXPECT_EQ(host.alpha[int(Popup::CommandBar)], c.alphaAfter);
+        EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kFadeTimer));
+        EXPECT_FALSE(window->IsFading());
+    }
+    host.alpha[int(Popup::FilmStrip)] = 77;
+    window->FinishFade();
+    EXPECT_EQ(host.alpha[int(Popup::FilmStrip)], 77) << "no fade, nothing to finish";
+}
+
+TEST_F(PhotoWndTest, ThePointerNearingTheBottomFadesTheBarsInAndLeavingItFadesThemOut) {
+    const struct {
+        const char* what;
+        bool item, stripVisible, slideShow;
+        int y;
+        bool fades;
+    } cases[] = {
+        {"hidden strip, pointer low", true, false, false, 590, true},
+        {"hidden strip, pointer high", true, false, false, 300, false},
+        {"no picture", false, false, false, 590, false},
+        {"visible strip, pointer high", true, true, false, 300, true},
+        {"visible strip, pointer low", true, true, false, 590, false},
+        {"slide show", true, false, true, 590, false},
+    };
+    const QList<PhotoItem*> items = ColourPictures(dir, folder, 1);
+    int x = 100;
+    for (const auto& c : cases) {
+        window->ShowItem(c.item ? items[0] : nullptr);
+        if (c.slideShow)
+            window->StartSlideShow();
+        host.stripVisible = c.stripVisible;
+        MovePointer(window, QPoint(x += 10, c.y));
+        EXPECT_EQ(window->IsFading(), c.fades) << c.what;
+        window->FinishFade();
+        window->StopSlideShow();
+    }
 }
 
 TEST_F(PhotoWndTest, EachSlideStandsAloneThenCrossFadesIntoTheNextAndTheShowLoops) {
@@ -738,12 +861,12 @@ TEST_F(PhotoWndTest, TheSlideShowHidesAStillPointerAndAMoveShowsItAgain) {
     EXPECT_NE(window->cursor().shape(), Qt::BlankCursor);
     window->OnTimer(CPhotoWnd::kPointerTimer);
     EXPECT_EQ(window->cursor().shape(), Qt::BlankCursor);
-    EXPECT_FALSE(host.IsShown(QuorbelEye::PhotoWndHost::Popup::CloseButton));
+    EXPECT_FALSE(host.closeShown);
     EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kPointerTimer));
 
-    QTest::mouseMove(window, QPoint(300, 200));
+    MovePointer(window, QPoint(300, 200));
     EXPECT_NE(window->cursor().shape(), Qt::BlankCursor);
-    EXPECT_TRUE(host.IsShown(QuorbelEye::PhotoWndHost::Popup::CloseButton));
+    EXPECT_TRUE(host.closeShown);
     EXPECT_TRUE(window->IsTimerActive(CPhotoWnd::kPointerTimer)) << "still again, it hides again";
     window->OnTimer(CPhotoWnd::kPointerTimer);
     EXPECT_EQ(window->cursor().shape(), Qt::BlankCursor);
