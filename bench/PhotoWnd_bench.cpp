@@ -22,10 +22,10 @@
 #include <memory>
 
 #include "BenchApplication.h"
+#include "BenchPhotoWndHost.h"
 #include "BenchPhotos.h"
 #include "QuorbelEye/PhotoFolder.h"
 #include "QuorbelEye/PhotoWnd.h"
-#include "QuorbelEye/PhotoWndHost.h"
 #include "platform/image/CxImage.h"
 #include "tests/support/ImageFixtures.h"
 
@@ -51,23 +51,6 @@ const Photos& CameraPhotos() {
     }();
     return *photos;
 }
-
-class BenchHost : public QuorbelEye::PhotoWndHost {
-public:
-    QObject* View() override { return nullptr; }
-    QObject* FilmStrip() override { return nullptr; }
-    QObject* CommandBar() override { return nullptr; }
-    QuorbelEye::CPhotoViewerDoc* Document() override { return nullptr; }
-    QWidget* Frame() override { return nullptr; }
-    bool IsFullScreen() override { return false; }
-    bool IsFilmStripVisible() override { return false; }
-    bool IsCommandBarVisible() override { return true; }
-    void EnterFullScreen() override {}
-    void ShowFitButton(bool) override {}
-    void ShowPopup(Popup, bool) override {}
-    int GetPopupAlpha(Popup) override { return 255; }
-    void SetPopupAlpha(Popup, int) override {}
-};
 
 double Seconds(std::chrono::steady_clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
