@@ -264,6 +264,9 @@ void CPhotoWnd::ShowItem(PhotoItem* item) {
 }
 
 void CPhotoWnd::DropItem() {
+    // The show's items go with the list.
+    if (m_bSlideShow)
+        EndSlideShow();
     StopAnimation();
     m_pItem = nullptr;
     m_pImage = m_ownImage.get();
@@ -833,18 +836,22 @@ void CPhotoWnd::HidePointer() {
     m_bPointerShown = false;
 }
 
-void CPhotoWnd::StopSlideShow() {
-    if (!m_bSlideShow)
-        return;
+void CPhotoWnd::EndSlideShow() {
     StopTimer(kSlideShowTimer);
     if (!m_bPointerShown)
         SetAppCursor(this, kDefaultPointer);
     m_bPointerShown = true;
     StopTimer(kPointerTimer);
     m_bSlideShow = false;
-    PhotoItem* next = m_pSlideNext ? m_pSlideNext : m_pItem;
     m_pSlideNext = nullptr;
     m_slides[0] = m_slides[1] = QImage();
+}
+
+void CPhotoWnd::StopSlideShow() {
+    if (!m_bSlideShow)
+        return;
+    PhotoItem* next = m_pSlideNext ? m_pSlideNext : m_pItem;
+    EndSlideShow();
     if (CPhotoViewerDoc* document = m_host.Document(); document && next)
         document->SetCurrentItem(next);
     ShowItem(next);
@@ -1037,6 +1044,9 @@ void CPhotoWnd::OpenDroppedPicture(const QString& path) {
 }
 
 void CPhotoWnd::dragEnterEvent(QDragEnterEvent* event) {
+    // A slide show runs over its folder to the end.
+    if (m_bSlideShow)
+        return event->ignore();
     m_pDropTarget->DragEnter(KeyStateOf(event->buttons(), event->modifiers()));
     event->setDropAction(Qt::CopyAction);
     event->accept();

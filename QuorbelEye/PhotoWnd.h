@@ -71,7 +71,8 @@ public:
     void ToggleActualSize();
     // Free zoom at the factor, as the view's zoom commands set it.
     void SetZoomFactor(double zoom);
-    // Forgets the item without handing it to the cache (its list is about to free it).
+    // Forgets the item without handing it to the cache (its list is about to free it); a slide
+    // show over the list ends.
     void DropItem();
     // The context menu (333), its commands posted to the view; deleted when it closes.
     QMenu* CreateContextMenu();
@@ -118,7 +119,7 @@ public:
     // the popups first): each picture stands alone for 50 paints, then cross-fades into the next
     // over 50 more; after the last comes the first. The pointer hides, with the close button,
     // after 2 s without a move, and a move shows both again. Clicks, the wheel and the context
-    // menu do nothing meanwhile. Nothing without an item.
+    // menu do nothing meanwhile, and no drop is taken. Nothing without an item.
     void StartSlideShow();
     // Ends the show on the picture that would have come next.
     void StopSlideShow();
@@ -205,6 +206,8 @@ private:
     void MakeSlides();
     void DrawSlideShow(QPainter* painter);
     void AdvanceSlide();
+    // The show's timers, slides and hidden pointer gone, nothing shown.
+    void EndSlideShow();
     void SlideShowPointerMoved(QPoint point);
     void HidePointer();
     QColor BackgroundColour();

@@ -900,6 +900,21 @@ TEST_F(PhotoWndTest, DuringTheSlideShowClicksTheWheelAndZoom100TouchNothing) {
     EXPECT_EQ(window->GetZoom(), 1.0) << "the picture after the show takes the mode";
 }
 
+TEST_F(PhotoWndTest, ASlideShowEndsWithTheListItRunsOver) {
+    const QList<PhotoItem*> items = ColourPictures(dir, folder);
+    window->ShowItem(items[0]);
+    window->StartSlideShow();
+    window->DropItem();
+    folder.reset();
+    EXPECT_FALSE(window->IsSlideShow());
+    EXPECT_FALSE(window->GetNextSlideItem());
+    EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kSlideShowTimer));
+    EXPECT_FALSE(window->IsTimerActive(CPhotoWnd::kPointerTimer));
+    window->grab();
+    window->StopSlideShow();
+    EXPECT_FALSE(window->GetItem());
+}
+
 // Drags the files onto the window and drops them there, as the file manager does.
 void DropFiles(CPhotoWnd* window, const QStringList& paths) {
     QMimeData data;
@@ -920,6 +935,20 @@ void DropFiles(CPhotoWnd* window, const QStringList& paths) {
     QDropEvent drop(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &drop);
     EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+}
+
+TEST_F(PhotoWndTest, ASlideShowTakesNoDrop) {
+    const QList<PhotoItem*> items = ColourPictures(dir, folder);
+    window->ShowItem(items[0]);
+    window->StartSlideShow();
+    ASSERT_TRUE(fixtures::Gradient(40, 30).save(Path("dropped.png")));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Path("dropped.png"))});
+    QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    EXPECT_EQ(window->GetItem(), items[0]);
+    window->StopSlideShow();
 }
 
 TEST_F(PhotoWndTest, ADropOpensItsFirstPictureOnly) {
