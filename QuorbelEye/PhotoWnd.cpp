@@ -985,7 +985,6 @@ void CPhotoWnd::ShowEndNotice(bool last) {
     m_nNotice = last ? 1 : 0;
     m_bNoticeShown = true;
     StopTimer(kEndNoticeFadeTimer);
-    update();
     repaint();
     m_timers[kEndNoticeHoldTimer]->start();
 }

@@ -8,8 +8,8 @@
 //
 // The picture shown is the current item's working picture (the item owns it), or the frame of an
 // animation on show (the window's); a picture opened from a path is the window's own until the
-// document's list takes its item. The window lets go of
-// its item before the list frees it. User-interface thread only.
+// document's list takes its item. The window lets go of its item before the list frees it, and of
+// the item's picture before the item frees it. User-interface thread only.
 #include <QFont>
 #include <QImage>
 #include <QPointF>
@@ -39,10 +39,10 @@ class CPhotoWnd : public CSimpleScrollWnd, public MessageReceiver {
     Q_OBJECT
 public:
     static constexpr int kControlId = 1;
-    // The window's timers by number: 2 shows the next frame of an animation, 3 steps the slide
-    // show, 9 hides the pointer during it, 8 steps the bars' fade, 4 steps a smooth zoom, 5 fades
-    // the zoom indicator, 7 counts the caption down, 11 fades the end notice (they only repaint, the work is
-    // in the paint); 10 ends the end notice's hold.
+    // The window's timers by number. 3 steps the slide show, 4 a smooth zoom, 5 fades the zoom
+    // indicator, 7 counts the caption down, 11 fades the end notice: they only repaint, the work is
+    // in the paint. 2 shows the next frame of an animation, 8 steps the bars' fade, 9 hides the
+    // pointer during a slide show, 10 ends the end notice's hold.
     static constexpr int kAnimationTimer = 2;
     static constexpr int kSlideShowTimer = 3;
     static constexpr int kZoomTimer = 4;
@@ -195,7 +195,8 @@ private:
     void DrawEndNotice(QPainter* painter);
     // The hold ended: the fade starts.
     void FadeEndNotice();
-    // The notice's fade ended early: a new picture shows (its shown flag stays for the view).
+    // The notice hidden and its timers stopped as a new picture shows; its shown flag stays, for
+    // the view's next press.
     void ResetEndNotice();
     // The item after this one in its folder, the first after the last.
     static PhotoItem* FollowingItem(PhotoItem* item);
