@@ -16,13 +16,13 @@
 #include "QBCommon/TempFiles.h"
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/ShellHelper.h"
-#include "Quorbel/browser/CCopyCutDataSource.h"
 #include "Quorbel/browser/CMonitor.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/browser/ListDisplayText.h"
 #include "Quorbel/browser/ShellListWalk.h"
 #include "Quorbel/catalogue/AppServices.h"
+#include "Quorbel/catalogue/CCopyCutDataSource.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/catalogue/ClipboardFiles.h"
@@ -32,6 +32,7 @@
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/ui/FileConflicts.h"
 #include "platform/Messages.h"
 #include "platform/image/CxImage.h"
 #include "platform/image/PictureFile.h"
@@ -40,7 +41,6 @@
 
 namespace {
 
-constexpr int kLastClipboardNumber = 98;
 // Space after the longest cell of a copied column.
 constexpr int kColumnGap = 8;
 
@@ -52,23 +52,6 @@ QClipboard* Clipboard() {
 const QMimeData* ClipboardData() {
     QClipboard* clipboard = Clipboard();
     return clipboard ? clipboard->mimeData() : nullptr;
-}
-
-// folder + base + extension, else with " (n)" before the extension for n from 2 to 98; empty when
-// every one exists.
-QString FreeNumberedName(const QString& folder, const QString& base, const QString& extension) {
-    QString parent = folder;
-    while (parent.endsWith(QLatin1Char('/')))
-        parent.chop(1);
-    parent += QLatin1Char('/');
-    QString name = parent + base + extension;
-    for (int number = 2; CShellHelper::IsPathExist(name, false); ++number) {
-        if (number > kLastClipboardNumber)
-            return QString();
-        name = QString::asprintf("%s%s (%d)%s", qUtf8Printable(parent), qUtf8Printable(base), number,
-                                 qUtf8Printable(extension));
-    }
-    return name;
 }
 
 QString WithoutExtension(const QString& path) {
