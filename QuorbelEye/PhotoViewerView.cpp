@@ -323,7 +323,9 @@ void CPhotoViewerView::OnLastImage() {
 
 void CPhotoViewerView::OnRotate(UINT id) {
     PhotoItem* item = m_document.GetCurrentItem();
-    if (!item)
+    // A file this user may not write is left alone (the writers replace a file by renaming onto it,
+    // which its own permissions do not stop).
+    if (!item || !_IsFileExist(item->GetTargetPath(), true))
         return;
     const int code = id == ID_IMAGE_ROTATE_LEFT ? TRANSFORM_ROTATE_LEFT : TRANSFORM_ROTATE_RIGHT;
     WaitCursor wait;
@@ -451,7 +453,10 @@ void CPhotoViewerView::OnEditPaste() {
 }
 
 void CPhotoViewerView::PastePicture(const QString& folder) {
-    QString name = FreeNumberedName(folder, GetLangText(QStringLiteral("ID_NEW_CLIPBOARDIMAGE")), QString());
+    QString name = FreeNumberedName(
+        folder,
+        GetLangText(QStringLiteral("ID_NEW_CLIPBOARDIMAGE"), QString(), QStringLiteral("Clipboard Image")),
+        QString());
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot > name.lastIndexOf(QLatin1Char('/')))
         name.truncate(dot);
