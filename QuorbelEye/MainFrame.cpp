@@ -1,6 +1,5 @@
 #include "QuorbelEye/MainFrame.h"
 
-#include <QAction>
 #include <QDockWidget>
 
 #include "QuorbelEye/PhotoListWnd.h"
@@ -12,9 +11,8 @@
 namespace QuorbelEye {
 
 CMainFrame::CMainFrame(CPhotoViewerApp& app, CPhotoViewerDoc* document)
-    : m_app(app), m_document(document), m_actions(new CommandActions([this] { return this; }, this)),
-      m_view(new CPhotoViewerView(*this, *document, this)), m_photoWnd(m_view->GetPhotoWnd()),
-      m_strip(new CPhotoListWnd(m_view)) {
+    : m_app(app), m_document(document), m_view(new CPhotoViewerView(*this, *document, this)),
+      m_photoWnd(m_view->GetPhotoWnd()), m_strip(new CPhotoListWnd(m_view)) {
     setObjectName(QStringLiteral("PhotoViewerFrame"));
     setCentralWidget(m_view);
     DockFilmStrip();

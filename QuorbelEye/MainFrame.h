@@ -12,8 +12,6 @@
 #include "platform/Commands.h"
 #include "platform/Messages.h"
 
-class CommandActions;
-
 namespace QuorbelEye {
 
 class CPhotoViewerApp;
@@ -65,7 +63,6 @@ private:
 
     CPhotoViewerApp& m_app;
     CPhotoViewerDoc* m_document;
-    CommandActions* m_actions;
     CPhotoViewerView* m_view;
     CPhotoWnd* m_photoWnd;
     CPhotoListWnd* m_strip;

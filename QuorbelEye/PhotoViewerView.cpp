@@ -43,16 +43,6 @@ namespace QuorbelEye {
 
 namespace {
 
-QClipboard* Clipboard() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
-                                                                        : nullptr;
-}
-
-const QMimeData* ClipboardData() {
-    QClipboard* clipboard = Clipboard();
-    return clipboard ? clipboard->mimeData() : nullptr;
-}
-
 QString FolderOf(const QString& path) {
     return QFileInfo(path).absolutePath();
 }
@@ -247,7 +237,7 @@ bool CPhotoViewerView::HasItem() const {
 }
 
 bool CPhotoViewerView::CanPaste() const {
-    const QMimeData* data = ClipboardData();
+    const QMimeData* data = ApplicationClipboardData();
     return HasItem() && data && (data->hasImage() || HasClipboardFiles(data));
 }
 
@@ -431,7 +421,7 @@ void CPhotoViewerView::OnPrint() {
 
 void CPhotoViewerView::OnEditCopy() {
     PhotoItem* item = m_document.GetCurrentItem();
-    QClipboard* clipboard = Clipboard();
+    QClipboard* clipboard = ApplicationClipboard();
     if (!item || !clipboard)
         return;
     WaitCursor wait;
@@ -441,7 +431,7 @@ void CPhotoViewerView::OnEditCopy() {
 
 void CPhotoViewerView::OnEditPaste() {
     PhotoItem* item = m_document.GetCurrentItem();
-    const QMimeData* data = ClipboardData();
+    const QMimeData* data = ApplicationClipboardData();
     if (!item || !data)
         return;
     WaitCursor wait;
@@ -465,7 +455,7 @@ void CPhotoViewerView::PastePicture(const QString& folder) {
     if (!CPhotoViewerDoc::DoSavePictureDialog(name, &format, window()))
         return;
     // The clipboard is read once the name is chosen: it may have changed while the dialog was open.
-    const QMimeData* data = ClipboardData();
+    const QMimeData* data = ApplicationClipboardData();
     const QImage image = data ? qvariant_cast<QImage>(data->imageData()) : QImage();
     if (image.isNull())
         return;
@@ -475,8 +465,8 @@ void CPhotoViewerView::PastePicture(const QString& folder) {
 }
 
 void CPhotoViewerView::PasteFiles(const QString& folder) {
-    QClipboard* clipboard = Clipboard();
-    const QMimeData* data = ClipboardData();
+    QClipboard* clipboard = ApplicationClipboard();
+    const QMimeData* data = ApplicationClipboardData();
     const QStringList files = ReadClipboardFiles(data);
     const bool move = ReadClipboardCut(data);
     m_pastedPaths.clear();

@@ -44,16 +44,6 @@ namespace {
 // Space after the longest cell of a copied column.
 constexpr int kColumnGap = 8;
 
-QClipboard* Clipboard() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
-                                                                        : nullptr;
-}
-
-const QMimeData* ClipboardData() {
-    QClipboard* clipboard = Clipboard();
-    return clipboard ? clipboard->mimeData() : nullptr;
-}
-
 QString WithoutExtension(const QString& path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
@@ -89,7 +79,7 @@ QMimeData* CShellListCtrl::FillDataSource() const {
 
 bool CShellListCtrl::CopyToClipboard(bool cut) {
     WaitCursor wait;
-    QClipboard* clipboard = Clipboard();
+    QClipboard* clipboard = ApplicationClipboard();
     std::unique_ptr<QMimeData> selection(FillDataSource());
     if (!clipboard || !selection)
         return false;
@@ -135,7 +125,7 @@ void CShellListCtrl::SelectCreatedPaths(const QStringList& paths) {
 void CShellListCtrl::Paste() {
     WaitCursor wait;
     CMonitor guard(this);
-    const QMimeData* data = ClipboardData();
+    const QMimeData* data = ApplicationClipboardData();
     if (!data)
         return;
     if (data->hasImage()) {
@@ -151,7 +141,7 @@ void CShellListCtrl::Paste() {
         return;
     // Cut files are pasted once: what moved is gone from where the clipboard names it.
     if (move)
-        if (QClipboard* clipboard = Clipboard())
+        if (QClipboard* clipboard = ApplicationClipboard())
             clipboard->clear();
     m_pastedSources.clear();
     m_pastedTargets.clear();
@@ -179,7 +169,7 @@ void CShellListCtrl::PasteClipboardImage() {
         return;
     theApp.SetDocType(format);
     // Read after the prompt: the user may have copied something else while it was open.
-    const QMimeData* data = ClipboardData();
+    const QMimeData* data = ApplicationClipboardData();
     const QImage image = data ? qvariant_cast<QImage>(data->imageData()) : QImage();
     if (image.isNull())
         return;
@@ -201,7 +191,7 @@ bool CShellListCtrl::MakeClipboardImageName(const QString& folder, QString& name
 }
 
 void CShellListCtrl::PasteTextAsFile() {
-    const QMimeData* data = ClipboardData();
+    const QMimeData* data = ApplicationClipboardData();
     if (!HasClipboardText(data))
         return;
     // An older copy goes first, so that the temporary file keeps its own name.
@@ -236,7 +226,7 @@ void CShellListCtrl::PasteLink() {
     WaitCursor wait;
     CMonitor guard(this);
     QStringList links;
-    for (const QString& file : ReadClipboardFiles(ClipboardData())) {
+    for (const QString& file : ReadClipboardFiles(ApplicationClipboardData())) {
         QString link;
         if (CShellHelper::CreateShortcut(file, m_strPath, &link, nullptr))
             links << link;
@@ -249,7 +239,7 @@ void CShellListCtrl::PasteFolderStructure() {
     WaitCursor wait;
     CMonitor guard(this);
     QStringList folders;
-    for (const QString& entry : ReadClipboardFiles(ClipboardData())) {
+    for (const QString& entry : ReadClipboardFiles(ApplicationClipboardData())) {
         QString created;
         if (QFileInfo(entry).isDir() && entry != QLatin1String("/") &&
             CopyFolderStructure(m_strPath, entry, created))

@@ -330,33 +330,43 @@ TEST_F(ViewTest, AJpegIsTurnedUprightThenRotatedAsAReferenceTurn) {
               8);
 }
 
-TEST_F(ViewTest, AThreePageTiffIsNotTurned) {
+struct RefusedTurn {
+    const char* name;
+    const char* file;
+    bool readOnly;
+    int width; // of the picture shown
+};
+
+class RefusedTurnTest : public ViewTest, public ::testing::WithParamInterface<RefusedTurn> {};
+
+// No backup, the file and the display as they were, no message.
+TEST_P(RefusedTurnTest, LeavesEverythingAsItWas) {
+    const RefusedTurn& test = GetParam();
+    if (test.readOnly && geteuid() == 0)
+        GTEST_SKIP() << "root writes read-only files";
     QDir().mkpath(install.Path("pics"));
-    ASSERT_TRUE(fixtures::WriteFile(
-        Pic("three.tif"), fixtures::MultiPageTiff({fixtures::Gradient(16, 8), fixtures::Gradient(16, 8),
-                                                   fixtures::Gradient(16, 8)})));
-    Open("three.tif");
-    const QByteArray before = fixtures::ReadFile(Pic("three.tif"));
-    Run(ID_IMAGE_ROTATE_LEFT);
-    EXPECT_EQ(fixtures::ReadFile(Pic("three.tif")), before);
-    EXPECT_FALSE(QFileInfo::exists(GetBackupFile(Pic("three.tif"))));
-    EXPECT_EQ(View()->GetPhotoWnd()->GetPicture()->GetWidth(), 16) << "the display unchanged";
+    const QImage page = fixtures::Gradient(16, 8);
+    const QString path = Pic(test.file);
+    ASSERT_TRUE(fixtures::WriteFile(path, test.readOnly ? fixtures::EncodeJpeg(page)
+                                                        : fixtures::MultiPageTiff({page, page, page})));
+    if (test.readOnly)
+        QFile(path).setPermissions(QFileDevice::ReadOwner);
+    Open(test.file);
+    const QByteArray before = fixtures::ReadFile(path);
+    for (UINT id : {ID_IMAGE_ROTATE_LEFT, ID_IMAGE_ROTATE_RIGHT})
+        Run(id);
+    EXPECT_EQ(fixtures::ReadFile(path), before);
+    EXPECT_FALSE(QFileInfo::exists(GetBackupFile(path)));
+    EXPECT_EQ(View()->GetPhotoWnd()->GetPicture()->GetWidth(), test.width);
     EXPECT_TRUE(boxes.isEmpty());
 }
 
-TEST_F(ViewTest, AReadOnlyFileIsNotTurned) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes read-only files";
-    Pictures({"a.png"});
-    QFile(Pic("a.png")).setPermissions(QFileDevice::ReadOwner);
-    Open("a.png");
-    const QByteArray before = fixtures::ReadFile(Pic("a.png"));
-    Run(ID_IMAGE_ROTATE_LEFT);
-    EXPECT_EQ(fixtures::ReadFile(Pic("a.png")), before);
-    EXPECT_FALSE(QFileInfo::exists(GetBackupFile(Pic("a.png"))));
-    EXPECT_EQ(View()->GetPhotoWnd()->GetPicture()->GetWidth(), 32) << "the display unchanged";
-    EXPECT_TRUE(boxes.isEmpty());
-}
+INSTANTIATE_TEST_SUITE_P(View, RefusedTurnTest,
+                         ::testing::Values(RefusedTurn{"ThreePageTiff", "three.tif", false, 16},
+                                           RefusedTurn{"ReadOnlyJpeg", "locked.jpg", true, 16}),
+                         [](const ::testing::TestParamInfo<RefusedTurn>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // --- The main program -----------------------------------------------------------------------------
 
