@@ -19,6 +19,7 @@
 #include "QBUtils/LangHelper.h"
 #include "Quorbel/catalogue/CCopyCutDataSource.h"
 #include "Quorbel/catalogue/ClipboardFiles.h"
+#include "Quorbel/image/DesktopWallpaper.h"
 #include "Quorbel/image/ImageMemoryCache.h"
 #include "Quorbel/ui/ModalDialog.h"
 #include "QuorbelEye/PhotoFolder.h"
@@ -30,6 +31,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PrintLibrary.h"
 #include "platform/image/CxImage.h"
+#include "platform/shell/ShellVerbs.h"
 #include "support/ImageFixtures.h"
 #include "support/ScopedEnvironment.h"
 #include "tests/QuorbelEye/ViewerFixture.h"
@@ -391,6 +393,40 @@ TEST_F(ViewTest, BrowseAndEditHandThePathWholeToTheMainProgram) {
         EXPECT_EQ(fixtures::ReadFile(record),
                   QString("%1\n%2\n").arg(flag, Current()->GetTargetPath()).toUtf8());
     }
+}
+
+TEST_F(ViewTest, TheFileManagerShowsTheFileOrItsProperties) {
+    QStringList calls;
+    SetShellLauncher({{},
+                      [&calls](const QString& method, const QStringList& uris) {
+                          calls << method + " " + uris.join(' ');
+                          return true;
+                      },
+                      [] { return true; }});
+    Pictures({"a b.png"});
+    Open("a b.png");
+    EXPECT_TRUE(Run(ID_IMAGE_EXPLORER));
+    EXPECT_TRUE(Run(ID_IMAGE_PROPERTIES));
+    SetShellLauncher({});
+    const QString uri = QUrl::fromLocalFile(Pic("a b.png")).toString(QUrl::FullyEncoded);
+    EXPECT_EQ(calls, (QStringList{"ShowItems " + uri, "ShowItemProperties " + uri}));
+}
+
+TEST_F(ViewTest, TheWallpaperCommandsGiveTheirStyles) {
+    environment.Set("XDG_CURRENT_DESKTOP", "GNOME");
+    QStringList calls;
+    SetWallpaperCommandRunner([&calls](const QString&, const QStringList& arguments, QString* output) {
+        calls << arguments.join(' ');
+        if (output)
+            output->clear();
+        return true;
+    });
+    Pictures({"a.png"});
+    Open("a.png");
+    EXPECT_TRUE(Run(ID_WALLPAPER_CENTER + 1));
+    SetWallpaperCommandRunner(nullptr);
+    EXPECT_TRUE(QFileInfo::exists(DesktopWallpaperPath()));
+    EXPECT_TRUE(calls.join('\n').contains("picture-options wallpaper")) << "tiled: " << qPrintable(calls.join('\n'));
 }
 
 // --- Print ----------------------------------------------------------------------------------------
