@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPrinter>
+#include <QTest>
 #include <QThread>
 #include <QUrl>
 
@@ -185,6 +186,25 @@ TEST_F(ViewTest, TheEnableAndCheckRules) {
     for (UINT id : {ID_IMAGE_DELETE, ID_IMAGE_BROWSE, ID_FILE_PRINT, ID_EDIT_COPY, ID_VIEW_SLIDESHOW})
         EXPECT_FALSE(Run(id)) << id;
     EXPECT_TRUE(QFileInfo::exists(Pic("a.png")));
+}
+
+TEST_F(ViewTest, KeysRunTheirCommandsUnlessDisabled) {
+    Pictures({"a.png", "b.png", "c.png"});
+    Open("a.png");
+    app->Frame()->show();
+    app->Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->Frame()));
+    QTest::keyClick(View()->GetPhotoWnd(), Qt::Key_End);
+    ProcessEvents();
+    EXPECT_EQ(CurrentName(), "c.png");
+    QTest::keyClick(View()->GetPhotoWnd(), Qt::Key_Left);
+    ProcessEvents();
+    EXPECT_EQ(CurrentName(), "b.png");
+    // Paste is disabled with nothing on the clipboard: its key does nothing.
+    QTest::keyClick(View()->GetPhotoWnd(), Qt::Key_V, Qt::ControlModifier);
+    ProcessEvents();
+    EXPECT_EQ(Count(), 3);
+    EXPECT_TRUE(boxes.isEmpty());
 }
 
 // --- Navigation -----------------------------------------------------------------------------------
@@ -426,7 +446,8 @@ TEST_F(ViewTest, TheWallpaperCommandsGiveTheirStyles) {
     EXPECT_TRUE(Run(ID_WALLPAPER_CENTER + 1));
     SetWallpaperCommandRunner(nullptr);
     EXPECT_TRUE(QFileInfo::exists(DesktopWallpaperPath()));
-    EXPECT_TRUE(calls.join('\n').contains("picture-options wallpaper")) << "tiled: " << qPrintable(calls.join('\n'));
+    EXPECT_TRUE(calls.join('\n').contains("picture-options wallpaper"))
+        << "tiled: " << qPrintable(calls.join('\n'));
 }
 
 // --- Print ----------------------------------------------------------------------------------------
@@ -552,6 +573,35 @@ TEST_F(ViewTest, AnExistingNameGivesOneThenTwo) {
     EXPECT_EQ(View()->GetPastedPaths(), QStringList{Pic("b (2).png")});
     EXPECT_EQ(CurrentName(), "b (2).png");
     EXPECT_TRUE(QFileInfo::exists(install.Path("elsewhere/b.png")));
+}
+
+TEST_F(ViewTest, PastedFilesThatAreNoPicturesArePlacedAndThePictureShows) {
+    Pictures({"a.png"});
+    WriteText(install.Path("elsewhere/notes.txt"), "words");
+    install.Picture("elsewhere/c.png", 10, 10);
+    Open("a.png");
+    QGuiApplication::clipboard()->setMimeData(new CCopyCutDataSource(
+        MakeFileUrlList({install.Path("elsewhere/notes.txt"), install.Path("elsewhere/c.png")}), false));
+    EXPECT_TRUE(Run(ID_EDIT_PASTE));
+    EXPECT_EQ(View()->GetPastedPaths(), (QStringList{Pic("notes.txt"), Pic("c.png")}));
+    EXPECT_EQ(CurrentName(), "c.png");
+    EXPECT_EQ(Count(), 2) << "the text file is no picture of the list";
+}
+
+// The strip's thumbnail pass reads the list: it stops before Delete and Paste change it.
+TEST_F(ViewTest, DeleteAndPasteDuringAThumbnailPassAreClean) {
+    QStringList names;
+    for (int i = 0; i < 40; ++i)
+        names << QString("p%1.png").arg(i, 2, 10, QChar('0'));
+    Pictures(names, 400, 300);
+    Open("p20.png");
+    EXPECT_TRUE(Run(ID_IMAGE_DELETE));
+    EXPECT_EQ(Count(), 39);
+    EXPECT_EQ(CurrentName(), "p21.png");
+    EXPECT_TRUE(Run(ID_EDIT_COPY));
+    EXPECT_TRUE(Run(ID_EDIT_PASTE));
+    EXPECT_EQ(Count(), 40);
+    app->Frame()->GetFilmStrip()->StopWorker();
 }
 
 TEST_F(ViewTest, ACutInTheSameFolderIsNotPasted) {
