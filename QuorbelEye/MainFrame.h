@@ -12,13 +12,12 @@
 #include "platform/Commands.h"
 #include "platform/Messages.h"
 
-class CommandActions;
-
 namespace QuorbelEye {
 
 class CPhotoViewerApp;
 class CPhotoViewerDoc;
 class CPhotoListWnd;
+class CPhotoViewerView;
 class CPhotoWnd;
 
 class CMainFrame : public QMainWindow, public CommandTarget, public MessageReceiver, public PhotoWndHost {
@@ -28,6 +27,7 @@ public:
     ~CMainFrame() override;
 
     CPhotoViewerDoc* GetDocument() const { return m_document; }
+    CPhotoViewerView* GetView() const { return m_view; }
     CPhotoWnd* GetPhotoWnd() const { return m_photoWnd; }
     CPhotoListWnd* GetFilmStrip() const { return m_strip; }
     // The document's path was opened: the photo window shows it and the folder list follows.
@@ -42,7 +42,7 @@ public:
     LRESULT OnMessage(UINT code, WPARAM wParam, LPARAM lParam) override;
 
     // --- PhotoWndHost ---
-    QObject* View() override { return this; }
+    QObject* View() override;
     QObject* FilmStrip() override;
     QObject* CommandBar() override { return nullptr; }
     CPhotoViewerDoc* Document() override { return m_document; }
@@ -61,17 +61,12 @@ protected:
     CommandTarget* NextCommandTarget() const override;
 
 private:
-    void AddCommandKey(UINT id, const QKeySequence& key);
-    // Previous and Next: the neighbour in the folder list.
-    void ShowNeighbour(int step);
     // The film strip docked at the bottom and given to the document.
     void DockFilmStrip();
-    // The item a strip click named, when the list still holds it.
-    void ShowStripItem(LPARAM lParam);
 
     CPhotoViewerApp& m_app;
     CPhotoViewerDoc* m_document;
-    CommandActions* m_actions;
+    CPhotoViewerView* m_view;
     CPhotoWnd* m_photoWnd;
     CPhotoListWnd* m_strip;
 };

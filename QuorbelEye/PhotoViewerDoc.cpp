@@ -50,7 +50,7 @@ CommandTarget* CPhotoViewerDoc::NextCommandTarget() const {
 
 bool CPhotoViewerDoc::OnOpenDocument(const QString& path) {
     m_strPath = path;
-    m_strTitle = QFileInfo(path).fileName();
+    m_strTitle = path.isEmpty() ? m_app.GetNewDocTitle() : QFileInfo(path).fileName();
     return true;
 }
 

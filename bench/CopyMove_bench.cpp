@@ -14,10 +14,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "Quorbel/browser/CFileReplaceDlg.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellTreeCtrl.h"
 #include "Quorbel/catalogue/ShellLocation.h"
+#include "Quorbel/ui/CFileReplaceDlg.h"
 #include "bench/BenchApplication.h"
 #include "platform/MessageBox.h"
 #include "platform/shell/ItemIdList.h"

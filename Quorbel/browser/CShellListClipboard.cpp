@@ -16,13 +16,13 @@
 #include "QBCommon/TempFiles.h"
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/ShellHelper.h"
-#include "Quorbel/browser/CCopyCutDataSource.h"
 #include "Quorbel/browser/CMonitor.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/browser/ListDisplayText.h"
 #include "Quorbel/browser/ShellListWalk.h"
 #include "Quorbel/catalogue/AppServices.h"
+#include "Quorbel/catalogue/CCopyCutDataSource.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/catalogue/ClipboardFiles.h"
@@ -32,6 +32,7 @@
 #include "Quorbel/picture/CImageWnd.h"
 #include "Quorbel/shell/QuorbelApp.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/ui/FileConflicts.h"
 #include "platform/Messages.h"
 #include "platform/image/CxImage.h"
 #include "platform/image/PictureFile.h"
@@ -40,36 +41,8 @@
 
 namespace {
 
-constexpr int kLastClipboardNumber = 98;
 // Space after the longest cell of a copied column.
 constexpr int kColumnGap = 8;
-
-QClipboard* Clipboard() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
-                                                                        : nullptr;
-}
-
-const QMimeData* ClipboardData() {
-    QClipboard* clipboard = Clipboard();
-    return clipboard ? clipboard->mimeData() : nullptr;
-}
-
-// folder + base + extension, else with " (n)" before the extension for n from 2 to 98; empty when
-// every one exists.
-QString FreeNumberedName(const QString& folder, const QString& base, const QString& extension) {
-    QString parent = folder;
-    while (parent.endsWith(QLatin1Char('/')))
-        parent.chop(1);
-    parent += QLatin1Char('/');
-    QString name = parent + base + extension;
-    for (int number = 2; CShellHelper::IsPathExist(name, false); ++number) {
-        if (number > kLastClipboardNumber)
-            return QString();
-        name = QString::asprintf("%s%s (%d)%s", qUtf8Printable(parent), qUtf8Printable(base), number,
-                                 qUtf8Printable(extension));
-    }
-    return name;
-}
 
 QString WithoutExtension(const QString& path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -106,7 +79,7 @@ QMimeData* CShellListCtrl::FillDataSource() const {
 
 bool CShellListCtrl::CopyToClipboard(bool cut) {
     WaitCursor wait;
-    QClipboard* clipboard = Clipboard();
+    QClipboard* clipboard = ApplicationClipboard();
     std::unique_ptr<QMimeData> selection(FillDataSource());
     if (!clipboard || !selection)
         return false;
@@ -152,7 +125,7 @@ void CShellListCtrl::SelectCreatedPaths(const QStringList& paths) {
 void CShellListCtrl::Paste() {
     WaitCursor wait;
     CMonitor guard(this);
-    const QMimeData* data = ClipboardData();
+    const QMimeData* data = ApplicationClipboardData();
     if (!data)
         return;
     if (data->hasImage()) {
@@ -168,7 +141,7 @@ void CShellListCtrl::Paste() {
         return;
     // Cut files are pasted once: what moved is gone from where the clipboard names it.
     if (move)
-        if (QClipboard* clipboard = Clipboard())
+        if (QClipboard* clipboard = ApplicationClipboard())
             clipboard->clear();
     m_pastedSources.clear();
     m_pastedTargets.clear();
@@ -196,7 +169,7 @@ void CShellListCtrl::PasteClipboardImage() {
         return;
     theApp.SetDocType(format);
     // Read after the prompt: the user may have copied something else while it was open.
-    const QMimeData* data = ClipboardData();
+    const QMimeData* data = ApplicationClipboardData();
     const QImage image = data ? qvariant_cast<QImage>(data->imageData()) : QImage();
     if (image.isNull())
         return;
@@ -218,7 +191,7 @@ bool CShellListCtrl::MakeClipboardImageName(const QString& folder, QString& name
 }
 
 void CShellListCtrl::PasteTextAsFile() {
-    const QMimeData* data = ClipboardData();
+    const QMimeData* data = ApplicationClipboardData();
     if (!HasClipboardText(data))
         return;
     // An older copy goes first, so that the temporary file keeps its own name.
@@ -253,7 +226,7 @@ void CShellListCtrl::PasteLink() {
     WaitCursor wait;
     CMonitor guard(this);
     QStringList links;
-    for (const QString& file : ReadClipboardFiles(ClipboardData())) {
+    for (const QString& file : ReadClipboardFiles(ApplicationClipboardData())) {
         QString link;
         if (CShellHelper::CreateShortcut(file, m_strPath, &link, nullptr))
             links << link;
@@ -266,7 +239,7 @@ void CShellListCtrl::PasteFolderStructure() {
     WaitCursor wait;
     CMonitor guard(this);
     QStringList folders;
-    for (const QString& entry : ReadClipboardFiles(ClipboardData())) {
+    for (const QString& entry : ReadClipboardFiles(ApplicationClipboardData())) {
         QString created;
         if (QFileInfo(entry).isDir() && entry != QLatin1String("/") &&
             CopyFolderStructure(m_strPath, entry, created))

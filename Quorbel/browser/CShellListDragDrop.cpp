@@ -12,12 +12,12 @@
 #include <QSet>
 #include <algorithm>
 
-#include "Quorbel/browser/CFileReplaceDlg.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/ShellListWalk.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolderSQL.h"
 #include "Quorbel/catalogue/ClipboardFiles.h"
+#include "Quorbel/ui/CFileReplaceDlg.h"
 #include "platform/shell/SafeFile.h"
 
 namespace {

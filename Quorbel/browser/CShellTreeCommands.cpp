@@ -17,11 +17,10 @@
 #include "QBCommon/Paths.h"
 #include "QBUtils/LangHelper.h"
 #include "QBUtils/ShellHelper.h"
-#include "Quorbel/browser/CCopyCutDataSource.h"
-#include "Quorbel/browser/CFileReplaceDlg.h"
 #include "Quorbel/browser/CShellTreeCtrl.h"
 #include "Quorbel/browser/NewFolderName.h"
 #include "Quorbel/catalogue/AppServices.h"
+#include "Quorbel/catalogue/CCopyCutDataSource.h"
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CMultiMonitor.h"
 #include "Quorbel/catalogue/ClipboardFiles.h"
@@ -29,6 +28,7 @@
 #include "Quorbel/catalogue/ShellLocation.h"
 #include "Quorbel/catalogue/WaitCursor.h"
 #include "Quorbel/shell/FrameMenus.h"
+#include "Quorbel/ui/CFileReplaceDlg.h"
 #include "platform/SystemInfo.h"
 #include "platform/shell/FileOperation.h"
 #include "platform/shell/PathEncoding.h"
@@ -66,11 +66,6 @@ int DriveTypeOf(const QString& path, bool asRoot) {
     if (asRoot && !IsMountPoint(path))
         return DRIVE_NO_ROOT_DIR;
     return QueryDrive(path).type;
-}
-
-QClipboard* Clipboard() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
-                                                                        : nullptr;
 }
 
 // The file-system root, whose parent is the desktop, has no folder to be renamed in.
@@ -164,8 +159,8 @@ bool CShellTreeCtrl::IsMenuCommandEnabled(UINT id) {
     const bool cdRoot = facts.rootType == DRIVE_CDROM;
     switch (id) {
     case kPaste:
-        return HasClipboardFiles(Clipboard() ? Clipboard()->mimeData() : nullptr) && !cdRoot &&
-               facts.driveType != DRIVE_CDROM && facts.exists;
+        return HasClipboardFiles(ApplicationClipboardData()) && !cdRoot && facts.driveType != DRIVE_CDROM &&
+               facts.exists;
     case kCopy:
         return true;
     case kRename:
@@ -195,7 +190,7 @@ void CShellTreeCtrl::OnUpdateCommand(CommandUI& ui, UINT id) {
     const bool cdRoot = facts.rootType == DRIVE_CDROM;
     switch (id) {
     case kPaste:
-        ui.Enable(HasClipboardFiles(Clipboard() ? Clipboard()->mimeData() : nullptr) && !cdRoot &&
+        ui.Enable(HasClipboardFiles(ApplicationClipboardData()) && !cdRoot &&
                   facts.driveType != DRIVE_CDROM && facts.exists);
         break;
     case kNewFolder:
@@ -454,7 +449,7 @@ bool CShellTreeCtrl::DeleteFolder(bool recycle, bool context) {
         return false;
     if (node == m_pCutItem) {
         m_pCutItem = nullptr;
-        if (QClipboard* clipboard = Clipboard())
+        if (QClipboard* clipboard = ApplicationClipboard())
             clipboard->clear();
     }
     bool selectionInside = false;
@@ -483,7 +478,7 @@ bool CShellTreeCtrl::CopyToClipboard(bool context, int kind) {
     if (!node || node == m_pRootItem)
         return false;
     const QString path = NodeFolderPath(node);
-    QClipboard* clipboard = Clipboard();
+    QClipboard* clipboard = ApplicationClipboard();
     if (path.isEmpty() || !clipboard)
         return false;
     clipboard->setMimeData(new CCopyCutDataSource(MakeFileUrlList({path}), kind == kClipboardCut));
@@ -513,7 +508,7 @@ bool CShellTreeCtrl::CopyFolder(bool context) {
 
 bool CShellTreeCtrl::Paste(bool context) {
     CShellTreeItem* node = TargetNode(context);
-    QClipboard* clipboard = Clipboard();
+    QClipboard* clipboard = ApplicationClipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
     if (!node || !HasClipboardFiles(data))
         return false;

@@ -1,7 +1,9 @@
 #include "Quorbel/catalogue/ClipboardFiles.h"
 #include "platform/shell/PathEncoding.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
 #include <QtEndian>
@@ -105,4 +107,14 @@ void WriteClipboardCutMarks(QMimeData* data, const QByteArray& urlList, bool cut
     data->setData(QLatin1String(kGnomeCopiedFilesFormat), copied);
     if (cut)
         data->setData(QLatin1String(kKdeCutSelectionFormat), "1");
+}
+
+QClipboard* ApplicationClipboard() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
+                                                                        : nullptr;
+}
+
+const QMimeData* ApplicationClipboardData() {
+    QClipboard* clipboard = ApplicationClipboard();
+    return clipboard ? clipboard->mimeData() : nullptr;
 }

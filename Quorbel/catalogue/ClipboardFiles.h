@@ -11,12 +11,18 @@
 #include <QString>
 #include <QStringList>
 
+class QClipboard;
 class QMimeData;
 
 inline constexpr char kUriListFormat[] = "text/uri-list";
 inline constexpr char kGnomeCopiedFilesFormat[] = "x-special/gnome-copied-files";
 inline constexpr char kKdeCutSelectionFormat[] = "application/x-kde-cutselection";
 inline constexpr char kPreferredDropEffectFormat[] = "application/x-quorbel-preferred-dropeffect";
+
+// The application's clipboard and what it holds; null without a GUI application object.
+// User-interface thread only.
+QClipboard* ApplicationClipboard();
+const QMimeData* ApplicationClipboardData();
 
 // The local absolute paths of the URL lines of text, in order; blank and "#" comment lines, a
 // leading "cut" or "copy" line, other URLs and malformed lines are skipped.

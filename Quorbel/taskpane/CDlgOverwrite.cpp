@@ -7,7 +7,7 @@
 
 #include "QBCommon/Paths.h"
 #include "QBUtils/LangHelper.h"
-#include "Quorbel/browser/CFileReplaceDlg.h"
+#include "Quorbel/ui/CFileReplaceDlg.h"
 #include "Quorbel/ui/ModalDialog.h"
 #include "platform/Controls.h"
 #include "platform/WinTypes.h"

@@ -4,7 +4,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
-#include "Quorbel/browser/CCopyCutDataSource.h"
+#include "Quorbel/catalogue/CCopyCutDataSource.h"
 #include "Quorbel/catalogue/ClipboardFiles.h"
 #include "platform/shell/PathEncoding.h"
 

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "QBUtils/Settings.h"
-#include "Quorbel/browser/CFileReplaceDlg.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
 #include "Quorbel/catalogue/CItemFile.h"
@@ -26,6 +25,7 @@
 #include "Quorbel/catalogue/CatalogueFixture.h"
 #include "Quorbel/shell/QuorbelServices.h"
 #include "Quorbel/shell/WorkView.h"
+#include "Quorbel/ui/CFileReplaceDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/shell/SafeFile.h"
 #include "support/RawNames.h"

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "QBUtils/Settings.h"
-#include "Quorbel/browser/CCopyCutDataSource.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellTreeCtrl.h"
+#include "Quorbel/catalogue/CCopyCutDataSource.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CatalogueFixture.h"
 #include "Quorbel/catalogue/ClipboardFiles.h"

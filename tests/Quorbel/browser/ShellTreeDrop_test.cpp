@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "QBUtils/Settings.h"
-#include "Quorbel/browser/CFileReplaceDlg.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellTreeCtrl.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CatalogueFixture.h"
 #include "Quorbel/catalogue/ClipboardFiles.h"
 #include "Quorbel/shell/QuorbelServices.h"
+#include "Quorbel/ui/CFileReplaceDlg.h"
 #include "platform/MessageBox.h"
 #include "support/ScopedLanguage.h"
 

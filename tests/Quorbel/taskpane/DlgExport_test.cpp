@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include "QBCommon/SizeTypes.h"
-#include "Quorbel/browser/CFileReplaceDlg.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/ListSourceFactory.h"
 #include "Quorbel/browser/OperationProgress.h"
@@ -24,6 +23,7 @@
 #include "Quorbel/taskpane/CDlgExport.h"
 #include "Quorbel/taskpane/CDlgOverwrite.h"
 #include "Quorbel/taskpane/CTaskPane.h"
+#include "Quorbel/ui/CFileReplaceDlg.h"
 #include "Quorbel/ui/CQBCheckButton.h"
 #include "Quorbel/ui/CTaskButton.h"
 #include "platform/MessageBox.h"

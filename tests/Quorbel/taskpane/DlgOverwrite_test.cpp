@@ -8,9 +8,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "Quorbel/browser/CFileReplaceDlg.h"
 #include "Quorbel/taskpane/CDlgOverwrite.h"
 #include "Quorbel/taskpane/CFolderDialog.h"
+#include "Quorbel/ui/CFileReplaceDlg.h"
 #include "Quorbel/ui/ModalDialog.h"
 #include "platform/WinTypes.h"
 #include "platform/shell/FolderPicker.h"

@@ -13,13 +13,13 @@
 #include <optional>
 
 #include "QBUtils/Settings.h"
-#include "Quorbel/browser/CFileReplaceDlg.h"
 #include "Quorbel/browser/CSendShellTreeCtrl.h"
 #include "Quorbel/browser/CShellTreeCtrl.h"
 #include "Quorbel/taskpane/CSendToFolderDlg.h"
 #include "Quorbel/taskpane/CTaskPane.h"
 #include "Quorbel/taskpane/PanelPageFixture.h"
 #include "Quorbel/taskpane/TaskPanelId.h"
+#include "Quorbel/ui/CFileReplaceDlg.h"
 #include "Quorbel/ui/CQBRadioButton.h"
 #include "platform/Controls.h"
 #include "platform/MessageBox.h"

@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QTextStream>
 
-#include "Quorbel/browser/CFileReplaceDlg.h"
 #include "Quorbel/taskpane/CDlgOverwrite.h"
 #include "Quorbel/taskpane/CFolderDialog.h"
+#include "Quorbel/ui/CFileReplaceDlg.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

@@ -1,5 +1,5 @@
 // The file-conflict dialog of copies, moves, pastes and drops.
-#include "Quorbel/browser/CFileReplaceDlg.h"
+#include "Quorbel/ui/CFileReplaceDlg.h"
 #include "QBCommon/Folders.h"
 
 #include <QDateTime>

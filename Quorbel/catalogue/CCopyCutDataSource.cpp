@@ -1,4 +1,4 @@
-#include "Quorbel/browser/CCopyCutDataSource.h"
+#include "Quorbel/catalogue/CCopyCutDataSource.h"
 
 #include "Quorbel/catalogue/ClipboardFiles.h"
 

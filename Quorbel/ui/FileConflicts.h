@@ -18,6 +18,10 @@ QString RenameOldName(const QString& target, bool insideCopiedFolder);
 // The first free "folder/name", then "folder/name (n)".
 QString FreeFolderName(const QString& folder, const QString& name);
 
+// folder + base + extension, else with " (n)" before the extension for n from 2 to 98 (the names
+// of pasted pictures and texts); empty when every one exists.
+QString FreeNumberedName(const QString& folder, const QString& base, const QString& extension);
+
 // Whether path can be written as a target: at most PATH_MAX bytes, its name at most NAME_MAX;
 // otherwise the "ID_FILENAME_LONG" warning is shown (asking Skip, Skip All or Cancel in a batch,
 // FileErrorBatch.h) and false returned.

@@ -15,8 +15,8 @@
 #include <unistd.h>
 #include <utime.h>
 
-#include "Quorbel/browser/CFileReplaceDlg.h"
-#include "Quorbel/browser/FileConflicts.h"
+#include "Quorbel/ui/CFileReplaceDlg.h"
+#include "Quorbel/ui/FileConflicts.h"
 #include "Quorbel/ui/ModalDialog.h"
 #include "platform/MessageBox.h"
 

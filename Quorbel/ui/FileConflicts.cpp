@@ -1,4 +1,4 @@
-#include "Quorbel/browser/FileConflicts.h"
+#include "Quorbel/ui/FileConflicts.h"
 
 #include <cerrno>
 #include <climits>
@@ -7,7 +7,8 @@
 
 #include "QBUtils/FileErrorBatch.h"
 #include "QBUtils/LangHelper.h"
-#include "Quorbel/browser/CFileReplaceDlg.h"
+#include "QBUtils/ShellHelper.h"
+#include "Quorbel/ui/CFileReplaceDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/shell/PathEncoding.h"
 #include "platform/shell/SafeFile.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int kMaxCounter = 100000;
+constexpr int kLastNumberedName = 98;
 
 struct NameParts {
     QString folder;
@@ -83,6 +85,21 @@ QString RenameOldName(const QString& target, bool insideCopiedFolder) {
             return plain;
     }
     return FirstFree(parts, base);
+}
+
+QString FreeNumberedName(const QString& folder, const QString& base, const QString& extension) {
+    QString parent = folder;
+    while (parent.endsWith(QLatin1Char('/')))
+        parent.chop(1);
+    parent += QLatin1Char('/');
+    QString name = parent + base + extension;
+    for (int number = 2; CShellHelper::IsPathExist(name, false); ++number) {
+        if (number > kLastNumberedName)
+            return QString();
+        name = QString::asprintf("%s%s (%d)%s", qUtf8Printable(parent), qUtf8Printable(base), number,
+                                 qUtf8Printable(extension));
+    }
+    return name;
 }
 
 QString FreeFolderName(const QString& folder, const QString& name) {
