@@ -261,7 +261,7 @@ void CPhotoViewerView::ShowStripItem(LPARAM lParam) {
 
 bool CPhotoViewerView::CanNavigate() const {
     const PhotoFolder* folder = m_document.GetFolder();
-    return !IsSlideShow() && folder && folder->GetCount() >= 2;
+    return !m_photoWnd->IsSlideShow() && folder && folder->GetCount() >= 2;
 }
 
 void CPhotoViewerView::Step(int step) {
@@ -271,13 +271,13 @@ void CPhotoViewerView::Step(int step) {
     PhotoItem* item = m_document.GetCurrentItem();
     const int end = step > 0 ? folder->GetCount() - 1 : 0;
     if (!item || item->GetPosition() != end) {
-        StopEndNotice();
+        m_photoWnd->StopEndNotice();
         Show(item ? folder->GetItemAt(item->GetPosition() + step) : nullptr);
-    } else if (IsEndNoticeShown()) {
-        StopEndNotice();
+    } else if (m_photoWnd->IsEndNoticeShown()) {
+        m_photoWnd->StopEndNotice();
         ShowPosition(folder->GetCount() - 1 - end);
     } else {
-        ShowEndNotice(step > 0);
+        m_photoWnd->ShowEndNotice(step > 0);
     }
 }
 
@@ -533,7 +533,7 @@ void CPhotoViewerView::ShowPastedFile(const QString& path) {
 void CPhotoViewerView::OnSlideShow() {
     if (!m_frame.isFullScreen())
         m_frame.EnterFullScreen();
-    StartSlideShow();
+    m_photoWnd->StartSlideShow();
 }
 
 // --- The film strip around changes of the list ------------------------------------------------------
@@ -546,25 +546,6 @@ void CPhotoViewerView::StopStrip() {
 void CPhotoViewerView::RefreshStrip(PhotoFolder* folder, int position) {
     if (CPhotoListWnd* strip = m_frame.GetFilmStrip())
         strip->SetFolder(folder, position);
-}
-
-// --- Until the photo window has its own end notices and slide show ---------------------------------
-
-void CPhotoViewerView::ShowEndNotice(bool) {
-    m_bEndNoticeShown = true;
-}
-
-void CPhotoViewerView::StopEndNotice() {
-    m_bEndNoticeShown = false;
-}
-
-void CPhotoViewerView::StartSlideShow() {
-    m_bSlideShow = true;
-}
-
-bool CPhotoViewerView::IsSlideShow() const {
-    // The show ends when full screen is left.
-    return m_bSlideShow && m_frame.isFullScreen();
 }
 
 } // namespace QuorbelEye

@@ -117,21 +117,12 @@ private:
     void StopStrip();
     void RefreshStrip(PhotoFolder* folder, int position);
 
-    // --- Until the photo window has its own end notices and slide show ---
-    void ShowEndNotice(bool last);
-    void StopEndNotice();
-    bool IsEndNoticeShown() const { return m_bEndNoticeShown; }
-    void StartSlideShow();
-    bool IsSlideShow() const;
-
     CMainFrame& m_frame;
     CPhotoViewerDoc& m_document;
     CPhotoWnd* m_photoWnd;
     CommandActions* m_actions;
     QStringList m_pastedPaths;
     std::unique_ptr<QPrinter> m_printer; // made for the first print, kept for the next
-    bool m_bEndNoticeShown = false;
-    bool m_bSlideShow = false;
 };
 
 } // namespace QuorbelEye

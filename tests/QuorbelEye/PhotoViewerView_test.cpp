@@ -225,7 +225,10 @@ TEST_P(NavigationTest, ShowsThePositions) {
     for (int i = 0; i < test.pictures; ++i)
         names << QString("p%1.png").arg(i);
     Pictures(names);
+    install.Picture("plates/hit_bg.png", 220, 56);
     Open(names[test.start]);
+    // The end notice needs its plate to show, and the wrap needs the notice shown.
+    View()->GetPhotoWnd()->SetNoticePlatePath(install.Path("plates/hit_bg.png"));
     for (int i = 0; i < test.commands.size(); ++i) {
         Run(test.commands[i]);
         EXPECT_EQ(Current()->GetPosition(), test.shown[i]) << "after command " << i;
@@ -341,7 +344,9 @@ TEST_F(ViewTest, AJpegIsTurnedUprightThenRotatedAsAReferenceTurn) {
     EXPECT_EQ(pixels.size(), QSize(64, 32));
     EXPECT_LE(fixtures::MaxDifference(pixels, decoded.convertToFormat(QImage::Format_RGB32)), 8);
     EXPECT_EQ(View()->GetPhotoWnd()->GetItem(), Current());
-    EXPECT_EQ(QSize(Current()->GetWidth(), Current()->GetHeight()), QSize(64, 32)) << "decoded again";
+    // The item's facts are read again with the turned file.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return QSize(Current()->GetWidth(), Current()->GetHeight()) == QSize(64, 32); }));
 
     Run(ID_IMAGE_ROTATE_RIGHT);
     ASSERT_TRUE(result.Load(Pic("a.jpg"), CXIMAGE_FORMAT_JPG));
