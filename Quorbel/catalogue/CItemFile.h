@@ -292,6 +292,11 @@ public:
     virtual void PutCurrentImageAlias(CxImage* picture, bool notify);
     virtual void SetCurrentImage(CxImage* picture, bool deleteOld);
     virtual bool IsCurrentImageFullSize();
+    // Why the last display decode of the item gave no picture, in the decoder's words; empty when
+    // it gave one or told no reason. Written by the worker before it hands the result over; any
+    // thread, under the item's lock.
+    void SetDecodeFailure(const QString& reason);
+    QString GetDecodeFailure() const;
     virtual bool IsWorkImageFullSize();
     virtual CxImage* GetThumbnailImage();
     virtual bool IsThumbnailSized(const QSize& size);
@@ -471,6 +476,8 @@ protected:
     QPixmap* m_thumbBitmap = nullptr;
     CxImage* m_thumbnail = nullptr;
     std::atomic<int> m_thumbnailDirty{0};
+    // Under m_lock.
+    QString m_decodeFailure;
     // Of section 11 (the count of name changes), kept here where it fills the room beside the flag.
     quint32 m_nameGeneration = 0;
     std::atomic<qint64> m_thumbId{0};

@@ -221,6 +221,16 @@ bool CItemFile::IsCurrentImageFullSize() {
            quint32(picture->GetHeight()) == GetHeight();
 }
 
+void CItemFile::SetDecodeFailure(const QString& reason) {
+    QMutexLocker locker(&m_lock);
+    m_decodeFailure = reason;
+}
+
+QString CItemFile::GetDecodeFailure() const {
+    QMutexLocker locker(&m_lock);
+    return m_decodeFailure;
+}
+
 bool CItemFile::IsWorkImageFullSize() {
     const CxImage* picture = m_workImage;
     return picture && quint32(picture->GetWidth()) == GetWidth() &&

@@ -226,8 +226,11 @@ CxImage* DecodeForResample(CxImage* decoder, CItemFile* item, LoadJpeg loadJpeg,
         return nullptr;
     };
     const int formatId = GetItemImageType(item);
-    if (formatId == CXIMAGE_FORMAT_UNKNOWN)
+    if (formatId == CXIMAGE_FORMAT_UNKNOWN) {
+        if (decoder)
+            decoder->SetLastError(QStringLiteral("The file's format is not a picture format."));
         return fail();
+    }
     const bool jpeg = formatId == CXIMAGE_FORMAT_JPG;
     if (!decoder)
         decoder = new CxImage(jpeg ? CXIMAGE_FORMAT_JPG : item->GetImageType());

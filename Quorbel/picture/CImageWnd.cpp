@@ -235,6 +235,7 @@ void CImageWnd::OnDisplayImageArrived(CItemFile* item, CxImage* picture) {
         if (item == m_pItem && m_bLoading) {
             m_bLoading = false;
             m_bLoadFailed = true;
+            m_strLoadFailure = item->GetDecodeFailure();
             repaint();
         }
         return;

@@ -248,6 +248,8 @@ public:
     bool IsLoading() const { return m_bLoading; }
     // The display decode of the picture shown gave no picture: the window shows why instead.
     bool HasLoadFailed() const { return m_bLoadFailed; }
+    // The text shown for a failed decode: the program's own line, then the decoder's reason.
+    QString LoadFailureText() const;
     int GetInteractionMode() const { return m_nInteractionMode; }
     void SetInteractionMode(int mode) { m_nInteractionMode = mode; }
     bool IsCropOverlay() const { return m_bCropOverlay; }
@@ -421,6 +423,7 @@ private:
     std::unique_ptr<CThumbManager> m_pThumbManager;
     bool m_bLoading = false;
     bool m_bLoadFailed = false; // the display decode of the current item gave no picture
+    QString m_strLoadFailure;   // and why, in the decoder's words; empty when it told nothing
     int m_nInteractionMode = kModeHand;
     bool m_bCropOverlay = false;
     bool m_bEllipticSelection = false;

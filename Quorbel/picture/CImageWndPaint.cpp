@@ -89,10 +89,15 @@ void CImageWnd::DrawLoadingBadge(QPainter* painter) {
     painter->restore();
 }
 
-void CImageWnd::DrawLoadFailure(QPainter* painter) {
+QString CImageWnd::LoadFailureText() const {
     const QString text =
         GetLangText(QStringLiteral("ID_LOAD_IMAGE_FAILED"), QStringLiteral("QUORBEL"),
                     QStringLiteral("This file cannot be shown: it is damaged or holds no picture."));
+    return m_strLoadFailure.isEmpty() ? text : text + u'\n' + m_strLoadFailure;
+}
+
+void CImageWnd::DrawLoadFailure(QPainter* painter) {
+    const QString text = LoadFailureText();
     const QColor back = painter->background().color();
     painter->save();
     painter->setPen(back.lightness() < 128 ? Qt::white : Qt::black);

@@ -170,6 +170,7 @@ void CImageWnd::ResetState() {
     m_bItemOwned = false;
     m_bLoading = false;
     m_bLoadFailed = false;
+    m_strLoadFailure.clear();
     m_pPrevOwner = nullptr;
     // The selection empties; the panel's aspect ratio stays for the next picture.
     const double aspect = m_selection.m_dAspect;

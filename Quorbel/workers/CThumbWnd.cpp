@@ -127,9 +127,13 @@ void CThumbWnd::RunResample(CItemFile* item, UINT code, LPARAM lParam) {
     // again now that the decoder is listed.
     if (Cancelled())
         decoder->SetEscape(1);
-    // A decoder that failed leaves the list before it is deleted, so a stop never escapes it after.
-    const DecoderRelease release = [this](CxImage* failed) {
+    // A decoder that failed leaves the list before it is deleted, so a stop never escapes it after;
+    // its reason goes to the item for the window that waits for the picture.
+    QString failure;
+    const DecoderRelease release = [this, &failure](CxImage* failed) {
         RemoveWorkImage(failed);
+        if (failed)
+            failure = failed->GetLastError();
         delete failed;
     };
     CxImage* result = nullptr;
@@ -149,6 +153,7 @@ void CThumbWnd::RunResample(CItemFile* item, UINT code, LPARAM lParam) {
     }
     if (result && item->HasEditHistory())
         result = item->RebaseEditHistory(result, 1);
+    item->SetDecodeFailure(result ? QString() : failure);
     item->PutCurrentImage(result, true);
 }
 

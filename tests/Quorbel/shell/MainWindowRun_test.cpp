@@ -224,7 +224,7 @@ bool HandOverEdit(const QString& socketPath, const QString& path) {
 // A small JPEG handed over to be edited, its tab left open (no undo copy while it is unedited); then a JPEG
 // 2000 of a few hundred bytes whose header says 11000 x 11000, handed over to be edited ten times, each tab
 // closed once its picture window has settled: the whole picture is more than the decode limit allows, so the
-// window tells it cannot show it, and the program's memory goes back.
+// window tells it cannot show it and why, and the program's memory goes back.
 TEST_F(FreshHome, EditHandOversOfAHugePictureGiveTheirMemoryBack) {
     constexpr qint64 kAllowed = 300 << 20;
     const QString huge = m_folder + "/huge.j2k";
@@ -259,6 +259,9 @@ TEST_F(FreshHome, EditHandOversOfAHugePictureGiveTheirMemoryBack) {
             kWaitMs))
             << "round " << round;
         EXPECT_EQ(g_pMainFrame->CurrentLayoutMode(), kEditMode);
+        EXPECT_TRUE(View()->GetImageWnd()->LoadFailureText().contains(QLatin1String("MB allowed")))
+            << "the window names the decoder's reason: "
+            << qPrintable(View()->GetImageWnd()->LoadFailureText());
         highest = std::max(highest, ResidentBytes());
         ASSERT_TRUE(g_pMainFrame->CloseTab(g_pMainFrame->GetActiveChildFrame())) << "round " << round;
         ASSERT_TRUE(

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -224,7 +225,33 @@ TEST_F(CThumbManagerTest, PreviewsOfFilesThatAreNoPicturesFailAtOnce) {
         })) << qPrintable(name)
             << ": the decode blocked";
         EXPECT_EQ(item->GetCurrentImage(), nullptr) << qPrintable(name);
+        EXPECT_FALSE(item->GetDecodeFailure().isEmpty()) << qPrintable(name) << ": no reason for the window";
     }
+}
+
+// A resample hands the item the decoder's reason with its failure, and a later one that succeeds
+// takes it back.
+TEST_F(CThumbManagerTest, AFailedResampleTellsTheItemWhyAndASuccessfulOneClearsIt) {
+    CItemFile* item = Jpeg("comes-later.jpg", 64, 48);
+    const QByteArray jpeg = ReadFile(dir.filePath("comes-later.jpg"));
+    ASSERT_TRUE(QFile::remove(dir.filePath("comes-later.jpg")));
+    CThumbManager manager;
+    for (const bool zoom : {false, true}) {
+        SCOPED_TRACE(zoom ? "by zoom" : "to a rectangle");
+        if (zoom)
+            manager.ResampleByZoom(item, 0.5, true);
+        else
+            manager.ResampleToRect(item, QSize(32, 24), 1, true);
+        WaitIdle(manager);
+        EXPECT_EQ(item->GetCurrentImage(), nullptr);
+        EXPECT_TRUE(item->GetDecodeFailure().contains(QLatin1String("No such file")))
+            << qPrintable(item->GetDecodeFailure());
+    }
+    ASSERT_TRUE(WriteFile(dir.filePath("comes-later.jpg"), jpeg));
+    manager.ResampleToRect(item, QSize(32, 24), 1, true);
+    WaitIdle(manager);
+    EXPECT_NE(item->GetCurrentImage(), nullptr);
+    EXPECT_EQ(item->GetDecodeFailure(), QString());
 }
 
 TEST_F(CThumbManagerTest, DestroyingTheManagerMidJobStopsIt) {
