@@ -29,6 +29,14 @@ public:
     // The command bar's fit button shows its "fit" form (the window zooms freely) or its "100 %"
     // form (the window fits).
     virtual void ShowFitButton(bool fitForm) = 0;
+
+    // The frame's popups over the picture.
+    enum class Popup { kFilmStrip, kCommandBar, kCloseButton };
+    // Shows or hides the popup; it never takes the focus.
+    virtual void ShowPopup(Popup popup, bool show) = 0;
+    // The alpha (0 to 255) the popup is drawn with.
+    virtual int GetPopupAlpha(Popup popup) = 0;
+    virtual void SetPopupAlpha(Popup popup, int alpha) = 0;
 };
 
 } // namespace QuorbelEye

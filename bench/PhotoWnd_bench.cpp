@@ -64,6 +64,9 @@ public:
     bool IsCommandBarVisible() override { return true; }
     void EnterFullScreen() override {}
     void ShowFitButton(bool) override {}
+    void ShowPopup(Popup, bool) override {}
+    int GetPopupAlpha(Popup) override { return 255; }
+    void SetPopupAlpha(Popup, int) override {}
 };
 
 double Seconds(std::chrono::steady_clock::duration duration) {

@@ -75,6 +75,9 @@ public:
     bool IsCommandBarVisible() override { return barVisible; }
     void EnterFullScreen() override { ++fullScreenEntered; }
     void ShowFitButton(bool fitForm) override { fitButtonFitForm = fitForm; }
+    void ShowPopup(Popup, bool) override {}
+    int GetPopupAlpha(Popup) override { return 255; }
+    void SetPopupAlpha(Popup, int) override {}
 
     Recorder view, strip, bar;
     QMainWindow frame;
