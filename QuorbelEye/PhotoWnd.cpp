@@ -518,7 +518,8 @@ void CPhotoWnd::wheelEvent(QWheelEvent* event) {
 void CPhotoWnd::OnSizeSettled() {
     if (m_pItem)
         TakeItemPicture(false);
-    UpdateLayout(false);
+    // The paint of the resize ran with the old layout.
+    UpdateLayout(true);
 }
 
 // --- Overlays --------------------------------------------------------------------------------------

@@ -271,6 +271,43 @@ TEST_F(ViewerFrameTest, ClosingStopsThePhotoWindowsTimersAndAPlainStartComesBack
     EXPECT_NE(full->geometry(), QRect(120, 90, 820, 560));
 }
 
+// Records the content size each paint of the watched window draws.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QuorbelEye::CPhotoWnd* window) : m_window(window) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted << m_window->GetContentSize();
+        return false;
+    }
+    QList<QSize> painted;
+
+private:
+    QuorbelEye::CPhotoWnd* m_window;
+};
+
+TEST_F(ViewerFrameTest, AfterAResizeThePictureIsPaintedAgainInItsNewLayout) {
+    install.Picture("pics/big.png", 2000, 1500);
+    CMainFrame* frame = Start({install.Path("pics/big.png")});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    QuorbelEye::CPhotoWnd* photo = frame->GetPhotoWnd();
+    const QSize before = photo->GetContentSize();
+    // No caption tick repaints meanwhile.
+    for (int id = 1; id <= 11; ++id)
+        photo->StopTimer(id);
+    PaintRecorder recorder(photo);
+    // As a frame's resize does: the window is painted at once, the layout follows when the resizes
+    // have settled.
+    photo->resize(photo->width() / 2, photo->height() / 2);
+    photo->repaint();
+    QTest::qWait(50);
+    ASSERT_NE(photo->GetContentSize(), before);
+    ASSERT_FALSE(recorder.painted.isEmpty());
+    EXPECT_EQ(recorder.painted.last(), photo->GetContentSize());
+}
+
 TEST_F(ViewerFrameTest, GrabsOfTheWindowWithItsBarAndOfFullScreenWithTheCloseButton) {
     CMainFrame* frame = Start();
     frame->resize(1000, 700);
