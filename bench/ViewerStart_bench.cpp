@@ -11,10 +11,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <turbojpeg.h>
-
 #include <chrono>
 
+#include "BareJpegDraw.h"
 #include "BenchApplication.h"
 #include "BenchPhotos.h"
 #include "QuorbelEye/MainFrame.h"
@@ -68,24 +67,9 @@ protected:
     }
 };
 
-double Seconds(std::chrono::steady_clock::duration duration) {
-    return std::chrono::duration<double>(duration).count();
-}
-
 void Yardstick(const QString& path, QImage& screen) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
-    tjhandle handle = tjInitDecompress();
-    QImage half(3000, 2000, QImage::Format_RGB32);
-    tjDecompress2(handle, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                  static_cast<unsigned long>(bytes.size()), half.bits(), 3000, int(half.bytesPerLine()), 2000,
-                  TJPF_BGRA, 0);
-    tjDestroy(handle);
     // The fitted size in the window less its 40-pixel bar and 80 each way: 1320 x 880.
-    const QImage fitted = half.scaled(1320, 880, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QPainter painter(&screen);
-    painter.drawImage(140, 40, fitted);
+    BareJpegDraw(path, QSize(3000, 2000), QRect(140, 40, 1320, 880), screen);
 }
 
 void BM_ViewerStartToFirstPaint(benchmark::State& state) {
