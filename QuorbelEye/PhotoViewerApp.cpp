@@ -149,7 +149,7 @@ void CPhotoViewerApp::ShowFrame() {
         m_frame->EnterFullScreen();
         theSettings.SetPhotoViewFullScreen(1);
     } else {
-        m_frame->show();
+        m_frame->ShowRestored();
     }
 }
 

@@ -531,8 +531,8 @@ void CPhotoViewerView::ShowPastedFile(const QString& path) {
 // --- Slide show ------------------------------------------------------------------------------------
 
 void CPhotoViewerView::OnSlideShow() {
-    if (!m_frame.isFullScreen())
-        m_frame.EnterFullScreen();
+    // Full screen with every popup hidden; PhotoView/FullScreen is not written.
+    m_frame.SetFullScreen(true, true);
     m_photoWnd->StartSlideShow();
 }
 

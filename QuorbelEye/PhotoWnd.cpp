@@ -605,7 +605,8 @@ void CPhotoWnd::OnSizeSettled() {
         return MakeSlides();
     if (m_pItem)
         TakeItemPicture(false);
-    UpdateLayout(false);
+    // The paint of the resize ran with the old layout.
+    UpdateLayout(true);
 }
 
 // --- Animation -----------------------------------------------------------------------------------

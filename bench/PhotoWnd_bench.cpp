@@ -15,12 +15,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <turbojpeg.h>
-
 #include <chrono>
 #include <cmath>
 #include <memory>
 
+#include "BareJpegDraw.h"
 #include "BenchApplication.h"
 #include "BenchPhotoWndHost.h"
 #include "BenchPhotos.h"
@@ -57,19 +56,8 @@ double Seconds(std::chrono::steady_clock::duration duration) {
 }
 
 void Yardstick(const QString& path, QImage& screen) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
-    tjhandle handle = tjInitDecompress();
-    QImage half(3000, 2000, QImage::Format_RGB32);
-    tjDecompress2(handle, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                  static_cast<unsigned long>(bytes.size()), half.bits(), 3000, int(half.bytesPerLine()), 2000,
-                  TJPF_BGRA, 0);
-    tjDestroy(handle);
     // The fitted size in the area less 80: 1380 x 920.
-    const QImage fitted = half.scaled(1380, 920, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QPainter painter(&screen);
-    painter.drawImage(110, 0, fitted);
+    BareJpegDraw(path, QSize(3000, 2000), QRect(110, 0, 1380, 920), screen);
 }
 
 void Measure(benchmark::State& state, int files) {

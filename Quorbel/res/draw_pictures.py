@@ -312,6 +312,56 @@ def viewer_plates():
         c.save(os.path.join("..", "..", "Resources", "Images", name))
 
 
+def viewer_pictures():
+    """The viewer's own pictures, ":/QuorbelEye/<number>.png" drawn into QuorbelEye/res/: its icon
+    128, the command bar's 26 x 26 buttons in light grey (normal) and white on a blue plate (hot),
+    and the close button's 22 x 22 cross, normal 331 and hot 332."""
+    folder_out = os.path.join("..", "..", "QuorbelEye", "res")
+    os.makedirs(os.path.join(HERE, folder_out), exist_ok=True)
+
+    def save(name, size, shapes):
+        c = Canvas(size, size)
+        for f, color in shapes:
+            c.fill(f, color)
+        c.save(os.path.join(folder_out, name))
+
+    mirrored = lambda f: lambda x, y: f(26 - x, y)
+    lens = lambda mark: union(ring(11, 11, 7.5, 2.2), thick_line(16, 16, 22.5, 22.5, 3.2), mark)
+    glyphs = {
+        "next": polygon([(9, 6), (19, 13), (9, 20)]),
+        "previous": polygon([(17, 6), (7, 13), (17, 20)]),
+        "zoom_in": lens(plus_mark(11, 11, 3.5, 1.8)),
+        "zoom_out": lens(plus_mark(11, 11, 3.5, 1.8, vertical=False)),
+        "rotate_left": mirrored(arc_arrow(13, 14, 8, 2.4, 200, 110, 3.6)),
+        "rotate_right": arc_arrow(13, 14, 8, 2.4, 200, 110, 3.6),
+        "delete": union(rect(6, 6, 20, 8), rect(10.5, 4, 15.5, 6.5),
+                        minus(polygon([(7.5, 9.5), (18.5, 9.5), (17.5, 22), (8.5, 22)]),
+                              union(rect(10.3, 11.5, 11.5, 20), rect(12.4, 11.5, 13.6, 20), rect(14.5, 11.5, 15.7, 20)))),
+        "browse": union(rect(5, 5, 12, 12), rect(14, 5, 21, 12), rect(5, 14, 12, 21), rect(14, 14, 21, 21)),
+        "actual_size": union(rect(5, 7, 7.5, 19), rect(17.5, 7, 20, 19), rect(11.8, 9.5, 14.2, 11.9),
+                             rect(11.8, 14.1, 14.2, 16.5), polygon([(3, 9.5), (5, 7), (5, 9.5)]),
+                             polygon([(15.5, 9.5), (17.5, 7), (17.5, 9.5)])),
+        "fit": union(*[thick_line(cx, cy, cx + dx * 5, cy, 2.2) for cx, cy, dx in ((5, 5.5, 1), (21, 5.5, -1), (5, 20.5, 1), (21, 20.5, -1))],
+                     *[thick_line(cx, cy, cx, cy + dy * 5, 2.2) for cx, cy, dy in ((5.5, 5, 1), (20.5, 5, 1), (5.5, 21, -1), (20.5, 21, -1))],
+                     rect(9.5, 9.5, 16.5, 16.5)),
+    }
+    # Number of the normal picture, of the hot one, and the glyph.
+    buttons = [(321, 334, "next"), (322, 335, "previous"), (323, 339, "zoom_in"), (324, 340, "zoom_out"),
+               (325, 336, "rotate_left"), (326, 337, "rotate_right"), (327, 338, "delete"), (328, 341, "browse"),
+               (329, 342, "actual_size"), (343, 344, "fit")]
+    plate = rounded(0.5, 0.5, 25.5, 25.5, 5)
+    for normal, hot, glyph in buttons:
+        save(f"{normal}.png", 26, [(glyphs[glyph], (185, 185, 185))])
+        save(f"{hot}.png", 26, [(plate, (60, 110, 190, 230)), (glyphs[glyph], WHITE)])
+    cross = union(thick_line(6, 6, 16, 16, 2.6), thick_line(16, 6, 6, 16, 2.6))
+    save("331.png", 22, [(ring(11, 11, 10, 1.6), (200, 200, 200)), (cross, (220, 220, 220))])
+    save("332.png", 22, [(circle(11, 11, 10), (215, 50, 45)), (cross, WHITE)])
+    frame_outer = rounded(2, 5, 30, 27, 3)
+    save("128.png", 32, [(frame_outer, (35, 35, 38)), (rounded(4, 7, 28, 25, 1.5), (120, 175, 235)),
+                         (polygon([(4, 25), (12, 14), (18, 21), (22, 17), (28, 25)]), (55, 140, 70)),
+                         (circle(23, 12, 2.5), GOLD), (rect(4, 22.5, 28, 25), (35, 35, 38, 200))])
+
+
 def about_banner():
     """The About box's banner, 417: a blue band with the program's sign on the left; the
     description is written on it from x 139 to the right edge, 23 pixels above the bottom."""
@@ -889,6 +939,7 @@ if __name__ == "__main__":
     cursors()
     loading_plate()
     viewer_plates()
+    viewer_pictures()
     about_banner()
     check_images()
     command_pictures()

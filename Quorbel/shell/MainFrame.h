@@ -25,6 +25,7 @@
 #include "Quorbel/shell/AppFrame.h"
 #include "Quorbel/shell/CQBProgress.h"
 #include "Quorbel/shell/QuorbelServices.h"
+#include "Quorbel/ui/CQBCFullScreenImpl.h"
 #include "platform/Commands.h"
 #include "platform/Messages.h"
 #include "platform/shell/ItemIdList.h"
@@ -245,7 +246,7 @@ public:
     // the screen holding most of the window; leaving gives back the geometry and state exactly,
     // and the menu bar as it was.
     void ToggleFullScreen();
-    bool IsFullScreenMode() const { return m_bFullScreen; }
+    bool IsFullScreenMode() const { return m_fullScreen.IsFullScreen(); }
     // MainFrameStatusSliders.cpp: the status bars' sliders route their ids as commands; their
     // enabled state follows the ids' update rules.
     void UpdateStatusSliders();
@@ -551,14 +552,13 @@ private:
     QString m_strLayoutFile;
     PaneCopy m_previewCopy;
     PaneCopy m_histogramCopy;
-    bool m_bFullScreen = false;
+    // Full screen, toggled by command 32915.
+    CQBCFullScreenImpl m_fullScreen{32915};
     // The preview pane was visible when SuspendPreviewPane hid it.
     bool m_bPreviewSuspended = false;
     // Set while LoadLayout puts a saved layout back.
     bool m_bRestoringLayout = false;
     bool m_bMenuBarBeforeFullScreen = true;
-    bool m_bMaximizedBeforeFullScreen = false;
-    QRect m_fullScreenGeometry;
     QByteArray m_fullScreenState;
     QList<QPointer<QWidget>> m_hiddenForFullScreen;
 

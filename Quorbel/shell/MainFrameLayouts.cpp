@@ -7,15 +7,12 @@
 // every load.
 #include <QApplication>
 #include <QDockWidget>
-#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPointer>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QWindow>
 
 #include "Quorbel/browser/CBreadcrumbBar.h"
 #include "Quorbel/browser/CHistogramBar.h"
@@ -40,21 +37,6 @@ const QString kStateKey = QStringLiteral("DockingState");
 const QString kPlacementSection = QStringLiteral("MainFrame");
 const QString kPlacementKey = QStringLiteral("WindowPlacement");
 
-// The screen that holds most of the window; the primary one when none does.
-QScreen* ScreenOfMostOf(const QRect& window) {
-    QScreen* best = QGuiApplication::primaryScreen();
-    qint64 bestArea = -1;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const QRect common = screen->geometry().intersected(window);
-        const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
-        if (area > bestArea) {
-            best = screen;
-            bestArea = area;
-        }
-    }
-    return best;
-}
-
 } // namespace
 
 QString CMainFrame::LayoutFile() const {
@@ -73,7 +55,7 @@ bool CMainFrame::HasSavedLayout(int layoutMode) const {
 
 void CMainFrame::SaveLayout(int layoutMode) {
     const QString file = LayoutFile();
-    if (m_bFullScreen || layoutMode == kLayoutNone || file.isEmpty())
+    if (m_fullScreen.IsFullScreen() || layoutMode == kLayoutNone || file.isEmpty())
         return;
     WritePrivateProfileString(LayoutSectionName(layoutMode), kStateKey,
                               QString::fromLatin1(saveState().toBase64()), file);
@@ -106,7 +88,7 @@ void CMainFrame::LoadLayout(int layoutMode) {
 
 void CMainFrame::SaveWindowPlacement() {
     const QString file = LayoutFile();
-    if (m_bFullScreen || file.isEmpty())
+    if (m_fullScreen.IsFullScreen() || file.isEmpty())
         return;
     WritePrivateProfileString(kPlacementSection, kPlacementKey,
                               QString::fromLatin1(saveGeometry().toBase64()), file);
@@ -193,7 +175,7 @@ void CMainFrame::ResetLayout() {
 // --- Full screen ------------------------------------------------------------------------------
 
 void CMainFrame::ToggleFullScreen() {
-    if (!m_bFullScreen) {
+    if (!m_fullScreen.IsFullScreen()) {
         m_bMenuBarBeforeFullScreen = MenuBarHolder() && !MenuBarHolder()->isHidden();
         EnterFullScreen();
     } else {
@@ -207,14 +189,11 @@ void CMainFrame::ToggleFullScreen() {
 }
 
 void CMainFrame::EnterFullScreen() {
-    m_fullScreenGeometry = geometry();
-    m_bMaximizedBeforeFullScreen = isMaximized();
     m_fullScreenState = saveState();
     SaveLayout(m_nLayoutMode);
     // Nothing of an earlier full screen is kept under its own section.
     if (!LayoutFile().isEmpty())
         WritePrivateProfileString(QStringLiteral("FullScreeenState"), kStateKey, QString(), LayoutFile());
-    QScreen* screen = ScreenOfMostOf(frameGeometry());
     // Every bar and pane goes, the tabs' own bars and the status bar with them; what was shown comes
     // back on leaving.
     m_hiddenForFullScreen.clear();
@@ -237,24 +216,13 @@ void CMainFrame::EnterFullScreen() {
             m_hiddenForFullScreen.append(bar);
             bar->hide();
         }
-    m_bFullScreen = true;
-    if (windowHandle() && screen)
-        windowHandle()->setScreen(screen);
-    if (screen)
-        setGeometry(screen->geometry());
-    showFullScreen();
+    m_fullScreen.Enter(this);
     setUpdatesEnabled(true);
 }
 
 void CMainFrame::LeaveFullScreen() {
-    m_bFullScreen = false;
     setUpdatesEnabled(false);
-    if (m_bMaximizedBeforeFullScreen) {
-        showMaximized();
-    } else {
-        showNormal();
-        setGeometry(m_fullScreenGeometry);
-    }
+    m_fullScreen.Leave(this);
     restoreState(m_fullScreenState);
     for (const QPointer<QWidget>& bar : std::as_const(m_hiddenForFullScreen))
         if (bar)

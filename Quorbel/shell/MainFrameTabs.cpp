@@ -375,7 +375,7 @@ void CMainFrame::OnTabActivated(CChildFrame* tab) {
     SelectStatusBarForMode(view ? view->GetMode() : tab->GetMode());
     const int layout = tab->LayoutModeOfTab();
     if (m_nLayoutMode != kLayoutNone && layout != m_nLayoutMode) {
-        if (m_bFullScreen)
+        if (m_fullScreen.IsFullScreen())
             ToggleFullScreen();
         SaveLayout(m_nLayoutMode);
         ApplyLayout(layout);

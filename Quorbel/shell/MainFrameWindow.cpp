@@ -140,7 +140,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
         watched == (focus ? static_cast<QObject*>(focus) : this) && (!focus || focus->window() == this) &&
         !inPanelField) {
-        if (m_bFullScreen) {
+        if (m_fullScreen.IsFullScreen()) {
             ToggleFullScreen();
             return false;
         }
