@@ -22,8 +22,12 @@ void PhotoFolder::Scan() {
     const std::unique_ptr<ShellFolder> folder = ShellFolder::BindToPath(m_folderPath);
     if (!folder)
         return;
-    // Hidden entries are left out by not asking for them; folders are asked for none.
-    for (const ShellChild& child : folder->EnumObjects(SHCONTF_NONFOLDERS | SHCONTF_WITHOUTREADONLY)) {
+    // Hidden entries are left out by not asking for them; folders are asked for none. The list
+    // needs the names alone, so the walk reads no file's status it can do without.
+    const QList<ShellChild> children =
+        folder->EnumObjects(SHCONTF_NONFOLDERS | SHCONTF_WITHOUTREADONLY | SHCONTF_WITHOUTSTATUS);
+    m_items.reserve(m_items.size() + size_t(children.size()));
+    for (const ShellChild& child : children) {
         if ((child.attributes & (SFGAO_FOLDER | SFGAO_HIDDEN)) == 0 && ImageTypeFromPath(child.name) != 0)
             Append(child.name);
     }

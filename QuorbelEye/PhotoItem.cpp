@@ -11,10 +11,16 @@ namespace {
 
 constexpr int kStripThumbSide = 50;
 
-QString JoinedPath(QString folder, const QString& name) {
+// Made with one allocation: a folder scan makes one for every item.
+QString JoinedPath(QStringView folder, const QString& name) {
     while (folder.endsWith(QLatin1Char('/')) && folder.size() > 1)
         folder.chop(1);
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+    QString path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder);
+    if (!folder.endsWith(QLatin1Char('/')))
+        path.append(QLatin1Char('/'));
+    return path.append(name);
 }
 
 } // namespace

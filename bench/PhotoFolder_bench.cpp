@@ -1,8 +1,8 @@
 // The viewer's folder list of a large folder: PhotoFolder::Scan of 20,000 pictures and the
 // FindOrAdd of the last one, as opening its last picture does. Measured against a bare readdir of
 // the same folder in the same run, keeping regular files by d_type and their extension by
-// ImageTypeFromPath: "x_bare" is the list's time over the bare walk's. Warm: the folder is in the
-// page cache. Goal: within 2x.
+// ImageTypeFromPath: "x_bare" is the list's time over the bare walk's; "enum_ms" is the folder walk
+// the scan makes, alone. Warm: the folder is in the page cache. Goal: within 2x.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <dirent.h>
@@ -60,8 +60,8 @@ void BM_PhotoFolderScan(benchmark::State& state) {
         bareSeconds += Seconds(std::chrono::steady_clock::now() - started);
 
         started = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(
-            ShellFolder::BindToPath(path)->EnumObjects(SHCONTF_NONFOLDERS | SHCONTF_WITHOUTREADONLY));
+        benchmark::DoNotOptimize(ShellFolder::BindToPath(path)->EnumObjects(
+            SHCONTF_NONFOLDERS | SHCONTF_WITHOUTREADONLY | SHCONTF_WITHOUTSTATUS));
         enumSeconds += Seconds(std::chrono::steady_clock::now() - started);
 
         started = std::chrono::steady_clock::now();

@@ -119,10 +119,38 @@ struct EntryRules {
     quint32 flags;
 };
 
+// A folder's entry as readdir gives it: its name and the type its record holds.
+struct DirEntry {
+    std::string name;
+    unsigned char type;
+    bool operator<(const DirEntry& other) const { return name < other.name; }
+};
+
+// Whether the walk asks the entry's status of the system: always, unless it wants no more than the
+// type, which the record tells of all but links (and of every entry on file systems that record
+// none).
+bool NeedsStatus(const DirEntry& entry, quint32 flags) {
+    return !(flags & SHCONTF_WITHOUTSTATUS) || entry.type == DT_UNKNOWN || entry.type == DT_LNK;
+}
+
+// Whether the walk makes a system call for the entry: its status or its access check.
+bool CostsACall(const DirEntry& entry, quint32 flags) {
+    return NeedsStatus(entry, flags) || !(flags & SHCONTF_WITHOUTREADONLY);
+}
+
+// The entry's own status, links not followed: from statx, or the type alone from the record.
+bool ReadOwnStatus(int fd, const DirEntry& entry, const EntryRules& rules, struct statx& own) {
+    if (NeedsStatus(entry, rules.flags))
+        return StatEntry(fd, entry.name.c_str(), AT_SYMLINK_NOFOLLOW, own);
+    own.stx_mode = DTTOIF(entry.type);
+    return true;
+}
+
 // One entry of the folder open at fd, false for one the walk does not list.
-bool ReadEntry(int fd, const char* name, const EntryRules& rules, ShellChild& child) {
+bool ReadEntry(int fd, const DirEntry& entry, const EntryRules& rules, ShellChild& child) {
+    const char* name = entry.name.c_str();
     struct statx own {};
-    if (!StatEntry(fd, name, AT_SYMLINK_NOFOLLOW, own))
+    if (!ReadOwnStatus(fd, entry, rules, own))
         return false;
     struct statx followed = own;
     const bool isLink = S_ISLNK(own.stx_mode);
@@ -219,23 +247,32 @@ QList<ShellChild> ShellFolder::EnumObjects(quint32 flags) const {
     const EntryRules rules{ReadHiddenNames(m_path), ::access(EncodePath(m_path).constData(), W_OK) == 0,
                            flags};
     const int fd = ::dirfd(dir);
-    std::vector<std::string> names;
+    std::vector<DirEntry> names;
     while (const dirent* entry = ::readdir(dir))
         if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, ".."))
-            names.emplace_back(entry->d_name);
+            names.push_back({entry->d_name, entry->d_type});
     std::sort(names.begin(), names.end());
-    // The status of each entry is its own system call: a large folder asks them on several threads.
-    std::vector<ShellChild> read(names.size());
-    std::vector<char> listed(names.size(), 0);
+    // The status of each entry is its own system call: a folder of many such entries asks them on
+    // several threads; entries that need none are read faster on one than threads are started.
     const qsizetype count = qsizetype(names.size());
-#pragma omp parallel for schedule(dynamic, 512) num_threads(ThreadsFor(count, kEntriesPerThread))
+    const qsizetype calls = std::count_if(
+        names.begin(), names.end(), [flags](const DirEntry& entry) { return CostsACall(entry, flags); });
+    children.resize(count);
+    ShellChild* read = children.data();
+    std::vector<char> listed(names.size(), 0);
+#pragma omp parallel for schedule(dynamic, 512) num_threads(ThreadsFor(calls, kEntriesPerThread))
     for (qsizetype i = 0; i < count; ++i)
-        listed[i] = ReadEntry(fd, names[i].c_str(), rules, read[i]);
+        listed[i] = ReadEntry(fd, names[i], rules, read[i]);
     ::closedir(dir);
-    children.reserve(std::count(listed.begin(), listed.end(), 1));
-    for (qsizetype i = 0; i < count; ++i)
-        if (listed[i])
-            children << std::move(read[i]);
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!listed[i])
+            continue;
+        if (kept != i)
+            read[kept] = std::move(read[i]);
+        ++kept;
+    }
+    children.resize(kept);
     SortByName(children);
     return children;
 }

@@ -50,6 +50,11 @@ enum ShellEnumFlag : quint32 {
     // Ours: the children's attributes without SFGAO_READONLY, which costs an access check of every
     // child; for listings that ask an item's write access only when it is needed.
     SHCONTF_WITHOUTREADONLY = 0x40000000,
+    // Ours: the children's names and attributes alone, for listings that ask nothing else of the
+    // walk. An entry whose directory record tells its type (all but links, and entries of file
+    // systems that record no type) is not stat'ed: its size and times are 0 and its mode holds
+    // the file type bits alone.
+    SHCONTF_WITHOUTSTATUS = 0x20000000,
 };
 
 // One child as the folder's walk read it. The times and the mode are those of what the child's

@@ -56,6 +56,19 @@ TEST_F(PhotoFolderTest, TheListHoldsTheSupportedVisibleFilesInNameOrder) {
     EXPECT_EQ(hidden->GetFolderPath(), dir.path());
 }
 
+// The scan reads no file's status but a link's: a link lists as what it names, a dangling one as a
+// file; a link to a folder stays out like the folder.
+TEST_F(PhotoFolderTest, LinksListAsWhatTheyName) {
+    Picture("a.png");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    ASSERT_TRUE(QFile::link(Path("a.png"), Path("b-link.png")));
+    ASSERT_TRUE(QFile::link(Path("sub"), Path("c-folder.png")));
+    ASSERT_TRUE(QFile::link(Path("gone.png"), Path("d-dangling.png")));
+    PhotoFolder folder(dir.path(), nullptr);
+    folder.Scan();
+    EXPECT_EQ(Names(folder), (QStringList{"a.png", "b-link.png", "d-dangling.png"}));
+}
+
 TEST_F(PhotoFolderTest, RemovingAnItemRenumbersTheLaterOnes) {
     for (const char* name : {"p0.png", "p1.png", "p2.png", "p3.png", "p4.png"})
         Picture(name);

@@ -279,7 +279,8 @@ TEST_F(ShellFolderTest, ALargeFolderGivesTheChildrenOneThreadReads) {
     ASSERT_TRUE(folder);
     const int threads = omp_get_max_threads();
     for (quint32 flags :
-         {SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, quint32(SHCONTF_NONFOLDERS)}) {
+         {SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, quint32(SHCONTF_NONFOLDERS),
+          SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_WITHOUTSTATUS}) {
         omp_set_num_threads(1);
         const QList<ShellChild> one = folder->EnumObjects(flags);
         omp_set_num_threads(std::max(threads, 4));
@@ -306,4 +307,44 @@ TEST_F(ShellFolderTest, ChildrenComeInTheOrderOfTheirNamesAsText) {
     const QStringList names = Names(folder->EnumObjects(SHCONTF_NONFOLDERS));
     EXPECT_EQ(names, (QStringList{"a", "bz", QString::fromUtf8("b\xF0\x9F\x98\x80"), DecodePath("b\xFF"),
                                   QString::fromUtf8("b\xEF\xBC\xA1")}));
+}
+
+// A walk that asks no status gives the same children with the same attributes. An entry whose
+// record tells its type has that type alone for its mode and no size or times; a link, whose
+// record tells only that it is one, is read as the full walk reads it.
+TEST_F(ShellFolderTest, AWalkWithoutTheStatusKeepsTheNamesAndAttributes) {
+    MakeFolder("types/folder");
+    Write("types/a.jpg", "abc");
+    Write("types/locked.png", "l");
+    QFile::setPermissions(Path("types/locked.png"), QFileDevice::ReadOwner);
+    Write("types/.dot", "d");
+    MakeLink("a.jpg", "types/file-link");
+    MakeLink("folder", "types/folder-link");
+    MakeLink("gone", "types/dangling");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("types/pipe")).constData(), 0600), 0);
+    auto folder = ShellFolder::BindToPath(Path("types"));
+    ASSERT_TRUE(folder);
+    const quint32 all = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN;
+    for (quint32 flags : {all, all | SHCONTF_WITHOUTREADONLY, quint32(SHCONTF_NONFOLDERS)}) {
+        const QList<ShellChild> full = folder->EnumObjects(flags);
+        const QList<ShellChild> quick = folder->EnumObjects(flags | SHCONTF_WITHOUTSTATUS);
+        ASSERT_EQ(Names(quick), Names(full)) << flags;
+        for (int i = 0; i < quick.size(); ++i) {
+            const std::string name = quick[i].name.toStdString();
+            EXPECT_EQ(quick[i].attributes, full[i].attributes) << name;
+            if (full[i].attributes & SFGAO_LINK) {
+                ExpectSameStatus({quick[i]}, {full[i]});
+                continue;
+            }
+            EXPECT_EQ(quick[i].mode, full[i].mode & S_IFMT) << name;
+            EXPECT_EQ(quick[i].size, 0) << name;
+            EXPECT_EQ(quick[i].modified, 0) << name;
+            EXPECT_EQ(quick[i].accessed, 0) << name;
+            EXPECT_EQ(quick[i].created, 0) << name;
+        }
+    }
+    const QList<ShellChild> quick = folder->EnumObjects(all | SHCONTF_WITHOUTSTATUS);
+    EXPECT_EQ(Find(quick, "file-link")->size, 3);
+    EXPECT_TRUE(Find(quick, "folder-link")->attributes & SFGAO_FOLDER);
+    EXPECT_EQ(Find(quick, "dangling")->mode, 0u);
 }
