@@ -20,14 +20,14 @@ constexpr int kCell = 50;
 
 } // namespace
 
-CPhotoListWnd::CPhotoListWnd(QObject* view, QWidget* parent)
-    : CSimpleScrollWnd(parent), m_view(view), m_opacity(new QGraphicsOpacityEffect(this)) {
+CPhotoListWnd::CPhotoListWnd(QObject* view, QWidget* parent) : CSimpleScrollWnd(parent), m_view(view) {
     setObjectName(QStringLiteral("PhotoListWnd"));
     m_bFreeX = true;
     m_bCenterSmall = false;
     setFixedHeight(kCell);
-    m_opacity->setOpacity(m_alpha);
-    setGraphicsEffect(m_opacity);
+    // The paint covers the whole strip, so nothing is erased first, and a scroll moves the pixels
+    // already drawn and paints only what it uncovers.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 CPhotoListWnd::~CPhotoListWnd() {
@@ -97,7 +97,17 @@ void CPhotoListWnd::InvalidateCell(int position) {
 
 void CPhotoListWnd::SetAlpha(double alpha) {
     m_alpha = alpha;
-    m_opacity->setOpacity(alpha);
+    // An opacity effect makes every scroll a whole repaint: a fully opaque strip has none.
+    if (alpha >= 1.0) {
+        setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(effect);
+    }
+    effect->setOpacity(alpha);
 }
 
 void CPhotoListWnd::OnDraw(QPainter* painter) {

@@ -12,8 +12,6 @@
 #include "Quorbel/catalogue/ItemOwner.h"
 #include "Quorbel/ui/CSimpleScrollWnd.h"
 
-class QGraphicsOpacityEffect;
-
 namespace QuorbelEye {
 
 class CSimpleThumbManager;
@@ -32,7 +30,7 @@ public:
     void SetFolder(PhotoFolder* folder, int position);
     // Centres and frames position; nothing without a list, for the current one or outside it.
     void SelectPosition(int position);
-    // The strip's opacity, 0 to 1.
+    // The strip's opacity, 0 to 1: below 1 an opacity effect of the strip, at 1 none.
     void SetAlpha(double alpha);
     double GetAlpha() const { return m_alpha; }
     // Stops the thumbnail pass; before the list changes or goes.
@@ -68,7 +66,6 @@ private:
     PhotoFolder* m_folder = nullptr;
     int m_current = -1;
     double m_alpha = 1.0;
-    QGraphicsOpacityEffect* m_opacity;
     // The frame-move drag beyond the last cell.
     bool m_bFrameDrag = false;
     bool m_bFrameMoved = false;

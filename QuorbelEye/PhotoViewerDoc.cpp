@@ -93,6 +93,21 @@ bool CPhotoViewerDoc::UpdateFolder(const QString& path) {
     return true;
 }
 
+bool CPhotoViewerDoc::RemoveItem(PhotoItem* item) {
+    if (!m_folder || !item || m_folder->GetItemAt(item->GetPosition()) != item)
+        return false;
+    // The worker reads the list by position: it stops before the item goes.
+    StopThumbWorker();
+    ImageMemoryCache::GetInstance()->Remove(item);
+    const int position = item->GetPosition();
+    m_folder->Remove(item);
+    if (m_current == item)
+        m_current = m_folder->GetItemAt(qMin(position, m_folder->GetCount() - 1));
+    if (m_showList)
+        m_showList(m_folder.get(), m_current ? m_current->GetPosition() : -1);
+    return true;
+}
+
 bool CPhotoViewerDoc::OnFileSaveAs() {
     if (!m_current)
         return false;

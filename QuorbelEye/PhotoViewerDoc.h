@@ -39,6 +39,13 @@ public:
     // the current picture and handed to the film strip. False for an empty path.
     bool UpdateFolder(const QString& path);
     PhotoFolder* GetFolder() const { return m_folder.get(); }
+    // Takes the item out of the list and frees it (the later ones move down a position), and
+    // forgets it in the decoded-picture cache. The film strip's thumbnail pass stops first and
+    // runs again after over the list left. When it was the current picture, the one now at its
+    // position, or the one before when it was the last, becomes current (none in an empty list).
+    // Whoever shows the item lets go of it first. False for null or an item of no list of this
+    // document.
+    bool RemoveItem(PhotoItem* item);
     PhotoItem* GetCurrentItem() const { return m_current; }
     void SetCurrentItem(PhotoItem* item) { m_current = item; }
 

@@ -365,19 +365,13 @@ void CPhotoViewerView::OnDeleteImage() {
     g_oShellHelper.PrepareFileOperation(item->GetTargetPath());
     if (g_oShellHelper.DoFileOperation(QString(), FO_DELETE, &m_frame, true, false, true) != 0)
         return;
-    PhotoFolder* folder = m_document.GetFolder();
-    const int position = item->GetPosition();
     // The item goes with the list: the window forgets it without offering it to the cache.
     m_photoWnd->DropItem();
-    m_document.SetCurrentItem(nullptr);
-    ImageMemoryCache::GetInstance()->Remove(item);
-    StopStrip();
-    folder->Remove(item);
-    PhotoItem* next = folder->GetItemAt(qMin(position, folder->GetCount() - 1));
+    m_document.RemoveItem(item);
+    PhotoItem* next = m_document.GetCurrentItem();
     if (!next)
         m_document.OnOpenDocument(QString());
     Show(next);
-    RefreshStrip(folder, next ? next->GetPosition() : -1);
 }
 
 void CPhotoViewerView::OnStartMainProgram(UINT id) {

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include <omp.h>
@@ -57,9 +58,10 @@ inline void WaitIdle(CThumbManager& manager) {
         QCoreApplication::processEvents();
 }
 
-// Area average of a BGRA picture into a w x h box keeping the aspect (the yardstick's shrink).
-inline void AreaShrink(const unsigned char* pixels, int sw, int sh, std::vector<unsigned char>& out) {
-    const double scale = std::min(160.0 / sw, 120.0 / sh);
+// Area average of a BGRA picture into the box keeping the aspect (the yardstick's shrink).
+inline void AreaShrink(const unsigned char* pixels, int sw, int sh, std::vector<unsigned char>& out,
+                       QSize box = QSize(160, 120)) {
+    const double scale = std::min(double(box.width()) / sw, double(box.height()) / sh);
     const int tw = std::max(1, int(sw * scale)), th = std::max(1, int(sh * scale));
     out.resize(size_t(tw) * size_t(th) * 4);
     for (int y = 0; y < th; ++y) {
@@ -80,10 +82,11 @@ inline void AreaShrink(const unsigned char* pixels, int sw, int sh, std::vector<
 }
 
 // The yardstick of the pass: each file read from disk, decoded at 1/8 into a reused buffer and
-// area-shrunk to the box, on the OpenMP team.
-inline qint64 YardstickLoop(const std::vector<QString>& paths) {
+// area-shrunk to the box, on the OpenMP team (or as many of its threads as given).
+inline qint64 YardstickLoop(const std::vector<QString>& paths, QSize box = QSize(160, 120),
+                            int threads = omp_get_max_threads()) {
     qint64 done = 0;
-#pragma omp parallel reduction(+ : done)
+#pragma omp parallel num_threads(threads) reduction(+ : done)
     {
         tjhandle handle = tjInitDecompress();
         std::vector<unsigned char> buffer, shrunk;
@@ -103,7 +106,7 @@ inline qint64 YardstickLoop(const std::vector<QString>& paths) {
             if (tjDecompress2(handle, data, static_cast<unsigned long>(bytes.size()), buffer.data(), sw,
                               sw * 4, sh, TJPF_BGRA, 0) != 0)
                 continue;
-            AreaShrink(buffer.data(), sw, sh, shrunk);
+            AreaShrink(buffer.data(), sw, sh, shrunk, box);
             ++done;
         }
         tjDestroy(handle);

@@ -142,9 +142,12 @@ bool JobThread::Post(UINT code, WPARAM wParam, LPARAM lParam) {
     QObject* window = RunningWindow();
     if (!window)
         return false;
-    // Everything the job carries was made before this: the worker's window acquires it.
+    // The message and everything the job carries are made before this: the worker's window
+    // acquires them.
+    auto* message = new MessageEvent(code, wParam, lParam);
     m_posts.fetch_add(1, std::memory_order_release);
-    return PostMessage(window, code, wParam, lParam);
+    QCoreApplication::postEvent(window, message);
+    return true;
 }
 
 void JobThread::WaitIdle(UINT syncCode) {

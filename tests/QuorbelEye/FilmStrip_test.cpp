@@ -1,9 +1,12 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QImage>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -12,12 +15,17 @@
 #include "QBUtils/Settings.h"
 #include "Quorbel/catalogue/ItemOwner.h"
 #include "Quorbel/ui/SchemeColor.h"
+#include "Quorbel/workers/JobThread.h"
+#include "QuorbelEye/MainFrame.h"
 #include "QuorbelEye/PhotoFolder.h"
 #include "QuorbelEye/PhotoItem.h"
 #include "QuorbelEye/PhotoListWnd.h"
+#include "QuorbelEye/PhotoViewerDoc.h"
+#include "QuorbelEye/PhotoWnd.h"
 #include "QuorbelEye/SimpleThumbManager.h"
 #include "platform/image/CxImage.h"
 #include "support/ImageFixtures.h"
+#include "tests/QuorbelEye/ViewerFixture.h"
 
 using namespace QuorbelEye;
 using namespace fixtures;
@@ -57,6 +65,19 @@ public:
         return 1;
     }
     std::vector<PhotoItem*> shown;
+};
+
+// A strip that records the region of every paint.
+class RecordingStrip : public CPhotoListWnd {
+public:
+    using CPhotoListWnd::CPhotoListWnd;
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        painted += event->region();
+        CPhotoListWnd::paintEvent(event);
+    }
 };
 
 class FilmStripTest : public ::testing::Test {
@@ -224,8 +245,21 @@ protected:
     }
     void TearDown() override { strip.SetFolder(nullptr, -1); }
 
+    // Until every item has its thumbnail and the strip has painted them.
+    void WaitForAllThumbnails() {
+        WaitFor([&] {
+            for (int position = 0; position < folder->GetCount(); ++position) {
+                if (!folder->GetItemAt(position)->GetThumbnailImage())
+                    return false;
+            }
+            return true;
+        });
+        QCoreApplication::processEvents();
+        strip.repaint();
+    }
+
     RecordingView view;
-    CPhotoListWnd strip{&view};
+    RecordingStrip strip{&view};
     std::unique_ptr<PhotoFolder> folder;
 };
 
@@ -288,16 +322,41 @@ TEST_F(FilmStripWindow, SelectPositionCentresTheCell) {
     }
 }
 
+TEST_F(FilmStripWindow, SelectPositionPaintsOnlyTheTwoCellsAndWhatTheScrollUncovers) {
+    Show(20, 4);
+    WaitForAllThumbnails();
+    strip.painted = QRegion();
+    strip.SelectPosition(5);
+    QCoreApplication::processEvents();
+    // Scrolled by 50 to the left: the right 50 pixels are new; cell 4 now starts at 125, cell 5
+    // (centred) at 175, each invalidated 52 wide.
+    EXPECT_EQ(strip.painted, QRegion(125, 0, 102, 50) + QRegion(350, 0, 50, 50));
+    const QImage shot = strip.grab().toImage();
+    EXPECT_TRUE(Near(shot.pixel(175, 25), SchemeColor(theSettings.m_crHiliBackground).rgb(), 10))
+        << "cell 5 framed";
+    EXPECT_FALSE(Near(shot.pixel(126, 25), SchemeColor(theSettings.m_crHiliBackground).rgb(), 10))
+        << "cell 4 no longer";
+}
+
+TEST_F(FilmStripWindow, AnAlphaBelowOneIsAnOpacityEffectAndOneIsNone) {
+    Show(3, 0);
+    for (double alpha : {0.25, 0.0, 0.7, 1.0}) {
+        SCOPED_TRACE(alpha);
+        strip.SetAlpha(alpha);
+        EXPECT_EQ(strip.GetAlpha(), alpha);
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(strip.graphicsEffect());
+        if (alpha >= 1.0) {
+            EXPECT_EQ(effect, nullptr) << "an opaque strip scrolls its pixels";
+            continue;
+        }
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->opacity(), alpha);
+    }
+}
+
 TEST_F(FilmStripWindow, TheStripShowsItsThumbnails) {
     Show(12, 6);
-    WaitFor([&] {
-        for (int position = 0; position < folder->GetCount(); ++position) {
-            if (!folder->GetItemAt(position)->GetThumbnailImage())
-                return false;
-        }
-        return true;
-    });
-    strip.repaint();
+    WaitForAllThumbnails();
     const QImage shot = strip.grab().toImage();
     EXPECT_TRUE(shot.save(QDir(QCoreApplication::applicationDirPath()).filePath("FilmStrip-thumbnails.png")));
     for (int x : {30, 130, 230, 330})
@@ -305,6 +364,150 @@ TEST_F(FilmStripWindow, TheStripShowsItsThumbnails) {
     const auto [first, last] = folder->GetVisibleRange();
     EXPECT_EQ(first, 6 * 50 - 175 > 0 ? (6 * 50 - 175) / 50 : 0);
     EXPECT_EQ(last, 400 / 50 + first + 1);
+}
+
+// A press beyond the last cell drags the frame unless it is maximised or full screen; a drag
+// of the frame neither scrolls the strip nor selects.
+TEST_F(FilmStripTest, APressBeyondTheLastCellDragsANormalFrame) {
+    Photos(2);
+    const struct {
+        const char* name;
+        Qt::WindowState state;
+        bool moves;
+    } cases[] = {
+        {"normal", Qt::WindowNoState, true},
+        {"maximised", Qt::WindowMaximized, false},
+        {"full screen", Qt::WindowFullScreen, false},
+    };
+    for (const auto& [name, state, moves] : cases) {
+        SCOPED_TRACE(name);
+        QWidget frame;
+        RecordingView view;
+        auto* strip = new CPhotoListWnd(&view, &frame);
+        strip->setGeometry(0, 100, 400, 50);
+        frame.resize(400, 150);
+        frame.setWindowState(state);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        strip->resize(400, 50);
+        auto folder = Scanned(strip);
+        strip->SetFolder(folder.get(), 0);
+        const QPoint framePos = frame.pos(), scroll = strip->GetScrollPosition();
+        // The two cells are at 175 to 275.
+        QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(350, 25));
+        QTest::mouseMove(strip, QPoint(380, 45));
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(380, 45));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frame.pos(), moves ? framePos + QPoint(30, 20) : framePos);
+        EXPECT_EQ(strip->GetScrollPosition(), scroll);
+        EXPECT_TRUE(view.shown.empty());
+        EXPECT_EQ(strip->GetCurrentPosition(), 0);
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        strip->SetFolder(nullptr, -1);
+    }
+}
+
+class StartFailureTest : public FilmStripTest {
+protected:
+    void TearDown() override { JobThread::SetStartFailsForTest(false); }
+};
+
+TEST_F(StartFailureTest, AWorkerThatCannotStartTakesNoJobs) {
+    Photos(5);
+    JobThread::SetStartFailsForTest(true);
+    RecordingOwner owner;
+    auto folder = Recorded(owner);
+    CSimpleThumbManager manager;
+    EXPECT_EQ(manager.GetWindow(), nullptr);
+    EXPECT_FALSE(manager.IsRunning());
+    manager.SetSource(folder.get());
+    EXPECT_FALSE(manager.StartPass());
+    manager.Stop();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(owner.arrivals.empty());
+
+    // The strip shows its cells without thumbnails.
+    CPhotoListWnd strip(nullptr);
+    strip.resize(400, 50);
+    auto shown = Scanned(&strip);
+    strip.SetFolder(shown.get(), 2);
+    ASSERT_NE(strip.GetManager(), nullptr);
+    EXPECT_FALSE(strip.GetManager()->IsRunning());
+    QCoreApplication::processEvents();
+    for (int position = 0; position < shown->GetCount(); ++position)
+        EXPECT_EQ(shown->GetItemAt(position)->GetThumbnailImage(), nullptr) << position;
+    EXPECT_EQ(strip.GetCurrentPosition(), 2);
+    strip.SetFolder(nullptr, -1);
+}
+
+// The document's removal of an item while the strip's pass reads the list.
+class RemoveDuringPassTest : public FilmStripTest {
+protected:
+    viewerfixtures::ViewerInstallation install;
+};
+
+TEST_F(RemoveDuringPassTest, TheItemGoesBetweenAStopAndANewPass) {
+    const struct {
+        int count;
+        int current;
+        int removed;
+        const char* nowCurrent; // nullptr: none
+    } cases[] = {
+        {30, 2, 2, "p03.jpg"},   // the next one takes the place
+        {30, 29, 29, "p28.jpg"}, // the last: the one before
+        {30, 3, 1, "p03.jpg"},   // another one: the current stays
+        {1, 0, 0, nullptr},      // the only one: none
+    };
+    for (const auto& [count, current, removed, nowCurrent] : cases) {
+        SCOPED_TRACE(testing::Message() << count << " " << removed);
+        const QString folderName = QString("f%1-%2").arg(count).arg(removed);
+        for (int i = 0; i < count; ++i)
+            install.Picture(QString("%1/p%2.jpg").arg(folderName).arg(i, 2, 10, QChar('0')), 64, 48);
+        auto app = install.Start(
+            {install.Path(QString("%1/p%2.jpg").arg(folderName).arg(current, 2, 10, QChar('0')))});
+        ASSERT_TRUE(install.started);
+        CPhotoViewerDoc* doc = app->GetDocument();
+        PhotoFolder* folder = doc->GetFolder();
+        ASSERT_TRUE(folder && folder->GetCount() == count);
+        const auto allThumbnails = [&] {
+            for (int position = 0; position < folder->GetCount(); ++position) {
+                if (!folder->GetItemAt(position)->GetThumbnailImage())
+                    return false;
+            }
+            return true;
+        };
+        // The pass holds the list from its start, and waits in its first hand-over while this
+        // thread runs no events.
+        while (folder->GetReaderCount() == 0 && !allThumbnails())
+            QThread::yieldCurrentThread();
+        PhotoItem* item = folder->GetItemAt(removed);
+        if (item == doc->GetCurrentItem())
+            app->GetMainFrame()->GetPhotoWnd()->DropItem();
+        ASSERT_TRUE(doc->RemoveItem(item));
+        EXPECT_EQ(folder->GetCount(), count - 1);
+        for (int position = 0; position < folder->GetCount(); ++position)
+            EXPECT_EQ(folder->GetItemAt(position)->GetPosition(), position);
+        PhotoItem* now = doc->GetCurrentItem();
+        EXPECT_EQ(now ? now->GetFileName() : QString(), nowCurrent ? QString(nowCurrent) : QString());
+        EXPECT_EQ(app->GetMainFrame()->GetFilmStrip()->GetCurrentPosition(), now ? now->GetPosition() : -1);
+        // A new pass fills the list left.
+        WaitFor(allThumbnails);
+        EXPECT_FALSE(doc->RemoveItem(nullptr));
+        app->ExitInstance();
+    }
+}
+
+TEST_F(RemoveDuringPassTest, AnItemOfNoListIsRefused) {
+    install.Picture("pics/a.jpg", 16, 16);
+    auto app = install.Start({install.Path("pics/a.jpg")});
+    ASSERT_TRUE(install.started);
+    CPhotoViewerDoc* doc = app->GetDocument();
+    PhotoFolder other(install.Path("pics"), nullptr);
+    PhotoItem* stranger = other.FindOrAdd("a.jpg");
+    EXPECT_FALSE(doc->RemoveItem(stranger));
+    EXPECT_EQ(doc->GetFolder()->GetCount(), 1);
+    EXPECT_EQ(other.GetCount(), 1);
+    app->ExitInstance();
 }
 
 } // namespace
