@@ -1,6 +1,7 @@
 // Copies and moves that keep their catalogue data: after a file operation the copies take over
 // the marks, texts, tags, categories and stacks of the files they came from, and moved files
 // take their rows along.
+#include <QDir>
 #include <QHash>
 #include <functional>
 #include <memory>
@@ -119,6 +120,18 @@ void LandMovedRow(CItemFolderSQL* to, const Carried& entry) {
         landed->SetFileId(entry.movedRow);
 }
 
+// The viewed list's items of the moved files at their old paths let go of the rows, which belong
+// to the new paths now: the list removes those items without marking a row removed or taking its
+// tags and categories with it.
+void DetachMovedItems(CItemFolder* list, const QHash<qint64, QString>& oldPaths) {
+    for (int position = 0; position < list->GetCount(); ++position)
+        ForEachRowItem(list->GetItemAt(position), [&](CItemFile* item) {
+            const auto old = oldPaths.constFind(item->GetFileId());
+            if (old != oldPaths.cend() && QDir::cleanPath(item->GetPath()) == *old)
+                item->SetFileId(0);
+        });
+}
+
 } // namespace
 
 int CDBManager2::AddItems(const QStringList& sources, const QStringList& destinations,
@@ -138,6 +151,7 @@ int CDBManager2::TransferItems(const QStringList& sources, const QStringList& de
         return 0;
     std::vector<Carried> carried;
     std::vector<RowMove> moves;
+    QHash<qint64, QString> oldPaths;
     for (qsizetype i = 0; i < sources.size(); ++i) {
         const QString& source = sources[i];
         const QString& destination = destinations[i];
@@ -153,13 +167,16 @@ int CDBManager2::TransferItems(const QStringList& sources, const QStringList& de
             MovedOnDisk(source, destination)) {
             entry.movedRow = item->GetFileId();
             moves.push_back(RowMove{entry.movedRow, from->GetFolderId(), entry.folder, entry.name});
+            oldPaths.insert(entry.movedRow, QDir::cleanPath(source));
         }
         carried.push_back(entry);
     }
     // Rows that could not move leave copies, as before.
-    if (!moves.empty() && !MoveFileRows(moves))
+    if (!moves.empty() && !MoveFileRows(moves)) {
+        oldPaths.clear();
         for (Carried& entry : carried)
             entry.movedRow = 0;
+    }
 
     QList<CItemFolderSQL*> order;
     QHash<CItemFolderSQL*, QList<PendingCopy*>> pending;
@@ -180,6 +197,8 @@ int CDBManager2::TransferItems(const QStringList& sources, const QStringList& de
         StoreCopiedItems(created);
         qDeleteAll(copies);
     }
+    if (target && !oldPaths.isEmpty())
+        DetachMovedItems(target, oldPaths);
     return 0;
 }
 

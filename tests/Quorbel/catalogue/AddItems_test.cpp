@@ -342,6 +342,25 @@ TEST_F(MoveItems, TheViewedListsHoldTheMovedRowAndItsRemovalLeavesIt) {
     EXPECT_EQ(LiveRows(to, "pic.jpg"), 1);
 }
 
+TEST_F(MoveItems, ATagListMovingItsFileAwayKeepsTheRowAndTheTag) {
+    const qint64 id = MarkedFile("pic.jpg");
+    const qint64 to = Catalogued("To", {});
+    CItemFolder* opened = nullptr;
+    ASSERT_EQ(Manager().OpenVirtualFolder(QStringLiteral("TagId:\\%1").arg(Tag("sea")), opened, nullptr), 1);
+    std::unique_ptr<CItemFolder> list(opened);
+    ASSERT_TRUE(list->Load(CItemFolder::kFilterAllFiles, nullptr));
+    ASSERT_EQ(list->GetCount(), 1);
+    CItemFile* shown = list->GetItemAt(0);
+    const QString assignments = Assignments(id);
+    MoveOnDisk("From/pic.jpg", "To/pic.jpg");
+    Move("From/pic.jpg", "To/pic.jpg", dynamic_cast<CItemFolderSQL*>(list.get()));
+    // The list lets go of the item it showed at the old place, as after any move.
+    ASSERT_TRUE(list->RemoveItems({shown}));
+    EXPECT_EQ(LiveRowOf(to, "pic.jpg"), id);
+    EXPECT_EQ(Assignments(id), assignments);
+    EXPECT_EQ(FileValue("file_has_tags", id), "1");
+}
+
 TEST_F(MoveItems, AViewedDestinationNotListingTheFileMakesNoSecondRow) {
     const qint64 id = MarkedFile("pic.jpg");
     const qint64 to = Catalogued("To", {});
