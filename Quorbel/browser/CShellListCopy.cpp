@@ -247,7 +247,7 @@ bool CShellListCtrl::CopyMoveFolderInto(CFileReplaceDlg& dialog, QString& target
                 targets << target + file.mid(from.size());
             }
         }
-        RegisterCopies(sources, targets);
+        RegisterCopies(sources, targets, false);
         return true;
     }
     // A folder never goes into itself: a copy would copy its own copy, a move would push the
@@ -309,7 +309,7 @@ bool CShellListCtrl::CopyMoveFolderInto(CFileReplaceDlg& dialog, QString& target
             }
         }
     }
-    RegisterCopies(sources, targets);
+    RegisterCopies(sources, targets, move);
     if (completed)
         target = into + from.mid(parent == QLatin1String("/") ? 0 : parent.size());
     return completed;
@@ -333,13 +333,17 @@ bool CShellListCtrl::CopyFolderStructure(const QString& destination, const QStri
     return true;
 }
 
-void CShellListCtrl::RegisterCopies(const QStringList& sources, const QStringList& targets) {
+void CShellListCtrl::RegisterCopies(const QStringList& sources, const QStringList& targets, bool move) {
     CDBManager2* catalogue = CDBManager2::GetInstance();
     if (!catalogue || sources.isEmpty())
         return;
     // The catalogue may add the copies to the list's source, which the thumbnail pass reads.
     StopThumbnails();
-    catalogue->AddItems(sources, targets, dynamic_cast<CItemFolderSQL*>(m_pSource));
+    auto* viewed = dynamic_cast<CItemFolderSQL*>(m_pSource);
+    if (move)
+        catalogue->MoveItems(sources, targets, viewed);
+    else
+        catalogue->AddItems(sources, targets, viewed);
 }
 
 void CShellListCtrl::SelectNewItems(const QStringList& targets) {
@@ -389,7 +393,7 @@ bool CShellListCtrl::TransferFilesInto(const QStringList& files, const QString& 
         if (dialog.m_nChoice == kChoiceCancel || m_bCopyFailed || FileErrorBatch::Cancelled())
             break;
     }
-    RegisterCopies(fileSources, fileTargets);
+    RegisterCopies(fileSources, fileTargets, move);
     return true;
 }
 
@@ -457,7 +461,7 @@ bool CShellListCtrl::CopyMoveItemsTo(const QList<CItemFile*>& items, const QStri
         if (dialog.m_nChoice == kChoiceCancel || m_bCopyFailed || FileErrorBatch::Cancelled())
             break;
     }
-    RegisterCopies(fileSources, fileTargets);
+    RegisterCopies(fileSources, fileTargets, move);
 
     if (move)
         RemoveMovedItems(removed);

@@ -958,7 +958,8 @@ private:
     bool TransferFile(const QString& source, const QString& target, bool move, bool replace);
     bool DuplicateInPlace(const QString& source, QString& target);
     bool RenameExistingFile(const QString& existing, const QString& newPath);
-    void RegisterCopies(const QStringList& sources, const QStringList& targets);
+    // The catalogue learns of the files copied or moved (their rows go along) to the targets.
+    void RegisterCopies(const QStringList& sources, const QStringList& targets, bool move);
     void SelectNewItems(const QStringList& targets);
     // The loop of a paste or drop: every local path into destination, the arrivals registered
     // with their sources' catalogue data and kept as the pasted pairs; false for no files or a

@@ -78,8 +78,14 @@ void RemoveEmptiedTree(const QString& folder) {
         ::rmdir(EncodePath(*it).constData());
 }
 
-void RegisterCopies(const QStringList& sources, const QStringList& destinations) {
-    if (CDBManager2* catalogue = CDBManager2::GetInstance(); catalogue && !sources.isEmpty())
+// The catalogue learns of the files copied or moved (their rows go along) to the destinations.
+void RegisterCopies(const QStringList& sources, const QStringList& destinations, int effect) {
+    CDBManager2* catalogue = CDBManager2::GetInstance();
+    if (!catalogue || sources.isEmpty())
+        return;
+    if (effect == kDropEffectMove)
+        catalogue->MoveItems(sources, destinations, nullptr);
+    else
         catalogue->AddItems(sources, destinations, nullptr);
 }
 
@@ -176,7 +182,7 @@ bool CShellTreeCtrl::TransferFolder(QString& newPath, const QString& target, con
             sources << file;
             destinations << newPath + file.mid(source.size());
         }
-        RegisterCopies(sources, destinations);
+        RegisterCopies(sources, destinations, kDropEffectCopy);
         return true;
     }
     if (IsInsideTree(target, source))
@@ -189,7 +195,7 @@ bool CShellTreeCtrl::TransferFolder(QString& newPath, const QString& target, con
     for (const QString& folder : folders) {
         const QString into = Join(target, folder.mid(cut));
         if (!IsFolder(into) && !CreatePath(into)) {
-            RegisterCopies(sources, destinations);
+            RegisterCopies(sources, destinations, effect);
             return false;
         }
         QStringList files;
@@ -206,12 +212,12 @@ bool CShellTreeCtrl::TransferFolder(QString& newPath, const QString& target, con
                     continue;
                 if (outcome != ConflictOutcome::Proceed) {
                     dialog.m_nChoice = kChoiceCancel;
-                    RegisterCopies(sources, destinations);
+                    RegisterCopies(sources, destinations, effect);
                     return anyDone;
                 }
             }
             if (!MoveOrCopyFile(file, destination, effect, replace)) {
-                RegisterCopies(sources, destinations);
+                RegisterCopies(sources, destinations, effect);
                 return false;
             }
             sources << file;
@@ -220,7 +226,7 @@ bool CShellTreeCtrl::TransferFolder(QString& newPath, const QString& target, con
         }
     }
     newPath = destinationFolder;
-    RegisterCopies(sources, destinations);
+    RegisterCopies(sources, destinations, effect);
     return true;
 }
 
@@ -287,7 +293,7 @@ bool CShellTreeCtrl::DropFiles(CShellTreeItem* node, const QStringList& files, i
                 break;
         }
     }
-    RegisterCopies(sources, destinations);
+    RegisterCopies(sources, destinations, effect);
     if (effect == kDropEffectMove)
         SelectAfterMove();
     if (!anyDone)

@@ -132,7 +132,9 @@ public:
     bool UpdateChangedFiles(const QList<CItemFile*>& items);
     bool SaveItemAttributes(CItemFile* item);
     bool SaveItemsAttributes(const QList<CItemFile*>& items);
-    bool MarkFilesRemoved(const QList<qint64>& fileIds);
+    // A folderId other than 0 marks only the rows still in that folder: a row the program moved
+    // elsewhere is not its old folder's to mark.
+    bool MarkFilesRemoved(const QList<qint64>& fileIds, qint64 folderId = 0);
 
     // Runs the steps of one operation (writers of this object, each true when it wrote, and what
     // they change in memory) in one transaction: all the writes reach the file or, when steps
@@ -286,15 +288,27 @@ public:
     static QString GetLocationPath(const ShellLocation* location);
     static QString GetPidlPath(LPCITEMIDLIST list);
 
-    // Copies that keep their catalogue data (CDBManager2AddItems.cpp). The two lists pair the
-    // source and destination of every file of one completed copy or move; target is the source
-    // the user views (used, never deleted) or null. Always 0.
+    // Copies and moves that keep their catalogue data (CDBManager2AddItems.cpp). The two lists
+    // pair the source and destination of every file of one completed copy or move; target is the
+    // source the user views (used, never deleted) or null. A copy gets a row of its own with the
+    // source's marks. A moved file takes its row along (id, marks, texts, tags and categories),
+    // all the rows of one call in one transaction; a file whose source path still exists (a move
+    // that only copied) is taken as a copy, and a live row of the new name in the destination (a
+    // replaced file) is marked removed. Always 0.
     int AddItems(const QStringList& sources, const QStringList& destinations, CItemFolderSQL* target);
+    int MoveItems(const QStringList& sources, const QStringList& destinations, CItemFolderSQL* target);
     // A loaded catalogue source for a folder path; null when it has no record or cannot load.
     CItemFolderSQL* OpenFolderSource(const QString& path, bool create, bool reload);
     bool StoreCopiedItems(const QList<CItemFile*>& items);
 
 private:
+    struct RowMove;
+    int TransferItems(const QStringList& sources, const QStringList& destinations, CItemFolderSQL* target,
+                      bool move);
+    // Moves each row into its destination folder under its new name, at the folder's end as a
+    // single; all of them or none.
+    bool MoveFileRows(const std::vector<RowMove>& moves);
+
     bool CopyPreviousVersion();
     int RecoverDatabase(CppSQLite3DB& db, const QString& path);
     bool CreateMissingTables();

@@ -1,5 +1,7 @@
 // Copies and moves that keep their catalogue data: after a file operation the copies take over
-// the marks, texts, tags, categories and stacks of the files they came from.
+// the marks, texts, tags, categories and stacks of the files they came from, and moved files
+// take their rows along.
+#include <QDir>
 #include <QHash>
 #include <functional>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "Quorbel/catalogue/CDBManager2.h"
 #include "Quorbel/catalogue/CItemFolderSQL.h"
 #include "Quorbel/catalogue/PendingCopy.h"
+#include "platform/shell/SafeFile.h"
 
 namespace {
 
@@ -83,13 +86,72 @@ void InsertCopiedAssignments(CppSQLite3Statement& insert, const QList<qint64>& o
 
 } // namespace
 
+// A file the program moved: its row, the folder the row stands in, and the folder and name the
+// file went to.
+struct CDBManager2::RowMove {
+    qint64 fileId = 0;
+    qint64 fromFolderId = 0;
+    QString folder;
+    QString name;
+};
+
+namespace {
+
+// One file of the operation: its item in the source folder, where it went, and its row when the
+// row moves with it (0 for a copy).
+struct Carried {
+    CItemFile* item = nullptr;
+    QString folder;
+    QString name;
+    qint64 movedRow = 0;
+};
+
+// The file left its old path and stands at the new one. A move across file systems that copied
+// the file but could not delete the source leaves a copy.
+bool MovedOnDisk(const QString& source, const QString& destination) {
+    return SafeFile::IsFree(source) && !SafeFile::IsFree(destination);
+}
+
+// The item of the moved file in its destination folder holds the moved row, also where the folder
+// listed a file of that name before (the file the move replaced).
+void LandMovedRow(CItemFolderSQL* to, const Carried& entry) {
+    CItemFile* landed = to->FindItemByName(entry.name);
+    if (landed && landed->GetFileName() == entry.name)
+        landed->SetFileId(entry.movedRow);
+}
+
+// The viewed list's items of the moved files at their old paths let go of the rows, which belong
+// to the new paths now: the list removes those items without marking a row removed or taking its
+// tags and categories with it.
+void DetachMovedItems(CItemFolder* list, const QHash<qint64, QString>& oldPaths) {
+    for (int position = 0; position < list->GetCount(); ++position)
+        ForEachRowItem(list->GetItemAt(position), [&](CItemFile* item) {
+            const auto old = oldPaths.constFind(item->GetFileId());
+            if (old != oldPaths.cend() && QDir::cleanPath(item->GetPath()) == *old)
+                item->SetFileId(0);
+        });
+}
+
+} // namespace
+
 int CDBManager2::AddItems(const QStringList& sources, const QStringList& destinations,
                           CItemFolderSQL* target) {
+    return TransferItems(sources, destinations, target, false);
+}
+
+int CDBManager2::MoveItems(const QStringList& sources, const QStringList& destinations,
+                           CItemFolderSQL* target) {
+    return TransferItems(sources, destinations, target, true);
+}
+
+int CDBManager2::TransferItems(const QStringList& sources, const QStringList& destinations,
+                               CItemFolderSQL* target, bool move) {
     SourceMap folders(*this, target);
     if (destinations.isEmpty() || sources.size() != destinations.size())
         return 0;
-    QList<CItemFolderSQL*> order;
-    QHash<CItemFolderSQL*, QList<PendingCopy*>> pending;
+    std::vector<Carried> carried;
+    std::vector<RowMove> moves;
+    QHash<qint64, QString> oldPaths;
     for (qsizetype i = 0; i < sources.size(); ++i) {
         const QString& source = sources[i];
         const QString& destination = destinations[i];
@@ -100,12 +162,33 @@ int CDBManager2::AddItems(const QStringList& sources, const QStringList& destina
         CItemFile* item = from ? from->FindItemByName(_GetNoPathName(source)) : nullptr;
         if (!item)
             continue;
-        CItemFolderSQL* to = folders.Get(_GetPathName(destination), true, false);
+        Carried entry{item, _GetPathName(destination), _GetNoPathName(destination), 0};
+        if (move && item->GetFileId() != 0 && item->GetFileName() == _GetNoPathName(source) &&
+            MovedOnDisk(source, destination)) {
+            entry.movedRow = item->GetFileId();
+            moves.push_back(RowMove{entry.movedRow, from->GetFolderId(), entry.folder, entry.name});
+            oldPaths.insert(entry.movedRow, QDir::cleanPath(source));
+        }
+        carried.push_back(entry);
+    }
+    // Rows that could not move leave copies, as before.
+    if (!moves.empty() && !MoveFileRows(moves)) {
+        oldPaths.clear();
+        for (Carried& entry : carried)
+            entry.movedRow = 0;
+    }
+
+    QList<CItemFolderSQL*> order;
+    QHash<CItemFolderSQL*, QList<PendingCopy*>> pending;
+    for (const Carried& entry : carried) {
+        CItemFolderSQL* to = folders.Get(entry.folder, true, false);
         if (!to)
             continue;
+        if (entry.movedRow != 0)
+            LandMovedRow(to, entry);
         if (!pending.contains(to))
             order.append(to);
-        pending[to].append(new PendingCopy{item, _GetNoPathName(destination)});
+        pending[to].append(new PendingCopy{entry.item, entry.name});
     }
     for (CItemFolderSQL* to : std::as_const(order)) {
         const QList<PendingCopy*> copies = pending.value(to);
@@ -114,7 +197,48 @@ int CDBManager2::AddItems(const QStringList& sources, const QStringList& destina
         StoreCopiedItems(created);
         qDeleteAll(copies);
     }
+    if (target && !oldPaths.isEmpty())
+        DetachMovedItems(target, oldPaths);
     return 0;
+}
+
+bool CDBManager2::MoveFileRows(const std::vector<RowMove>& moves) {
+    return WriteAllOrNothing([&] {
+        CppSQLite3Statement last = m_db.CompileStatement(
+            QStringLiteral("SELECT ifnull(max(file_index), -1) FROM qb_file WHERE file_folder_id=?1;"));
+        CppSQLite3Statement replaced = m_db.CompileStatement(
+            QStringLiteral("UPDATE qb_file SET file_index=-1 WHERE file_folder_id=?1 AND file_name=?2 AND "
+                           "file_index!=-1 AND file_id!=?3;"));
+        CppSQLite3Statement place = m_db.CompileStatement(QStringLiteral(
+            "UPDATE qb_file SET file_folder_id=?1, file_name=?2, file_index=?3, file_parent_id=NULL, "
+            "file_stack_index=-1, file_item_type=0 WHERE file_id=?4 AND file_folder_id=?5 AND "
+            "file_index!=-1;"));
+        QHash<qint64, int> next;
+        for (const RowMove& move : moves) {
+            const qint64 folderId = GetFolderId(move.folder, nullptr, true);
+            if (folderId == 0)
+                return false;
+            if (!next.contains(folderId)) {
+                last.BindInt64(1, folderId);
+                CppSQLite3Query row = last.ExecQuery();
+                next.insert(folderId, row.GetIntFieldAt(0) + 1);
+                last.Reset();
+            }
+            replaced.BindInt64(1, folderId);
+            replaced.BindText(2, move.name);
+            replaced.BindInt64(3, move.fileId);
+            replaced.ExecUpdate();
+            place.BindInt64(1, folderId);
+            place.BindText(2, move.name);
+            place.BindInt(3, next[folderId]++);
+            place.BindInt64(4, move.fileId);
+            place.BindInt64(5, move.fromFolderId);
+            // A row that is no longer where the source listing found it fails the whole move.
+            if (place.ExecUpdate() != 1)
+                return false;
+        }
+        return true;
+    });
 }
 
 CItemFolderSQL* CDBManager2::OpenFolderSource(const QString& path, bool create, bool reload) {

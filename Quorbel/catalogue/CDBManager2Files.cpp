@@ -42,7 +42,8 @@ const QString kUpdateChanged = QStringLiteral(
 const QString kUpdateAttributes = QStringLiteral(
     "UPDATE qb_file SET file_is_readonly = ?1, file_is_hidden = ?2, file_attr = ?3 WHERE file_id = ?4;");
 
-const QString kMarkRemoved = QStringLiteral("UPDATE qb_file SET file_index = ?1 WHERE file_id = ?2;");
+const QString kMarkRemoved = QStringLiteral(
+    "UPDATE qb_file SET file_index = ?1 WHERE file_id = ?2 AND (?3 = 0 OR file_folder_id = ?3);");
 
 // A row to insert: its item, key name and whether it is a folder, which may ask the disk (a
 // drive's type) and so is read before the connection's lock is taken.
@@ -159,8 +160,20 @@ bool CDBManager2::InsertFileRow(CItemFile* item) {
         return false;
     const qint64 folderId = source->GetFolderId();
     return WriteRows(m_db, kInsertFile, [&](CppSQLite3Statement& insert) {
-        ForEachRowItem(item,
-                       [&](CItemFile* row) { InsertRow(m_db, insert, row, row->GetKeyName(), folderId); });
+        // A file gets one live row: one that came along with a file moved here is taken.
+        CppSQLite3Statement live = m_db.CompileStatement(QStringLiteral(
+            "SELECT file_id FROM qb_file WHERE file_folder_id=?1 AND file_name=?2 AND file_index!=-1;"));
+        ForEachRowItem(item, [&](CItemFile* row) {
+            const QString keyName = row->GetKeyName();
+            live.Reset();
+            live.BindInt64(1, folderId);
+            live.BindText(2, keyName);
+            CppSQLite3Query existing = live.ExecQuery();
+            if (!existing.Eof())
+                row->SetFileId(existing.GetInt64FieldAt(0));
+            else
+                InsertRow(m_db, insert, row, keyName, folderId);
+        });
     });
 }
 
@@ -225,13 +238,14 @@ bool CDBManager2::SaveItemsAttributes(const QList<CItemFile*>& items) {
     });
 }
 
-bool CDBManager2::MarkFilesRemoved(const QList<qint64>& fileIds) {
+bool CDBManager2::MarkFilesRemoved(const QList<qint64>& fileIds, qint64 folderId) {
     if (fileIds.isEmpty())
         return false;
     return WriteRows(m_db, kMarkRemoved, [&](CppSQLite3Statement& update) {
         for (qint64 id : fileIds) {
             update.BindInt(1, -1);
             update.BindInt64(2, id);
+            update.BindInt64(3, folderId);
             update.ExecUpdate();
         }
     });

@@ -93,7 +93,7 @@ void CItemFolderSQL::StoreRemoval(const QList<CItemFile*>& changed, const ItemRa
     // One transaction: links, marks and positions that disagree would list other stacks.
     m_pCatalogue->WriteAllOrNothing([&] {
         return (changed.isEmpty() || m_pCatalogue->SaveItemsStackLinks(changed)) &&
-               (ids.isEmpty() || m_pCatalogue->MarkFilesRemoved(ids)) &&
+               (ids.isEmpty() || m_pCatalogue->MarkFilesRemoved(ids, m_nFolderId)) &&
                (m_nSortColumn > 0 || range.first == range.second ||
                 m_pCatalogue->SaveIndexRange(this, range.first, range.second));
     });

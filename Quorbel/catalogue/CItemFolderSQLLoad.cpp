@@ -496,7 +496,7 @@ bool CItemFolderSQL::Load(quint32 filter, const QString* extension) {
             return (links.isEmpty() || m_pCatalogue->SaveItemsStackLinks(links)) &&
                    (rows.changed.isEmpty() || m_pCatalogue->UpdateChangedFiles(rows.changed)) &&
                    (!added || m_pCatalogue->InsertFolderFileRows(this, first, GetCount())) &&
-                   (rows.removed.isEmpty() || (m_pCatalogue->MarkFilesRemoved(rows.removed) &&
+                   (rows.removed.isEmpty() || (m_pCatalogue->MarkFilesRemoved(rows.removed, m_nFolderId) &&
                                                m_pCatalogue->SaveIndexRange(this, 0, first)));
         });
         if (!stored && added)
@@ -635,7 +635,7 @@ bool CItemFolderSQL::LoadFromCatalogue(quint32 filter, const QString* extension,
         ReleaseLoneLinks(rows.placed, rows.removed, links);
         m_pCatalogue->WriteAllOrNothing([&] {
             return (links.isEmpty() || m_pCatalogue->SaveItemsStackLinks(links)) &&
-                   (rows.removed.isEmpty() || m_pCatalogue->MarkFilesRemoved(rows.removed));
+                   (rows.removed.isEmpty() || m_pCatalogue->MarkFilesRemoved(rows.removed, m_nFolderId));
         });
         if (m_nSortKey != 0 && !rows.orderedBySql)
             Sort(m_nSortColumn, m_bAscending);

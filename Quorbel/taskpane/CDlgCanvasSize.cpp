@@ -65,11 +65,7 @@ CDlgCanvasSize::CDlgCanvasSize() : CTaskPanelDlg(365), m_crBackground(CColorPick
 
 void CDlgCanvasSize::BuildControls() {
     PanelColumn column(this);
-    const OutputSizeRows head = AddOutputSizeRows(column, this);
-    m_pCaption = head.caption;
-    m_pHeaders[0] = head.header;
-    m_pOriginalText = head.originalText;
-    m_pNewText = head.newText;
+    AddOutputSizeRows(column, this, m_pCaption, m_pHeaders[0], m_pOriginalText, m_pNewText);
     m_pHeaders[1] = column.AddHeader(1038, "Extend Canvas");
     const struct {
         UINT id;

@@ -81,11 +81,7 @@ CDlgCrop::CDlgCrop() : CTaskPanelDlg(366) {
 
 void CDlgCrop::BuildControls() {
     PanelColumn column(this);
-    const OutputSizeRows head = AddOutputSizeRows(column, this);
-    m_pCaption = head.caption;
-    m_pHeaders[0] = head.header;
-    m_pOriginalText = head.originalText;
-    m_pNewText = head.newText;
+    AddOutputSizeRows(column, this, m_pCaption, m_pHeaders[0], m_pOriginalText, m_pNewText);
 
     m_pHeaders[1] = column.AddHeader(1038, "Set Ratio");
     m_pRatio = AddListRow(column, this, 1004, "Ratio:");

@@ -58,11 +58,7 @@ CDlgResize::CDlgResize() : CTaskPanelDlg(364) {
 
 void CDlgResize::BuildControls() {
     PanelColumn column(this);
-    const OutputSizeRows head = AddOutputSizeRows(column, this);
-    m_pCaption = head.caption;
-    m_pHeaders[0] = head.header;
-    m_pOriginalText = head.originalText;
-    m_pNewText = head.newText;
+    AddOutputSizeRows(column, this, m_pCaption, m_pHeaders[0], m_pOriginalText, m_pNewText);
     m_pHeaders[1] = column.AddHeader(1038, "Adjust Size");
     for (int mode = 0; mode < kModeCount; ++mode) {
         m_pModes[mode] = new CQBRadioButton(QLatin1String(kModes[mode].text), this);

@@ -71,13 +71,12 @@ QLabel* AddSizeRow(PanelColumn& column, QWidget* panel, UINT id, const char* tex
     return value;
 }
 
-OutputSizeRows AddOutputSizeRows(PanelColumn& column, QWidget* panel) {
-    OutputSizeRows rows{};
-    rows.caption = column.AddCaption(1040);
-    rows.header = column.AddHeader(1037, "Output Size");
-    rows.originalText = AddSizeRow(column, panel, 1092, "Original size:");
-    rows.newText = AddSizeRow(column, panel, 1093, "New size:");
-    return rows;
+void AddOutputSizeRows(PanelColumn& column, QWidget* panel, QLabel*& caption, CQBSeparator*& header,
+                       QLabel*& originalText, QLabel*& newText) {
+    caption = column.AddCaption(1040);
+    header = column.AddHeader(1037, "Output Size");
+    originalText = AddSizeRow(column, panel, 1092, "Original size:");
+    newText = AddSizeRow(column, panel, 1093, "New size:");
 }
 
 QComboBox* AddListRow(PanelColumn& column, QWidget* panel, UINT id, const char* text) {

@@ -35,15 +35,10 @@ QString MixedSizesText();
 
 // A row of the column: a label with the text and, to its right, the value label numbered id.
 QLabel* AddSizeRow(PanelColumn& column, QWidget* panel, UINT id, const char* text);
-// The head of a size panel: the selection caption (1040), the "Output Size" header (1037) and the
-// rows of the original (1092) and the new size (1093).
-struct OutputSizeRows {
-    QLabel* caption;
-    CQBSeparator* header;
-    QLabel* originalText;
-    QLabel* newText;
-};
-OutputSizeRows AddOutputSizeRows(PanelColumn& column, QWidget* panel);
+// The head of a size panel, stored in the panel's members: the selection caption (1040), the
+// "Output Size" header (1037) and the value labels of the original (1092) and the new size (1093).
+void AddOutputSizeRows(PanelColumn& column, QWidget* panel, QLabel*& caption, CQBSeparator*& header,
+                       QLabel*& originalText, QLabel*& newText);
 // A list numbered id with its label at the column's row, from where the values start.
 QComboBox* AddListRow(PanelColumn& column, QWidget* panel, UINT id, const char* text);
 

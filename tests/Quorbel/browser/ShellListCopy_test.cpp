@@ -406,10 +406,15 @@ TEST_F(ShellListCopy, CopiesKeepTheirCatalogueDataAndMovedOnesTakeItAlong) {
         ASSERT_TRUE(catalogue->AddItemsToTag({item}, tag));
         ASSERT_TRUE(catalogue->AddItemsToCategory({item}, category));
     }
+    const qint64 movedRow = list->FindItemByName("m.jpg")->GetFileId();
     Browse(to);
     EXPECT_TRUE(list->PasteDroppedFiles({from + "/a.jpg"}, false));
     EXPECT_TRUE(list->PasteDroppedFiles({from + "/m.jpg"}, true));
     EXPECT_FALSE(QFileInfo::exists(from + "/m.jpg"));
+    // The moved file took its row along: no row of it is left behind, the copy has one of its own.
+    EXPECT_EQ(list->FindItemByName("m.jpg")->GetFileId(), movedRow);
+    EXPECT_EQ(catalogue->GetDB().ExecScalar("SELECT count(*) FROM qb_file WHERE file_name='m.jpg';"), 1);
+    EXPECT_EQ(catalogue->GetDB().ExecScalar("SELECT count(*) FROM qb_file WHERE file_name='a.jpg';"), 2);
     for (const char* name : {"a.jpg", "m.jpg"}) {
         CItemFile* copy = list->FindItemByName(name);
         ASSERT_TRUE(copy) << name;

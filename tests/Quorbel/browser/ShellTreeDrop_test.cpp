@@ -454,6 +454,10 @@ TEST_F(ShellTreeDrop, MovedRatedFileKeepsItsRating) {
     EXPECT_TRUE(tree->DropFiles(node, {Path("src/m.jpg")}, kDropEffectMove));
     EXPECT_FALSE(Exists("src/m.jpg"));
     EXPECT_EQ(RatingOf(Path("dst"), "m.jpg"), 4);
+    // Its one row went along: none is left behind in the source folder.
+    EXPECT_EQ(CDBManager2::GetInstance()->GetDB().ExecScalar(
+                  "SELECT count(*) FROM qb_file WHERE file_name='m.jpg';"),
+              1);
 }
 
 TEST_F(ShellTreeDrop, MovedFoldersGoOnceEmptiedAndTheirParentsAreRefreshed) {

@@ -21,6 +21,9 @@ class CatalogueFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
+        // A catalogue object an earlier test left (a worker's test makes one) would keep that
+        // test's folder.
+        CDBManager2::DeleteInstance();
         m_facts = std::make_unique<FactServices>(m_dir.filePath("data"));
     }
     void TearDown() override {
