@@ -6,7 +6,6 @@
 
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/CShellListViews.h"
-#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/shell/MainFrame.h"
@@ -94,8 +93,7 @@ bool CShellListCtrl::OnLButtonDown(Qt::MouseButtons buttons, Qt::KeyboardModifie
         if (m_pSource)
             m_pSource->SetStackTop(entry, page);
         if (IsItemFocused(index)) {
-            GetAppServices()->UpdatePreviewPane(entry);
-            GetAppServices()->UpdateHistogramPane(entry);
+            ShowInPanes(entry);
             if (m_nViewMode == kFilestrip)
                 emit stripShowItem(entry);
         }

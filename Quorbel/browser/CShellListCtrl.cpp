@@ -194,6 +194,7 @@ void CShellListCtrl::SetItemCountFromSource() {
     m_pModel->SetCount(m_pSource ? m_pSource->GetCount() : 0);
     CalcItemLayout();
     m_pGrid->updateGeometries();
+    DropGoneFromPanes();
 }
 
 // --- Selection ---

@@ -702,6 +702,9 @@ public:
     // The focused entry, or null; with onlyWithFocus, null unless one of the list's views has the
     // keyboard focus.
     CItemFile* GetFocusedItem(bool onlyWithFocus = false) const;
+    // Hands the focused entry to the preview and histogram panes (a tab made active); false
+    // without one, when the panes are left as they are.
+    bool ShowFocusedInPanes();
     // The first picture of the whole list; a stack gives the member on its current page.
     CItemFile* GetFirstImageItem() const;
     // The sum of the selected entries' known sizes (unknown ones, all bits set, are skipped).
@@ -872,6 +875,14 @@ protected:
     // The focused item changed: the panes (and the film strip in Filestrip) follow it while the
     // list has the keyboard focus.
     void OnFocusChanged(int position);
+    // Every entry the list hands the preview and histogram panes goes through here (null empties
+    // them), so that the list knows which file they show.
+    void ShowInPanes(CItemFile* item);
+    // After the entries changed (a move, a delete, a rename, a change on disk), panes showing a
+    // file that the active list no longer holds are emptied, and a renamed focused entry is shown
+    // under its new name.
+    void DropGoneFromPanes();
+    void FollowRenameInPanes(int position);
     // The item changed its selected state: the work view's status texts and the task pane follow
     // unless a click is in progress.
     void OnSelectionStateChanged();
@@ -1024,6 +1035,8 @@ private:
     int m_nHotItem = -1;
     int m_nSelectionAnchor = -1;
     int m_nLastFocused = -1;
+    // The path of the file the list last handed the panes; empty when it emptied them.
+    QString m_strPanesPath;
     bool m_bNoTreeSync = false;
     // Set while Back or Forward has passed the leave check for the opening it starts.
     bool m_bLeaveChecked = false;

@@ -11,7 +11,6 @@
 #include "Quorbel/browser/CMonitor.h"
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/NewFolderName.h"
-#include "Quorbel/catalogue/AppServices.h"
 #include "Quorbel/catalogue/CItemFile.h"
 #include "Quorbel/catalogue/CItemFolder.h"
 #include "Quorbel/picture/CImageWnd.h"
@@ -171,9 +170,7 @@ void CShellListCtrl::RemoveDeletedItems(const QList<CItemFile*>& items, CItemFil
 void CShellListCtrl::AfterDelete() {
     NotifyFolderTree();
     NotifyTaskPane();
-    AppServices* services = GetAppServices();
-    services->UpdatePreviewPane(nullptr);
-    services->UpdateHistogramPane(nullptr);
+    ShowInPanes(nullptr);
 }
 
 CItemFile* CShellListCtrl::GetViewedImage() const {

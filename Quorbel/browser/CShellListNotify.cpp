@@ -9,6 +9,7 @@
 void CShellListCtrl::OnItemUpdated(int position) {
     if (CItemFile* item = GetItemAt(position); m_nViewMode == kFilestrip && item)
         emit stripShowItem(item);
+    FollowRenameInPanes(position);
     RedrawPosition(position);
 }
 
@@ -25,21 +26,54 @@ void CShellListCtrl::RedrawPosition(int position) {
 void CShellListCtrl::OnFocusChanged(int position) {
     if (position < 0 || position == m_nLastFocused)
         return;
-    AppServices* services = GetAppServices();
     QWidget* view = ActiveView();
     // A focus that moves while another window has the keyboard (a selection made by a command)
     // clears the panes and is shown again once the list has the focus and moves it.
     if (!view || !view->hasFocus()) {
-        services->UpdatePreviewPane(nullptr);
-        services->UpdateHistogramPane(nullptr);
+        ShowInPanes(nullptr);
         return;
     }
     m_nLastFocused = position;
     CItemFile* item = GetItemAt(position);
-    services->UpdatePreviewPane(item);
-    services->UpdateHistogramPane(item);
+    ShowInPanes(item);
     if (m_nViewMode == kFilestrip && item)
         emit stripShowItem(item);
+}
+
+void CShellListCtrl::ShowInPanes(CItemFile* item) {
+    m_strPanesPath = item ? item->GetPath() : QString();
+    AppServices* services = GetAppServices();
+    services->UpdatePreviewPane(item);
+    services->UpdateHistogramPane(item);
+}
+
+bool CShellListCtrl::ShowFocusedInPanes() {
+    CItemFile* item = GetFocusedItem();
+    if (item)
+        ShowInPanes(item);
+    return item != nullptr;
+}
+
+void CShellListCtrl::DropGoneFromPanes() {
+    // The panes are the frame's: another tab's list may have filled them since.
+    if (m_strPanesPath.isEmpty() || GetAppServices()->GetActiveFileList() != this)
+        return;
+    const int count = GetItemCount();
+    for (int position = 0; position < count; ++position)
+        if (CItemFile* item = GetItemAt(position); item && item->GetPath() == m_strPanesPath)
+            return;
+    ShowInPanes(nullptr);
+    // The position last shown is one of the entries before the change: whatever entry takes the
+    // focus next is shown, even at that position.
+    m_nLastFocused = -1;
+}
+
+void CShellListCtrl::FollowRenameInPanes(int position) {
+    CItemFile* item = GetItemAt(position);
+    if (!item || !IsItemFocused(position) || m_strPanesPath.isEmpty() || item->GetPath() == m_strPanesPath ||
+        GetAppServices()->GetActiveFileList() != this)
+        return;
+    ShowInPanes(item);
 }
 
 void CShellListCtrl::OnSelectionStateChanged() {

@@ -1,6 +1,7 @@
 #include "Quorbel/browser/CShellListViews.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -9,6 +10,23 @@
 #include "Quorbel/browser/CShellListCtrl.h"
 #include "Quorbel/browser/IShellListDropTarget.h"
 #include "Quorbel/catalogue/CItemFile.h"
+
+namespace {
+
+// Runs a view's own key handling and brings the entry that took the focus into sight. The views'
+// auto-scroll is off for the list's drag feedback, and with it Qt's scroll to a new current index,
+// so no key that moves the focus (arrows, Page Up and Down, Home, End) would scroll otherwise.
+template <class HandleKey>
+void ShowKeyedEntry(const QAbstractItemView* view, CShellListCtrl* list, HandleKey handleKey) {
+    const int before = view->currentIndex().row();
+    handleKey();
+    const QModelIndex after = view->currentIndex();
+    // A step between the columns of a report row leaves the row where it is.
+    if (after.isValid() && after.row() != before)
+        list->EnsureVisible(after.row());
+}
+
+} // namespace
 
 // --- Model ---
 
@@ -198,6 +216,10 @@ QModelIndex CShellGridView::indexAt(const QPoint& point) const {
     return QModelIndex();
 }
 
+void CShellGridView::keyPressEvent(QKeyEvent* event) {
+    ShowKeyedEntry(this, m_pList, [this, event] { QAbstractItemView::keyPressEvent(event); });
+}
+
 QModelIndex CShellGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
     const int count = m_pList->GetItemCount();
     if (count == 0)
@@ -360,6 +382,10 @@ int CShellReportView::CountPerPage() const {
 QRect CShellReportView::RowBounds(int row) const {
     const QRect cell = visualRect(model()->index(row, 0));
     return QRect(-header()->offset(), cell.top(), qMax(header()->length(), viewport()->width()), RowHeight());
+}
+
+void CShellReportView::keyPressEvent(QKeyEvent* event) {
+    ShowKeyedEntry(this, m_pList, [this, event] { QTreeView::keyPressEvent(event); });
 }
 
 void CShellReportView::paintEvent(QPaintEvent* event) {

@@ -56,6 +56,8 @@ public:
     std::pair<int, int> CandidateRange(const QRect& content) const;
 
 protected:
+    // A key that moves the focus brings its entry into sight, in both views.
+    void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     int horizontalOffset() const override;
     int verticalOffset() const override;
@@ -96,6 +98,7 @@ public:
     void keyboardSearch(const QString& search) override;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     // The end of a left click reaches the list after the view has handled it (CShellListInput.cpp).

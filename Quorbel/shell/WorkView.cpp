@@ -727,13 +727,8 @@ void CWorkView::UpdateTitle() {
 }
 
 bool CWorkView::UpdateSidePanes() {
-    const CShellListCtrl* list = GetFileList();
-    CItemFile* item = list ? list->GetItemAt(list->GetFocusedPosition()) : nullptr;
-    if (!item || !g_pMainFrame)
-        return false;
-    g_pMainFrame->UpdatePreviewPane(item);
-    g_pMainFrame->UpdateHistogramPane(item);
-    return true;
+    CShellListCtrl* list = GetFileList();
+    return list && g_pMainFrame && list->ShowFocusedInPanes();
 }
 
 // --- Where the view is ---------------------------------------------------------------------------

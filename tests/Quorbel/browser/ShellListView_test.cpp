@@ -296,3 +296,46 @@ TEST_F(ShellListViewTest, ClicksSelectTheCellUnderThePointerAndArrowsFollowTheLa
 }
 
 } // namespace
+
+namespace {
+
+// Whether the whole cell of the focused entry lies in the shown view's viewport; in the report
+// modes its row (Left and Right scroll the columns there).
+bool FocusedEntryInSight(CShellListCtrl* list) {
+    auto* view = static_cast<QAbstractItemView*>(list->ActiveView());
+    QRect cell = view->visualRect(view->model()->index(list->GetFocusedPosition(), 0));
+    const QRect area = view->viewport()->rect();
+    if (view == list->ReportView())
+        cell.setRect(area.left(), cell.top(), area.width(), cell.height());
+    return cell.isValid() && area.contains(cell);
+}
+
+TEST_F(ShellListViewTest, KeysThatMoveTheFocusBringItsEntryIntoSightInEveryMode) {
+    ASSERT_TRUE(Browse(Folder("many", Names(400))));
+    list->show();
+    const struct {
+        Qt::Key key;
+        int position; // -1: not checked
+    } steps[] = {{Qt::Key_End, 399},     {Qt::Key_Home, 0},  {Qt::Key_PageDown, -1}, {Qt::Key_PageDown, -1},
+                 {Qt::Key_PageDown, -1}, {Qt::Key_End, 399}, {Qt::Key_PageUp, -1},   {Qt::Key_Up, -1},
+                 {Qt::Key_Home, 0},      {Qt::Key_Down, -1}, {Qt::Key_Right, -1}};
+    for (const int mode :
+         {CShellListCtrl::kThumbnails, CShellListCtrl::kThumbnailsDetails, CShellListCtrl::kThumbnailsTiles,
+          CShellListCtrl::kFilestrip, CShellListCtrl::kTiles, CShellListCtrl::kIcons, CShellListCtrl::kList,
+          CShellListCtrl::kDetails}) {
+        list->SetViewMode(mode);
+        auto* view = static_cast<QAbstractItemView*>(list->ActiveView());
+        list->SetFocusedPosition(0);
+        for (const auto& step : steps) {
+            QTest::keyClick(view, step.key);
+            if (step.position >= 0)
+                EXPECT_EQ(list->GetFocusedPosition(), step.position) << mode << " " << step.key;
+            EXPECT_EQ(list->GetSelectedPositions(), QList<int>({list->GetFocusedPosition()}))
+                << mode << " " << step.key;
+            EXPECT_TRUE(FocusedEntryInSight(list.get()))
+                << "mode " << mode << " key " << step.key << " entry " << list->GetFocusedPosition();
+        }
+    }
+}
+
+} // namespace
