@@ -9,7 +9,10 @@
 #include "QBUtils/Settings.h"
 #include "QuorbelEye/CloseWnd.h"
 #include "QuorbelEye/PhotoCmdWnd.h"
+#include "QuorbelEye/PhotoItem.h"
 #include "QuorbelEye/PhotoListWnd.h"
+#include "QuorbelEye/PhotoViewerApp.h"
+#include "QuorbelEye/PhotoViewerDoc.h"
 #include "QuorbelEye/PhotoWnd.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileFile.h"
@@ -111,6 +114,27 @@ TEST_F(ViewerFrameTest, ASlideShowLeavesTheStripAndTheCloseButtonHiddenAndThePho
     EXPECT_EQ(StoredFullScreen(), 0);
     EXPECT_TRUE(frame->IsFullScreen());
     EXPECT_FALSE(frame->IsCommandBarVisible()) << "the caption asks the frame";
+}
+
+TEST_F(ViewerFrameTest, LeavingFullScreenDuringASlideShowStopsItAndShowsTheNextPicture) {
+    CMainFrame* frame = Start();
+    frame->setGeometry(100, 80, 900, 600);
+    const QRect window = frame->geometry();
+    // A value no state writes: the slide show must leave it.
+    WritePrivateProfileString("PhotoView", "FullScreen", "5", app->UserSettingsFile());
+    SendMessage(frame, WM_COMMAND, QuorbelEye::ID_VIEW_SLIDESHOW);
+    QuorbelEye::CPhotoWnd* photo = frame->GetPhotoWnd();
+    ASSERT_TRUE(photo->IsSlideShow());
+    EXPECT_TRUE(frame->IsFullScreen());
+    EXPECT_FALSE(Shown(frame->GetCommandBar()));
+    EXPECT_EQ(StoredFullScreen(), 5) << "a slide show writes nothing";
+    frame->SetFullScreen(false, false);
+    EXPECT_FALSE(photo->IsSlideShow());
+    EXPECT_EQ(frame->GetDocument()->GetCurrentItem()->GetFileName(), "b.png");
+    EXPECT_EQ(photo->GetItem(), frame->GetDocument()->GetCurrentItem());
+    EXPECT_EQ(StoredFullScreen(), 0);
+    EXPECT_EQ(frame->geometry(), window);
+    EXPECT_TRUE(Shown(frame->GetCommandBar()));
 }
 
 TEST_F(ViewerFrameTest, EscClosesAWindowAndOnlyLeavesFullScreenAndEnterToggles) {
