@@ -123,6 +123,7 @@ void CMainFrame::SetFullScreen(bool on, bool forSlideShow) {
         m_cmdBar->hide();
     } else {
         m_photoWnd->StopSlideShow();
+        UpdateTitle();
         m_closeWnd->hide();
         m_cmdBar->SetAlpha(kBarAlpha);
         m_cmdBar->show();

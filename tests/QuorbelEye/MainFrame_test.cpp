@@ -132,6 +132,7 @@ TEST_F(ViewerFrameTest, LeavingFullScreenDuringASlideShowStopsItAndShowsTheNextP
     EXPECT_FALSE(photo->IsSlideShow());
     EXPECT_EQ(frame->GetDocument()->GetCurrentItem()->GetFileName(), "b.png");
     EXPECT_EQ(photo->GetItem(), frame->GetDocument()->GetCurrentItem());
+    EXPECT_TRUE(frame->windowTitle().startsWith("b.png - ")) << frame->windowTitle().toStdString();
     EXPECT_EQ(StoredFullScreen(), 0);
     EXPECT_EQ(frame->geometry(), window);
     EXPECT_TRUE(Shown(frame->GetCommandBar()));
