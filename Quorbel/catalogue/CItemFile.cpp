@@ -15,7 +15,7 @@ QString GetLastPathComponent(const QString& text) {
     return text.mid(text.lastIndexOf(u'\\') + 1);
 }
 
-CItemFile::CItemFile() : m_editHistory(kHistorySize, nullptr), m_spareState(new EditState) {}
+CItemFile::CItemFile() = default;
 
 CItemFile::CItemFile(const CItemFile& other) : CItemFile() {
     {

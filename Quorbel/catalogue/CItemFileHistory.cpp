@@ -68,6 +68,9 @@ void CItemFile::TakeEditHistory(CItemFile* other) {
 }
 
 void CItemFile::FillSpareState(bool fromWorkImage) {
+    // Made with the first undo or redo: most items of a folder never take one.
+    if (!m_spareState)
+        m_spareState = new EditState;
     m_spareState->picture = fromWorkImage ? GetWorkImage() : GetCurrentImage();
     m_spareState->command = m_command;
     m_spareState->mode = fromWorkImage ? 1 : m_imageMode;
@@ -136,8 +139,11 @@ CxImage* CItemFile::GetHistoryImage(int index, bool detach) {
 }
 
 void CItemFile::SetHistoryEntry(int index, CxImage* picture, ImageCmd* command) {
-    if (index < 0 || index >= m_editHistory.size())
+    if (index < 0 || index >= qMax<qsizetype>(m_editHistory.size(), kHistorySize))
         return;
+    // The history grows as it is written: a fresh item holds no list.
+    if (index >= m_editHistory.size())
+        m_editHistory.resize(index + 1, nullptr);
     FreeEditState(m_editHistory[index]);
     m_editHistory[index] = new EditState{picture, command, 0};
 }
