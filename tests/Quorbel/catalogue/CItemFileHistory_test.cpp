@@ -145,6 +145,21 @@ TEST(ItemHistoryTest, DetachingAHistoryPictureHandsItOver) {
     EXPECT_EQ(TagOf(item.GetHistoryImage(0, false)), 6);
 }
 
+TEST(ItemHistoryTest, AnEntryWrittenIntoAnEmptyHistoryIsKept) {
+    // A fresh item and a cleared one hold no list: an entry set within the history's size makes it.
+    for (const bool cleared : {false, true}) {
+        CItemFile item;
+        if (cleared) {
+            PushThreeAndEdit(item);
+            item.ClearEditHistory();
+        }
+        item.SetHistoryEntry(3, Picture(8, 8, 7), Command(IMAGE_CMD_GAMMA));
+        EXPECT_EQ(TagOf(item.GetHistoryImage(3, false)), 7) << cleared;
+        EXPECT_EQ(item.GetHistoryImage(2, false), nullptr) << cleared;
+        EXPECT_FALSE(item.Undo()) << cleared;
+    }
+}
+
 TEST(ItemHistoryTest, TakeEditHistoryMovesTheEntriesAndTheFullPicture) {
     CItemFile source;
     PushThreeAndEdit(source);
