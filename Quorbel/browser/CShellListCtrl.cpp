@@ -195,6 +195,7 @@ void CShellListCtrl::SetItemCountFromSource() {
     CalcItemLayout();
     m_pGrid->updateGeometries();
     DropGoneFromPanes();
+    emit entriesChanged();
 }
 
 // --- Selection ---

@@ -850,6 +850,9 @@ signals:
     void cellsLaidOut();
     // The selection changed outside a click: the tab's status texts and task pane follow.
     void selectionTextsChanged();
+    // The entries changed (a move, a delete, a rename, a refresh or a change on disk), once per
+    // change: the tab's status texts follow, whatever the selection does after it.
+    void entriesChanged();
 
 protected:
     bool event(QEvent* event) override;

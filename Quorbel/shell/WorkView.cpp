@@ -111,6 +111,12 @@ bool CWorkView::CreateShellWnd(bool visible) {
         UpdateStatusBar();
         list->NotifyTaskPane();
     });
+    // A change of the entries rewrites the status texts alone: a file gone from under the focus
+    // or the selection is no longer named, and the count is the new one.
+    connect(list, &CShellListCtrl::entriesChanged, this, [this] {
+        if (m_nMode == 1)
+            UpdateStatusBar();
+    });
     m_pShellWnd->setGeometry(rect());
     m_pShellWnd->setVisible(visible);
     return true;

@@ -1,5 +1,8 @@
 // What the work view does with its browsing list's signals: a selection change rewrites the
 // browser's status panes, an item for the strip goes to the browser container.
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "Quorbel/browser/CDiskRibbonStatusBarPane.h"
@@ -19,6 +22,14 @@ protected:
             frame->BrowserStatusBar()->FindByID(CShellWnd::kDiskPaneId));
     }
     CShellWnd* ShellOf(CWorkView* view) const { return view->findChild<CShellWnd*>(); }
+    QLabel* BarPane(unsigned id) const {
+        return qobject_cast<QLabel*>(frame->BrowserStatusBar()->FindByID(id));
+    }
+    // What the bar names: the file pane's text while it shows, else nothing.
+    QString NamedFile() const {
+        QLabel* file = BarPane(CShellWnd::kFilePaneId);
+        return file && !file->isHidden() ? file->text() : QString();
+    }
 };
 
 TEST_F(WorkViewListSignalsTest, TheBrowserBarHasTheDiskPaneAndASelectionChangeWritesIt) {
@@ -46,6 +57,42 @@ TEST_F(WorkViewListSignalsTest, OnlyTheActiveBrowsingTabWritesTheSharedBar) {
     pane->SetText(QString());
     ASSERT_TRUE(first->GetFileList()->SelectItem(0, false));
     EXPECT_TRUE(pane->GetText().isEmpty());
+}
+
+TEST_F(WorkViewListSignalsTest, AFileMovedAwayLeavesTheBarWithTheNewCountOnce) {
+    const QString photos = MakeDir("photos");
+    MakeFile("photos/a.txt");
+    MakeFile("photos/b.txt");
+    ASSERT_TRUE(frame->OpenFolderPath(photos, true, 0, 0));
+    CShellListCtrl* list = ActiveView()->GetFileList();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    const int moved = list->GetItemAt(0)->GetFileName() == "a.txt" ? 0 : 1;
+    ASSERT_TRUE(list->SelectItem(moved, false));
+    ASSERT_EQ(NamedFile(), "a.txt");
+    ASSERT_TRUE(BarPane(CShellWnd::kFolderPaneId)->text().startsWith("Total 2 items"));
+    ASSERT_TRUE(QFile::rename(Path("photos/a.txt"), MakeDir("elsewhere") + "/a.txt"));
+    QSignalSpy entries(list, &CShellListCtrl::entriesChanged);
+    ASSERT_TRUE(list->RefreshFolder());
+    EXPECT_EQ(entries.count(), 1);
+    EXPECT_EQ(list->GetItemCount(), 1);
+    EXPECT_NE(NamedFile(), "a.txt");
+    EXPECT_TRUE(BarPane(CShellWnd::kFolderPaneId)->text().startsWith("Total 1 items"))
+        << BarPane(CShellWnd::kFolderPaneId)->text().toStdString();
+}
+
+TEST_F(WorkViewListSignalsTest, AChangeOfAnotherTabsEntriesLeavesTheSharedBar) {
+    const QString one = MakeDir("one");
+    MakeFile("one/a.txt");
+    ASSERT_TRUE(frame->OpenFolderPath(one, true, 0, 0));
+    CWorkView* first = ActiveView();
+    ASSERT_TRUE(frame->OpenFolderPath(MakeDir("two"), true, 0, 0));
+    ASSERT_NE(ActiveView(), first);
+    QLabel* folder = BarPane(CShellWnd::kFolderPaneId);
+    folder->setText("unchanged");
+    ASSERT_TRUE(QFile::remove(Path("one/a.txt")));
+    ASSERT_TRUE(first->GetFileList()->RefreshFolder());
+    EXPECT_EQ(first->GetFileList()->GetItemCount(), 0);
+    EXPECT_EQ(folder->text(), "unchanged");
 }
 
 TEST_F(WorkViewListSignalsTest, AnItemForTheStripReachesTheBrowserContainer) {
