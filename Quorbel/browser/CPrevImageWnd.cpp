@@ -130,6 +130,9 @@ void CPrevImageWnd::OnItemUpdated() {
     if (HasPicture() && m_pImage->GetNumFrames() > 1 && m_nFormat == kGifFormat)
         StartAnimation();
     UpdateLayout(true);
+    // Without a picture the layout may not change, and the last file's picture must go.
+    if (!HasPicture())
+        update();
 }
 
 void CPrevImageWnd::StartAnimation() {

@@ -90,8 +90,16 @@ void CItemFile::PutCurrentImage(CxImage* picture, bool notify) {
         SendToOwner(m_owner, UM_SET_ITEM_THUMB_PTR, WPARAM(this), LPARAM(picture), &delivered);
     if (!delivered)
         SetCurrentImage(picture, true);
+    if (!notify)
+        return;
+    // A failed decode nobody was handed is still told, so that a window showing another file's
+    // picture until now draws none.
+    if (!picture && !delivered && AsItemOwner(m_owner)) {
+        SendNotifyToOwner(m_owner, UM_ITEM_UPDATED, WPARAM(m_position));
+        return;
+    }
     // In a picture window the current picture is the working one, and it is the one to announce.
-    if (!notify || !GetCurrentImage())
+    if (!GetCurrentImage())
         return;
     if (AsItemOwner(m_owner))
         SendNotifyToOwner(m_owner, UM_ITEM_UPDATED, WPARAM(m_position));

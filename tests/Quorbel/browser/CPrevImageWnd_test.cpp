@@ -158,6 +158,33 @@ TEST_F(PrevImageWndTest, AFileWithoutAReadableSizeLaysOutAndDrawsNothing) {
     EXPECT_EQ(shot.pixelColor(0, 0), background);
 }
 
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+TEST_F(PrevImageWndTest, AFileThatCannotBeDecodedAfterAPictureRepaintsWithoutIt) {
+    wnd->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd.get()));
+    ASSERT_TRUE(ShowAndWait(Picture("shown.png", 100, 50)));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(
+        fixtures::WriteFile(dir.filePath("page.jpg"), QByteArray("<html><body>no picture</body></html>")));
+    PaintCounter counter;
+    wnd->installEventFilter(&counter);
+    wnd->ShowItem(Item("page.jpg"));
+    // The window must not go on showing the other file's picture on screen.
+    EXPECT_TRUE(QTest::qWaitFor([&counter] { return counter.paints > 0; }, 5000));
+    EXPECT_TRUE(!wnd->GetShownImage() || !wnd->GetShownImage()->IsValid());
+    wnd->removeEventFilter(&counter);
+}
+
 TEST_F(PrevImageWndTest, AnAnimatedGifShowsEachFrameForItsOwnDelay) {
     const QList<int> pixels = {0, 1, 1, 0};
     ASSERT_TRUE(fixtures::WriteFile(dir.filePath("moving.gif"),
