@@ -1,17 +1,21 @@
 #pragma once
 // The viewer's list of the pictures of one folder, by position 0 .. count - 1 without gaps: the
 // supported picture files the folder lists (in its name order, hidden files and folders left
-// out), then any file opened by name that the listing did not hold. The list owns its items.
+// out), then any file opened by name that the listing did not hold. The list owns its items and
+// makes each the first time its position is asked for: a folder of tens of thousands of pictures
+// opens on its names alone.
 //
 // Threads: built and changed on the user-interface thread. The thumbnail worker reads positions,
-// items and the visible range while it runs; the owner stops it before changing or freeing the
-// list. A reader holds a ReadScope, and in debug builds every change asserts that none does.
+// items and the visible range while it runs, and may be the first to ask for an item; the owner
+// stops it before changing or freeing the list. A reader holds a ReadScope, and in debug builds
+// every change asserts that none does.
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -29,9 +33,12 @@ public:
 
     // Appends every supported picture file of the folder; an unreadable folder adds nothing.
     void Scan();
-    int GetCount() const { return int(m_items.size()); }
-    // Null outside 0 .. count - 1.
-    PhotoItem* GetItemAt(int position) const;
+    int GetCount() const { return int(m_entries.size()); }
+    // The item at that position, made now when it was never asked for; null outside
+    // 0 .. count - 1. Any thread.
+    PhotoItem* GetItemAt(int position);
+    // The item at that position when one was made, else null: for visiting the items that exist.
+    PhotoItem* GetMadeItemAt(int position) const;
     // The item of that file name: the one named exactly, else the first whose name differs only in
     // case; else, for a supported extension, a new item appended. Null for "" or an unsupported
     // extension.
@@ -66,12 +73,20 @@ public:
     int GetReaderCount() const { return m_readers.load(); }
 
 private:
+    // A listed file name and its item, once made.
+    struct Entry {
+        QString name;
+        std::unique_ptr<PhotoItem> item;
+    };
+
     PhotoItem* Append(const QString& name);
     void AssertNoReader() const;
 
     QString m_folderPath;
     QPointer<QObject> m_owner;
-    std::vector<std::unique_ptr<PhotoItem>> m_items;
+    std::vector<Entry> m_entries;
+    // Held while an item is looked up or made.
+    mutable std::mutex m_making;
     std::atomic<quint64> m_visibleRange{0};
     mutable std::atomic<int> m_readers{0};
 };

@@ -4,8 +4,10 @@
 // its film-strip thumbnail the item's thumbnail, and its full size, bits per pixel and EXIF
 // record the item's picture facts; the decoded-picture cache counts it as any item.
 //
-// Threads: made, changed and freed on the user-interface thread; the thumbnail worker reads the
-// names and hands thumbnails over through PutThumbnail, which sends them to the owner's thread.
+// Threads: made by the first thread that asks the list for its position (the user-interface
+// thread or the thumbnail worker), changed and freed on the user-interface thread; the worker
+// reads the names and hands thumbnails over through PutThumbnail, which sends them to the owner's
+// thread.
 #include <QString>
 
 #include "Quorbel/catalogue/CItemFile.h"

@@ -40,7 +40,7 @@ CPhotoViewerDoc::~CPhotoViewerDoc() {
     // The cache lists items of this list: they go with it.
     if (m_folder) {
         for (int position = 0; position < m_folder->GetCount(); ++position)
-            ImageMemoryCache::GetInstance()->Remove(m_folder->GetItemAt(position));
+            ImageMemoryCache::GetInstance()->Remove(m_folder->GetMadeItemAt(position));
     }
 }
 
@@ -83,7 +83,7 @@ bool CPhotoViewerDoc::UpdateFolder(const QString& path) {
         m_current = nullptr;
         // The cache forgets the old list's items; their pictures go with the items.
         for (int position = 0; m_folder && position < m_folder->GetCount(); ++position)
-            ImageMemoryCache::GetInstance()->Remove(m_folder->GetItemAt(position));
+            ImageMemoryCache::GetInstance()->Remove(m_folder->GetMadeItemAt(position));
         m_folder = std::make_unique<PhotoFolder>(folder, m_strip);
         m_folder->Scan();
     }
@@ -94,7 +94,7 @@ bool CPhotoViewerDoc::UpdateFolder(const QString& path) {
 }
 
 bool CPhotoViewerDoc::RemoveItem(PhotoItem* item) {
-    if (!m_folder || !item || m_folder->GetItemAt(item->GetPosition()) != item)
+    if (!m_folder || !item || m_folder->GetMadeItemAt(item->GetPosition()) != item)
         return false;
     // The worker reads the list by position: it stops before the item goes.
     StopThumbWorker();

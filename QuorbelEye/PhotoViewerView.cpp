@@ -226,7 +226,7 @@ LRESULT CPhotoViewerView::OnMessage(UINT code, WPARAM wParam, LPARAM lParam) {
     // Only an item of the list still held reaches the cache: a posted one may have gone with its list.
     PhotoFolder* folder = m_document.GetFolder();
     for (int position = 0; folder && position < folder->GetCount(); ++position) {
-        if (WPARAM(folder->GetItemAt(position)) == wParam)
+        if (WPARAM(folder->GetMadeItemAt(position)) == wParam)
             return ImageMemoryCache::GetInstance()->OnImageModeChanged(wParam, lParam);
     }
     return 0;
@@ -250,8 +250,8 @@ void CPhotoViewerView::Show(PhotoItem* item) {
 void CPhotoViewerView::ShowStripItem(LPARAM lParam) {
     PhotoFolder* folder = m_document.GetFolder();
     for (int position = 0; folder && position < folder->GetCount(); ++position) {
-        if (LPARAM(folder->GetItemAt(position)) == lParam) {
-            Show(folder->GetItemAt(position));
+        if (PhotoItem* item = folder->GetMadeItemAt(position); item && LPARAM(item) == lParam) {
+            Show(item);
             return;
         }
     }

@@ -716,7 +716,7 @@ void CPhotoWnd::FinishFade() {
 // --- Slide show ----------------------------------------------------------------------------------
 
 PhotoItem* CPhotoWnd::FollowingItem(PhotoItem* item) {
-    const PhotoFolder* folder = item ? item->GetPhotoFolder() : nullptr;
+    PhotoFolder* folder = item ? item->GetPhotoFolder() : nullptr;
     if (!folder)
         return item;
     PhotoItem* next = folder->GetItemAt(item->GetPosition() + 1);

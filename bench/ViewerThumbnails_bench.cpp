@@ -35,6 +35,7 @@
 
 using QuorbelEye::CPhotoListWnd;
 using QuorbelEye::PhotoFolder;
+using QuorbelEye::PhotoItem;
 
 namespace {
 
@@ -90,7 +91,8 @@ double Ratio(double value, double yardstick) {
 
 bool Filled(const PhotoFolder& folder, int first, int last) {
     for (int position = first; position <= last; ++position) {
-        if (!folder.GetItemAt(position)->GetThumbnailImage())
+        PhotoItem* item = folder.GetMadeItemAt(position);
+        if (!item || !item->GetThumbnailImage())
             return false;
     }
     return true;

@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Quorbel/image/ImageMemoryCache.h"
@@ -23,7 +26,7 @@ protected:
         image.fill(Qt::darkCyan);
         ASSERT_TRUE(image.save(Path(name), "PNG")) << qPrintable(name);
     }
-    QStringList Names(const PhotoFolder& folder) const {
+    QStringList Names(PhotoFolder& folder) const {
         QStringList names;
         for (int position = 0; position < folder.GetCount(); ++position) {
             EXPECT_EQ(folder.GetItemAt(position)->GetPosition(), position);
@@ -84,6 +87,39 @@ TEST_F(PhotoFolderTest, RemovingAnItemRenumbersTheLaterOnes) {
     PhotoItem* stranger = other.FindOrAdd("p0.png");
     EXPECT_FALSE(folder.Remove(stranger));
     EXPECT_EQ(folder.GetCount(), 3);
+}
+
+// A scan lists names; an item is made the first time its position is asked for, once, whichever
+// threads ask at the same time, and a removal renumbers the items made so far.
+TEST_F(PhotoFolderTest, AnItemIsMadeOnceWhenItsPositionIsFirstAskedFor) {
+    for (const char* name : {"p0.png", "p1.png", "p2.png", "p3.png"})
+        Picture(name);
+    PhotoFolder folder(dir.path(), nullptr);
+    folder.Scan();
+    ASSERT_EQ(folder.GetCount(), 4);
+    PhotoItem* last = folder.FindOrAdd("p3.png");
+    ASSERT_TRUE(last);
+    for (int position = 0; position < 3; ++position)
+        EXPECT_EQ(folder.GetMadeItemAt(position), nullptr) << position;
+    EXPECT_EQ(folder.GetMadeItemAt(3), last);
+    EXPECT_EQ(folder.GetMadeItemAt(4), nullptr);
+
+    std::vector<PhotoItem*> asked(8);
+    std::vector<std::thread> threads;
+    for (PhotoItem*& item : asked)
+        threads.emplace_back([&folder, &item] { item = folder.GetItemAt(1); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (PhotoItem* item : asked)
+        EXPECT_EQ(item, asked[0]);
+    EXPECT_EQ(folder.GetMadeItemAt(1), asked[0]);
+    EXPECT_EQ(asked[0]->GetFileName(), "p1.png");
+    EXPECT_EQ(asked[0]->GetPath(), Path("p1.png"));
+
+    EXPECT_TRUE(folder.Remove(asked[0]));
+    EXPECT_EQ(last->GetPosition(), 2);
+    EXPECT_EQ(folder.GetMadeItemAt(1), nullptr);
+    EXPECT_EQ(Names(folder), (QStringList{"p0.png", "p2.png", "p3.png"}));
 }
 
 TEST_F(PhotoFolderTest, ANameIsFoundExactlyBeforeWithoutCase) {
