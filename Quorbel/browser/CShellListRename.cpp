@@ -107,6 +107,7 @@ bool CShellListCtrl::RenameItem(int position, const QString& typedName) {
     if (!RenameItemFile(item, newPath))
         return false;
     OnItemUpdated(position);
+    emit entriesChanged();
     NotifyTaskPane();
     // The folder tree shows the folder's old name until it reads the parent again.
     if (item->IsFolder())
@@ -158,6 +159,8 @@ bool CShellListCtrl::RenameItems(const QList<CItemFile*>& items, const QStringLi
     }
     if (folderRenamed)
         NotifyFolderTree();
+    if (!changed.isEmpty())
+        emit entriesChanged();
     if (!renamed && !failure.reason.isEmpty())
         QBClamMsgBox(GetLangText(QStringLiteral("ID_RENAME_BATCH_FAILED"), QStringLiteral("ERR"),
                                  QStringLiteral("No file was renamed: %1\n%2"))

@@ -80,6 +80,21 @@ TEST_F(WorkViewListSignalsTest, AFileMovedAwayLeavesTheBarWithTheNewCountOnce) {
         << BarPane(CShellWnd::kFolderPaneId)->text().toStdString();
 }
 
+// A rename in place and a batch rename name the focused file by its new name at once.
+TEST_F(WorkViewListSignalsTest, ARenamedFocusedFileIsNamedByItsNewName) {
+    const QString photos = MakeDir("photos");
+    MakeFile("photos/a.txt");
+    ASSERT_TRUE(frame->OpenFolderPath(photos, true, 0, 0));
+    CShellListCtrl* list = ActiveView()->GetFileList();
+    ASSERT_EQ(list->GetItemCount(), 1);
+    ASSERT_TRUE(list->SelectItem(0, false));
+    ASSERT_EQ(NamedFile(), "a.txt");
+    ASSERT_TRUE(list->RenameItem(0, "b.txt"));
+    EXPECT_EQ(NamedFile(), "b.txt");
+    ASSERT_TRUE(list->RenameItems({list->GetItemAt(0)}, {"c.txt"}));
+    EXPECT_EQ(NamedFile(), "c.txt");
+}
+
 TEST_F(WorkViewListSignalsTest, AChangeOfAnotherTabsEntriesLeavesTheSharedBar) {
     const QString one = MakeDir("one");
     MakeFile("one/a.txt");
