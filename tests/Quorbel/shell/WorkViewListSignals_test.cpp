@@ -25,6 +25,13 @@ protected:
     QLabel* BarPane(unsigned id) const {
         return qobject_cast<QLabel*>(frame->BrowserStatusBar()->FindByID(id));
     }
+    // Opens a browse tab on a new folder "photos" holding the named files: its list, else null.
+    CShellListCtrl* OpenPhotos(const QStringList& names) {
+        const QString photos = MakeDir("photos");
+        for (const QString& name : names)
+            MakeFile("photos/" + name);
+        return frame->OpenFolderPath(photos, true, 0, 0) ? ActiveView()->GetFileList() : nullptr;
+    }
     // What the bar names: the file pane's text while it shows, else nothing.
     QString NamedFile() const {
         QLabel* file = BarPane(CShellWnd::kFilePaneId);
@@ -33,14 +40,12 @@ protected:
 };
 
 TEST_F(WorkViewListSignalsTest, TheBrowserBarHasTheDiskPaneAndASelectionChangeWritesIt) {
-    const QString photos = MakeDir("photos");
-    MakeFile("photos/a.txt");
-    ASSERT_TRUE(frame->OpenFolderPath(photos, true, 0, 0));
+    CShellListCtrl* list = OpenPhotos({"a.txt"});
+    ASSERT_TRUE(list);
     CDiskRibbonStatusBarPane* pane = DiskPane();
     ASSERT_NE(pane, nullptr);
     pane->SetText(QString());
     pane->hide();
-    CShellListCtrl* list = ActiveView()->GetFileList();
     ASSERT_TRUE(list->SelectItem(0, false));
     EXPECT_FALSE(pane->isHidden());
     EXPECT_TRUE(pane->GetText().endsWith(u'%')) << pane->GetText().toStdString();
@@ -60,11 +65,8 @@ TEST_F(WorkViewListSignalsTest, OnlyTheActiveBrowsingTabWritesTheSharedBar) {
 }
 
 TEST_F(WorkViewListSignalsTest, AFileMovedAwayLeavesTheBarWithTheNewCountOnce) {
-    const QString photos = MakeDir("photos");
-    MakeFile("photos/a.txt");
-    MakeFile("photos/b.txt");
-    ASSERT_TRUE(frame->OpenFolderPath(photos, true, 0, 0));
-    CShellListCtrl* list = ActiveView()->GetFileList();
+    CShellListCtrl* list = OpenPhotos({"a.txt", "b.txt"});
+    ASSERT_TRUE(list);
     ASSERT_EQ(list->GetItemCount(), 2);
     const int moved = list->GetItemAt(0)->GetFileName() == "a.txt" ? 0 : 1;
     ASSERT_TRUE(list->SelectItem(moved, false));
@@ -82,10 +84,8 @@ TEST_F(WorkViewListSignalsTest, AFileMovedAwayLeavesTheBarWithTheNewCountOnce) {
 
 // A rename in place and a batch rename name the focused file by its new name at once.
 TEST_F(WorkViewListSignalsTest, ARenamedFocusedFileIsNamedByItsNewName) {
-    const QString photos = MakeDir("photos");
-    MakeFile("photos/a.txt");
-    ASSERT_TRUE(frame->OpenFolderPath(photos, true, 0, 0));
-    CShellListCtrl* list = ActiveView()->GetFileList();
+    CShellListCtrl* list = OpenPhotos({"a.txt"});
+    ASSERT_TRUE(list);
     ASSERT_EQ(list->GetItemCount(), 1);
     ASSERT_TRUE(list->SelectItem(0, false));
     ASSERT_EQ(NamedFile(), "a.txt");
@@ -111,12 +111,9 @@ TEST_F(WorkViewListSignalsTest, AChangeOfAnotherTabsEntriesLeavesTheSharedBar) {
 }
 
 TEST_F(WorkViewListSignalsTest, AnItemForTheStripReachesTheBrowserContainer) {
-    const QString photos = MakeDir("photos");
-    MakeFile("photos/a.txt");
-    MakeFile("photos/b.txt");
-    ASSERT_TRUE(frame->OpenFolderPath(photos, true, 0, 0));
+    CShellListCtrl* list = OpenPhotos({"a.txt", "b.txt"});
+    ASSERT_TRUE(list);
     CWorkView* view = ActiveView();
-    CShellListCtrl* list = view->GetFileList();
     ASSERT_EQ(list->GetItemCount(), 2);
     list->SetViewMode(CShellListCtrl::kFilestrip);
     CStripWnd* strip = ShellOf(view)->GetStripWnd();
@@ -131,10 +128,8 @@ TEST_F(WorkViewListSignalsTest, AnItemForTheStripReachesTheBrowserContainer) {
 }
 
 TEST_F(WorkViewListSignalsTest, TheStripHidesThePreviewPaneAndBringsBackOnlyWhatItHid) {
-    const QString photos = MakeDir("photos");
-    MakeFile("photos/a.txt");
-    ASSERT_TRUE(frame->OpenFolderPath(photos, true, 0, 0));
-    CShellListCtrl* list = ActiveView()->GetFileList();
+    CShellListCtrl* list = OpenPhotos({"a.txt"});
+    ASSERT_TRUE(list);
     auto* preview = frame->findChild<CPreviewBar*>();
     ASSERT_NE(preview, nullptr);
     // Only a pane that shows is suspended.
