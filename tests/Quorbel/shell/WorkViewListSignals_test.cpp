@@ -32,6 +32,17 @@ protected:
             MakeFile("photos/" + name);
         return frame->OpenFolderPath(photos, true, 0, 0) ? ActiveView()->GetFileList() : nullptr;
     }
+    // Opens a browse tab on a new folder "one" holding "a.txt", then a second tab on an empty
+    // "two": the first tab's view, now behind the second; null when either does not open.
+    CWorkView* OpenBehindASecondTab() {
+        const QString one = MakeDir("one");
+        MakeFile("one/a.txt");
+        if (!frame->OpenFolderPath(one, true, 0, 0))
+            return nullptr;
+        CWorkView* first = ActiveView();
+        const bool second = frame->OpenFolderPath(MakeDir("two"), true, 0, 0);
+        return second && ActiveView() != first ? first : nullptr;
+    }
     // What the bar names: the file pane's text while it shows, else nothing.
     QString NamedFile() const {
         QLabel* file = BarPane(CShellWnd::kFilePaneId);
@@ -52,12 +63,8 @@ TEST_F(WorkViewListSignalsTest, TheBrowserBarHasTheDiskPaneAndASelectionChangeWr
 }
 
 TEST_F(WorkViewListSignalsTest, OnlyTheActiveBrowsingTabWritesTheSharedBar) {
-    const QString one = MakeDir("one");
-    MakeFile("one/a.txt");
-    ASSERT_TRUE(frame->OpenFolderPath(one, true, 0, 0));
-    CWorkView* first = ActiveView();
-    ASSERT_TRUE(frame->OpenFolderPath(MakeDir("two"), true, 0, 0));
-    ASSERT_NE(ActiveView(), first);
+    CWorkView* first = OpenBehindASecondTab();
+    ASSERT_TRUE(first);
     CDiskRibbonStatusBarPane* pane = DiskPane();
     pane->SetText(QString());
     ASSERT_TRUE(first->GetFileList()->SelectItem(0, false));
@@ -96,12 +103,8 @@ TEST_F(WorkViewListSignalsTest, ARenamedFocusedFileIsNamedByItsNewName) {
 }
 
 TEST_F(WorkViewListSignalsTest, AChangeOfAnotherTabsEntriesLeavesTheSharedBar) {
-    const QString one = MakeDir("one");
-    MakeFile("one/a.txt");
-    ASSERT_TRUE(frame->OpenFolderPath(one, true, 0, 0));
-    CWorkView* first = ActiveView();
-    ASSERT_TRUE(frame->OpenFolderPath(MakeDir("two"), true, 0, 0));
-    ASSERT_NE(ActiveView(), first);
+    CWorkView* first = OpenBehindASecondTab();
+    ASSERT_TRUE(first);
     QLabel* folder = BarPane(CShellWnd::kFolderPaneId);
     folder->setText("unchanged");
     ASSERT_TRUE(QFile::remove(Path("one/a.txt")));
